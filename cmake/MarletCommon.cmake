@@ -1,0 +1,61 @@
+# Settings shared by every target of the project.
+add_library(marlet_common INTERFACE)
+target_compile_features(marlet_common INTERFACE cxx_std_20)
+target_compile_definitions(marlet_common INTERFACE
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_USE_QSTRINGBUILDER
+  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_KEYWORDS
+  MARLET_VERSION_STRING="${PROJECT_VERSION}"
+  MARLET_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+  MARLET_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+  MARLET_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+  MARLET_BUILD_NUMBER=${MARLET_BUILD_NUMBER})
+target_compile_options(marlet_common INTERFACE -Wall -Wextra -Wpedantic)
+if(MARLET_WERROR)
+  target_compile_options(marlet_common INTERFACE -Werror)
+endif()
+
+# marlet_add_library(NAME DEPS dep1 dep2 ...)
+# One static library per source folder: every .cpp/.h/.qrc in the folder belongs to it, and only
+# the folder itself is exported as include path, so a layer sees only what it links.
+function(marlet_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  if(srcs)
+    file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    add_library(${name} STATIC ${srcs} ${hdrs})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC marlet_common ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE marlet_common ${ARG_DEPS})
+  endif()
+endfunction()
+
+# marlet_add_test(NAME LABEL core|gui|webengine SOURCES ... LIBS ...)
+function(marlet_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE marlet_common Qt6::Test ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    MARLET_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    MARLET_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL}" TIMEOUT 600
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;LC_ALL=C.UTF-8")
+endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(marlet_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
