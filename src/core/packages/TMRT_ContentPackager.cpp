@@ -1,0 +1,434 @@
+#include "TMRT_ContentPackager.h"
+
+#include "EMarletError.h"
+#include "uFunc_Cp1252.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+enum : quint8 {
+    kInt8 = 0x02,
+    kInt16 = 0x03,
+    kInt32 = 0x04,
+    kString8 = 0x06,
+    kLongString8 = 0x0C,
+    kDate = 0x11,
+    kUtf16 = 0x12,
+    kInt64 = 0x13,
+    kUtf8 = 0x14,
+};
+
+// A read that failed; caught inside ReadPackage only.
+struct ReadFailure
+{};
+
+class PackageWriter
+{
+public:
+    void writeInteger(qint32 value)
+    {
+        if (value >= -128 && value <= 127) {
+            m_out += char(kInt8);
+            m_out += char(qint8(value));
+        } else if (value >= -32768 && value <= 32767) {
+            m_out += char(kInt16);
+            appendLE<qint16>(qint16(value));
+        } else {
+            m_out += char(kInt32);
+            appendLE<qint32>(value);
+        }
+    }
+
+    void writeString(const QString& text)
+    {
+        bool ascii = true;
+        for (QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (!ascii) {
+            const QByteArray utf8 = text.toUtf8();
+            m_out += char(kUtf8);
+            appendLE<quint32>(quint32(utf8.size()));
+            m_out += utf8;
+        } else if (text.size() <= 255) {
+            m_out += char(kString8);
+            m_out += char(quint8(text.size()));
+            m_out += text.toLatin1();
+        } else {
+            m_out += char(kLongString8);
+            appendLE<quint32>(quint32(text.size()));
+            m_out += text.toLatin1();
+        }
+    }
+
+    void writeDate(double days)
+    {
+        m_out += char(kDate);
+        quint64 bits = 0;
+        static_assert(sizeof(bits) == sizeof(days));
+        std::memcpy(&bits, &days, sizeof bits);
+        appendLE<quint64>(bits);
+    }
+
+    void writeRaw(const QByteArray& bytes) { m_out += bytes; }
+    void reserve(qsizetype n) { m_out.reserve(n); }
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    template <typename T> void appendLE(T value)
+    {
+        char buf[sizeof(T)];
+        qToLittleEndian<T>(value, buf);
+        m_out.append(buf, sizeof(T));
+    }
+
+    QByteArray m_out;
+};
+
+class PackageReader
+{
+public:
+    explicit PackageReader(QIODevice* in) : m_in(in) {}
+
+    quint8 readByte()
+    {
+        char c;
+        if (m_in->read(&c, 1) != 1)
+            throw ReadFailure{};
+        return quint8(c);
+    }
+
+    template <typename T> T readLE()
+    {
+        char buf[sizeof(T)];
+        if (m_in->read(buf, sizeof(T)) != qint64(sizeof(T)))
+            throw ReadFailure{};
+        return qFromLittleEndian<T>(buf);
+    }
+
+    qint32 readIntegerBody(quint8 type)
+    {
+        switch (type) {
+        case kInt8:
+            return readLE<qint8>();
+        case kInt16:
+            return readLE<qint16>();
+        case kInt32:
+            return readLE<qint32>();
+        default:
+            throw ReadFailure{};
+        }
+    }
+
+    qint32 readInteger() { return readIntegerBody(readByte()); }
+
+    QString readString()
+    {
+        const quint8 type = readByte();
+        switch (type) {
+        case kString8:
+            return uFunc_Cp1252::decode(readBytes(readByte()));
+        case kLongString8:
+            return uFunc_Cp1252::decode(readBytes(readLE<quint32>()));
+        case kUtf8:
+            return QString::fromUtf8(readBytes(readLE<quint32>()));
+        case kUtf16: {
+            const quint64 chars = readLE<quint32>();
+            const QByteArray bytes = readBytes(chars * 2);
+            QString text(qsizetype(chars), Qt::Uninitialized);
+            for (qsizetype i = 0; i < qsizetype(chars); ++i)
+                text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+            return text;
+        }
+        default:
+            throw ReadFailure{};
+        }
+    }
+
+    double readDate()
+    {
+        const quint8 type = readByte();
+        if (type == kDate) {
+            const quint64 bits = readLE<quint64>();
+            double days;
+            std::memcpy(&days, &bits, sizeof days);
+            if (!std::isfinite(days))
+                throw ReadFailure{};
+            return days;
+        }
+        if (type == kInt64)
+            return double(readLE<qint64>());
+        return double(readIntegerBody(type));
+    }
+
+    // Exactly n bytes, refused before anything is allocated when fewer remain.
+    QByteArray readBytes(quint64 n)
+    {
+        if (n == 0)
+            return {};
+        if (!m_in->isSequential()) {
+            const qint64 remaining = m_in->size() - m_in->pos();
+            if (remaining < 0 || n > quint64(remaining))
+                throw ReadFailure{};
+            QByteArray out(qsizetype(n), Qt::Uninitialized);
+            if (m_in->read(out.data(), qint64(n)) != qint64(n))
+                throw ReadFailure{};
+            return out;
+        }
+        // A pipe does not know its size: grow with what really arrives.
+        QByteArray out;
+        constexpr qint64 kChunk = 1 << 20;
+        while (quint64(out.size()) < n) {
+            const qint64 want = qMin<qint64>(kChunk, qint64(n - quint64(out.size())));
+            const QByteArray part = m_in->read(want);
+            if (part.isEmpty())
+                throw ReadFailure{};
+            out += part;
+        }
+        return out;
+    }
+
+private:
+    QIODevice* m_in;
+};
+
+// Only ASCII letters fold; no other character counts as the same.
+bool sameIgnoringAsciiCase(const QString& a, QLatin1String b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+const QDateTime& dateBase()
+{
+    static const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    return base;
+}
+
+} // namespace
+
+TMRT_ContentPackager::TMRT_ContentPackager(const QString& appFolder)
+    : m_folder(PackageFolderOf(appFolder))
+{
+    QDir().mkpath(m_folder);
+    Clear();
+}
+
+TMRT_ContentPackager::~TMRT_ContentPackager() = default;
+
+QString TMRT_ContentPackager::PackageFolderOf(const QString& appFolder)
+{
+    QString folder = appFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) &&
+        !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("DropData/");
+}
+
+void TMRT_ContentPackager::Clear()
+{
+    m_fields = TMRT_PackageFields{};
+}
+
+QDateTime TMRT_ContentPackager::PackageDateTime() const
+{
+    return FromPackageDate(m_fields.PackageDate);
+}
+
+double TMRT_ContentPackager::ToPackageDate(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return 0.0;
+    const QDateTime local = dateTime.toLocalTime();
+    const qint64 days = dateBase().date().daysTo(local.date());
+    const double fraction = local.time().msecsSinceStartOfDay() / 86400000.0;
+    // Before the base date the fraction still counts forward from midnight, written with the
+    // sign of the day number.
+    return days >= 0 ? double(days) + fraction : double(days) - fraction;
+}
+
+QDateTime TMRT_ContentPackager::FromPackageDate(double days)
+{
+    if (days == 0.0 || !std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return {};
+    const double whole = std::trunc(days);
+    const double fraction = std::fabs(days - whole);
+    qint64 msecs = qint64(std::llround(fraction * 86400000.0));
+    QDate date = dateBase().date().addDays(qint64(whole));
+    if (msecs >= 86400000) {
+        msecs -= 86400000;
+        date = date.addDays(1);
+    }
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
+}
+
+QByteArray TMRT_ContentPackager::WritePackage(int itemType, const QString& title,
+                                              const QString& previewText,
+                                              const QString& sourceURL, const QString& itemURL,
+                                              const QString& keyWords,
+                                              const QByteArray& content,
+                                              const QByteArray* secondStream,
+                                              const QDateTime& packageDate)
+{
+    PackageWriter w;
+    w.reserve(content.size() + (secondStream ? secondStream->size() : 0) + 256 + title.size() +
+              previewText.size() + sourceURL.size() + itemURL.size() + keyWords.size());
+    w.writeString(QLatin1String(kMagic));
+    w.writeInteger(kVersion);
+    w.writeInteger(itemType);
+    w.writeDate(ToPackageDate(packageDate));
+    w.writeString(title);
+    w.writeString(previewText);
+    w.writeString(sourceURL);
+    w.writeString(itemURL);
+    w.writeString(keyWords);
+    w.writeInteger(qint32(content.size()));
+    w.writeRaw(content);
+    const qsizetype secondSize = secondStream ? secondStream->size() : 0;
+    w.writeInteger(qint32(secondSize));
+    if (secondStream)
+        w.writeRaw(*secondStream);
+    return w.take();
+}
+
+QString TMRT_ContentPackager::SavePackage(const QByteArray& package) const
+{
+    QDir().mkpath(m_folder);
+    const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    const QString finalPath = m_folder + guid + QStringLiteral(".mcp");
+    const QString partPath = m_folder + guid + QStringLiteral(".mcp-part");
+
+    QFile file(partPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw EMarletError(QStringLiteral("Cannot create file \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(finalPath), file.errorString()));
+    const bool written = file.write(package) == package.size() && file.flush();
+    const QString writeError = file.errorString();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        QFile::remove(partPath);
+        throw EMarletError(QStringLiteral("Cannot write file \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(finalPath), writeError));
+    }
+    // rename() never replaces an existing file, so a name collision cannot destroy a package.
+    if (!QFile::rename(partPath, finalPath)) {
+        QFile::remove(partPath);
+        throw EMarletError(QStringLiteral("Cannot create file \"%1\".")
+                               .arg(QDir::toNativeSeparators(finalPath)));
+    }
+    return finalPath;
+}
+
+bool TMRT_ContentPackager::ListPackages(QStringList& list) const
+{
+    list.clear();
+    QDirIterator it(m_folder, {QStringLiteral("*.mcp")}, QDir::Files | QDir::Hidden);
+    while (it.hasNext())
+        list << it.next();
+    return !list.isEmpty();
+}
+
+std::optional<QByteArray> TMRT_ContentPackager::LoadFile(const QString& fileName)
+{
+    QFileInfo info(fileName);
+    if (!info.exists() || info.isDir())
+        return std::nullopt;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EMarletError(QStringLiteral("Cannot open file \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EMarletError(QStringLiteral("Cannot read file \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    return data;
+}
+
+bool TMRT_ContentPackager::LoadPackage(const QString& fileName)
+{
+    Clear();
+    std::optional<QByteArray> data = LoadFile(fileName);
+    if (!data)
+        return false;
+    const bool ok = ReadPackage(*data);
+    return ok;
+}
+
+bool TMRT_ContentPackager::ReadPackage(QIODevice* stream)
+{
+    Clear();
+    if (!ReadPackage(stream, m_fields)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool TMRT_ContentPackager::ReadPackage(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        Clear();
+        return false;
+    }
+    return ReadPackage(&buffer);
+}
+
+bool TMRT_ContentPackager::ReadPackage(QIODevice* stream, TMRT_PackageFields& out)
+{
+    out = TMRT_PackageFields{};
+    if (!stream || !stream->isReadable())
+        return false;
+    try {
+        PackageReader r(stream);
+        if (!sameIgnoringAsciiCase(r.readString(), QLatin1String(kMagic)))
+            throw ReadFailure{};
+        if (r.readInteger() != kVersion)
+            throw ReadFailure{};
+        TMRT_PackageFields f;
+        f.ItemType = r.readInteger();
+        f.PackageDate = r.readDate();
+        f.Title = r.readString();
+        f.PreviewText = r.readString();
+        f.SourceURL = r.readString();
+        f.ItemURL = r.readString();
+        f.KeyWords = r.readString();
+        const qint32 contentLength = r.readInteger();
+        if (contentLength > 0)
+            f.Content = r.readBytes(quint64(contentLength));
+        const qint32 secondLength = r.readInteger();
+        if (secondLength > 0)
+            f.SecondStream = r.readBytes(quint64(secondLength));
+        out = std::move(f);
+        return true;
+    } catch (const ReadFailure&) {
+    } catch (const std::bad_alloc&) {
+    }
+    out = TMRT_PackageFields{};
+    return false;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QIODevice;
+
+// The fields one content package carries (the dropped item plus the date it was packed).
+struct TMRT_PackageFields
+{
+    int ItemType = -1;
+    QString Title;
+    QString PreviewText;
+    QString SourceURL;
+    QString ItemURL;
+    QString KeyWords;
+    // Days since 30 December 1899, the fraction being the time of day; 0 when there is none.
+    double PackageDate = 0.0;
+    QByteArray Content;
+    QByteArray SecondStream;
+};
+
+// The content package file shared by the drop pad (writing) and the main program (reading).
+// A package is a sequence of typed values (one type byte, little-endian numbers); the folder of
+// package files is the only channel between the two programs.
+class TMRT_ContentPackager
+{
+public:
+    static constexpr const char* kMagic = "MarletContentPackage";
+    static constexpr int kVersion = 2;
+
+    // appFolder ends with a path separator; the package folder is appFolder + "DropData/".
+    // Creating the folder may fail (read-only install): the packager works all the same and the
+    // failure shows when a package is saved.
+    explicit TMRT_ContentPackager(const QString& appFolder);
+    ~TMRT_ContentPackager();
+    TMRT_ContentPackager(const TMRT_ContentPackager&) = delete;
+    TMRT_ContentPackager& operator=(const TMRT_ContentPackager&) = delete;
+
+    static QString PackageFolderOf(const QString& appFolder);
+    const QString& PackageFolder() const { return m_folder; }
+
+    // The fields of the package last read (cleared on any failure).
+    const TMRT_PackageFields& fields() const { return m_fields; }
+    int ItemType() const { return m_fields.ItemType; }
+    // The package date as local date and time; a null QDateTime when the date is 0.
+    QDateTime PackageDateTime() const;
+
+    void Clear();
+
+    // The bytes of a package; a missing second stream is written as length 0.
+    static QByteArray WritePackage(int itemType, const QString& title, const QString& previewText,
+                                   const QString& sourceURL, const QString& itemURL,
+                                   const QString& keyWords, const QByteArray& content,
+                                   const QByteArray* secondStream = nullptr,
+                                   const QDateTime& packageDate = QDateTime::currentDateTime());
+
+    // Writes the package under a fresh "{GUID}.mcp" name in the package folder and returns that
+    // path. The bytes go to a temporary name first (one that does not end in ".mcp") and are
+    // renamed when complete, so a reader never sees half a package. Throws EMarletError when the
+    // file cannot be written.
+    QString SavePackage(const QByteArray& package) const;
+
+    // Clears `list` and fills it with the full path of every package file of the folder in the
+    // order the file system lists them; true when the list is not empty.
+    bool ListPackages(QStringList& list) const;
+
+    // The whole file, or nothing when it does not exist. Throws EMarletError when the file exists
+    // but cannot be opened or read.
+    static std::optional<QByteArray> LoadFile(const QString& fileName);
+
+    // LoadFile + ReadPackage into this packager's fields. False when the file is missing or is
+    // not a whole package of this version.
+    bool LoadPackage(const QString& fileName);
+
+    // Reads one package into this packager's fields; true when it was read whole. Never throws;
+    // any failure leaves the packager cleared.
+    bool ReadPackage(QIODevice* stream);
+    bool ReadPackage(const QByteArray& data);
+
+    // Reads one package into `out` without touching a packager. Never throws; never allocates
+    // more than the bytes that remain in the stream, whatever a length field says.
+    static bool ReadPackage(QIODevice* stream, TMRT_PackageFields& out);
+
+    // Conversions of the package date.
+    static double ToPackageDate(const QDateTime& dateTime);
+    static QDateTime FromPackageDate(double days);
+
+private:
+    QString m_folder;
+    TMRT_PackageFields m_fields;
+};
