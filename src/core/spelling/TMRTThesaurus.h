@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class MyThes;
+
+struct TMRTThesaurusMeaning
+{
+  QString definition;
+  QStringList synonyms;
+};
+
+// Meanings and synonyms from a MyThes thesaurus, looked for in the app folder first and then in
+// the system's folder.
+class TMRTThesaurus
+{
+public:
+  explicit TMRTThesaurus(const QString& appFolder, const QString& locale = QStringLiteral("en_US"));
+  ~TMRTThesaurus();
+  TMRTThesaurus(const TMRTThesaurus&) = delete;
+  TMRTThesaurus& operator=(const TMRTThesaurus&) = delete;
+
+  bool isReady() const { return m_thes != nullptr; }
+  QString errorString() const { return m_error; }
+  QList<TMRTThesaurusMeaning> lookup(const QString& word) const;
+
+private:
+  std::unique_ptr<MyThes> m_thes;
+  QString m_error;
+};
