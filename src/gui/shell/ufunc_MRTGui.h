@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QObject;
+
+// Small user-interface helpers shared by every window of the main program.
+namespace ufunc_MRTGui {
+
+// An action's hint is "short|long": the short part becomes its tool tip, the long part its
+// status tip. A hint without a bar is used for both.
+void SetActionHint(QAction* action, const QString& hint);
+QString ActionHint(const QAction* action);
+
+// Gives every action with an empty hint and a non-empty caption the hint "C|C",
+// C being the caption without its '&' accelerator marks.
+void FillActionHints(const QList<QAction*>& actions);
+// Same, for every QAction that is a child of owner (the owner's action list).
+void FillActionHints(QObject* owner);
+
+// Returns after ms milliseconds, dispatching pending events meanwhile.
+void DelayWithMessages(int ms);
+
+// Nestable busy pointer (the application's override cursor).
+void BeginBusy();
+void EndBusy();
+void ForceEndBusy();
+int BusyCount();
+
+} // namespace ufunc_MRTGui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every modal message box and file dialog of the main program goes through these wrappers,
+// so that tests can answer them in advance and see what was asked.
+namespace ufunc_MRTMessages {
+
+enum class MessageKind { Information, Error, Confirmation, Plain };
+
+struct ShownMessage
+{
+  MessageKind kind;
+  QString text;
+  QString title;
+};
+
+// Information box with an OK button.
+void MessageInfo(QWidget* parent, const QString& text, const QString& title = QString());
+// Error box with an OK button.
+void MessageError(QWidget* parent, const QString& text, const QString& title = QString());
+// Plain box (no icon) with an OK button.
+void MessagePlain(QWidget* parent, const QString& text, const QString& title = QString());
+// Confirmation box; buttons is QMessageBox::Yes | QMessageBox::No (default) or with Cancel.
+QMessageBox::StandardButton MessageConfirm(
+    QWidget* parent, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+    const QString& title = QString());
+
+// File dialogs; an empty result (or empty list) means the user cancelled.
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
+                        const QString& filter = QString());
+QStringList GetOpenFileNames(QWidget* parent, const QString& caption,
+                             const QString& dir = QString(), const QString& filter = QString());
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
+                        const QString& filter = QString());
+QString GetExistingDirectory(QWidget* parent, const QString& caption,
+                             const QString& dir = QString());
+
+// Test hooks. While answers are queued, the wrappers show nothing and take the next answer
+// instead (a message box without a queued answer gets its default: OK, or No for a confirmation).
+// The automatic mode answers every box without showing it, for tests that do not care.
+void QueueMessageAnswer(QMessageBox::StandardButton answer);
+void QueueFileAnswer(const QStringList& files);
+void SetAutoAnswer(bool on);
+bool AutoAnswer();
+QList<ShownMessage> ShownMessages();
+void ClearShownMessages();
+
+} // namespace ufunc_MRTMessages
