@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What a drop offers, as the drop target hands it over. Each input may be empty.
+struct TDropTextData
+{
+    // The 8-bit text: one character per byte. When the source offers clipboard HTML this is the
+    // whole clipboard HTML text, header included, holding UTF-8 bytes as the clipboard does, so
+    // the header's byte offsets count its characters.
+    QString AnsiText;
+    // The Unicode form of the drop (plain text).
+    QString UnicodeText;
+    // The rich text (RTF) of the drop, one character per byte.
+    QString RichText;
+
+    bool hasData() const
+    {
+        return !AnsiText.isEmpty() || !UnicodeText.isEmpty() || !RichText.isEmpty();
+    }
+};
+
+struct TDropLinkData
+{
+    QString URL;
+    QString Title;
+
+    bool hasData() const { return !URL.isEmpty(); }
+};
+
+struct TDropFileData
+{
+    QStringList FileNames;
+
+    bool hasData() const { return !FileNames.isEmpty(); }
+};
+
+// Only the presence of a picture counts; the picture itself is never read.
+struct TDropImageData
+{
+    bool Present = false;
+
+    bool hasData() const { return Present; }
+};
+
+// The four inputs of one drop.
+struct TDropInputs
+{
+    TDropTextData Text;
+    TDropLinkData Link;
+    TDropFileData Files;
+    TDropImageData Image;
+
+    bool hasData() const
+    {
+        return Text.hasData() || Link.hasData() || Files.hasData() || Image.hasData();
+    }
+};
+
+// The item made from one drop: the main window stores it, the drop pad writes it as a package.
+struct DroppedItem
+{
+    // 1 Hyperlink, 2 Embedded File, 3 HTML, 4 Image Link, -1 nothing recognised.
+    int ItemType = -1;
+    // Never holds CR or LF.
+    QString Title;
+    QString PreviewText;
+    QString ItemURL;
+    QString SourceURL;
+    // Always empty for a drop.
+    QString KeyWords;
+    // Type 3: the HTML document as UTF-8; type 2: the file names, each followed by CR LF;
+    // empty otherwise.
+    QByteArray Content;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "DroppedItem.h"
+
+#include <QString>
+
+// Turns the formats of one drop into one item. Both programs use it, so the same drop gives the
+// same item whether it lands on the main window or on the drop pad.
+namespace ufunc_ConvertDrop {
+
+// Looks at the inputs in the order image, link, files, text and returns the item. Throws
+// EMarletError with "Embedded bitmaps not currently supported." for a picture without an
+// address, and for a clipboard HTML header whose fragment offset is not a whole number; nothing
+// is returned then.
+DroppedItem ConvertDrop(const TDropInputs& inputs);
+
+struct TClipboardFragment
+{
+    QString Fragment;
+    QString SourceURL;
+};
+
+// The fragment of clipboard HTML ("HTML Format": header lines, byte offsets, fragment markers)
+// with its links made absolute against the header's SourceURL. Data that is not clipboard HTML
+// gives its body (when it holds a tag) or its text turned into HTML. Throws EMarletError when an
+// offset is not a whole number.
+TClipboardFragment ClipboardHTMLToFragment(const QString& data);
+
+// ClipboardHTMLToFragment without the source address.
+QString TextToFragment(const QString& data);
+
+} // namespace ufunc_ConvertDrop
