@@ -1,0 +1,376 @@
+#include "TXmlRpcClient.h"
+
+#include "EMarletError.h"
+#include "TXmlRpcReader.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QSslSocket>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr qint64 kSendChunk = 256 * 1024;
+constexpr qint64 kMaxQueued = 1024 * 1024;
+
+struct THttpAnswer
+{
+    int status = 0;
+    QByteArray statusLine;
+    QByteArray location;
+    QByteArray body;
+};
+
+// Incremental reader of one HTTP response: headers, then a body framed by Content-Length,
+// chunked transfer coding, or the end of the connection.
+class TResponseParser
+{
+public:
+    // Feeds more bytes; returns true once the response is complete.
+    bool feed(const QByteArray& bytes)
+    {
+        m_buffer += bytes;
+        return advance();
+    }
+
+    // The peer closed the connection: a body read to the end is complete then.
+    bool finishAtClose()
+    {
+        if (m_stage == Stage::Body && m_mode == Mode::ToClose) {
+            m_answer.body += m_buffer;
+            m_buffer.clear();
+            m_stage = Stage::Done;
+        }
+        return m_stage == Stage::Done;
+    }
+
+    bool headersRead() const { return m_stage != Stage::Headers; }
+    const THttpAnswer& answer() const { return m_answer; }
+
+private:
+    enum class Stage { Headers, Body, ChunkSize, ChunkData, ChunkTrailer, Done };
+    enum class Mode { Length, Chunked, ToClose };
+
+    bool advance()
+    {
+        while (true) {
+            switch (m_stage) {
+            case Stage::Headers: {
+                const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+                if (end < 0)
+                    return false;
+                const QByteArray head = m_buffer.left(end);
+                m_buffer.remove(0, end + 4);
+                if (!parseHead(head))
+                    continue; // an interim 1xx answer; the real one follows
+                break;
+            }
+            case Stage::Body:
+                if (m_mode == Mode::ToClose) {
+                    m_answer.body += m_buffer;
+                    m_buffer.clear();
+                    return false;
+                }
+                if (m_buffer.size() < m_remaining) {
+                    m_answer.body += m_buffer;
+                    m_remaining -= m_buffer.size();
+                    m_buffer.clear();
+                    return false;
+                }
+                m_answer.body += m_buffer.left(m_remaining);
+                m_buffer.clear();
+                m_stage = Stage::Done;
+                break;
+            case Stage::ChunkSize: {
+                const qsizetype eol = m_buffer.indexOf("\r\n");
+                if (eol < 0)
+                    return false;
+                QByteArray sizeText = m_buffer.left(eol);
+                m_buffer.remove(0, eol + 2);
+                if (const qsizetype semi = sizeText.indexOf(';'); semi >= 0)
+                    sizeText.truncate(semi);
+                bool ok = false;
+                m_remaining = sizeText.trimmed().toLongLong(&ok, 16);
+                if (!ok || m_remaining < 0)
+                    throw EMarletError(QStringLiteral("The blog server sent a malformed chunked answer."));
+                m_stage = m_remaining == 0 ? Stage::ChunkTrailer : Stage::ChunkData;
+                break;
+            }
+            case Stage::ChunkData:
+                if (m_buffer.size() < m_remaining + 2) {
+                    return false;
+                }
+                m_answer.body += m_buffer.left(m_remaining);
+                m_buffer.remove(0, m_remaining + 2);
+                m_stage = Stage::ChunkSize;
+                break;
+            case Stage::ChunkTrailer: {
+                const qsizetype eol = m_buffer.indexOf("\r\n");
+                if (eol < 0)
+                    return false;
+                const bool last = eol == 0;
+                m_buffer.remove(0, eol + 2);
+                if (last)
+                    m_stage = Stage::Done;
+                break;
+            }
+            case Stage::Done: return true;
+            }
+        }
+    }
+
+    // Returns false for an interim (1xx) answer.
+    bool parseHead(const QByteArray& head)
+    {
+        const QList<QByteArray> lines = head.split('\n');
+        const QByteArray statusLine = lines.value(0).trimmed();
+        const QList<QByteArray> parts = statusLine.split(' ');
+        bool ok = false;
+        const int status = parts.value(1).toInt(&ok);
+        if (!statusLine.startsWith("HTTP/") || !ok)
+            throw EMarletError(QStringLiteral("The blog server sent no HTTP answer."));
+        if (status >= 100 && status < 200)
+            return false;
+        m_answer.status = status;
+        m_answer.statusLine = statusLine;
+        std::optional<qint64> length;
+        bool chunked = false;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines.at(i).trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length") {
+                bool good = false;
+                const qint64 n = value.toLongLong(&good);
+                if (good && n >= 0)
+                    length = n;
+            } else if (name == "transfer-encoding") {
+                chunked = value.toLower().contains("chunked");
+            } else if (name == "location") {
+                m_answer.location = value;
+            }
+        }
+        if (chunked) {
+            m_mode = Mode::Chunked;
+            m_stage = Stage::ChunkSize;
+        } else if (length) {
+            m_mode = Mode::Length;
+            m_remaining = *length;
+            m_stage = m_remaining == 0 ? Stage::Done : Stage::Body;
+        } else {
+            m_mode = Mode::ToClose;
+            m_stage = Stage::Body;
+        }
+        return true;
+    }
+
+    Stage m_stage = Stage::Headers;
+    Mode m_mode = Mode::ToClose;
+    qint64 m_remaining = 0;
+    QByteArray m_buffer;
+    THttpAnswer m_answer;
+};
+
+// One POST on a fresh connection, waited for in a local event loop.
+THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
+                     int timeoutSeconds)
+{
+    const bool tls = url.scheme() == QLatin1String("https");
+    const int port = url.port(tls ? 443 : 80);
+    auto socket = std::make_unique<QSslSocket>();
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    TResponseParser parser;
+    QString failure;
+    bool finished = false;
+    bool timedOut = false;
+    qint64 sent = 0;
+
+    auto stop = [&](const QString& error) {
+        if (finished)
+            return;
+        finished = true;
+        failure = error;
+        loop.quit();
+    };
+    auto pump = [&]() {
+        while (sent < size && socket->bytesToWrite() < kMaxQueued) {
+            const QByteArray chunk = body.read(std::min(kSendChunk, size - sent));
+            if (chunk.isEmpty()) {
+                stop(QStringLiteral("Cannot read the request: %1").arg(body.errorString()));
+                return;
+            }
+            socket->write(chunk);
+            sent += chunk.size();
+        }
+    };
+    auto start = [&]() {
+        socket->write(head);
+        pump();
+    };
+    auto readMore = [&]() {
+        try {
+            if (parser.feed(socket->readAll()))
+                stop(QString());
+        } catch (const EMarletError& e) {
+            stop(e.message());
+        }
+    };
+
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&]() {
+        timedOut = true;
+        stop(QStringLiteral("The blog server did not answer within %1 seconds.").arg(timeoutSeconds));
+    });
+    QObject::connect(socket.get(), &QSslSocket::bytesWritten, &loop, [&]() { pump(); });
+    QObject::connect(socket.get(), &QSslSocket::readyRead, &loop, readMore);
+    QObject::connect(socket.get(), &QSslSocket::errorOccurred, &loop,
+                     [&](QAbstractSocket::SocketError error) {
+                         if (error == QAbstractSocket::RemoteHostClosedError) {
+                             readMore();
+                             if (!finished && parser.finishAtClose())
+                                 stop(QString());
+                             else if (!finished && !parser.headersRead())
+                                 stop(QStringLiteral("The blog server closed the connection without an answer."));
+                             else if (!finished)
+                                 stop(QStringLiteral("The blog server closed the connection before the answer was complete."));
+                             return;
+                         }
+                         stop(socket->errorString());
+                     });
+    QObject::connect(socket.get(), &QSslSocket::disconnected, &loop, [&]() {
+        readMore();
+        if (finished)
+            return;
+        if (parser.finishAtClose())
+            stop(QString());
+        else if (!parser.headersRead())
+            stop(QStringLiteral("The blog server closed the connection without an answer."));
+        else
+            stop(QStringLiteral("The blog server closed the connection before the answer was complete."));
+    });
+
+    timer.start(std::max(1, timeoutSeconds) * 1000);
+    if (tls) {
+        QObject::connect(socket.get(), &QSslSocket::encrypted, &loop, start);
+        socket->connectToHostEncrypted(url.host(), quint16(port));
+    } else {
+        QObject::connect(socket.get(), &QSslSocket::connected, &loop, start);
+        socket->connectToHost(url.host(), quint16(port));
+    }
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    socket->disconnect();
+    socket->abort();
+    if (!failure.isEmpty() || timedOut)
+        throw EMarletError(failure);
+    return parser.answer();
+}
+
+QByteArray requestHead(const QUrl& url, qint64 size)
+{
+    const bool tls = url.scheme() == QLatin1String("https");
+    QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
+    if (url.port() != -1 && url.port() != (tls ? 443 : 80))
+        host += ':' + QByteArray::number(url.port());
+    QByteArray path = url.path(QUrl::FullyEncoded).toUtf8();
+    if (path.isEmpty())
+        path = "/";
+    if (url.hasQuery())
+        path += '?' + url.query(QUrl::FullyEncoded).toUtf8();
+    return "POST " + path + " HTTP/1.1\r\n"
+           "Host: " + host + "\r\n"
+           "Content-Type: text/xml\r\n"
+           "Accept: */*\r\n"
+           "Connection: Keep-Alive\r\n"
+           "Content-Length: " + QByteArray::number(size) + "\r\n"
+           "\r\n";
+}
+
+QUrl parseAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        throw EMarletError(QStringLiteral("The blog server address %1 is not valid.").arg(address));
+    return url;
+}
+
+// The one redirect we follow: the same host and path, moved from http to https.
+bool isSecureUpgrade(const QUrl& from, const QUrl& to)
+{
+    return from.scheme() == QLatin1String("http") && to.scheme() == QLatin1String("https") &&
+           from.host().compare(to.host(), Qt::CaseInsensitive) == 0 && from.path() == to.path() &&
+           from.query() == to.query();
+}
+
+} // namespace
+
+namespace TXmlRpcClient {
+
+QString address(const QString& host, int port, const QString& endPoint)
+{
+    if (port == 443)
+        return QStringLiteral("https://") + host + endPoint;
+    if (port == 80)
+        return QStringLiteral("http://") + host + endPoint;
+    return QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port) + endPoint;
+}
+
+QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeoutSeconds)
+{
+    QUrl url = parseAddress(address);
+    const qint64 start = body.pos();
+    bool redirected = false;
+    while (true) {
+        body.seek(start);
+        const THttpAnswer answer = exchange(url, requestHead(url, size), body, size, timeoutSeconds);
+        if (answer.status >= 200 && answer.status < 300)
+            return answer.body;
+        if (answer.status >= 300 && answer.status < 400 && !answer.location.isEmpty()) {
+            const QUrl target = url.resolved(QUrl(QString::fromUtf8(answer.location)));
+            if (!redirected && isSecureUpgrade(url, target)) {
+                redirected = true;
+                url = target;
+                continue;
+            }
+            throw EMarletError(QStringLiteral("The blog server moved the address to %1 (%2).")
+                                   .arg(target.toString(), QString::fromUtf8(answer.statusLine)));
+        }
+        throw EMarletError(QString::fromUtf8(answer.statusLine));
+    }
+}
+
+TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request)
+{
+    const QString where = address(endpoint.host, endpoint.port, endpoint.endPoint);
+    QByteArray answer;
+    if (request.hasFileContent()) {
+        // Large uploads go through a temporary file so that the encoded body is never held in
+        // memory next to the file it encodes.
+        QTemporaryFile file;
+        if (!file.open())
+            throw EMarletError(QStringLiteral("Cannot create a temporary file: %1").arg(file.errorString()));
+        request.write(file);
+        const qint64 size = file.size();
+        file.seek(0);
+        answer = post(where, file, size, endpoint.timeoutSeconds);
+    } else {
+        QByteArray bytes = request.toBytes();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        answer = post(where, buffer, bytes.size(), endpoint.timeoutSeconds);
+    }
+    return TXmlRpcReader::read(answer);
+}
+
+} // namespace TXmlRpcClient

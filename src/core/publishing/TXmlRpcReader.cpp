@@ -1,0 +1,387 @@
+#include "TXmlRpcReader.h"
+
+#include "EMarletError.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+enum class TTag {
+    Other,
+    Value,
+    String,
+    Int,
+    Boolean,
+    Double,
+    Date,
+    Base64,
+    Name,
+    Struct,
+    Array,
+};
+
+TTag tagOf(QStringView name)
+{
+    auto is = [&](const char* s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+    switch (name.size()) {
+    case 2: return is("i4") ? TTag::Int : TTag::Other;
+    case 3: return is("int") ? TTag::Int : TTag::Other;
+    case 4: return is("name") ? TTag::Name : TTag::Other;
+    case 5: return is("value") ? TTag::Value : (is("array") ? TTag::Array : TTag::Other);
+    case 6:
+        if (is("string"))
+            return TTag::String;
+        if (is("double"))
+            return TTag::Double;
+        if (is("struct"))
+            return TTag::Struct;
+        if (is("base64"))
+            return TTag::Base64;
+        return TTag::Other;
+    case 7: return is("boolean") ? TTag::Boolean : TTag::Other;
+    case 16: return is("dateTime.iso8601") ? TTag::Date : TTag::Other;
+    default: return TTag::Other;
+    }
+}
+
+// Windows-1252's characters for the bytes 0x80-0x9F; the five it leaves undefined map to the
+// control character of the same number, as Windows does.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodeCp1252(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* p = out.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *p++ = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+// The encoding named in the XML declaration, or empty.
+QByteArray declaredEncoding(const QByteArray& body)
+{
+    const qsizetype start = body.indexOf("<?xml");
+    if (start < 0)
+        return QByteArray();
+    const qsizetype end = body.indexOf("?>", start);
+    if (end < 0)
+        return QByteArray();
+    const QByteArray decl = body.mid(start, end - start);
+    const qsizetype at = decl.indexOf("encoding");
+    if (at < 0)
+        return QByteArray();
+    qsizetype q = at + 8;
+    while (q < decl.size() && (decl.at(q) == ' ' || decl.at(q) == '=' || decl.at(q) == '\t'))
+        ++q;
+    if (q >= decl.size() || (decl.at(q) != '"' && decl.at(q) != '\''))
+        return QByteArray();
+    const char quote = decl.at(q);
+    const qsizetype close = decl.indexOf(quote, q + 1);
+    if (close < 0)
+        return QByteArray();
+    return decl.mid(q + 1, close - q - 1).trimmed().toLower();
+}
+
+QString decodeBody(const QByteArray& body)
+{
+    const QByteArray enc = declaredEncoding(body);
+    if (enc.isEmpty() || enc == "utf-8" || enc == "utf8")
+        return QString::fromUtf8(body);
+    if (enc == "windows-1252" || enc == "cp1252" || enc == "x-cp1252")
+        return decodeCp1252(body);
+    if (enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1" || enc == "us-ascii" || enc == "ascii")
+        return QString::fromLatin1(body);
+    if (auto known = QStringConverter::encodingForName(enc.constData())) {
+        QStringDecoder decoder(*known);
+        return decoder(body);
+    }
+    // An encoding we cannot decode: keep the bytes as they are, one character per byte.
+    return QString::fromLatin1(body);
+}
+
+// Resolves the predefined entities and character references; unknown entities stay as written.
+QString resolveEntities(QStringView text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text.toString();
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('&')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
+        if (semi < 0 || semi - i > 12) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const QStringView name = text.mid(i + 1, semi - i - 1);
+        bool done = true;
+        if (name == QLatin1String("amp"))
+            out += QLatin1Char('&');
+        else if (name == QLatin1String("lt"))
+            out += QLatin1Char('<');
+        else if (name == QLatin1String("gt"))
+            out += QLatin1Char('>');
+        else if (name == QLatin1String("quot"))
+            out += QLatin1Char('"');
+        else if (name == QLatin1String("apos"))
+            out += QLatin1Char('\'');
+        else if (name.startsWith(QLatin1Char('#'))) {
+            bool ok = false;
+            uint code = 0;
+            if (name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X')))
+                code = name.mid(2).toUInt(&ok, 16);
+            else
+                code = name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+                const char32_t cp = code;
+                out += QString::fromUcs4(&cp, 1);
+            } else {
+                done = false;
+            }
+        } else {
+            done = false;
+        }
+        if (done) {
+            i = semi + 1;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+int parseInt(const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw EMarletError(QStringLiteral("Invalid int value \"%1\"").arg(text.trimmed()));
+    return v;
+}
+
+bool parseBoolean(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+        throw EMarletError(QStringLiteral("Invalid boolean value \"%1\"").arg(t));
+    return n != 0;
+}
+
+double parseDouble(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw EMarletError(QStringLiteral("Invalid double value \"%1\"").arg(text.trimmed()));
+    return v;
+}
+
+class TAnswerBuilder
+{
+public:
+    void startTag(TTag tag)
+    {
+        if (tag == TTag::Struct || tag == TTag::Array) {
+            m_containers.append(tag == TTag::Struct ? TXmlRpcValue::makeStruct() : TXmlRpcValue::makeArray());
+            m_nameDepth.append(m_names.size());
+        }
+        m_lastTag = tag;
+        m_hasLastTag = true;
+    }
+
+    void endTag(TTag tag)
+    {
+        if ((tag != TTag::Struct && tag != TTag::Array) || m_containers.isEmpty())
+            return;
+        TXmlRpcValue done = m_containers.takeLast();
+        // A member whose value was empty left its name pending; drop such names so that the
+        // enclosing struct files this container under its own name, not a stale inner one.
+        m_names.resize(std::min(m_names.size(), m_nameDepth.takeLast()));
+        deliver(done);
+    }
+
+    void text(QStringView raw)
+    {
+        if (raw.trimmed().isEmpty() || !m_hasLastTag)
+            return;
+        const TTag tag = m_lastTag;
+        m_hasLastTag = false;
+        switch (tag) {
+        case TTag::Name: m_names.append(resolveEntities(raw)); return;
+        case TTag::Value:
+        case TTag::String: deliver(TXmlRpcValue::fromString(resolveEntities(raw))); return;
+        case TTag::Int: deliver(TXmlRpcValue::fromInt(parseInt(resolveEntities(raw)))); return;
+        case TTag::Boolean: deliver(TXmlRpcValue::fromBoolean(parseBoolean(resolveEntities(raw)))); return;
+        case TTag::Double: deliver(TXmlRpcValue::fromDouble(parseDouble(resolveEntities(raw)))); return;
+        case TTag::Date: deliver(TXmlRpcValue::fromDate(TXmlRpcReader::parseDate(resolveEntities(raw)))); return;
+        case TTag::Base64: {
+            QByteArray encoded = resolveEntities(raw).toLatin1();
+            encoded.replace("\r", "").replace("\n", "").replace(" ", "").replace("\t", "");
+            deliver(TXmlRpcValue::fromBase64Text(encoded));
+            return;
+        }
+        default: return;
+        }
+    }
+
+    TXmlRpcValue result() const
+    {
+        if (m_result.isStruct()) {
+            if (const TXmlRpcValue* code = m_result.findMember(QStringLiteral("faultCode")))
+                return TXmlRpcValue::makeFault(code->asInt(), m_result.member(QStringLiteral("faultString")).asString());
+        }
+        return m_result;
+    }
+
+private:
+    void deliver(const TXmlRpcValue& value)
+    {
+        if (m_containers.isEmpty()) {
+            m_result = value;
+            return;
+        }
+        TXmlRpcValue& into = m_containers.last();
+        if (into.isStruct()) {
+            // A value without a pending name still lands in the struct, under an empty name,
+            // so that nothing the server sent is dropped silently.
+            into.addMember(m_names.isEmpty() ? QString() : m_names.takeLast(), value);
+        } else {
+            into.append(value);
+        }
+    }
+
+    QList<TXmlRpcValue> m_containers;
+    QList<qsizetype> m_nameDepth; // pending names when each container opened
+    QStringList m_names;
+    TTag m_lastTag = TTag::Other;
+    bool m_hasLastTag = false;
+    TXmlRpcValue m_result;
+};
+
+} // namespace
+
+namespace TXmlRpcReader {
+
+QDateTime parseDate(const QString& text)
+{
+    const QString t = QString(text).remove(QLatin1Char('-')).trimmed();
+    auto field = [&](qsizetype from, qsizetype len, bool& ok) {
+        bool good = false;
+        const int v = t.mid(from, len).toInt(&good);
+        ok = ok && good && t.size() >= from + len;
+        return v;
+    };
+    bool ok = true;
+    const int year = field(0, 4, ok);
+    const int month = field(4, 2, ok);
+    const int day = field(6, 2, ok);
+    int hour = 0, minute = 0, second = 0;
+    if (t.size() > 8) {
+        hour = field(9, 2, ok);
+        minute = field(12, 2, ok);
+        second = field(15, 2, ok);
+    }
+    const QDateTime dt(QDate(year, month, day), QTime(hour, minute, second));
+    if (!ok || !dt.isValid())
+        throw EMarletError(QStringLiteral("Invalid date value \"%1\"").arg(text.trimmed()));
+    return dt;
+}
+
+TXmlRpcValue read(const QByteArray& body)
+{
+    if (!body.contains("xml"))
+        return TXmlRpcValue::makeFault(601, QStringLiteral("Invalid payload received from xml-rpc server"));
+
+    const QString doc = decodeBody(body);
+    const qsizetype n = doc.size();
+    const QChar* s = doc.constData();
+    TAnswerBuilder builder;
+
+    qsizetype i = 0;
+    while (i < n) {
+        // Text up to the next tag.
+        qsizetype lt = i;
+        while (lt < n && s[lt] != QLatin1Char('<'))
+            ++lt;
+        if (lt > i)
+            builder.text(QStringView(s + i, lt - i));
+        if (lt >= n)
+            break;
+        i = lt;
+        // Comments, CDATA, declarations and processing instructions are skipped whole.
+        const QStringView rest(s + i, n - i);
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            const qsizetype e = rest.indexOf(QLatin1String("-->"));
+            i = e < 0 ? n : i + e + 3;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("<![CDATA["))) {
+            const qsizetype e = rest.indexOf(QLatin1String("]]>"));
+            i = e < 0 ? n : i + e + 3;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("<?"))) {
+            const qsizetype e = rest.indexOf(QLatin1String("?>"));
+            i = e < 0 ? n : i + e + 2;
+            continue;
+        }
+        if (rest.startsWith(QLatin1String("<!"))) {
+            const qsizetype e = rest.indexOf(QLatin1Char('>'));
+            i = e < 0 ? n : i + e + 1;
+            continue;
+        }
+        // An ordinary tag: find its end, honouring quoted attribute values.
+        qsizetype j = i + 1;
+        QChar quote;
+        while (j < n) {
+            const QChar c = s[j];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                quote = c;
+            } else if (c == QLatin1Char('>')) {
+                break;
+            }
+            ++j;
+        }
+        if (j >= n)
+            break; // an unterminated tag at the very end: junk
+        const bool closing = s[i + 1] == QLatin1Char('/');
+        const bool empty = !closing && s[j - 1] == QLatin1Char('/');
+        qsizetype nameStart = i + (closing ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < j && !s[nameEnd].isSpace() && s[nameEnd] != QLatin1Char('/'))
+            ++nameEnd;
+        const TTag tag = tagOf(QStringView(s + nameStart, nameEnd - nameStart));
+        if (closing)
+            builder.endTag(tag);
+        else if (!empty)
+            builder.startTag(tag);
+        i = j + 1;
+    }
+    return builder.result();
+}
+
+} // namespace TXmlRpcReader

@@ -1,0 +1,263 @@
+#include "TXmlRpcRequest.h"
+
+#include "EMarletError.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QLocale>
+
+#include <functional>
+
+namespace {
+
+constexpr int kBase64LineLength = 76;
+// A multiple of 3 * 57 so that every chunk but the last encodes to whole 76-character lines.
+constexpr qint64 kFileChunk = 57 * 4096;
+
+class TWriter
+{
+public:
+    explicit TWriter(QIODevice& out) : m_out(out) {}
+
+    void raw(const QByteArray& bytes)
+    {
+        m_buffer += bytes;
+        if (m_buffer.size() >= 256 * 1024)
+            flush();
+    }
+    void text(const QString& s) { raw(s.toUtf8()); }
+    void line(const QString& s)
+    {
+        text(s);
+        raw("\r\n");
+    }
+    void line(const char* s)
+    {
+        raw(s);
+        raw("\r\n");
+    }
+    void emptyLine() { raw("\r\n"); }
+
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        if (m_out.write(m_buffer) != m_buffer.size())
+            throw EMarletError(QStringLiteral("Cannot write the request: %1").arg(m_out.errorString()));
+        m_buffer.clear();
+    }
+
+    // Base64 text broken into lines of 76 characters with CR LF between them.
+    void base64(const TXmlRpcValue& value)
+    {
+        const QString path = value.base64FilePath();
+        if (path.isEmpty()) {
+            base64Lines(value.asBase64Text(), true);
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EMarletError(QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()));
+        bool first = true;
+        while (true) {
+            const QByteArray chunk = file.read(kFileChunk);
+            if (chunk.isEmpty()) {
+                if (file.error() != QFileDevice::NoError)
+                    throw EMarletError(QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString()));
+                break;
+            }
+            base64Lines(chunk.toBase64(), first);
+            first = false;
+        }
+    }
+
+private:
+    void base64Lines(const QByteArray& encoded, bool first)
+    {
+        for (qsizetype pos = 0; pos < encoded.size(); pos += kBase64LineLength) {
+            if (!first || pos > 0)
+                raw("\r\n");
+            raw(encoded.mid(pos, kBase64LineLength));
+        }
+    }
+
+    QIODevice& m_out;
+    QByteArray m_buffer;
+};
+
+QString scalarText(const TXmlRpcValue& v)
+{
+    switch (v.kind()) {
+    case TXmlRpcKind::String: return TXmlRpcRequest::escape(v.asString());
+    case TXmlRpcKind::Int: return QString::number(v.asInt());
+    case TXmlRpcKind::Boolean: return v.asBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+    case TXmlRpcKind::Double:
+        return QString::number(v.asDouble(), 'g', QLocale::FloatingPointShortest);
+    case TXmlRpcKind::Date: return v.asDate().toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
+    default: return QString();
+    }
+}
+
+QString tagOf(TXmlRpcKind kind)
+{
+    switch (kind) {
+    case TXmlRpcKind::String: return QStringLiteral("string");
+    case TXmlRpcKind::Int: return QStringLiteral("int");
+    case TXmlRpcKind::Boolean: return QStringLiteral("boolean");
+    case TXmlRpcKind::Double: return QStringLiteral("double");
+    case TXmlRpcKind::Date: return QStringLiteral("dateTime.iso8601");
+    case TXmlRpcKind::Base64: return QStringLiteral("base64");
+    default: return QString();
+    }
+}
+
+void writeValue(TWriter& w, const TXmlRpcValue& v, const char* indent);
+
+// A scalar on one line: "<value><kind>text</kind></value>" after the given indentation.
+void writeScalarLine(TWriter& w, const TXmlRpcValue& v, const char* indent)
+{
+    const QString tag = tagOf(v.kind());
+    w.raw(indent);
+    if (v.kind() == TXmlRpcKind::Base64) {
+        w.raw("<value><base64>");
+        w.base64(v);
+        w.raw("</base64></value>\r\n");
+        return;
+    }
+    w.line(QStringLiteral("<value><%1>%2</%1></value>").arg(tag, scalarText(v)));
+}
+
+void writeStructBlock(TWriter& w, const TXmlRpcValue& v)
+{
+    w.line("<value>");
+    w.line("  <struct>");
+    for (qsizetype i = 0; i < v.memberCount(); ++i) {
+        w.line("    <member>");
+        w.line(QStringLiteral("      <name>%1</name>").arg(v.memberName(i)));
+        const TXmlRpcValue& m = v.memberValue(i);
+        if (m.isStruct() || m.isArray()) {
+            writeValue(w, m, "");
+            w.emptyLine();
+        } else {
+            writeScalarLine(w, m, "      ");
+        }
+        w.line("    </member>");
+    }
+    w.line("  </struct>");
+    w.line("</value>");
+}
+
+void writeArrayBlock(TWriter& w, const TXmlRpcValue& v)
+{
+    w.line("<value>");
+    w.line("  <array>");
+    w.line("    <data>");
+    for (qsizetype i = 0; i < v.count(); ++i) {
+        const TXmlRpcValue& item = v.at(i);
+        if (item.isStruct() || item.isArray())
+            writeValue(w, item, "");
+        else
+            writeScalarLine(w, item, "      ");
+    }
+    w.line("  </data>");
+    w.line("</array>");
+    w.line("</value>");
+}
+
+void writeValue(TWriter& w, const TXmlRpcValue& v, const char* indent)
+{
+    if (v.isStruct())
+        writeStructBlock(w, v);
+    else if (v.isArray())
+        writeArrayBlock(w, v);
+    else
+        writeScalarLine(w, v, indent);
+}
+
+} // namespace
+
+TXmlRpcRequest::TXmlRpcRequest(const QString& methodName) : m_method(methodName) {}
+
+void TXmlRpcRequest::addParam(const TXmlRpcValue& value)
+{
+    if (value.isNone() || value.isFault())
+        throw EMarletError(QStringLiteral("A %1 value cannot be sent").arg(TXmlRpcValue::kindName(value.kind())));
+    m_params.append(value);
+}
+
+bool TXmlRpcRequest::hasFileContent() const
+{
+    // Only struct members carry files in this system, but any depth is searched.
+    std::function<bool(const TXmlRpcValue&)> has = [&](const TXmlRpcValue& v) {
+        if (v.kind() == TXmlRpcKind::Base64)
+            return !v.base64FilePath().isEmpty();
+        if (v.isStruct()) {
+            for (qsizetype i = 0; i < v.memberCount(); ++i)
+                if (has(v.memberValue(i)))
+                    return true;
+        } else if (v.isArray()) {
+            for (qsizetype i = 0; i < v.count(); ++i)
+                if (has(v.at(i)))
+                    return true;
+        }
+        return false;
+    };
+    for (const TXmlRpcValue& p : m_params)
+        if (has(p))
+            return true;
+    return false;
+}
+
+QByteArray TXmlRpcRequest::toBytes() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
+    return bytes;
+}
+
+void TXmlRpcRequest::write(QIODevice& out) const
+{
+    TWriter w(out);
+    w.line("<?xml version=\"1.0\"?>");
+    w.emptyLine();
+    w.line("<methodCall>");
+    w.emptyLine();
+    w.line(QStringLiteral("   <methodName>%1</methodName>").arg(m_method));
+    w.emptyLine();
+    w.line("   <params>");
+    w.emptyLine();
+    for (const TXmlRpcValue& p : m_params) {
+        w.line("   <param>");
+        w.emptyLine();
+        writeValue(w, p, "");
+        w.emptyLine();
+        if (p.isStruct() || p.isArray())
+            w.emptyLine();
+        w.line("   </param>");
+        w.emptyLine();
+    }
+    w.line("   </params>");
+    w.emptyLine();
+    w.line("</methodCall>");
+    w.emptyLine();
+    w.flush();
+}
+
+QString TXmlRpcRequest::escape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
