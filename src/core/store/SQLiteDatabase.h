@@ -1,0 +1,112 @@
+#pragma once
+
+#include "EMarletError.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// An error reported by the database engine, with the engine's own message.
+class ESQLiteError : public EMarletError
+{
+public:
+    explicit ESQLiteError(const QString& message) : EMarletError(message) {}
+};
+
+class TSQLiteStatement;
+
+// One connection to one SQLite database file. Every connection is set up the same way: WAL
+// journal, foreign keys off (the item tree is checked in code), a busy timeout, and the
+// project's full-text tokenizer and SQL functions registered, so any connection can read and
+// write the search index.
+class TSQLiteDatabase
+{
+public:
+    TSQLiteDatabase() = default;
+    ~TSQLiteDatabase();
+    TSQLiteDatabase(const TSQLiteDatabase&) = delete;
+    TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
+
+    // Opens (creating when missing) the database file; ":memory:" gives a private in-memory one.
+    void open(const QString& fileName);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString fileName() const { return m_fileName; }
+
+    // Runs one statement or a script of statements without parameters and without rows.
+    // Only for fixed text written by the program; anything from outside goes through prepare().
+    void exec(const QString& sql);
+    TSQLiteStatement prepare(const QString& sql);
+
+    bool tableExists(const QString& name);
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    bool inTransaction() const;
+
+    sqlite3* handle() const { return m_db; }
+    [[noreturn]] void raise(const QString& context) const;
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_fileName;
+};
+
+// A prepared statement; parameters are bound by 1-based index. step() returns true while a row
+// is available; the column accessors read the current row (0-based columns).
+class TSQLiteStatement
+{
+public:
+    TSQLiteStatement(TSQLiteDatabase& db, const QString& sql);
+    ~TSQLiteStatement();
+    TSQLiteStatement(TSQLiteStatement&& other) noexcept;
+    TSQLiteStatement& operator=(TSQLiteStatement&&) = delete;
+    TSQLiteStatement(const TSQLiteStatement&) = delete;
+    TSQLiteStatement& operator=(const TSQLiteStatement&) = delete;
+
+    TSQLiteStatement& bind(int index, const QString& value); // a null QString binds NULL
+    TSQLiteStatement& bind(int index, const QByteArray& value); // a null QByteArray binds NULL
+    TSQLiteStatement& bind(int index, qint64 value);
+    TSQLiteStatement& bind(int index, int value) { return bind(index, qint64(value)); }
+    TSQLiteStatement& bind(int index, const char* value) = delete;
+    TSQLiteStatement& bindNull(int index);
+    TSQLiteStatement& bindPointer(int index, void* pointer, const char* type);
+
+    bool step();
+    // Runs a statement that returns no rows (or ignores them) to its end.
+    void exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    bool isNull(int column) const;
+    qint64 columnInt(int column) const;
+    QString columnText(int column) const; // a NULL gives a null QString
+    QByteArray columnBlob(int column) const;
+    QVariant columnValue(int column) const;
+
+private:
+    TSQLiteDatabase* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Runs a block in one transaction: committed by commit(), rolled back when destroyed without it.
+// Nested use inside an open transaction becomes a savepoint, so helpers can be combined.
+class TSQLiteTransaction
+{
+public:
+    explicit TSQLiteTransaction(TSQLiteDatabase& db);
+    ~TSQLiteTransaction();
+    TSQLiteTransaction(const TSQLiteTransaction&) = delete;
+    TSQLiteTransaction& operator=(const TSQLiteTransaction&) = delete;
+    void commit();
+
+private:
+    TSQLiteDatabase& m_db;
+    QString m_savepoint;
+    bool m_done = false;
+};

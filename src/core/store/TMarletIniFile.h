@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A Windows-style ini file read and written line by line: lines the program does not change stay
+// byte-identical, new keys go to the end of their section, new sections to the end of the file.
+// Section and key names compare without ASCII case. Integers are decimal; booleans are written
+// 1/0 and read as true for any non-zero integer. A missing file, section or key gives the
+// default. save() replaces the file atomically.
+class TMarletIniFile
+{
+public:
+    TMarletIniFile() = default;
+    explicit TMarletIniFile(const QString& fileName); // loads it when it exists
+
+    bool load(const QString& fileName); // false when the file could not be read (still usable)
+    void loadFromData(const QByteArray& data);
+    // Writes the file (QSaveFile); throws EMarletError when it cannot.
+    void save() const;
+    void saveAs(const QString& fileName);
+    QByteArray data() const;
+    QString fileName() const { return m_fileName; }
+    bool isModified() const { return m_modified; }
+
+    QString readString(const QString& section, const QString& key, const QString& fallback = QString()) const;
+    int readInteger(const QString& section, const QString& key, int fallback) const;
+    bool readBool(const QString& section, const QString& key, bool fallback) const;
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+    void deleteKey(const QString& section, const QString& key);
+    void eraseSection(const QString& section);
+
+private:
+    struct Line
+    {
+        QByteArray text; // without the line end
+        QByteArray eol;  // "\r\n", "\n", "\r" or empty on a last line without one
+    };
+    int findSection(const QString& section) const;        // index of the "[...]" line or -1
+    int sectionEnd(int sectionLine) const;                 // index after its last line
+    int findKey(int sectionLine, const QString& key) const; // index of the key line or -1
+    static bool parseKey(const QByteArray& line, QString* key, QString* value);
+    QByteArray defaultEol() const;
+
+    QString m_fileName;
+    QList<Line> m_lines;
+    bool m_modified = false;
+};

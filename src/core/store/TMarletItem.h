@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+// Which item collection an operation acts on.
+enum class TItemTable
+{
+    Library,
+    WorkPad
+};
+
+// Item types as stored in ItemType.
+namespace TItemType {
+constexpr int None = -1;
+constexpr int Folder = 0;
+constexpr int Hyperlink = 1;
+constexpr int EmbeddedFile = 2;
+constexpr int HTML = 3;
+constexpr int ImageLink = 4;
+} // namespace TItemType
+
+// One row of "Library" or "WorkPad". Field names are the column names. ParentID belongs to
+// Library rows; RecordOrder, LibraryID and IsModified to WorkPad rows.
+struct TMarletItem
+{
+    int UniqueID = 0;
+    int ItemType = TItemType::None;
+    QDateTime CreationDate;
+    QDateTime ModifiedDate;
+    QString Title;
+    QString ItemURL;
+    QString SourceURL;
+    QString HTMLContent;
+    QByteArray BlobContent;
+    QString PreviewText;
+    QString KeyWords;
+    QString Categories;
+    QString Comments;
+    QByteArray ThumbNail;
+    int AutoGeneratePreview = 1;
+    int ShowIMGAsAnchor = 0;
+    // Library
+    int ParentID = -1;
+    // WorkPad
+    int RecordOrder = 0;
+    int LibraryID = -1;
+    int IsModified = 0;
+};
+
+// The values a new item is made from (a drop on the main window, a content package, a rendered
+// post). Content is the item's content as bytes: for type 2 a list of file paths, one per line;
+// for every other type UTF-8 text that becomes HTMLContent. An invalid CreationDate means "now".
+struct TNewItemValues
+{
+    int ItemType = TItemType::None;
+    QString Title;
+    QString PreviewText;
+    QString ItemURL;
+    QString SourceURL;
+    QDateTime CreationDate;
+    QByteArray Content;
+    QString KeyWords;
+    QString Categories;
+    QString Comments;
+};
+
+// A row of "Publishers". PWD is the plain password; the table stores it scrambled.
+struct TPublisherRecord
+{
+    int UniqueID = 0;
+    int PublisherType = 1;
+    QString DisplayName = QStringLiteral("New Publisher");
+    QString Host;
+    int Port = 80;
+    QString EndPoint;
+    QString BlogID;
+    QString UName;
+    QString PWD;
+    QString URL;
+    int SupportedAPI = 0;
+    QString BlogAdminURL;
+};
+
+// A row of "PublishStyles". A null text is stored as NULL (renders as nothing).
+struct TContentStyle
+{
+    int UniqueID = 0;
+    QString DisplayName;
+    QString HTMLHeader;
+    QString HTMLFooter;
+    QString HTMLItemSep;
+    QString HTMLItemTemplate;
+    QString HTMLItemTplSrcURL;
+    QString HTMLItemTplItemURL;
+    QString HTMLPrvHead;
+    QString HTMLPrvFoot;
+    QString HTMLPrvRow;
+    QString HTMLPrvSourceURL;
+    QString HTMLPrvItemURL;
+};
+
+// The four user options held by the data module (settings file sections "WorkPad", "DragDrop"
+// and "Item").
+struct TMarletOptions
+{
+    bool ClearOnExit = false;
+    bool ArchiveOnClear = false;
+    int ImgDropResponse = 0; // 0: dropped images show as images, 1: as links
+    bool RegeneratePreviewOnEdit = true;
+};
+
+// The name shown for an item type; empty for unknown numbers.
+QString ItemTypeName(int itemType);

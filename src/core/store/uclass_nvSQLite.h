@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TSQLiteDatabase;
+
+// The global identifier sequence and the program's way to run SQL and read table versions.
+// The sequence lives in the one-row table "AutoNum" (an AUTOINCREMENT counter that starts after
+// 1000), shared by every keyed table; a drawn number is never handed out again, also not after
+// deletes or restarts.
+class TnvSQLiteAutoNum
+{
+public:
+    TnvSQLiteAutoNum() = default;
+    explicit TnvSQLiteAutoNum(TSQLiteDatabase* database);
+
+    // The database the statements and probes run on (the store binds its "MRTDB" connection).
+    void setDatabase(TSQLiteDatabase* database) { m_db = database; }
+    TSQLiteDatabase* database() const { return m_db; }
+
+    // Draws the next number of the named sequence table ("AutoNum" when empty).
+    int NextID(const QString& tableName = QString());
+    // Runs a statement or script that returns no rows (program-written SQL only).
+    void ExecSQL(const QString& sql);
+    // "major.minor" of a table, or the empty text when the table does not exist.
+    QString TableVersion(const QString& tableName);
+    // Records the version of a table (part of its creation or upgrade).
+    void SetTableVersion(const QString& tableName, int major, int minor);
+    int NextUniqueID() { return NextID(QStringLiteral("AutoNum")); }
+
+    // The process-wide instance that NextUniqueID() below draws from; set by the store when it
+    // opens its database.
+    static TnvSQLiteAutoNum* processInstance();
+    static void setProcessInstance(TnvSQLiteAutoNum* instance);
+
+private:
+    TSQLiteDatabase& db() const;
+    TSQLiteDatabase* m_db = nullptr;
+};
+
+// NextID of "AutoNum" on the process-wide instance.
+int NextUniqueID();
+
+// Column-and-value text of an INSERT (insertForm: " (a, b) VALUES (1, 'x') ") or an UPDATE
+// ("a = 1, b = 'x'"). Items alternate name, value; values are already SQL literals.
+QString BuildSQLAssignments(bool insertForm, const QStringList& items);
+
+// An SQL string literal with apostrophes doubled.
+QString SQLQuoted(const QString& text);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TMarletItem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TSQLiteDatabase;
+class TnvSQLiteAutoNum;
+
+// The database schema: creation of missing tables with their default rows, the upgrade of old
+// tables, and the full-text search index over the item tables.
+namespace ufunc_MRTDatabase {
+
+// File name of the database inside the data folder.
+QString DatabaseFileName();
+
+// Creates every missing table with its defaults and upgrades old ones ("Publishers" 1.0 to 1.1).
+// A "Publishers" table of an unknown version is left as it is (logged).
+void CreateOrUpgradeSchema(TnvSQLiteAutoNum& autoNum);
+
+// Product web site named in the powered-by line of the styles.
+QString ProductWebSite();
+// The six styles a new database starts with (UniqueID left 0), and the values of a new style.
+QList<TContentStyle> DefaultContentStyles();
+TContentStyle NewContentStyle();
+QStringList DefaultItemCategories();
+
+// The eight indexed columns, in index order.
+QStringList SearchColumns();
+// Default fields of the search page.
+QStringList DefaultSearchFields();
+
+// The word rules of the search index, exposed for the query side and for tests.
+bool IsStopWord(const QString& upperWord);
+// The words of a text as the index stores them (upper case, stop words removed).
+QStringList SearchWords(const QString& text);
+
+// The FTS5 match expression for words in the given fields (each field one term, terms joined
+// by OR, all words of the text required within a field). Empty when nothing is to be filtered
+// (empty text or no field); "" with *matchesNothing set when the text holds only stop words.
+QString BuildSearchExpression(const QString& text, const QStringList& fields, bool* matchesNothing);
+
+// Registers the tokenizer "marlet" and the function marlet_html_text() on a connection.
+void RegisterSearchFunctions(TSQLiteDatabase& db);
+
+} // namespace ufunc_MRTDatabase
