@@ -1,0 +1,5 @@
+#include "EMRTBlogException.h"
+
+EMRTBlogException::EMRTBlogException(const QString& message) : EMarletError(message) {}
+EMRTCallerException::EMRTCallerException(const QString& message) : EMRTBlogException(message) {}
+EMRTReturnException::EMRTReturnException(const QString& message) : EMRTBlogException(message) {}

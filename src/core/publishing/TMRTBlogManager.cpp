@@ -1,0 +1,744 @@
+#include "TMRTBlogManager.h"
+
+#include "TMarletIniFile.h"
+#include "TMarletStore.h"
+#include "TXmlRpcClient.h"
+#include "TnvURLInfo.h"
+#include "UnitFunc_nvURLFuncs.h"
+#include "ufunc_HTML.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const char kConfigureMessage[] = "Please configure Host, Port and EndPoint for this publisher.";
+const char kCallerMessage[] = "BlogHost, BlogPort and BlogEndPoint must be defined.";
+
+struct TApiRow
+{
+    int code;
+    const char* name;
+    int publish;
+    int recent;
+    int categories;
+    int upload;
+};
+
+// Per API code: its name and the interface each operation uses (0 none, 1 Blogger,
+// 2 metaWeblog, 3 MovableType).
+constexpr TApiRow kApiTable[] = {
+    {0, "(None)", 0, 0, 0, 0},          {1, "Blogger API", 1, 1, 0, 0},
+    {2, "MetaWebLog API", 2, 2, 2, 2},  {3, "MovableType API", 3, 3, 3, 3},
+    {10, "Blogger", 1, 1, 0, 0},        {11, "Blogware", 2, 3, 2, 2},
+    {12, "TypePad", 3, 3, 3, 3},        {13, "WordPress", 3, 2, 0, 0},
+    {14, "DairyLand", 0, 0, 0, 0},      {15, "SquareSpace", 2, 2, 0, 3},
+    {16, "BlogHarbor", 2, 3, 2, 2},
+};
+
+const TApiRow* apiRow(int code)
+{
+    for (const TApiRow& row : kApiTable)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
+
+// Leading and trailing blanks and control characters removed.
+QString trimmed(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Identifiers arrive as strings from some servers and as ints from others.
+QString readIdentifier(const TXmlRpcValue& v)
+{
+    if (v.isInt())
+        return QString::number(v.asInt());
+    return v.asString();
+}
+
+QString optionalString(const TXmlRpcValue& s, const char* name)
+{
+    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    return v ? v->asString() : QString();
+}
+
+QString optionalIdentifier(const TXmlRpcValue& s, const char* name)
+{
+    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    return v ? readIdentifier(*v) : QString();
+}
+
+QString requiredString(const TXmlRpcValue& s, const char* name)
+{
+    return s.member(QLatin1String(name)).asString();
+}
+
+QString requiredIdentifier(const TXmlRpcValue& s, const char* name)
+{
+    return readIdentifier(s.member(QLatin1String(name)));
+}
+
+QDateTime optionalDate(const TXmlRpcValue& s, const char* name)
+{
+    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    return v ? v->asDate() : QDateTime();
+}
+
+int optionalInt(const TXmlRpcValue& s, const char* name)
+{
+    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    return v ? v->asInt() : 0;
+}
+
+// An optional array of strings; absent or not an array gives an empty list, items that are
+// not strings are skipped.
+TSimpleStrings optionalStrings(const TXmlRpcValue& s, const char* name)
+{
+    TSimpleStrings list;
+    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    if (!v || !v->isArray())
+        return list;
+    for (qsizetype i = 0; i < v->count(); ++i)
+        if (v->at(i).isString())
+            list.append(v->at(i).asString());
+    return list;
+}
+
+TXmlRpcValue stringArray(const QStringList& items)
+{
+    TXmlRpcValue a = TXmlRpcValue::makeArray();
+    for (const QString& s : items)
+        a.append(TXmlRpcValue::fromString(s));
+    return a;
+}
+
+// Title of a post: high characters as entities, line feeds as blanks, no carriage returns.
+QString prepareTitle(const QString& title)
+{
+    return ufunc_HTML::RemoveLineBreaks(ufunc_HTML::EscapeHighChars(title), true);
+}
+
+// Post HTML: high characters as entities, no line breaks.
+QString prepareContent(const QString& content)
+{
+    return ufunc_HTML::RemoveLineBreaks(ufunc_HTML::EscapeHighChars(content), false);
+}
+
+// Walks the items of an array result: one output entry per item, filled by `read` for structs.
+template <typename T, typename F>
+bool readStructArray(const TXmlRpcValue& result, QList<T>& out, F read)
+{
+    if (!result.isArray())
+        return false;
+    for (qsizetype i = 0; i < result.count(); ++i) {
+        T record;
+        const TXmlRpcValue& item = result.at(i);
+        if (item.isStruct())
+            read(item, record);
+        out.append(record);
+    }
+    return result.count() > 0;
+}
+
+} // namespace
+
+TMRTBlogManager::TMRTBlogManager(TMarletStore* publishersTable, TMRTBlogUserInterface* ui)
+    : AppKey(DefaultAppKey()), PublishersTable(publishersTable), m_ui(ui)
+{
+    if (publishersTable && QFileInfo::exists(publishersTable->paths().AppIniFile))
+        LoadSettings(TMarletIniFile(publishersTable->paths().AppIniFile));
+    ResetPublisher();
+}
+
+TMRTBlogManager::~TMRTBlogManager() = default;
+
+QString TMRTBlogManager::DefaultAppKey()
+{
+    return QStringLiteral("0de6f991c26c84692ea2ff689864180767c1590051bd4f2b2fc1e62dfe05c929bba85"
+                          "04fc76169765745e530a5a9f4da69555d693fc2");
+}
+
+void TMRTBlogManager::LoadSettings(const TMarletIniFile& ini)
+{
+    AppKey = ini.readString(QStringLiteral("Blog"), QStringLiteral("AppKey"), DefaultAppKey());
+    if (AppKey.isEmpty())
+        AppKey = DefaultAppKey();
+    const int timeout = ini.readInteger(QStringLiteral("Network"), QStringLiteral("TimeoutSeconds"),
+                                        DefaultTimeoutSeconds);
+    TimeoutSeconds = timeout > 0 ? timeout : DefaultTimeoutSeconds;
+}
+
+void TMRTBlogManager::showMessage(TMessageKind kind, const QString& text)
+{
+    if (m_ui)
+        m_ui->showMessage(kind, text);
+}
+
+// ---- Publisher selection --------------------------------------------------------------------
+
+void TMRTBlogManager::ResetPublisher()
+{
+    Port = 80;
+    UserName.clear();
+    Host.clear();
+    Password.clear();
+    EndPoint.clear();
+    SupportedAPI = 0;
+    URL.clear();
+    PublisherType = -1;
+    DisplayName.clear();
+    BlogID.clear();
+    BlogAdminURL.clear();
+}
+
+bool TMRTBlogManager::SelectPublisher(int uniqueID)
+{
+    if (uniqueID == -1)
+        return IsConfigured();
+    std::optional<TPublisherRecord> row;
+    if (PublishersTable) {
+        row = PublishersTable->Publisher(uniqueID);
+        if (row)
+            PublishersTable->SetCurrentPublisherID(uniqueID);
+    }
+    ResetPublisher();
+    if (!row)
+        return false;
+    LoadPublisher(*row);
+    return true;
+}
+
+void TMRTBlogManager::LoadPublisher(const TPublisherRecord& publisher)
+{
+    ResetPublisher();
+    PublisherType = publisher.PublisherType;
+    DisplayName = publisher.DisplayName;
+    SetHost(publisher.Host);
+    Port = publisher.Port;
+    SetEndPoint(publisher.EndPoint);
+    SetUserName(publisher.UName);
+    SetPassword(publisher.PWD);
+    BlogID = publisher.BlogID;
+    URL = publisher.URL;
+    BlogAdminURL = publisher.BlogAdminURL;
+    SupportedAPI = publisher.SupportedAPI;
+    UniqueID = publisher.UniqueID;
+}
+
+bool TMRTBlogManager::IsConfigured() const
+{
+    return !Host.isEmpty() && !EndPoint.isEmpty() && Port != 0;
+}
+
+bool TMRTBlogManager::PreparePublisher(int uniqueID)
+{
+    if (SelectPublisher(uniqueID) && IsConfigured())
+        return true;
+    showMessage(TMessageKind::Information, QString::fromLatin1(kConfigureMessage));
+    ShowPublisherList();
+    return false;
+}
+
+bool TMRTBlogManager::ShowPublisherList()
+{
+    return m_ui ? m_ui->showPublisherList() : false;
+}
+
+QList<TPublisherRecord> TMRTBlogManager::PublisherList() const
+{
+    return PublishersTable ? PublishersTable->Publishers() : QList<TPublisherRecord>();
+}
+
+void TMRTBlogManager::SetHost(const QString& value)
+{
+    Host = trimmed(value);
+}
+
+void TMRTBlogManager::SetEndPoint(const QString& value)
+{
+    EndPoint = trimmed(value);
+}
+
+void TMRTBlogManager::SetUserName(const QString& value)
+{
+    UserName = trimmed(value);
+}
+
+void TMRTBlogManager::SetPassword(const QString& value)
+{
+    Password = trimmed(value);
+}
+
+void TMRTBlogManager::SetPort(int value)
+{
+    Port = value;
+}
+
+// ---- Names and conversions --------------------------------------------------------------------
+
+QString TMRTBlogManager::ApiName(int code)
+{
+    const TApiRow* row = apiRow(code);
+    return QString::fromLatin1(row ? row->name : kApiTable[0].name);
+}
+
+int TMRTBlogManager::ApiCode(const QString& name)
+{
+    for (const TApiRow& row : kApiTable)
+        if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
+            return row.code;
+    return 0;
+}
+
+int TMRTBlogManager::PublishApi(int code)
+{
+    const TApiRow* row = apiRow(code);
+    return row ? row->publish : 0;
+}
+
+int TMRTBlogManager::RecentPostsApi(int code)
+{
+    const TApiRow* row = apiRow(code);
+    return row ? row->recent : 0;
+}
+
+int TMRTBlogManager::CategoriesApi(int code)
+{
+    const TApiRow* row = apiRow(code);
+    return row ? row->categories : 0;
+}
+
+int TMRTBlogManager::UploadApi(int code)
+{
+    const TApiRow* row = apiRow(code);
+    return row ? row->upload : 0;
+}
+
+QList<int> TMRTBlogManager::ApiCodes()
+{
+    QList<int> codes;
+    for (const TApiRow& row : kApiTable)
+        codes.append(row.code);
+    return codes;
+}
+
+void TMRTBlogManager::SplitEndpointURL(const QString& url, QString& host, QString& endPoint)
+{
+    const TnvURLInfo info(url);
+    host = info.Host;
+    endPoint = UnitFunc_nvURLFuncs::StripTrailingSlash(info.Path + info.FileName);
+}
+
+void TMRTBlogManager::SplitBloggerTitle(const QString& content, QString& title, QString& rest)
+{
+    static const QString open = QStringLiteral("<TITLE>");
+    static const QString close = QStringLiteral("</TITLE>");
+    const qsizetype end = ufunc_HTML::FindTextCI(content, close);
+    if (content.startsWith(open, Qt::CaseInsensitive) && end >= 0) {
+        title = content.mid(open.size(), end - open.size());
+        rest = content.mid(end + close.size());
+        return;
+    }
+    title.clear();
+    rest = content;
+}
+
+QString TMRTBlogManager::CategoryNameToSend(const QString& name)
+{
+    if (name.compare(QLatin1String("Main Page"), Qt::CaseInsensitive) == 0)
+        return name;
+    QString out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+            out += c;
+    }
+    return out;
+}
+
+// ---- Remote calls ---------------------------------------------------------------------------
+
+TXmlRpcRequest TMRTBlogManager::bloggerRequest(const QString& method) const
+{
+    TXmlRpcRequest request(method);
+    request.addString(AppKey);
+    return request;
+}
+
+TXmlRpcRequest TMRTBlogManager::blogRequest(const QString& method, const QString& blogID) const
+{
+    TXmlRpcRequest request(method);
+    request.addString(blogID);
+    request.addString(UserName);
+    request.addString(Password);
+    return request;
+}
+
+TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request)
+{
+    if (!IsConfigured())
+        throw EMRTCallerException(QString::fromLatin1(kCallerMessage));
+    TXmlRpcEndpoint endpoint;
+    endpoint.host = Host;
+    endpoint.port = Port;
+    endpoint.endPoint = EndPoint;
+    endpoint.timeoutSeconds = TimeoutSeconds;
+    const TXmlRpcValue result = TXmlRpcClient::call(endpoint, request);
+    if (result.isFault()) {
+        throw EMRTReturnException(QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +
+                                  result.faultString() + QStringLiteral("\r\nError Code: ") +
+                                  QString::number(result.faultCode()));
+    }
+    return result;
+}
+
+bool TMRTBlogManager::BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs)
+{
+    blogs.clear();
+    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUsersBlogs"));
+    request.addString(UserName);
+    request.addString(Password);
+    const TXmlRpcValue result = Execute(request);
+    return readStructArray(result, blogs, [](const TXmlRpcValue& s, TBlogger_UserBlog& b) {
+        b.url = requiredString(s, "url");
+        b.blogid = requiredIdentifier(s, "blogid");
+        b.blogName = requiredString(s, "blogName");
+    });
+}
+
+bool TMRTBlogManager::BloggerGetRecentPosts(const QString& blogID, int count, TBlogger_GetPosts& posts)
+{
+    posts.clear();
+    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getRecentPosts"));
+    request.addString(blogID);
+    request.addString(UserName);
+    request.addString(Password);
+    request.addInt(count);
+    const TXmlRpcValue result = Execute(request);
+    return readStructArray(result, posts, [](const TXmlRpcValue& s, TBlogger_GetPost& p) {
+        p.dateCreated = optionalDate(s, "dateCreated");
+        p.userid = requiredIdentifier(s, "userid");
+        p.postid = requiredIdentifier(s, "postid");
+        SplitBloggerTitle(optionalString(s, "content"), p.title, p.content);
+    });
+}
+
+bool TMRTBlogManager::BloggerNewPost(const QString& blogID, const TBlogger_GetPost& post, bool publish,
+                                     QString& postID)
+{
+    postID.clear();
+    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.newPost"));
+    request.addString(blogID);
+    request.addString(UserName);
+    request.addString(Password);
+    request.addString(QStringLiteral("<title>") + prepareTitle(post.title) + QStringLiteral("</title>") +
+                      prepareContent(post.content));
+    request.addBoolean(publish);
+    const TXmlRpcValue result = Execute(request);
+    if (!result.isString() && !result.isInt())
+        return false;
+    postID = readIdentifier(result);
+    return !postID.isEmpty();
+}
+
+bool TMRTBlogManager::BloggerDeletePost(const QString& postID)
+{
+    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.deletePost"));
+    request.addString(postID);
+    request.addString(UserName);
+    request.addString(Password);
+    request.addBoolean(true);
+    const TXmlRpcValue result = Execute(request);
+    return result.isBoolean() && result.asBoolean();
+}
+
+bool TMRTBlogManager::BloggerGetUserInfo(TBlogger_UserInfo& info)
+{
+    info = TBlogger_UserInfo();
+    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUserInfo"));
+    request.addString(UserName);
+    request.addString(Password);
+    const TXmlRpcValue result = Execute(request);
+    if (!result.isStruct())
+        return false;
+    info.userid = optionalIdentifier(result, "userid");
+    info.firstname = optionalString(result, "firstname");
+    info.lastname = optionalString(result, "lastname");
+    info.nickname = optionalString(result, "nickname");
+    info.email = optionalString(result, "email");
+    info.url = optionalString(result, "url");
+    return true;
+}
+
+bool TMRTBlogManager::MetaWeblogNewPost(const QString& blogID, const TmetaWeblog_GetPost& post,
+                                        bool publish, QString& postID)
+{
+    postID.clear();
+    TXmlRpcValue content = TXmlRpcValue::makeStruct();
+    if (!post.categories.isEmpty()) {
+        QStringList names;
+        for (const QString& name : post.categories)
+            names.append(CategoryNameToSend(name));
+        content.addMember(QStringLiteral("categories"), stringArray(names));
+    }
+    const QString title = prepareTitle(post.title);
+    if (!title.isEmpty())
+        content.addMember(QStringLiteral("title"), TXmlRpcValue::fromString(title));
+    const QString description = prepareContent(post.description);
+    if (!description.isEmpty())
+        content.addMember(QStringLiteral("description"), TXmlRpcValue::fromString(description));
+
+    TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newPost"), blogID);
+    request.addParam(content);
+    request.addBoolean(publish);
+    const TXmlRpcValue result = Execute(request);
+    if (!result.isString() && !result.isInt())
+        return false;
+    postID = readIdentifier(result);
+    return !postID.isEmpty();
+}
+
+bool TMRTBlogManager::MetaWeblogGetRecentPosts(const QString& blogID, int count, TmetaWeblog_GetPosts& posts)
+{
+    posts.clear();
+    TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.getRecentPosts"), blogID);
+    request.addInt(count);
+    const TXmlRpcValue result = Execute(request);
+    return readStructArray(result, posts, [](const TXmlRpcValue& s, TmetaWeblog_GetPost& p) {
+        p.dateCreated = optionalDate(s, "dateCreated");
+        p.userid = optionalIdentifier(s, "userid");
+        p.postid = optionalIdentifier(s, "postid");
+        p.description = optionalString(s, "description");
+        p.title = optionalString(s, "title");
+        p.link = optionalString(s, "link");
+        p.permaLink = optionalString(s, "permaLink");
+        p.categories = optionalStrings(s, "categories");
+        p.mt_excerpt = optionalString(s, "mt_excerpt");
+        p.mt_text_more = optionalString(s, "mt_text_more");
+        p.mt_allow_comments = optionalInt(s, "mt_allow_comments");
+        p.mt_allow_pings = optionalInt(s, "mt_allow_pings");
+        p.mt_convert_breaks = optionalString(s, "mt_convert_breaks");
+        p.mt_keywords = optionalString(s, "mt_keywords");
+        p.mt_tb_ping_urls = optionalStrings(s, "mt_tb_ping_urls");
+    });
+}
+
+bool TMRTBlogManager::MetaWeblogGetCategories(const QString& blogID, TmetaWeblog_CategoryItems& items)
+{
+    items.clear();
+    const TXmlRpcValue result = Execute(blogRequest(QStringLiteral("metaWeblog.getCategories"), blogID));
+    auto read = [&](const TXmlRpcValue& s) {
+        TmetaWeblog_CategoryItem item;
+        item.description = optionalString(s, "description");
+        item.htmlUrl = requiredString(s, "htmlUrl");
+        item.rssUrl = requiredString(s, "rssUrl");
+        items.append(item);
+    };
+    // Servers send either a struct of category structs or an array of them.
+    if (result.isStruct()) {
+        for (qsizetype i = 0; i < result.memberCount(); ++i)
+            if (result.memberValue(i).isStruct())
+                read(result.memberValue(i));
+        return result.memberCount() > 0;
+    }
+    if (result.isArray()) {
+        for (qsizetype i = 0; i < result.count(); ++i)
+            if (result.at(i).isStruct())
+                read(result.at(i));
+        return result.count() > 0;
+    }
+    return false;
+}
+
+bool TMRTBlogManager::MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName,
+                                               QString& url, const QString& localFile)
+{
+    url.clear();
+    TXmlRpcValue file = TXmlRpcValue::makeStruct();
+    file.addMember(QStringLiteral("name"), TXmlRpcValue::fromString(remoteName));
+    file.addMember(QStringLiteral("type"), TXmlRpcValue::fromString(QStringLiteral("application/octet-stream")));
+    file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64File(localFile));
+    TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newMediaObject"), blogID);
+    request.addParam(file);
+    const TXmlRpcValue result = Execute(request);
+    if (result.isString())
+        url = result.asString();
+    else if (result.isStruct())
+        url = optionalString(result, "url");
+    return !url.isEmpty();
+}
+
+bool TMRTBlogManager::MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items)
+{
+    items.clear();
+    const TXmlRpcValue result = Execute(blogRequest(QStringLiteral("mt.getCategoryList"), blogID));
+    return readStructArray(result, items, [](const TXmlRpcValue& s, Tmt_CategoryItem& c) {
+        c.categoryId = requiredIdentifier(s, "categoryId");
+        c.categoryName = optionalString(s, "categoryName");
+    });
+}
+
+bool TMRTBlogManager::MtGetRecentPostTitles(const QString& blogID, int count, Tmt_GetPostTitles& titles)
+{
+    titles.clear();
+    TXmlRpcRequest request = blogRequest(QStringLiteral("mt.getRecentPostTitles"), blogID);
+    request.addInt(count);
+    const TXmlRpcValue result = Execute(request);
+    return readStructArray(result, titles, [](const TXmlRpcValue& s, Tmt_GetPostTitle& t) {
+        t.dateCreated = s.member(QStringLiteral("dateCreated")).asDate();
+        t.userid = requiredIdentifier(s, "userid");
+        t.postid = requiredIdentifier(s, "postid");
+        t.title = optionalString(s, "title");
+    });
+}
+
+bool TMRTBlogManager::NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
+                              const QStringList& categories, const QString& content)
+{
+    TmetaWeblog_GetPost post;
+    post.title = title;
+    post.description = content;
+    post.categories = categories;
+    return MetaWeblogNewPost(blogID, post, publish, postID);
+}
+
+bool TMRTBlogManager::UploadFile(const QString& blogID, const QString& remoteName, QString& url,
+                                 const QString& localFile)
+{
+    url.clear();
+    const QFileInfo info(localFile);
+    if (!info.exists() || !info.isFile())
+        return false;
+    const QString name = remoteName.isEmpty() ? info.fileName() : remoteName;
+    return MetaWeblogNewMediaObject(blogID, name, url, localFile);
+}
+
+// ---- User-level operations ------------------------------------------------------------------
+
+bool TMRTBlogManager::PublishPost(const QString& title, const QString& content, int uniqueID,
+                                  const QStringList& categories, QString* postID)
+{
+    try {
+        if (!PreparePublisher(uniqueID))
+            return false;
+        QString id;
+        bool created = false;
+        switch (PublishApi(SupportedAPI)) {
+        case apiBlogger: {
+            TBlogger_GetPost post;
+            post.title = title;
+            post.content = content;
+            created = BloggerNewPost(BlogID, post, true, id);
+            break;
+        }
+        case apiMetaWeblog:
+        case apiMovableType: created = NewPost(BlogID, title, true, id, categories, content); break;
+        default: break;
+        }
+        if (created) {
+            if (postID)
+                *postID = id;
+            showMessage(TMessageKind::Information, QStringLiteral("Content Published to PostID ") + id);
+        } else {
+            showMessage(TMessageKind::Error, QStringLiteral("Unknown error publishing content."));
+        }
+        return created;
+    } catch (const EMarletError& e) {
+        showMessage(TMessageKind::Error, e.message());
+        return false;
+    }
+}
+
+bool TMRTBlogManager::GetCategoryNames(QStringList* list, int uniqueID)
+{
+    if (!list)
+        return false;
+    try {
+        list->clear();
+        if (!PreparePublisher(uniqueID))
+            return false;
+        switch (CategoriesApi(SupportedAPI)) {
+        case apiMetaWeblog: {
+            TmetaWeblog_CategoryItems items;
+            const bool ok = MetaWeblogGetCategories(BlogID, items);
+            for (const TmetaWeblog_CategoryItem& item : items)
+                list->append(item.description);
+            return ok;
+        }
+        case apiMovableType: {
+            Tmt_CategoryItems items;
+            const bool ok = MtGetCategoryList(BlogID, items);
+            for (const Tmt_CategoryItem& item : items)
+                list->append(item.categoryName);
+            return ok;
+        }
+        default:
+            showMessage(TMessageKind::Error, QStringLiteral("Categories not supported by your current API."));
+            return false;
+        }
+    } catch (const EMarletError& e) {
+        showMessage(TMessageKind::Error, e.message());
+        return false;
+    }
+}
+
+bool TMRTBlogManager::GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
+                                          Tmt_GetPostTitles& titles)
+{
+    try {
+        titles.clear();
+        if (!PreparePublisher(uniqueID))
+            return false;
+        switch (RecentPostsApi(SupportedAPI)) {
+        case apiBlogger: {
+            TBlogger_GetPosts posts;
+            const bool ok = BloggerGetRecentPosts(blogID, count, posts);
+            for (const TBlogger_GetPost& p : posts)
+                titles.append({p.dateCreated, p.userid, p.postid, p.title});
+            return ok;
+        }
+        case apiMetaWeblog: {
+            TmetaWeblog_GetPosts posts;
+            const bool ok = MetaWeblogGetRecentPosts(blogID, count, posts);
+            for (const TmetaWeblog_GetPost& p : posts)
+                titles.append({p.dateCreated, p.userid, p.postid, p.title});
+            return ok;
+        }
+        case apiMovableType: return MtGetRecentPostTitles(blogID, count, titles);
+        default: return false;
+        }
+    } catch (const EMarletError& e) {
+        showMessage(TMessageKind::Error, e.message());
+        return false;
+    }
+}
+
+bool TMRTBlogManager::TestLogin()
+{
+    try {
+        TBlogger_UserInfo info;
+        return BloggerGetUserInfo(info);
+    } catch (const EMarletError& e) {
+        showMessage(TMessageKind::Error, e.message());
+        return false;
+    }
+}
+
+void TMRTBlogManager::UploadFileDialog(const QString& localFile, QString& url)
+{
+    url.clear();
+    if (m_ui)
+        m_ui->uploadFileDialog(localFile, url);
+}
+
+void TMRTBlogManager::UploadFileList(QStringList& files)
+{
+    if (m_ui)
+        m_ui->uploadFileList(files);
+}

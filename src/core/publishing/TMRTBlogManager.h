@@ -1,0 +1,142 @@
+#pragma once
+
+#include "EMRTBlogException.h"
+#include "TMRTBlogRecords.h"
+#include "TMRTBlogUserInterface.h"
+#include "TMarletItem.h"
+#include "TXmlRpcRequest.h"
+#include "TXmlRpcValue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TMarletStore;
+class TMarletIniFile;
+
+// The blog client: the current publisher (a row of "Publishers" or values set directly), the
+// remote methods of the Blogger, metaWeblog and MovableType interfaces over XML-RPC, and the
+// user-level operations that pick the interface from the publisher's API code and show their
+// own messages through the user interface.
+//
+// Settings (the program's ini file): section "Blog" key "AppKey" (the application key sent with
+// every blogger.* call; a built-in default), section "Network" key "TimeoutSeconds" (default 60).
+class TMRTBlogManager
+{
+public:
+    // Interfaces an API code maps to per operation.
+    enum TBlogApi { apiNone = 0, apiBlogger = 1, apiMetaWeblog = 2, apiMovableType = 3 };
+
+    // Neither pointer is owned; both may be null (no stored publishers, no user interface:
+    // messages are then dropped and the publisher list counts as cancelled).
+    explicit TMRTBlogManager(TMarletStore* publishersTable = nullptr,
+                             TMRTBlogUserInterface* ui = nullptr);
+    ~TMRTBlogManager();
+
+    // Reads AppKey and TimeoutSeconds; missing keys give the defaults.
+    void LoadSettings(const TMarletIniFile& ini);
+    static QString DefaultAppKey();
+    static constexpr int DefaultTimeoutSeconds = 60;
+
+    TMarletStore* publishersTable() const { return PublishersTable; }
+    void setPublishersTable(TMarletStore* store) { PublishersTable = store; }
+    TMRTBlogUserInterface* ui() const { return m_ui; }
+    void setUserInterface(TMRTBlogUserInterface* ui) { m_ui = ui; }
+
+    // ---- Fields (the wizard writes Port and SupportedAPI directly) ---------------------------
+    int Port = 80;
+    QString UserName;
+    QString Host;
+    QString Password;
+    QString EndPoint;
+    QString AppKey;
+    TMarletStore* PublishersTable = nullptr;
+    int SupportedAPI = 0;
+    QString URL;
+    int PublisherType = -1;
+    QString DisplayName;
+    QString BlogID;
+    int UniqueID = -1;
+    QString BlogAdminURL;
+    int TimeoutSeconds = DefaultTimeoutSeconds;
+
+    // ---- Publisher selection ------------------------------------------------------------------
+    void ResetPublisher();
+    // -1 keeps the current publisher and returns IsConfigured; otherwise loads the row (false
+    // when there is none) without testing whether it is configured.
+    bool SelectPublisher(int uniqueID);
+    bool IsConfigured() const;
+    // SelectPublisher, then IsConfigured; when either fails shows "Please configure Host, Port
+    // and EndPoint for this publisher.", runs ShowPublisherList and returns false.
+    bool PreparePublisher(int uniqueID);
+    bool ShowPublisherList();
+    // The publishers in table order: what a publisher box lists.
+    QList<TPublisherRecord> PublisherList() const;
+    // Loads the fields from a record (no table needed: marlet-cli's direct publishers).
+    void LoadPublisher(const TPublisherRecord& publisher);
+
+    // Store the text with leading and trailing blanks and control characters removed.
+    void SetHost(const QString& value);
+    void SetEndPoint(const QString& value);
+    void SetUserName(const QString& value);
+    void SetPassword(const QString& value);
+    void SetPort(int value);
+
+    // ---- Names and conversions ---------------------------------------------------------------
+    static QString ApiName(int code);
+    static int ApiCode(const QString& name);
+    static int PublishApi(int code);
+    static int RecentPostsApi(int code);
+    static int CategoriesApi(int code);
+    static int UploadApi(int code);
+    // The API codes that have a name, in code order.
+    static QList<int> ApiCodes();
+    static void SplitEndpointURL(const QString& url, QString& host, QString& endPoint);
+    static QString PasswordToDisplay(const QString& stored);
+    static QString PasswordToStore(const QString& plain);
+    // "<title>" ... "</title>" at the start of a Blogger post's content (any letter case).
+    static void SplitBloggerTitle(const QString& content, QString& title, QString& rest);
+    // Category names as metaWeblog servers take them: "Main Page" unchanged, any other name
+    // reduced to its ASCII letters and digits.
+    static QString CategoryNameToSend(const QString& name);
+
+    // ---- Remote calls (raise; output lists are emptied first) ---------------------------------
+    bool BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs);
+    bool BloggerGetRecentPosts(const QString& blogID, int count, TBlogger_GetPosts& posts);
+    bool BloggerNewPost(const QString& blogID, const TBlogger_GetPost& post, bool publish, QString& postID);
+    bool BloggerDeletePost(const QString& postID);
+    bool BloggerGetUserInfo(TBlogger_UserInfo& info);
+    bool MetaWeblogNewPost(const QString& blogID, const TmetaWeblog_GetPost& post, bool publish, QString& postID);
+    bool MetaWeblogGetRecentPosts(const QString& blogID, int count, TmetaWeblog_GetPosts& posts);
+    bool MetaWeblogGetCategories(const QString& blogID, TmetaWeblog_CategoryItems& items);
+    // The file is streamed from disk into the request, never held in memory whole.
+    bool MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName, QString& url,
+                                  const QString& localFile);
+    bool MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items);
+    bool MtGetRecentPostTitles(const QString& blogID, int count, Tmt_GetPostTitles& titles);
+
+    bool NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
+                 const QStringList& categories, const QString& content);
+    bool UploadFile(const QString& blogID, const QString& remoteName, QString& url, const QString& localFile);
+
+    // Any call on the current publisher: raises EMRTCallerException when not configured and
+    // EMRTReturnException on a fault; returns the result otherwise.
+    TXmlRpcValue Execute(const TXmlRpcRequest& request);
+
+    // ---- User-level operations (catch every error, show it, return false) ---------------------
+    // `postID`, when given, receives the identifier of the new post.
+    bool PublishPost(const QString& title, const QString& content, int uniqueID,
+                     const QStringList& categories, QString* postID = nullptr);
+    bool GetCategoryNames(QStringList* list, int uniqueID);
+    bool GetRecentPostTitles(const QString& blogID, int count, int uniqueID, Tmt_GetPostTitles& titles);
+    bool TestLogin();
+    void UploadFileDialog(const QString& localFile, QString& url);
+    void UploadFileList(QStringList& files);
+
+private:
+    void showMessage(TMessageKind kind, const QString& text);
+    TXmlRpcRequest bloggerRequest(const QString& method) const; // AppKey first
+    TXmlRpcRequest blogRequest(const QString& method, const QString& blogID) const;
+
+    TMRTBlogUserInterface* m_ui = nullptr;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Records exchanged between the blog client and its callers. Every record starts empty: texts
+// empty, numbers 0, dates null, lists empty.
+
+struct TSimpleString
+{
+    QString text;
+};
+using TSimpleStrings = QList<QString>;
+
+struct TBlogger_UserBlog
+{
+    QString url;
+    QString blogid;
+    QString blogName;
+};
+using TBlogger_UserBlogs = QList<TBlogger_UserBlog>;
+
+struct TBlogger_GetPost
+{
+    QDateTime dateCreated;
+    QString userid;
+    QString postid;
+    QString title;
+    QString content;
+};
+using TBlogger_GetPosts = QList<TBlogger_GetPost>;
+
+struct TBlogger_UserInfo
+{
+    QString userid;
+    QString firstname;
+    QString lastname;
+    QString nickname;
+    QString email;
+    QString url;
+};
+
+struct Tmt_GetPostExtension
+{
+    QString mt_excerpt;
+    QString mt_text_more;
+    int mt_allow_comments = 0;
+    int mt_allow_pings = 0;
+    QString mt_convert_breaks;
+    QString mt_keywords;
+    TSimpleStrings mt_tb_ping_urls;
+};
+
+struct TmetaWeblog_GetPost : Tmt_GetPostExtension
+{
+    QDateTime dateCreated;
+    QString userid;
+    QString postid;
+    QString description;
+    QString title;
+    QString link;
+    QString permaLink;
+    TSimpleStrings categories;
+};
+using TmetaWeblog_GetPosts = QList<TmetaWeblog_GetPost>;
+
+struct Tmt_GetPostTitle
+{
+    QDateTime dateCreated;
+    QString userid;
+    QString postid;
+    QString title;
+};
+using Tmt_GetPostTitles = QList<Tmt_GetPostTitle>;
+
+struct Tmt_CategoryItem
+{
+    QString categoryId;
+    QString categoryName;
+};
+using Tmt_CategoryItems = QList<Tmt_CategoryItem>;
+
+struct TmetaWeblog_CategoryItem
+{
+    QString description;
+    QString htmlUrl;
+    QString rssUrl;
+};
+using TmetaWeblog_CategoryItems = QList<TmetaWeblog_CategoryItem>;
