@@ -1,0 +1,65 @@
+#include "TMRTPageFetcher.h"
+
+#include "EMarletError.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+TMRTPageFetcher::TMRTPageFetcher() : m_manager(std::make_unique<QNetworkAccessManager>())
+{
+    m_manager->setCookieJar(new QNetworkCookieJar(m_manager.get()));
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+TMRTPageFetcher::~TMRTPageFetcher() = default;
+
+QString TMRTPageFetcher::UserAgent()
+{
+    return QStringLiteral("Mozilla/3.0 (compatible; Marlet)");
+}
+
+QString TMRTPageFetcher::AcceptHeader()
+{
+    return QStringLiteral("text/html, */*");
+}
+
+QByteArray TMRTPageFetcher::Get(const QString& url)
+{
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!address.isValid() || address.host().isEmpty())
+        throw EMarletError(QStringLiteral("The address %1 is not valid.").arg(url));
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
+    request.setRawHeader("Accept", AcceptHeader().toLatin1());
+    request.setMaximumRedirectsAllowed(10);
+
+    std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&]() {
+        timedOut = true;
+        reply->abort();
+        loop.quit();
+    });
+    timer.start(std::max(1, TimeoutSeconds) * 1000);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    if (timedOut)
+        throw EMarletError(QStringLiteral("The server did not answer within %1 seconds.").arg(TimeoutSeconds));
+    if (reply->error() != QNetworkReply::NoError)
+        throw EMarletError(reply->errorString());
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && (status < 200 || status >= 300))
+        throw EMarletError(QStringLiteral("HTTP %1 %2").arg(status).arg(
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+    return reply->readAll();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+// The page fetches of blog discovery: GET with our own User-Agent and Accept header, redirects
+// followed (never from https down to http), cookies kept for the life of the object (one per
+// wizard window). The wait runs a local event loop that leaves user input queued.
+class TMRTPageFetcher
+{
+public:
+    TMRTPageFetcher();
+    ~TMRTPageFetcher();
+
+    static QString UserAgent(); // "Mozilla/3.0 (compatible; Marlet)"
+    static QString AcceptHeader(); // "text/html, */*"
+
+    // The answer body of a success status; throws EMarletError otherwise (network error text,
+    // HTTP status, or "The server did not answer within N seconds.").
+    QByteArray Get(const QString& url);
+
+    int TimeoutSeconds = 60;
+
+private:
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+};
