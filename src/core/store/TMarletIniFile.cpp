@@ -1,0 +1,290 @@
+#include "TMarletIniFile.h"
+
+#include "EMarletError.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+QByteArray trimmed(const QByteArray& text)
+{
+    return text.trimmed();
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool sectionName(const QByteArray& line, QString* name)
+{
+    const QByteArray t = trimmed(line);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+        return false;
+    if (name)
+        *name = QString::fromUtf8(t.mid(1, t.size() - 2)).trimmed();
+    return true;
+}
+} // namespace
+
+TMarletIniFile::TMarletIniFile(const QString& fileName)
+{
+    load(fileName);
+}
+
+bool TMarletIniFile::load(const QString& fileName)
+{
+    m_fileName = fileName;
+    m_lines.clear();
+    m_modified = false;
+    QFile file(fileName);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    loadFromData(file.readAll());
+    return true;
+}
+
+void TMarletIniFile::loadFromData(const QByteArray& data)
+{
+    m_lines.clear();
+    m_modified = false;
+    qsizetype start = 0;
+    const qsizetype n = data.size();
+    while (start < n) {
+        qsizetype i = start;
+        while (i < n && data.at(i) != '\n' && data.at(i) != '\r')
+            ++i;
+        Line line;
+        line.text = data.mid(start, i - start);
+        if (i < n) {
+            if (data.at(i) == '\r' && i + 1 < n && data.at(i + 1) == '\n') {
+                line.eol = "\r\n";
+                i += 2;
+            } else {
+                line.eol = data.mid(i, 1);
+                ++i;
+            }
+        }
+        m_lines.append(line);
+        start = i;
+    }
+}
+
+QByteArray TMarletIniFile::data() const
+{
+    QByteArray out;
+    for (const Line& line : m_lines)
+        out += line.text + line.eol;
+    return out;
+}
+
+void TMarletIniFile::save() const
+{
+    if (m_fileName.isEmpty())
+        throw EMarletError(QStringLiteral("The settings file has no name."));
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EMarletError(QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
+    file.write(data());
+    if (!file.commit())
+        throw EMarletError(QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
+}
+
+void TMarletIniFile::saveAs(const QString& fileName)
+{
+    m_fileName = fileName;
+    save();
+}
+
+QByteArray TMarletIniFile::defaultEol() const
+{
+    for (const Line& line : m_lines) {
+        if (!line.eol.isEmpty())
+            return line.eol;
+    }
+    return "\n";
+}
+
+bool TMarletIniFile::parseKey(const QByteArray& line, QString* key, QString* value)
+{
+    const QByteArray t = trimmed(line);
+    if (t.isEmpty() || t.front() == ';' || t.front() == '#' || t.front() == '[')
+        return false;
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0)
+        return false;
+    if (key)
+        *key = QString::fromUtf8(t.left(eq)).trimmed();
+    if (value)
+        *value = QString::fromUtf8(t.mid(eq + 1)).trimmed();
+    return true;
+}
+
+int TMarletIniFile::findSection(const QString& section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        QString name;
+        if (sectionName(m_lines.at(i).text, &name) && sameName(name, section))
+            return i;
+    }
+    return -1;
+}
+
+int TMarletIniFile::sectionEnd(int sectionLine) const
+{
+    int end = sectionLine + 1;
+    int lastContent = sectionLine + 1;
+    for (; end < m_lines.size(); ++end) {
+        if (sectionName(m_lines.at(end).text, nullptr))
+            break;
+        if (!trimmed(m_lines.at(end).text).isEmpty())
+            lastContent = end + 1;
+    }
+    return lastContent;
+}
+
+int TMarletIniFile::findKey(int sectionLine, const QString& key) const
+{
+    for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
+        if (sectionName(m_lines.at(i).text, nullptr))
+            break;
+        QString name;
+        if (parseKey(m_lines.at(i).text, &name, nullptr) && sameName(name, key))
+            return i;
+    }
+    return -1;
+}
+
+QString TMarletIniFile::readString(const QString& section, const QString& key, const QString& fallback) const
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return fallback;
+    const int k = findKey(s, key);
+    if (k < 0)
+        return fallback;
+    QString value;
+    parseKey(m_lines.at(k).text, nullptr, &value);
+    return value;
+}
+
+int TMarletIniFile::readInteger(const QString& section, const QString& key, int fallback) const
+{
+    const QString text = readString(section, key, QString());
+    if (text.isEmpty())
+        return fallback;
+    bool ok = false;
+    int value = text.toInt(&ok);
+    if (!ok && (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || text.startsWith(QLatin1Char('$'))))
+        value = text.mid(text.startsWith(QLatin1Char('$')) ? 1 : 2).toInt(&ok, 16);
+    return ok ? value : fallback;
+}
+
+bool TMarletIniFile::readBool(const QString& section, const QString& key, bool fallback) const
+{
+    return readInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void TMarletIniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    const QByteArray text = key.toUtf8() + '=' + value.toUtf8();
+    int s = findSection(section);
+    if (s < 0) {
+        if (!m_lines.isEmpty() && m_lines.last().eol.isEmpty())
+            m_lines.last().eol = defaultEol();
+        const QByteArray eol = defaultEol();
+        m_lines.append(Line{'[' + section.toUtf8() + ']', eol});
+        m_lines.append(Line{text, eol});
+        m_modified = true;
+        return;
+    }
+    const int k = findKey(s, key);
+    if (k >= 0) {
+        QString oldValue;
+        parseKey(m_lines.at(k).text, nullptr, &oldValue);
+        if (oldValue != value) {
+            m_lines[k].text = text;
+            m_modified = true;
+        }
+        return;
+    }
+    const int at = sectionEnd(s);
+    if (at > 0 && at - 1 < m_lines.size() && m_lines[at - 1].eol.isEmpty())
+        m_lines[at - 1].eol = defaultEol();
+    m_lines.insert(at, Line{text, defaultEol()});
+    m_modified = true;
+}
+
+void TMarletIniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void TMarletIniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool TMarletIniFile::sectionExists(const QString& section) const
+{
+    return findSection(section) >= 0;
+}
+
+bool TMarletIniFile::valueExists(const QString& section, const QString& key) const
+{
+    const int s = findSection(section);
+    return s >= 0 && findKey(s, key) >= 0;
+}
+
+QStringList TMarletIniFile::sections() const
+{
+    QStringList result;
+    for (const Line& line : m_lines) {
+        QString name;
+        if (sectionName(line.text, &name))
+            result.append(name);
+    }
+    return result;
+}
+
+QStringList TMarletIniFile::keys(const QString& section) const
+{
+    QStringList result;
+    const int s = findSection(section);
+    if (s < 0)
+        return result;
+    for (int i = s + 1; i < m_lines.size(); ++i) {
+        if (sectionName(m_lines.at(i).text, nullptr))
+            break;
+        QString name;
+        if (parseKey(m_lines.at(i).text, &name, nullptr))
+            result.append(name);
+    }
+    return result;
+}
+
+void TMarletIniFile::deleteKey(const QString& section, const QString& key)
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return;
+    const int k = findKey(s, key);
+    if (k >= 0) {
+        m_lines.removeAt(k);
+        m_modified = true;
+    }
+}
+
+void TMarletIniFile::eraseSection(const QString& section)
+{
+    const int s = findSection(section);
+    if (s < 0)
+        return;
+    int end = s + 1;
+    while (end < m_lines.size() && !sectionName(m_lines.at(end).text, nullptr))
+        ++end;
+    m_lines.remove(s, end - s);
+    m_modified = true;
+}

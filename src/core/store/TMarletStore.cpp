@@ -1,0 +1,469 @@
+#include "TMarletStore.h"
+
+#include "TMarletIniFile.h"
+#include "ufunc_MRTDatabase.h"
+
+#include <QDir>
+
+namespace {
+
+QString tableName(TItemTable table)
+{
+    return table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
+}
+
+// Passwords are kept scrambled in the table: each character in 32..127 is rotated inside that
+// range by an amount that depends on its position. Reversible, keeps the length, and leaves
+// every other character as it is.
+int scrambleShift(qsizetype position)
+{
+    return int((position * 7 + 13) % 96);
+}
+
+QString scramble(const QString& plain)
+{
+    QString out = plain;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const ushort c = out.at(i).unicode();
+        if (c >= 32 && c <= 127)
+            out[i] = QChar(ushort(32 + (c - 32 + scrambleShift(i)) % 96));
+    }
+    return out;
+}
+
+QString unscramble(const QString& stored)
+{
+    QString out = stored;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const ushort c = out.at(i).unicode();
+        if (c >= 32 && c <= 127)
+            out[i] = QChar(ushort(32 + (c - 32 + 96 - scrambleShift(i)) % 96));
+    }
+    return out;
+}
+
+const QString kGeneral = QStringLiteral("General");
+const QString kWorkPad = QStringLiteral("WorkPad");
+const QString kDragDrop = QStringLiteral("DragDrop");
+const QString kItem = QStringLiteral("Item");
+
+const char* const kStyleColumns =
+    "UniqueID, DisplayName, HTMLHeader, HTMLFooter, HTMLItemSep, HTMLItemTemplate, "
+    "HTMLItemTplSrcURL, HTMLItemTplItemURL, HTMLPrvHead, HTMLPrvFoot, HTMLPrvRow, "
+    "HTMLPrvSourceURL, HTMLPrvItemURL";
+
+TContentStyle readStyle(TSQLiteStatement& st)
+{
+    TContentStyle s;
+    s.UniqueID = int(st.columnInt(0));
+    s.DisplayName = st.columnText(1);
+    s.HTMLHeader = st.columnText(2);
+    s.HTMLFooter = st.columnText(3);
+    s.HTMLItemSep = st.columnText(4);
+    s.HTMLItemTemplate = st.columnText(5);
+    s.HTMLItemTplSrcURL = st.columnText(6);
+    s.HTMLItemTplItemURL = st.columnText(7);
+    s.HTMLPrvHead = st.columnText(8);
+    s.HTMLPrvFoot = st.columnText(9);
+    s.HTMLPrvRow = st.columnText(10);
+    s.HTMLPrvSourceURL = st.columnText(11);
+    s.HTMLPrvItemURL = st.columnText(12);
+    return s;
+}
+
+void bindStyle(TSQLiteStatement& st, const TContentStyle& s)
+{
+    st.bind(1, s.UniqueID)
+        .bind(2, s.DisplayName)
+        .bind(3, s.HTMLHeader)
+        .bind(4, s.HTMLFooter)
+        .bind(5, s.HTMLItemSep)
+        .bind(6, s.HTMLItemTemplate)
+        .bind(7, s.HTMLItemTplSrcURL)
+        .bind(8, s.HTMLItemTplItemURL)
+        .bind(9, s.HTMLPrvHead)
+        .bind(10, s.HTMLPrvFoot)
+        .bind(11, s.HTMLPrvRow)
+        .bind(12, s.HTMLPrvSourceURL)
+        .bind(13, s.HTMLPrvItemURL);
+}
+
+const char* const kPublisherColumns = "UniqueID, PublisherType, DisplayName, Host, Port, EndPoint, "
+                                      "BlogID, UName, PWD, URL, SupportedAPI, BlogAdminURL";
+
+TPublisherRecord readPublisher(TSQLiteStatement& st)
+{
+    TPublisherRecord p;
+    p.UniqueID = int(st.columnInt(0));
+    p.PublisherType = int(st.columnInt(1));
+    p.DisplayName = st.columnText(2);
+    p.Host = st.columnText(3);
+    p.Port = int(st.columnInt(4));
+    p.EndPoint = st.columnText(5);
+    p.BlogID = st.columnText(6);
+    p.UName = st.columnText(7);
+    p.PWD = unscramble(st.columnText(8));
+    p.URL = st.columnText(9);
+    p.SupportedAPI = int(st.columnInt(10));
+    p.BlogAdminURL = st.columnText(11);
+    return p;
+}
+
+void bindPublisher(TSQLiteStatement& st, const TPublisherRecord& p)
+{
+    st.bind(1, p.UniqueID)
+        .bind(2, p.PublisherType)
+        .bind(3, p.DisplayName)
+        .bind(4, p.Host)
+        .bind(5, p.Port)
+        .bind(6, p.EndPoint)
+        .bind(7, p.BlogID)
+        .bind(8, p.UName)
+        .bind(9, scramble(p.PWD))
+        .bind(10, p.URL)
+        .bind(11, p.SupportedAPI)
+        .bind(12, p.BlogAdminURL);
+}
+
+} // namespace
+
+QString ItemTypeName(int itemType)
+{
+    switch (itemType) {
+    case TItemType::Folder:
+        return QStringLiteral("Folder");
+    case TItemType::Hyperlink:
+        return QStringLiteral("Hyperlink");
+    case TItemType::EmbeddedFile:
+        return QStringLiteral("Embedded File");
+    case TItemType::HTML:
+        return QStringLiteral("HTML");
+    case TItemType::ImageLink:
+        return QStringLiteral("Image Link");
+    default:
+        return QString();
+    }
+}
+
+TMarletStore::TMarletStore(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletUserInterface* ui,
+                           QObject* parent)
+    : QObject(parent), m_paths(paths), m_ui(ui)
+{
+}
+
+TMarletStore::~TMarletStore()
+{
+    CloseDatabase();
+}
+
+// ---- Start-up and settings ----------------------------------------------------------------------
+
+void TMarletStore::OpenDatabase()
+{
+    if (!QDir().mkpath(m_paths.DataFolder))
+        throw EMarletError(QStringLiteral("Cannot create the data folder %1.").arg(m_paths.DataFolder));
+    CloseDatabase();
+    m_db.open(m_paths.DataFolder + ufunc_MRTDatabase::DatabaseFileName());
+    m_autoNum.setDatabase(&m_db);
+    TnvSQLiteAutoNum::setProcessInstance(&m_autoNum);
+    ufunc_MRTDatabase::CreateOrUpgradeSchema(m_autoNum);
+    for (const QString& table : {QStringLiteral("Publishers"), QStringLiteral("PublishStyles"),
+                                QStringLiteral("WorkPad"), QStringLiteral("Library")}) {
+        if (!m_db.tableExists(table))
+            throw ESQLiteError(QStringLiteral("The table %1 is missing.").arg(table));
+    }
+    if (IsEmpty(TItemTable::Library)) {
+        TMarletItem folder;
+        folder.UniqueID = NextUniqueID();
+        folder.ParentID = -1;
+        folder.ItemType = TItemType::Folder;
+        folder.Title = QStringLiteral("New Folder");
+        folder.CreationDate = folder.ModifiedDate = QDateTime::currentDateTime();
+        // The options are not loaded yet at this point.
+        folder.AutoGeneratePreview = 0;
+        folder.ShowIMGAsAnchor = 0;
+        insertItem(TItemTable::Library, folder);
+    }
+    {
+        auto st = m_db.prepare(QStringLiteral("SELECT UniqueID FROM Library ORDER BY UniqueID LIMIT 1"));
+        m_currentLibraryID = st.step() ? int(st.columnInt(0)) : 0;
+    }
+    {
+        auto st = m_db.prepare(QStringLiteral("SELECT UniqueID FROM WorkPad ORDER BY RecordOrder LIMIT 1"));
+        m_currentWorkPadID = st.step() ? int(st.columnInt(0)) : 0;
+    }
+    ensureCurrentStyle();
+}
+
+void TMarletStore::CloseDatabase()
+{
+    if (TnvSQLiteAutoNum::processInstance() == &m_autoNum)
+        TnvSQLiteAutoNum::setProcessInstance(nullptr);
+    m_autoNum.setDatabase(nullptr);
+    m_db.close();
+}
+
+QList<QPair<QString, QString>> TMarletStore::TableVersions()
+{
+    QList<QPair<QString, QString>> result;
+    for (const QString& table : {QStringLiteral("AutoNum"), QStringLiteral("ItemCategories"),
+                                QStringLiteral("PublishStyles"), QStringLiteral("Publishers"),
+                                QStringLiteral("Library"), QStringLiteral("WorkPad")})
+        result.append({table, m_autoNum.TableVersion(table)});
+    return result;
+}
+
+void TMarletStore::LoadSettings()
+{
+    const TMarletIniFile ini(m_paths.AppIniFile);
+    SetCurrentStyleID(ini.readInteger(kGeneral, QStringLiteral("ini_CurrentStyleID"), 1));
+    m_options.ClearOnExit = ini.readBool(kWorkPad, QStringLiteral("ini_Workpad_ClearOnExit"), false);
+    m_options.ArchiveOnClear = ini.readBool(kWorkPad, QStringLiteral("ini_WorkPad_ArchiveOnClear"), false);
+    m_options.ImgDropResponse = ini.readInteger(kDragDrop, QStringLiteral("ini_DD_ImgDropResponse"), 0);
+    m_options.RegeneratePreviewOnEdit =
+        ini.readBool(kItem, QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), true);
+}
+
+void TMarletStore::SaveOptions()
+{
+    TMarletIniFile ini(m_paths.AppIniFile);
+    ini.writeBool(kWorkPad, QStringLiteral("ini_Workpad_ClearOnExit"), m_options.ClearOnExit);
+    ini.writeBool(kWorkPad, QStringLiteral("ini_WorkPad_ArchiveOnClear"), m_options.ArchiveOnClear);
+    ini.writeInteger(kDragDrop, QStringLiteral("ini_DD_ImgDropResponse"), m_options.ImgDropResponse);
+    ini.writeBool(kItem, QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), m_options.RegeneratePreviewOnEdit);
+    ini.save();
+}
+
+void TMarletStore::SaveCurrentStyle()
+{
+    TMarletIniFile ini(m_paths.AppIniFile);
+    ini.writeInteger(kGeneral, QStringLiteral("ini_CurrentStyleID"), m_currentStyleID);
+    ini.save();
+}
+
+bool TMarletStore::ConfigureOptions()
+{
+    if (!m_ui)
+        return false;
+    TMarletOptions options = m_options;
+    if (!m_ui->configureOptions(options))
+        return false;
+    m_options = options;
+    SaveOptions();
+    return true;
+}
+
+// ---- Content styles -----------------------------------------------------------------------------
+
+QList<TContentStyle> TMarletStore::Styles()
+{
+    QList<TContentStyle> result;
+    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM PublishStyles ORDER BY UniqueID")
+                               .arg(QLatin1String(kStyleColumns)));
+    while (st.step())
+        result.append(readStyle(st));
+    return result;
+}
+
+std::optional<TContentStyle> TMarletStore::Style(int uniqueID)
+{
+    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM PublishStyles WHERE UniqueID = ?1")
+                               .arg(QLatin1String(kStyleColumns)));
+    st.bind(1, uniqueID);
+    if (!st.step())
+        return std::nullopt;
+    return readStyle(st);
+}
+
+void TMarletStore::ensureCurrentStyle()
+{
+    if (m_currentStyleID != 0 && Style(m_currentStyleID))
+        return;
+    auto st = m_db.prepare(QStringLiteral("SELECT UniqueID FROM PublishStyles ORDER BY UniqueID LIMIT 1"));
+    m_currentStyleID = st.step() ? int(st.columnInt(0)) : 0;
+}
+
+TContentStyle TMarletStore::CurrentStyle()
+{
+    ensureCurrentStyle();
+    if (auto style = Style(m_currentStyleID))
+        return *style;
+    return TContentStyle();
+}
+
+void TMarletStore::SetCurrentStyleID(int uniqueID)
+{
+    if (Style(uniqueID))
+        m_currentStyleID = uniqueID;
+    else
+        ensureCurrentStyle();
+}
+
+TContentStyle TMarletStore::AddStyle()
+{
+    TContentStyle style = ufunc_MRTDatabase::NewContentStyle();
+    style.UniqueID = NextUniqueID();
+    auto st = m_db.prepare(QStringLiteral("INSERT INTO PublishStyles (%1) VALUES "
+                                          "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
+                               .arg(QLatin1String(kStyleColumns)));
+    bindStyle(st, style);
+    st.exec();
+    Q_EMIT stylesChanged();
+    return style;
+}
+
+void TMarletStore::UpdateStyle(const TContentStyle& style)
+{
+    auto st = m_db.prepare(QStringLiteral(
+        "UPDATE PublishStyles SET DisplayName = ?2, HTMLHeader = ?3, HTMLFooter = ?4, "
+        "HTMLItemSep = ?5, HTMLItemTemplate = ?6, HTMLItemTplSrcURL = ?7, HTMLItemTplItemURL = ?8, "
+        "HTMLPrvHead = ?9, HTMLPrvFoot = ?10, HTMLPrvRow = ?11, HTMLPrvSourceURL = ?12, "
+        "HTMLPrvItemURL = ?13 WHERE UniqueID = ?1"));
+    bindStyle(st, style);
+    st.exec();
+    if (m_db.changes() == 0)
+        throw EMarletError(QStringLiteral("There is no content style %1.").arg(style.UniqueID));
+    Q_EMIT stylesChanged();
+}
+
+void TMarletStore::DeleteStyle(int uniqueID)
+{
+    auto st = m_db.prepare(QStringLiteral("DELETE FROM PublishStyles WHERE UniqueID = ?1"));
+    st.bind(1, uniqueID).exec();
+    ensureCurrentStyle();
+    Q_EMIT stylesChanged();
+}
+
+bool TMarletStore::EditStyles()
+{
+    if (!m_ui)
+        return false;
+    const bool ok = m_ui->editStyles();
+    ensureCurrentStyle();
+    return ok;
+}
+
+// ---- Publishers ---------------------------------------------------------------------------------
+
+QList<TPublisherRecord> TMarletStore::Publishers()
+{
+    QList<TPublisherRecord> result;
+    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers ORDER BY UniqueID")
+                               .arg(QLatin1String(kPublisherColumns)));
+    while (st.step())
+        result.append(readPublisher(st));
+    return result;
+}
+
+std::optional<TPublisherRecord> TMarletStore::Publisher(int uniqueID)
+{
+    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers WHERE UniqueID = ?1")
+                               .arg(QLatin1String(kPublisherColumns)));
+    st.bind(1, uniqueID);
+    if (!st.step())
+        return std::nullopt;
+    return readPublisher(st);
+}
+
+int TMarletStore::InsertPublisher(const TPublisherRecord& publisher)
+{
+    TPublisherRecord p = publisher;
+    p.UniqueID = NextUniqueID();
+    auto st = m_db.prepare(QStringLiteral("INSERT INTO Publishers (%1) VALUES "
+                                          "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+                               .arg(QLatin1String(kPublisherColumns)));
+    bindPublisher(st, p);
+    st.exec();
+    Q_EMIT publishersChanged();
+    return p.UniqueID;
+}
+
+void TMarletStore::UpdatePublisher(const TPublisherRecord& publisher)
+{
+    auto st = m_db.prepare(QStringLiteral(
+        "UPDATE Publishers SET PublisherType = ?2, DisplayName = ?3, Host = ?4, Port = ?5, "
+        "EndPoint = ?6, BlogID = ?7, UName = ?8, PWD = ?9, URL = ?10, SupportedAPI = ?11, "
+        "BlogAdminURL = ?12 WHERE UniqueID = ?1"));
+    bindPublisher(st, publisher);
+    st.exec();
+    if (m_db.changes() == 0)
+        throw EMarletError(QStringLiteral("There is no publisher %1.").arg(publisher.UniqueID));
+    Q_EMIT publishersChanged();
+}
+
+void TMarletStore::DeletePublisher(int uniqueID)
+{
+    auto st = m_db.prepare(QStringLiteral("DELETE FROM Publishers WHERE UniqueID = ?1"));
+    st.bind(1, uniqueID).exec();
+    if (m_currentPublisherID == uniqueID)
+        m_currentPublisherID = 0;
+    Q_EMIT publishersChanged();
+}
+
+// ---- Categories ---------------------------------------------------------------------------------
+
+QStringList TMarletStore::ItemCategories()
+{
+    QStringList result;
+    auto st = m_db.prepare(QStringLiteral("SELECT Title FROM ItemCategories ORDER BY rowid"));
+    while (st.step())
+        result.append(st.columnText(0));
+    return result;
+}
+
+void TMarletStore::AddItemCategory(const QString& title)
+{
+    auto st = m_db.prepare(QStringLiteral("INSERT INTO ItemCategories (Title) VALUES (?1)"));
+    st.bind(1, title).exec();
+}
+
+void TMarletStore::DeleteItemCategory(const QString& title)
+{
+    auto st = m_db.prepare(QStringLiteral("DELETE FROM ItemCategories WHERE Title = ?1"));
+    st.bind(1, title).exec();
+}
+
+void TMarletStore::SetItemCategories(const QStringList& titles)
+{
+    TSQLiteTransaction transaction(m_db);
+    m_db.exec(QStringLiteral("DELETE FROM ItemCategories"));
+    for (const QString& title : titles)
+        AddItemCategory(title);
+    transaction.commit();
+}
+
+// ---- Search -------------------------------------------------------------------------------------
+
+QList<int> TMarletStore::SearchItems(TItemTable table, const QString& text, const QStringList& fields)
+{
+    bool matchesNothing = false;
+    const QString expression = ufunc_MRTDatabase::BuildSearchExpression(text, fields, &matchesNothing);
+    QList<int> result;
+    if (matchesNothing)
+        return result;
+    const QString name = tableName(table);
+    const QString order = table == TItemTable::Library ? QStringLiteral("t.UniqueID")
+                                                       : QStringLiteral("t.RecordOrder, t.UniqueID");
+    QString sql;
+    if (expression.isEmpty()) {
+        sql = QStringLiteral("SELECT t.UniqueID FROM %1 t ORDER BY %2").arg(name, order);
+    } else {
+        sql = QStringLiteral("SELECT t.UniqueID FROM %1Search s JOIN %1 t ON t.UniqueID = s.rowid "
+                             "WHERE %1Search MATCH ?1 ORDER BY %2")
+                  .arg(name, order);
+    }
+    auto st = m_db.prepare(sql);
+    if (!expression.isEmpty())
+        st.bind(1, expression);
+    while (st.step())
+        result.append(int(st.columnInt(0)));
+    return result;
+}
+
+void TMarletStore::notify(TItemTable table)
+{
+    if (table == TItemTable::Library)
+        Q_EMIT libraryChanged();
+    else
+        Q_EMIT workPadChanged();
+}

@@ -1,0 +1,697 @@
+// Item rows and operations of the content store, and the rendering through content styles.
+#include "TMarletStore.h"
+
+#include "TMarletTemplateRenderer.h"
+#include "ufunc_HTML.h"
+
+namespace {
+
+QString tableName(TItemTable table)
+{
+    return table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
+}
+
+QString dateText(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime dateValue(const QString& text)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!value.isValid())
+        value = QDateTime::fromString(text, Qt::ISODate);
+    return value;
+}
+
+// Column order of every item query: the shared columns, then those of the table.
+QString itemColumns(TItemTable table, bool withContent)
+{
+    QString cols = QStringLiteral("UniqueID, ItemType, CreationDate, ModifiedDate, Title, ItemURL, "
+                                  "SourceURL, %1, PreviewText, KeyWords, Categories, %2, "
+                                  "AutoGeneratePreview, ShowIMGAsAnchor, ")
+                       .arg(withContent ? QStringLiteral("HTMLContent, BlobContent")
+                                        : QStringLiteral("NULL, NULL"),
+                            withContent ? QStringLiteral("Comments, ThumbNail")
+                                        : QStringLiteral("NULL, NULL"));
+    cols += table == TItemTable::Library ? QStringLiteral("ParentID")
+                                         : QStringLiteral("RecordOrder, LibraryID, IsModified");
+    return cols;
+}
+
+TMarletItem readItem(TSQLiteStatement& st, TItemTable table)
+{
+    TMarletItem item;
+    item.UniqueID = int(st.columnInt(0));
+    item.ItemType = st.isNull(1) ? TItemType::None : int(st.columnInt(1));
+    item.CreationDate = dateValue(st.columnText(2));
+    item.ModifiedDate = dateValue(st.columnText(3));
+    item.Title = st.columnText(4);
+    item.ItemURL = st.columnText(5);
+    item.SourceURL = st.columnText(6);
+    item.HTMLContent = st.columnText(7);
+    item.BlobContent = st.columnBlob(8);
+    item.PreviewText = st.columnText(9);
+    item.KeyWords = st.columnText(10);
+    item.Categories = st.columnText(11);
+    item.Comments = st.columnText(12);
+    item.ThumbNail = st.columnBlob(13);
+    item.AutoGeneratePreview = int(st.columnInt(14));
+    item.ShowIMGAsAnchor = int(st.columnInt(15));
+    if (table == TItemTable::Library) {
+        item.ParentID = st.isNull(16) ? -1 : int(st.columnInt(16));
+    } else {
+        item.RecordOrder = int(st.columnInt(16));
+        item.LibraryID = st.isNull(17) ? -1 : int(st.columnInt(17));
+        item.IsModified = int(st.columnInt(18));
+    }
+    return item;
+}
+
+// Binds the shared columns as ?1..?16 in the order of itemColumns().
+void bindItem(TSQLiteStatement& st, const TMarletItem& item)
+{
+    st.bind(1, item.UniqueID)
+        .bind(2, item.ItemType)
+        .bind(3, dateText(item.CreationDate))
+        .bind(4, dateText(item.ModifiedDate))
+        .bind(5, item.Title)
+        .bind(6, item.ItemURL)
+        .bind(7, item.SourceURL)
+        .bind(8, item.HTMLContent)
+        .bind(9, item.BlobContent)
+        .bind(10, item.PreviewText)
+        .bind(11, item.KeyWords)
+        .bind(12, item.Categories)
+        .bind(13, item.Comments)
+        .bind(14, item.ThumbNail)
+        .bind(15, item.AutoGeneratePreview)
+        .bind(16, item.ShowIMGAsAnchor);
+}
+
+const QString kEmptyPost = QStringLiteral("<DIV>&nbsp;</DIV>");
+
+} // namespace
+
+// ---- Rows ---------------------------------------------------------------------------------------
+
+QList<TMarletItem> TMarletStore::LibraryItems(bool withContent)
+{
+    QList<TMarletItem> result;
+    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Library ORDER BY UniqueID")
+                               .arg(itemColumns(TItemTable::Library, withContent)));
+    while (st.step())
+        result.append(readItem(st, TItemTable::Library));
+    return result;
+}
+
+QList<TMarletItem> TMarletStore::WorkPadItems(bool withContent)
+{
+    QList<TMarletItem> result;
+    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM WorkPad ORDER BY RecordOrder, UniqueID")
+                               .arg(itemColumns(TItemTable::WorkPad, withContent)));
+    while (st.step())
+        result.append(readItem(st, TItemTable::WorkPad));
+    return result;
+}
+
+std::optional<TMarletItem> TMarletStore::Item(TItemTable table, int uniqueID)
+{
+    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE UniqueID = ?1")
+                               .arg(itemColumns(table, true), tableName(table)));
+    st.bind(1, uniqueID);
+    if (!st.step())
+        return std::nullopt;
+    return readItem(st, table);
+}
+
+bool TMarletStore::IsEmpty(TItemTable table)
+{
+    auto st = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tableName(table)));
+    return !st.step();
+}
+
+int TMarletStore::CurrentItemID(TItemTable table) const
+{
+    return table == TItemTable::Library ? m_currentLibraryID : m_currentWorkPadID;
+}
+
+void TMarletStore::SetCurrentItemID(TItemTable table, int uniqueID)
+{
+    int& current = table == TItemTable::Library ? m_currentLibraryID : m_currentWorkPadID;
+    if (current == uniqueID)
+        return;
+    current = uniqueID;
+    Q_EMIT currentItemChanged(table, uniqueID);
+}
+
+std::optional<TMarletItem> TMarletStore::CurrentItem(TItemTable table)
+{
+    const int id = CurrentItemID(table);
+    if (id != 0) {
+        if (auto item = Item(table, id))
+            return item;
+    }
+    // A current row that went away: the first row takes its place, as a cursor would.
+    auto st = m_db.prepare(QStringLiteral("SELECT UniqueID FROM %1 ORDER BY %2 LIMIT 1")
+                               .arg(tableName(table), table == TItemTable::Library
+                                                          ? QStringLiteral("UniqueID")
+                                                          : QStringLiteral("RecordOrder")));
+    if (!st.step()) {
+        SetCurrentItemID(table, 0);
+        return std::nullopt;
+    }
+    SetCurrentItemID(table, int(st.columnInt(0)));
+    return Item(table, CurrentItemID(table));
+}
+
+int TMarletStore::insertItem(TItemTable table, const TMarletItem& item)
+{
+    const QString sql =
+        table == TItemTable::Library
+            ? QStringLiteral("INSERT INTO Library (%1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                             "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)")
+            : QStringLiteral("INSERT INTO WorkPad (%1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                             "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
+    auto st = m_db.prepare(sql.arg(itemColumns(table, true)));
+    bindItem(st, item);
+    if (table == TItemTable::Library) {
+        st.bind(17, item.ParentID);
+    } else {
+        st.bind(17, item.RecordOrder).bind(18, item.LibraryID).bind(19, item.IsModified);
+    }
+    st.exec();
+    return item.UniqueID;
+}
+
+TMarletItem TMarletStore::newItemRow(const TNewItemValues& values)
+{
+    TMarletItem item;
+    // The identifier is drawn (and committed) before the row's own transaction, so a cancelled
+    // row leaves a gap and the number is never handed out again.
+    item.UniqueID = NextUniqueID();
+    const QDateTime now = QDateTime::currentDateTime();
+    item.CreationDate = values.CreationDate.isValid() ? values.CreationDate : now;
+    item.ModifiedDate = now;
+    item.ShowIMGAsAnchor = m_options.ImgDropResponse == 1 ? 1 : 0;
+    item.AutoGeneratePreview = m_options.RegeneratePreviewOnEdit ? 1 : 0;
+    item.ItemType = values.ItemType;
+    item.Title = values.Title;
+    item.ItemURL = values.ItemURL;
+    item.SourceURL = values.SourceURL;
+    item.PreviewText = values.PreviewText;
+    if (!values.Content.isEmpty()) {
+        if (values.ItemType == TItemType::EmbeddedFile)
+            item.BlobContent = values.Content;
+        else
+            item.HTMLContent = QString::fromUtf8(values.Content);
+    }
+    item.KeyWords = values.KeyWords;
+    item.Categories = values.Categories;
+    item.Comments = values.Comments;
+    return item;
+}
+
+void TMarletStore::UpdateItem(TItemTable table, const TMarletItem& item)
+{
+    TMarletItem row = item;
+    row.ModifiedDate = QDateTime::currentDateTime();
+    QString sql = QStringLiteral(
+        "UPDATE %1 SET ItemType = ?2, CreationDate = ?3, ModifiedDate = ?4, Title = ?5, "
+        "ItemURL = ?6, SourceURL = ?7, HTMLContent = ?8, BlobContent = ?9, PreviewText = ?10, "
+        "KeyWords = ?11, Categories = ?12, Comments = ?13, ThumbNail = ?14, "
+        "AutoGeneratePreview = ?15, ShowIMGAsAnchor = ?16%2 WHERE UniqueID = ?1")
+                      .arg(tableName(table), table == TItemTable::WorkPad
+                                                 ? QStringLiteral(", IsModified = 1")
+                                                 : QString());
+    auto st = m_db.prepare(sql);
+    bindItem(st, row);
+    st.exec();
+    if (m_db.changes() == 0)
+        throw EMarletError(QStringLiteral("There is no %1 item %2.").arg(tableName(table)).arg(item.UniqueID));
+    notify(table);
+}
+
+void TMarletStore::SetItemTitle(TItemTable table, int uniqueID, const QString& title)
+{
+    auto st = m_db.prepare(QStringLiteral("UPDATE %1 SET Title = ?2, ModifiedDate = ?3%2 WHERE UniqueID = ?1")
+                               .arg(tableName(table), table == TItemTable::WorkPad
+                                                          ? QStringLiteral(", IsModified = 1")
+                                                          : QString()));
+    st.bind(1, uniqueID).bind(2, title).bind(3, dateText(QDateTime::currentDateTime()));
+    st.exec();
+    if (m_db.changes() == 0)
+        throw EMarletError(QStringLiteral("There is no %1 item %2.").arg(tableName(table)).arg(uniqueID));
+    notify(table);
+}
+
+// ---- Library ------------------------------------------------------------------------------------
+
+int TMarletStore::ParentOf(int uniqueID)
+{
+    auto st = m_db.prepare(QStringLiteral("SELECT ParentID FROM Library WHERE UniqueID = ?1"));
+    st.bind(1, uniqueID);
+    return st.step() && !st.isNull(0) ? int(st.columnInt(0)) : -1;
+}
+
+namespace {
+void requireFolder(TMarletStore& store, int folderID)
+{
+    if (folderID == -1)
+        return;
+    if (!store.Item(TItemTable::Library, folderID))
+        throw EMarletError(QStringLiteral("There is no Library item %1.").arg(folderID));
+}
+} // namespace
+
+int TMarletStore::AddFolder(int parentID, const QString& title)
+{
+    requireFolder(*this, parentID);
+    TNewItemValues values;
+    values.ItemType = TItemType::Folder;
+    values.Title = title;
+    TMarletItem row = newItemRow(values);
+    row.ParentID = parentID;
+    insertItem(TItemTable::Library, row);
+    Q_EMIT libraryChanged();
+    return row.UniqueID;
+}
+
+void TMarletStore::uploadFileList(const QByteArray& content)
+{
+    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (!line.isEmpty() && m_ui)
+            m_ui->uploadFile(line);
+    }
+}
+
+int TMarletStore::AddLibraryItem(int folderID, const TNewItemValues& values)
+{
+    if (values.ItemType == TItemType::EmbeddedFile) {
+        uploadFileList(values.Content);
+        return 0;
+    }
+    requireFolder(*this, folderID);
+    TMarletItem row = newItemRow(values);
+    row.ParentID = folderID;
+    insertItem(TItemTable::Library, row);
+    Q_EMIT libraryChanged();
+    return row.UniqueID;
+}
+
+void TMarletStore::DeleteLibraryItem(int uniqueID)
+{
+    const int parent = ParentOf(uniqueID);
+    {
+        TSQLiteTransaction transaction(m_db);
+        auto st = m_db.prepare(QStringLiteral(
+            "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT l.UniqueID FROM Library l "
+            "JOIN below ON l.ParentID = below.id) "
+            "DELETE FROM Library WHERE UniqueID IN (SELECT id FROM below)"));
+        st.bind(1, uniqueID).exec();
+        transaction.commit();
+    }
+    if (!Item(TItemTable::Library, m_currentLibraryID))
+        SetCurrentItemID(TItemTable::Library, parent != -1 && Item(TItemTable::Library, parent) ? parent : 0);
+    Q_EMIT libraryChanged();
+}
+
+void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
+{
+    if (!Item(TItemTable::Library, uniqueID))
+        throw EMarletError(QStringLiteral("There is no Library item %1.").arg(uniqueID));
+    requireFolder(*this, newParentID);
+    if (newParentID != -1) {
+        // Walk up from the new parent: reaching the moved row would make a cycle.
+        int id = newParentID;
+        for (int guard = 0; id != -1 && guard < 100000; ++guard) {
+            if (id == uniqueID)
+                throw EMarletError(QStringLiteral("A folder cannot be moved into itself."));
+            id = ParentOf(id);
+        }
+    }
+    auto st = m_db.prepare(QStringLiteral("UPDATE Library SET ParentID = ?2, ModifiedDate = ?3 WHERE UniqueID = ?1"));
+    st.bind(1, uniqueID).bind(2, newParentID).bind(3, dateText(QDateTime::currentDateTime())).exec();
+    Q_EMIT libraryChanged();
+}
+
+// ---- WorkPad ------------------------------------------------------------------------------------
+
+int TMarletStore::LastRecordOrder()
+{
+    auto st = m_db.prepare(QStringLiteral("SELECT COALESCE(MAX(RecordOrder), 0) FROM WorkPad"));
+    st.step();
+    return int(st.columnInt(0));
+}
+
+int TMarletStore::RecordOrderOf(int uniqueID)
+{
+    auto st = m_db.prepare(QStringLiteral("SELECT RecordOrder FROM WorkPad WHERE UniqueID = ?1"));
+    st.bind(1, uniqueID);
+    if (!st.step())
+        return 0;
+    SetCurrentItemID(TItemTable::WorkPad, uniqueID);
+    return int(st.columnInt(0));
+}
+
+void TMarletStore::openGap(int position)
+{
+    auto st = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE RecordOrder >= ?1"));
+    st.bind(1, position).exec();
+}
+
+void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
+{
+    TSQLiteTransaction transaction(m_db);
+    const int c = uniqueID == -1 ? 0 : RecordOrderOf(uniqueID);
+    const int last = LastRecordOrder();
+    if (position < 1 || position > last)
+        position = c == 0 ? last + 1 : last;
+    // Renumbering moves positions only: the rows are not edited, so their ModifiedDate and
+    // IsModified stay as they are.
+    if (c > 0) {
+        auto st = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1"));
+        st.bind(1, c).exec();
+    }
+    openGap(position);
+    if (c > 0) {
+        auto st = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
+        st.bind(1, uniqueID).bind(2, position).exec();
+    }
+    transaction.commit();
+    Q_EMIT workPadChanged();
+}
+
+int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValues& values)
+{
+    if (values.ItemType == TItemType::EmbeddedFile) {
+        uploadFileList(values.Content);
+        return 0;
+    }
+    TMarletItem row = newItemRow(values);
+    row.LibraryID = libraryID;
+    row.IsModified = libraryID == -1 ? 1 : 0;
+    {
+        TSQLiteTransaction transaction(m_db);
+        int order = LastRecordOrder() + 1;
+        if (position > 0 && order >= position) {
+            openGap(position);
+            order = position;
+        }
+        row.RecordOrder = order;
+        insertItem(TItemTable::WorkPad, row);
+        transaction.commit();
+    }
+    SetCurrentItemID(TItemTable::WorkPad, row.UniqueID);
+    Q_EMIT workPadChanged();
+    return row.UniqueID;
+}
+
+void TMarletStore::DeleteWorkPadItem()
+{
+    const auto current = CurrentItem(TItemTable::WorkPad);
+    if (!current)
+        return;
+    const int n = current->RecordOrder;
+    {
+        TSQLiteTransaction transaction(m_db);
+        auto del = m_db.prepare(QStringLiteral("DELETE FROM WorkPad WHERE UniqueID = ?1"));
+        del.bind(1, current->UniqueID).exec();
+        auto st = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1"));
+        st.bind(1, n).exec();
+        transaction.commit();
+    }
+    auto next = m_db.prepare(QStringLiteral(
+        "SELECT UniqueID FROM WorkPad ORDER BY (RecordOrder = ?1) DESC, RecordOrder DESC LIMIT 1"));
+    next.bind(1, n);
+    SetCurrentItemID(TItemTable::WorkPad, next.step() ? int(next.columnInt(0)) : 0);
+    Q_EMIT workPadChanged();
+}
+
+void TMarletStore::ClearWorkPad()
+{
+    m_autoNum.ExecSQL(QStringLiteral("Delete from workpad"));
+    SetCurrentItemID(TItemTable::WorkPad, 0);
+    Q_EMIT workPadChanged();
+}
+
+// ---- Copies and editing -------------------------------------------------------------------------
+
+namespace {
+void copyItemFields(const TMarletItem& source, TMarletItem& target)
+{
+    target.CreationDate = source.CreationDate;
+    target.ModifiedDate = QDateTime::currentDateTime();
+    target.ItemType = source.ItemType;
+    target.Title = source.Title;
+    target.ItemURL = source.ItemURL;
+    target.SourceURL = source.SourceURL;
+    target.HTMLContent = source.HTMLContent;
+    target.BlobContent = source.BlobContent;
+    target.PreviewText = source.PreviewText;
+    target.KeyWords = source.KeyWords;
+    target.Categories = source.Categories;
+    target.Comments = source.Comments;
+    target.ThumbNail = source.ThumbNail;
+    target.AutoGeneratePreview = source.AutoGeneratePreview;
+    target.ShowIMGAsAnchor = source.ShowIMGAsAnchor;
+}
+} // namespace
+
+int TMarletStore::CopyToWorkPad(TItemTable source, int position)
+{
+    if (source == TItemTable::WorkPad)
+        throw EMarletError(QStringLiteral("Source and Dest Dataset are the same."));
+    const auto item = CurrentItem(source);
+    if (!item)
+        return 0;
+    if (item->ItemType == TItemType::Folder) {
+        if (m_ui)
+            m_ui->messageBox(TMessageKind::Information, QStringLiteral("Copying Folders not yet supported."));
+        return 0;
+    }
+    TMarletItem row;
+    row.UniqueID = NextUniqueID();
+    copyItemFields(*item, row);
+    row.LibraryID = source == TItemTable::Library ? item->UniqueID : item->LibraryID;
+    row.IsModified = row.LibraryID == -1 ? 1 : 0;
+    {
+        TSQLiteTransaction transaction(m_db);
+        int order = LastRecordOrder() + 1;
+        if (position > 0 && order >= position) {
+            openGap(position);
+            order = position;
+        }
+        row.RecordOrder = order;
+        insertItem(TItemTable::WorkPad, row);
+        transaction.commit();
+    }
+    SetCurrentItemID(TItemTable::WorkPad, row.UniqueID);
+    Q_EMIT workPadChanged();
+    return row.UniqueID;
+}
+
+int TMarletStore::CopyToLibrary(TItemTable source, int folderID)
+{
+    if (source == TItemTable::Library)
+        throw EMarletError(QStringLiteral("Source and Dest Dataset are the same."));
+    if (folderID == -1)
+        throw EMarletError(QStringLiteral("Unable to copy to root."));
+    const auto item = CurrentItem(source);
+    if (!item)
+        return 0;
+    if (item->ItemType == TItemType::Folder) {
+        if (m_ui)
+            m_ui->messageBox(TMessageKind::Information, QStringLiteral("Copying Folders not yet supported."));
+        return 0;
+    }
+    requireFolder(*this, folderID);
+    TMarletItem row;
+    row.UniqueID = NextUniqueID();
+    copyItemFields(*item, row);
+    row.ParentID = folderID;
+    insertItem(TItemTable::Library, row);
+    Q_EMIT libraryChanged();
+    return row.UniqueID;
+}
+
+bool TMarletStore::EditItem(TItemTable table)
+{
+    auto item = CurrentItem(table);
+    if (!item)
+        return false;
+    if (item->ItemType != TItemType::HTML) {
+        if (item->ItemType >= TItemType::Hyperlink && item->ItemType <= TItemType::ImageLink)
+            return EditItemProperties(table);
+        return false;
+    }
+    if (!m_ui)
+        return false;
+    QString title = item->Title;
+    QString html = item->HTMLContent;
+    if (!m_ui->editHTMLItem(title, html))
+        return false;
+    // Re-read: the editor may have run for a while, and only these columns change.
+    auto row = Item(table, item->UniqueID);
+    if (!row)
+        return false;
+    row->Title = title;
+    row->HTMLContent = html;
+    if (row->AutoGeneratePreview == 1)
+        row->PreviewText = ufunc_HTML::MakePreview(html).Preview;
+    UpdateItem(table, *row);
+    return true;
+}
+
+bool TMarletStore::EditItemProperties(TItemTable table)
+{
+    const auto item = CurrentItem(table);
+    if (!item || !m_ui)
+        return false;
+    const bool ok = m_ui->editItemProperties(table, item->UniqueID);
+    if (ok)
+        notify(table);
+    return ok;
+}
+
+// ---- Rendering ----------------------------------------------------------------------------------
+
+QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, const QString& name, bool* found)
+{
+    *found = true;
+    auto is = [&](const char* column) { return name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0; };
+    if (is("UniqueID"))
+        return QString::number(item.UniqueID);
+    if (is("ItemType"))
+        return QString::number(item.ItemType);
+    if (is("CreationDate"))
+        return TMarletFormats::formatDateTime(item.CreationDate);
+    if (is("ModifiedDate"))
+        return TMarletFormats::formatDateTime(item.ModifiedDate);
+    if (is("Title"))
+        return item.Title;
+    if (is("ItemURL"))
+        return item.ItemURL;
+    if (is("SourceURL"))
+        return item.SourceURL;
+    if (is("HTMLContent"))
+        return item.HTMLContent;
+    if (is("PreviewText"))
+        return item.PreviewText;
+    if (is("KeyWords"))
+        return item.KeyWords;
+    if (is("Categories"))
+        return item.Categories;
+    if (is("Comments"))
+        return item.Comments;
+    if (is("BlobContent") || is("ThumbNail"))
+        return QString(); // binary columns have no text
+    if (is("AutoGeneratePreview"))
+        return QString::number(item.AutoGeneratePreview);
+    if (is("ShowIMGAsAnchor"))
+        return QString::number(item.ShowIMGAsAnchor);
+    if (table == TItemTable::Library && is("ParentID"))
+        return QString::number(item.ParentID);
+    if (table == TItemTable::WorkPad) {
+        if (is("RecordOrder"))
+            return QString::number(item.RecordOrder);
+        if (is("LibraryID"))
+            return QString::number(item.LibraryID);
+        if (is("IsModified"))
+            return QString::number(item.IsModified);
+    }
+    *found = false;
+    return QString();
+}
+
+QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item, const TContentStyle& style,
+                                 const QString& templateText, bool preview)
+{
+    auto plain = [&](const QString& text) {
+        return TMarletTemplateRenderer::render(text, [&](const QString& name, bool hasParams) {
+            bool found = false;
+            const QString value = columnText(item, table, name, &found);
+            return hasParams ? QString() : value;
+        });
+    };
+    return TMarletTemplateRenderer::render(templateText, [&](const QString& name, bool hasParams) {
+        auto is = [&](const char* tag) { return name.compare(QLatin1String(tag), Qt::CaseInsensitive) == 0; };
+        if (is("HTMLContent")) {
+            switch (item.ItemType) {
+            case TItemType::Hyperlink:
+                return ufunc_HTML::FormatTitleLink(item.Title, item.ItemURL, true);
+            case TItemType::EmbeddedFile:
+                return QStringLiteral("Embedded File");
+            case TItemType::ImageLink:
+                if (item.ShowIMGAsAnchor == 1)
+                    return ufunc_HTML::FormatTitleLink(item.Title, item.ItemURL, true);
+                return ufunc_HTML::FormatImage(item.Title, item.ItemURL, false, true);
+            default:
+                return ufunc_HTML::ExtractBody(item.HTMLContent);
+            }
+        }
+        if (is("SourceURL")) {
+            if (item.SourceURL.isEmpty())
+                return QString();
+            return plain(preview ? style.HTMLPrvSourceURL : style.HTMLItemTplSrcURL);
+        }
+        if (is("ItemURL")) {
+            if (item.ItemURL.isEmpty())
+                return QString();
+            return plain(preview ? style.HTMLPrvItemURL : style.HTMLItemTplItemURL);
+        }
+        if (is("Comments"))
+            return ufunc_HTML::TextToHTML(ufunc_HTML::ExtractBody(item.Comments));
+        if (is("ItemType"))
+            return ItemTypeName(item.ItemType);
+        if (is("ThumbNail"))
+            return QStringLiteral("Thumbnail not yet supported.");
+        if (hasParams)
+            return QString();
+        bool found = false;
+        return columnText(item, table, name, &found);
+    });
+}
+
+TRenderedPost TMarletStore::RenderWorkPad()
+{
+    TRenderedPost post;
+    const TContentStyle style = CurrentStyle();
+    const QString& separator = style.HTMLItemSep;
+    QString result;
+    const QList<TMarletItem> items = WorkPadItems(true);
+    if (!items.isEmpty())
+        post.Title = items.first().Title;
+    for (const TMarletItem& item : items) {
+        QString rendered;
+        if (item.ItemType >= TItemType::Hyperlink && item.ItemType <= TItemType::ImageLink)
+            rendered = renderItem(TItemTable::WorkPad, item, style, style.HTMLItemTemplate, false);
+        if (!result.isEmpty() && !rendered.isEmpty())
+            result += separator;
+        result += rendered;
+    }
+    if (ufunc_HTML::HTMLToText(result).isEmpty() && !result.toUpper().contains(QLatin1String("<IMG")))
+        result = kEmptyPost;
+    post.HTML = style.HTMLHeader + result + style.HTMLFooter;
+    return post;
+}
+
+QString TMarletStore::RenderLibraryPreview()
+{
+    const auto item = CurrentItem(TItemTable::Library);
+    return item ? RenderLibraryPreviewOf(item->UniqueID) : QString();
+}
+
+QString TMarletStore::RenderLibraryPreviewOf(int uniqueID)
+{
+    const auto item = Item(TItemTable::Library, uniqueID);
+    if (!item)
+        return QString();
+    const TContentStyle style = CurrentStyle();
+    return style.HTMLPrvHead + renderItem(TItemTable::Library, *item, style, style.HTMLPrvRow, true)
+           + style.HTMLPrvFoot;
+}

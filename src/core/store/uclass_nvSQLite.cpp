@@ -1,0 +1,124 @@
+#include "uclass_nvSQLite.h"
+
+#include "SQLiteDatabase.h"
+
+namespace {
+TnvSQLiteAutoNum* g_processInstance = nullptr;
+
+// Table names reach SQL as identifiers; only plain names are accepted so no text can change
+// what a statement does.
+QString checkedTableName(const QString& name)
+{
+    bool ok = !name.isEmpty();
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            ok = false;
+    }
+    if (!ok)
+        throw ESQLiteError(QStringLiteral("Invalid table name \"%1\".").arg(name));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+} // namespace
+
+TnvSQLiteAutoNum::TnvSQLiteAutoNum(TSQLiteDatabase* database) : m_db(database) {}
+
+TSQLiteDatabase& TnvSQLiteAutoNum::db() const
+{
+    if (!m_db || !m_db->isOpen())
+        throw ESQLiteError(QStringLiteral("No database is open."));
+    return *m_db;
+}
+
+int TnvSQLiteAutoNum::NextID(const QString& tableName)
+{
+    const QString table = checkedTableName(tableName.isEmpty() ? QStringLiteral("AutoNum") : tableName);
+    TSQLiteDatabase& database = db();
+    TSQLiteTransaction transaction(database);
+    database.exec(QStringLiteral("DELETE FROM %1; INSERT INTO %1 (dummy) VALUES (0);").arg(table));
+    auto query = database.prepare(QStringLiteral("SELECT Max(auto_num) AS RECORD_NO FROM %1").arg(table));
+    if (!query.step() || query.isNull(0))
+        throw ESQLiteError(QStringLiteral("The sequence %1 gave no number.").arg(tableName));
+    const int value = int(query.columnInt(0));
+    transaction.commit();
+    return value;
+}
+
+void TnvSQLiteAutoNum::ExecSQL(const QString& sql)
+{
+    db().exec(sql);
+}
+
+QString TnvSQLiteAutoNum::TableVersion(const QString& tableName)
+{
+    TSQLiteDatabase& database = db();
+    if (!database.tableExists(tableName))
+        return QString();
+    if (!database.tableExists(QStringLiteral("TableVersions")))
+        return QStringLiteral("0.0");
+    auto query = database.prepare(QStringLiteral(
+        "SELECT Major, Minor FROM TableVersions WHERE TableName = ?1 COLLATE NOCASE"));
+    query.bind(1, tableName);
+    if (!query.step())
+        return QStringLiteral("0.0");
+    return QStringLiteral("%1.%2").arg(query.columnInt(0)).arg(query.columnInt(1));
+}
+
+void TnvSQLiteAutoNum::SetTableVersion(const QString& tableName, int major, int minor)
+{
+    TSQLiteDatabase& database = db();
+    database.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TableVersions "
+                                 "(TableName TEXT PRIMARY KEY COLLATE NOCASE, Major INTEGER NOT NULL, "
+                                 "Minor INTEGER NOT NULL)"));
+    auto st = database.prepare(QStringLiteral(
+        "INSERT INTO TableVersions (TableName, Major, Minor) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT(TableName) DO UPDATE SET Major = excluded.Major, Minor = excluded.Minor"));
+    st.bind(1, tableName).bind(2, major).bind(3, minor);
+    st.exec();
+}
+
+TnvSQLiteAutoNum* TnvSQLiteAutoNum::processInstance()
+{
+    return g_processInstance;
+}
+
+void TnvSQLiteAutoNum::setProcessInstance(TnvSQLiteAutoNum* instance)
+{
+    g_processInstance = instance;
+}
+
+int NextUniqueID()
+{
+    if (!g_processInstance)
+        throw ESQLiteError(QStringLiteral("No database is open."));
+    return g_processInstance->NextUniqueID();
+}
+
+QString BuildSQLAssignments(bool insertForm, const QStringList& items)
+{
+    QString names;
+    QString values; // the value list, or the assignment list in the update form
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i % 2 == 0) {
+            if (insertForm)
+                names += items.at(i) + QStringLiteral(", ");
+            else
+                values += items.at(i) + QStringLiteral(" = ");
+        } else {
+            values += items.at(i) + QStringLiteral(", ");
+        }
+    }
+    if (items.size() > 1) {
+        names.chop(2);
+        values.chop(2);
+    }
+    if (insertForm)
+        return QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + values + QStringLiteral(") ");
+    return values;
+}
+
+QString SQLQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
