@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class TMRTHTMLEdit;
+
+// The editing control's find dialog: each "Find Next" selects the next match in the document.
+class TMRTEditFindDialog : public QDialog
+{
+  Q_OBJECT
+
+public:
+  TMRTEditFindDialog(TMRTHTMLEdit* edit, QWidget* parent = nullptr);
+
+  QLineEdit* textEdit() const { return m_text; }
+  // Returns whether a match was selected.
+  bool findNext();
+
+private:
+  TMRTHTMLEdit* m_edit;
+  QLineEdit* m_text;
+  QCheckBox* m_matchCase;
+  QCheckBox* m_wholeWord;
+  QRadioButton* m_up;
+  QLabel* m_status;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QWebEngineUrlSchemeHandler>
+
+// Serves the editor's documents from memory, so that a document of any size can be shown (the
+// engine's setHtml is limited to 2 MB).
+class TMRTEditSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+  static const char* scheme() { return "marlet-editor"; }
+  static TMRTEditSchemeHandler* instance();
+
+  void publish(const QString& key, const QByteArray& html) { m_docs.insert(key, html); }
+  void withdraw(const QString& key) { m_docs.remove(key); }
+
+  void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+  explicit TMRTEditSchemeHandler(QObject* parent);
+  QHash<QString, QByteArray> m_docs;
+};
