@@ -59,7 +59,7 @@ enum class ScanState { Outside, Tag, Comment, Text };
 class Scanner
 {
 public:
-    Scanner(TNVSHTMLTagParser* parser, const QString& input) : m_parser(parser), m_in(input)
+    Scanner(TNVSHTMLTagParser* parser, QString input) : m_parser(parser), m_in(std::move(input))
     {
         m_out.reserve(input.size() + input.size() / 8);
     }
@@ -241,7 +241,7 @@ private:
     }
 
     TNVSHTMLTagParser* m_parser;
-    const QString& m_in;
+    const QString m_in;
     QString m_out;
     qsizetype m_next = 0;
     ScanState m_state = ScanState::Outside;

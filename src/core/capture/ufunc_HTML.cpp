@@ -230,7 +230,7 @@ bool ContainsTag(const QString& text)
     if (lt < 0)
         return false;
     const qsizetype gt = text.indexOf(QLatin1Char('>'));
-    return gt < 0 || lt < gt;
+    return gt >= 0 && lt < gt;
 }
 
 QString RemoveLineBreaks(const QString& text, bool keepBlank)

@@ -1,0 +1,118 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct CliResult
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliResult runCli(const QStringList& args, const QByteArray& input = QByteArray())
+{
+    QProcess p;
+    p.start(QStringLiteral(MARLET_BIN_DIR "/marlet-cli"), args);
+    if (!p.waitForStarted())
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+} // namespace
+
+class TestHtmlCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void filters_data();
+    void filters();
+    void preview();
+    void urlParse();
+    void urlResolve();
+    void errors();
+};
+
+void TestHtmlCli::filters_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("to-text") << QStringList{QStringLiteral("html"), QStringLiteral("to-text")}
+                             << QByteArray("A<BR>B") << QByteArray("A\r\nB");
+    QTest::newRow("body") << QStringList{QStringLiteral("html"), QStringLiteral("body")}
+                          << QByteArray("<body>x</body>") << QByteArray("x");
+    QTest::newRow("from-text") << QStringList{QStringLiteral("html"), QStringLiteral("from-text")}
+                               << QByteArray("caf\xC3\xA9 & co") << QByteArray("<DIV>caf&#233; &#38; co</DIV>\r\n");
+    QTest::newRow("escape keeps other characters")
+        << QStringList{QStringLiteral("html"), QStringLiteral("escape")}
+        << QByteArray("\xE2\x80\xA6<\xE6\x97\xA5") << QByteArray("&#133;<\xE6\x97\xA5");
+    // "é" in UTF-8 read as Windows-1252 is "Ã©", here sent as UTF-8 again.
+    QTest::newRow("utf8-entities") << QStringList{QStringLiteral("html"), QStringLiteral("utf8-entities")}
+                                   << QByteArray("caf\xC3\x83\xC2\xA9") << QByteArray("caf&eacute;");
+    QTest::newRow("fix-links") << QStringList{QStringLiteral("html"), QStringLiteral("fix-links"),
+                                              QStringLiteral("http://h.org/d/p.htm")}
+                               << QByteArray("<img src=x.gif>") << QByteArray("<img src=\"http://h.org/d/x.gif\">\r\n");
+}
+
+void TestHtmlCli::filters()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    const CliResult r = runCli(args, input);
+    QCOMPARE(r.exitCode, 0);
+    QTEST(r.out, "expected");
+}
+
+void TestHtmlCli::preview()
+{
+    const CliResult r = runCli({QStringLiteral("html"), QStringLiteral("preview")}, "<p>Hello <b>world</b></p>");
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value(QStringLiteral("preview")).toString(), QStringLiteral("Hello world"));
+    QCOMPARE(o.value(QStringLiteral("title")).toString(), QStringLiteral("Hello world"));
+}
+
+void TestHtmlCli::urlParse()
+{
+    const CliResult r = runCli({QStringLiteral("url"), QStringLiteral("parse"),
+                                QStringLiteral("http://h.org/a/p.htm?x=1#t")});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value(QStringLiteral("Protocol")).toString(), QStringLiteral("http"));
+    QCOMPARE(o.value(QStringLiteral("Host")).toString(), QStringLiteral("h.org"));
+    QCOMPARE(o.value(QStringLiteral("Path")).toString(), QStringLiteral("/a/"));
+    QCOMPARE(o.value(QStringLiteral("FileName")).toString(), QStringLiteral("p.htm"));
+    QCOMPARE(o.value(QStringLiteral("Query")).toString(), QStringLiteral("x=1"));
+    QCOMPARE(o.value(QStringLiteral("Bookmark")).toString(), QStringLiteral("t"));
+    QCOMPARE(o.value(QStringLiteral("ForwardSlashes")).toBool(), true);
+    QCOMPARE(o.value(QStringLiteral("URL")).toString(), QStringLiteral("http://h.org/a/p.htm?x=1#t"));
+}
+
+void TestHtmlCli::urlResolve()
+{
+    const CliResult r = runCli({QStringLiteral("url"), QStringLiteral("resolve"),
+                                QStringLiteral("http://h.org/a/b/p.htm"), QStringLiteral("../x.gif")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("http://h.org/a/x.gif\n"));
+}
+
+void TestHtmlCli::errors()
+{
+    QCOMPARE(runCli({QStringLiteral("url"), QStringLiteral("resolve"), QStringLiteral("http://h/")}).exitCode, 2);
+    QCOMPARE(runCli({QStringLiteral("html"), QStringLiteral("to-text"), QStringLiteral("extra")}).exitCode, 2);
+    const CliResult bad = runCli({QStringLiteral("html"), QStringLiteral("to-text")}, QByteArray("\xFF\xFE"));
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY(bad.out.isEmpty());
+    QVERIFY(bad.err.contains("UTF-8"));
+}
+
+QTEST_GUILESS_MAIN(TestHtmlCli)
+#include "tst_html_cli.moc"
