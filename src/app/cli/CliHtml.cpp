@@ -35,8 +35,8 @@ int htmlPreview(cli::Context&, cli::Args& args)
 {
     args.finish();
     const ufunc_HTML::TPreviewText p = ufunc_HTML::MakePreview(readStdinText());
-    cli::printJson(QJsonObject{{QStringLiteral("preview"), p.Preview},
-                               {QStringLiteral("title"), p.Title}});
+    cli::printJson(
+        QJsonObject{{QStringLiteral("preview"), p.Preview}, {QStringLiteral("title"), p.Title}});
     return 0;
 }
 

@@ -50,7 +50,13 @@ QString asciiUpper(QString s)
     return s;
 }
 
-enum class ScanState { Outside, Tag, Comment, Text };
+enum class ScanState
+{
+    Outside,
+    Tag,
+    Comment,
+    Text
+};
 
 // One run of Execute. The working text is built as it is scanned: `out` always holds the
 // working text up to and including the current character, and the characters not yet scanned

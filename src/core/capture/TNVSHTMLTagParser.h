@@ -10,7 +10,12 @@ class TNVSHTMLTagParser;
 
 // What a tag handler did with a tag: nothing; changed Params (the tag is rebuilt from them);
 // replaced RawTag.
-enum class TModifyType { mtNone, mtParams, mtRaw };
+enum class TModifyType
+{
+    mtNone,
+    mtParams,
+    mtRaw
+};
 
 // Tag handler. Params holds the tag name, then each attribute as written (name=value), with
 // line breaks as the marker tokens "\u00AB\u00BB" (CR LF), "\u00AB" (CR) and "\u00BB" (LF).

@@ -19,12 +19,12 @@ public:
     // "?" + Query, or empty when there is no query.
     QString QueryPart() const;
 
-    QString Protocol;  // scheme without "://"
-    QString Host;      // host name (and port), empty when none is recognised
-    QString Path;      // directory part with its separators, such as /dir/sub/
-    QString FileName;  // last segment when it names a file
-    QString Query;     // after the first "?", without it and without any bookmark
+    QString Protocol; // scheme without "://"
+    QString Host;     // host name (and port), empty when none is recognised
+    QString Path;     // directory part with its separators, such as /dir/sub/
+    QString FileName; // last segment when it names a file
+    QString Query;    // after the first "?", without it and without any bookmark
     bool ForwardSlashes = false;
-    QString URL;       // the whole address, unchanged
-    QString Bookmark;  // after the first "#", without it
+    QString URL;      // the whole address, unchanged
+    QString Bookmark; // after the first "#", without it
 };

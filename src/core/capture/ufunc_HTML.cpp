@@ -499,8 +499,8 @@ QString FormatTitleLink(const QString& title, const QString& url, bool asLink)
     if (url.isEmpty())
         return asLink ? QLatin1StringView("<STRONG>") % t % QLatin1StringView("</STRONG>") : t;
     if (asLink) {
-        return QLatin1StringView("<A HREF=\"") % url %
-               QLatin1StringView("\" TARGET=\"_blank\">") % t % QLatin1StringView("</A>");
+        return QLatin1StringView("<A HREF=\"") % url % QLatin1StringView("\" TARGET=\"_blank\">") %
+               t % QLatin1StringView("</A>");
     }
     if (t.size() == url.size() && FindTextCI(t, url) == 0)
         return url;
@@ -549,8 +549,7 @@ QString ExtractBetween(const QString& text, const QString& startMarker, const QS
 }
 
 bool FindEnclosing(const QString& text, const QString& startMarker, const QString& endMarker,
-                   qsizetype offset, QString& element, qsizetype& startOffset,
-                   qsizetype& endOffset)
+                   qsizetype offset, QString& element, qsizetype& startOffset, qsizetype& endOffset)
 {
     element.clear();
     startOffset = -1;
@@ -576,8 +575,8 @@ bool FindEnclosing(const QString& text, const QString& startMarker, const QStrin
     }
 }
 
-QString AttributeValue(const QString& text, const QString& startMarker,
-                       const QString& endMarker, const QString& attribute)
+QString AttributeValue(const QString& text, const QString& startMarker, const QString& endMarker,
+                       const QString& attribute)
 {
     const QString element = ExtractBetween(text, startMarker, endMarker);
     const qsizetype at = FindTextCI(element, attribute);

@@ -79,8 +79,8 @@ bool FindEnclosing(const QString& text, const QString& startMarker, const QStrin
 
 // The value of `attribute` (written with its "=", such as "SRC=") in the first element from
 // the start marker through the end marker; empty when absent.
-QString AttributeValue(const QString& text, const QString& startMarker,
-                       const QString& endMarker, const QString& attribute);
+QString AttributeValue(const QString& text, const QString& startMarker, const QString& endMarker,
+                       const QString& attribute);
 
 // The smaller of two indices that is not -1 (-1 when both are -1).
 qsizetype NearerPosition(qsizetype first, qsizetype second);

@@ -81,8 +81,8 @@ void TestHtml::htmlToText_data()
     QTest::newRow("block tags ignore case")
         << QStringLiteral("a<br>b<Li>c<tr>d<hR>e") << QStringLiteral("a\r\nb\r\nc\r\nd\r\ne");
     QTest::newRow("leading p trimmed") << QStringLiteral("<p>Hello</p>") << QStringLiteral("Hello");
-    QTest::newRow("p and div")
-        << QStringLiteral("one<P>two<div>three") << QStringLiteral("one\r\n \r\ntwo\r\n \r\nthree");
+    QTest::newRow("p and div") << QStringLiteral("one<P>two<div>three")
+                               << QStringLiteral("one\r\n \r\ntwo\r\n \r\nthree");
     QTest::newRow("tag with attributes is stripped, not a break")
         << QStringLiteral("one<P ALIGN=center>two") << QStringLiteral("onetwo");
     QTest::newRow("line breaks of markup dropped")
@@ -93,19 +93,18 @@ void TestHtml::htmlToText_data()
         << QStringLiteral("a > b <i>c</i>") << QStringLiteral("a > b <i>c</i>");
     QTest::newRow("stray gt after some tags")
         << QStringLiteral("<b>x</b> > <i>y</i>") << QStringLiteral("x > <i>y</i>");
-    QTest::newRow("unclosed tag stays") << QStringLiteral("<b>bold</b> and <i")
-                                        << QStringLiteral("bold and <i");
-    QTest::newRow("entities")
-        << QStringLiteral("x &amp; &LT;y&gt;&nbsp;&Quot;q&quot; &copy;")
-        << QStringLiteral("x &amp; <y> \"q\" &copy;");
+    QTest::newRow("unclosed tag stays")
+        << QStringLiteral("<b>bold</b> and <i") << QStringLiteral("bold and <i");
+    QTest::newRow("entities") << QStringLiteral("x &amp; &LT;y&gt;&nbsp;&Quot;q&quot; &copy;")
+                              << QStringLiteral("x &amp; <y> \"q\" &copy;");
     QTest::newRow("decoded markup is not stripped")
         << QStringLiteral("&lt;b&gt;") << QStringLiteral("<b>");
     QTest::newRow("decoded text is not decoded again")
         << QStringLiteral("&amp;gt; &&lt;gt;") << QStringLiteral("&amp;gt; &<gt;");
-    QTest::newRow("trim control chars") << QStringLiteral("\t <b> x </b>\x01")
-                                        << QStringLiteral("x");
-    QTest::newRow("non latin kept") << QStringLiteral("<p>日本 \U0001F600</p>")
-                                    << QStringLiteral("日本 \U0001F600");
+    QTest::newRow("trim control chars")
+        << QStringLiteral("\t <b> x </b>\x01") << QStringLiteral("x");
+    QTest::newRow("non latin kept")
+        << QStringLiteral("<p>日本 \U0001F600</p>") << QStringLiteral("日本 \U0001F600");
 }
 
 void TestHtml::htmlToText()
@@ -119,12 +118,12 @@ void TestHtml::extractBody_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("document")
-        << QStringLiteral("<html><Body>x <b>y</b></BODY></html>") << QStringLiteral("x <b>y</b>");
+    QTest::newRow("document") << QStringLiteral("<html><Body>x <b>y</b></BODY></html>")
+                              << QStringLiteral("x <b>y</b>");
     QTest::newRow("no body") << QStringLiteral("<p>x</p>") << QStringLiteral("<p>x</p>");
     QTest::newRow("unclosed body") << QStringLiteral("<body>rest") << QStringLiteral("rest");
-    QTest::newRow("body with attributes")
-        << QStringLiteral("<body bgcolor=red>x</body>") << QStringLiteral("<body bgcolor=red>x</body>");
+    QTest::newRow("body with attributes") << QStringLiteral("<body bgcolor=red>x</body>")
+                                          << QStringLiteral("<body bgcolor=red>x</body>");
 }
 
 void TestHtml::extractBody()
@@ -146,7 +145,8 @@ void TestHtml::makePreview_data()
     QTest::newRow("253") << (a252 + QLatin1Char('b')) << (a252 + QStringLiteral("..."))
                          << (a252.left(46) + QStringLiteral("..."));
     QTest::newRow("46 is no cut") << repeated(QLatin1Char('t'), 46)
-                                  << repeated(QLatin1Char('t'), 46) << repeated(QLatin1Char('t'), 46);
+                                  << repeated(QLatin1Char('t'), 46)
+                                  << repeated(QLatin1Char('t'), 46);
     QTest::newRow("cut at blanks is trimmed")
         << (repeated(QLatin1Char('w'), 40) + repeated(QLatin1Char(' '), 20) + QLatin1Char('z'))
         << (repeated(QLatin1Char('w'), 40) + repeated(QLatin1Char(' '), 20) + QLatin1Char('z'))
@@ -191,9 +191,10 @@ void TestHtml::textToHtml_data()
     QTest::newRow("lt without gt is text")
         << QStringLiteral("1 < 2") << QStringLiteral("<DIV>1 &#60; 2</DIV>\r\n");
     QTest::newRow("euro and quote stay, ellipsis gets its 1252 number")
-        << QStringLiteral("\u20AC\"\u2026\u00E9") << QStringLiteral("<DIV>\u20AC\"&#133;&#233;</DIV>\r\n");
-    QTest::newRow("html gets only high chars")
-        << QStringLiteral("<b>caf\u00E9 & co</b>\r\n") << QStringLiteral("<b>caf&#233; & co</b>\r\n");
+        << QStringLiteral("\u20AC\"\u2026\u00E9")
+        << QStringLiteral("<DIV>\u20AC\"&#133;&#233;</DIV>\r\n");
+    QTest::newRow("html gets only high chars") << QStringLiteral("<b>caf\u00E9 & co</b>\r\n")
+                                               << QStringLiteral("<b>caf&#233; & co</b>\r\n");
 }
 
 void TestHtml::textToHtml()
@@ -210,16 +211,20 @@ void TestHtml::escapeHighChars_data()
     QTest::newRow("markup stays, nbsp escaped")
         << QStringLiteral("a&<>\u00A0b") << QStringLiteral("a&<>&#160;b");
     QTest::newRow("the 1252 punctuation of the set")
-        << QStringLiteral("\u2026\u2030\u2018\u2019\u201C\u201D\u2122\u2022\u02DC\u0192\u2014\u2013")
-        << QStringLiteral("&#133;&#137;&#145;&#146;&#147;&#148;&#153;&#149;&#152;&#131;&#151;&#150;");
+        << QStringLiteral(
+               "\u2026\u2030\u2018\u2019\u201C\u201D\u2122\u2022\u02DC\u0192\u2014\u2013")
+        << QStringLiteral(
+               "&#133;&#137;&#145;&#146;&#147;&#148;&#153;&#149;&#152;&#131;&#151;&#150;");
     QTest::newRow("latin-1 range ends")
         << QStringLiteral("\u00A1\u00FF") << QStringLiteral("&#161;&#255;");
     QTest::newRow("1252 chars outside the set stay")
-        << QStringLiteral("\u20AC\u201A\u0160\u0178\u02C6\u2039\"") << QStringLiteral("\u20AC\u201A\u0160\u0178\u02C6\u2039\"");
+        << QStringLiteral("\u20AC\u201A\u0160\u0178\u02C6\u2039\"")
+        << QStringLiteral("\u20AC\u201A\u0160\u0178\u02C6\u2039\"");
     QTest::newRow("C1 controls are not the 1252 chars")
         << QStringLiteral("\u0085\u0091\u0096") << QStringLiteral("\u0085\u0091\u0096");
     QTest::newRow("outside 1252 never escaped or lost")
-        << QStringLiteral("\u65E5\u672C \U0001F600 \u0100") << QStringLiteral("\u65E5\u672C \U0001F600 \u0100");
+        << QStringLiteral("\u65E5\u672C \U0001F600 \u0100")
+        << QStringLiteral("\u65E5\u672C \U0001F600 \u0100");
 }
 
 void TestHtml::escapeHighChars()
@@ -245,13 +250,16 @@ void TestHtml::replaceUtf8Sequences_data()
     // Inputs are UTF-8 bytes as Windows-1252 reads them.
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("e acute") << QStringLiteral("caf\u00C3\u00A9!") << QStringLiteral("caf&eacute;!");
+    QTest::newRow("e acute") << QStringLiteral("caf\u00C3\u00A9!")
+                             << QStringLiteral("caf&eacute;!");
     QTest::newRow("nbsp") << QStringLiteral("a\u00C2\u00A0b") << QStringLiteral("a&nbsp;b");
-    QTest::newRow("lone lead byte") << QStringLiteral("\u00C3 x \u00C3") << QStringLiteral("\u00C3 x \u00C3");
+    QTest::newRow("lone lead byte")
+        << QStringLiteral("\u00C3 x \u00C3") << QStringLiteral("\u00C3 x \u00C3");
     QTest::newRow("lead before sequence")
         << QStringLiteral("\u00C3\u00C3\u00A9") << QStringLiteral("\u00C3&eacute;");
     QTest::newRow("three-byte punctuation")
-        << QStringLiteral("\u00E2\u20AC\u2122\u00E2\u20AC\u00A6\u00E2\u20AC\u201C\u00E2\u201E\u00A2\u00E2\u20AC\u00B0")
+        << QStringLiteral("\u00E2\u20AC\u2122\u00E2\u20AC\u00A6\u00E2\u20AC\u201C\u00E2\u201E\u00A2"
+                          "\u00E2\u20AC\u00B0")
         << QStringLiteral("&rsquo;&#133;&ndash;&trade;&permil;");
     QTest::newRow("second byte undefined in 1252")
         << QStringLiteral("\u00C3\u0081\u00C3\u008D\u00C3\u008F\u00C3\u0090\u00C3\u009D")
@@ -263,7 +271,8 @@ void TestHtml::replaceUtf8Sequences_data()
         << QStringLiteral("\u00C3\u00A0\u00C3\u00A1\u00C3\u00B7\u00C3\u00BF")
         << QStringLiteral("&agrave;&aacute;&divide;&yuml;");
     QTest::newRow("not in the table")
-        << QStringLiteral("\u00C3\u00A9x\u00E2\u20AC\u00E2\u20AC\u00AC") << QStringLiteral("&eacute;x\u00E2\u20AC\u00E2\u20AC\u00AC");
+        << QStringLiteral("\u00C3\u00A9x\u00E2\u20AC\u00E2\u20AC\u00AC")
+        << QStringLiteral("&eacute;x\u00E2\u20AC\u00E2\u20AC\u00AC");
 }
 
 void TestHtml::replaceUtf8Sequences()
@@ -281,15 +290,18 @@ void TestHtml::formatTitleLink_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("nothing, link") << QString() << QString() << true << QString();
     QTest::newRow("nothing, plain") << QString() << QString() << false << QString();
-    QTest::newRow("title only, link") << QStringLiteral("T") << QString() << true
-                                      << QStringLiteral("<STRONG>T</STRONG>");
-    QTest::newRow("title only, plain") << QStringLiteral("T") << QString() << false << QStringLiteral("T");
+    QTest::newRow("title only, link")
+        << QStringLiteral("T") << QString() << true << QStringLiteral("<STRONG>T</STRONG>");
+    QTest::newRow("title only, plain")
+        << QStringLiteral("T") << QString() << false << QStringLiteral("T");
     QTest::newRow("link") << QStringLiteral("T") << QStringLiteral("http://x/") << true
                           << QStringLiteral("<A HREF=\"http://x/\" TARGET=\"_blank\">T</A>");
-    QTest::newRow("url as title, link") << QString() << QStringLiteral("http://x/") << true
-                                        << QStringLiteral("<A HREF=\"http://x/\" TARGET=\"_blank\">http://x/</A>");
-    QTest::newRow("same ignoring case") << QStringLiteral("HTTP://X.com/") << QStringLiteral("http://x.com/")
-                                        << false << QStringLiteral("http://x.com/");
+    QTest::newRow("url as title, link")
+        << QString() << QStringLiteral("http://x/") << true
+        << QStringLiteral("<A HREF=\"http://x/\" TARGET=\"_blank\">http://x/</A>");
+    QTest::newRow("same ignoring case")
+        << QStringLiteral("HTTP://X.com/") << QStringLiteral("http://x.com/") << false
+        << QStringLiteral("http://x.com/");
     QTest::newRow("title and url") << QStringLiteral("T") << QStringLiteral("http://x/") << false
                                    << QStringLiteral("T - http://x/");
 }
@@ -309,7 +321,8 @@ void TestHtml::formatImage()
     const QString u = QStringLiteral("http://x/cat.jpg");
     QCOMPARE(FormatImage(t, u, true, true), FormatTitleLink(t, u, true));
     QCOMPARE(FormatImage(t, u, true, false), FormatTitleLink(t, u, false));
-    QCOMPARE(FormatImage(t, u, false, true), QStringLiteral("<IMG SRC=\"http://x/cat.jpg\" ALT=\"A cat\">"));
+    QCOMPARE(FormatImage(t, u, false, true),
+             QStringLiteral("<IMG SRC=\"http://x/cat.jpg\" ALT=\"A cat\">"));
     QCOMPARE(FormatImage(t, u, false, false), u);
 }
 
@@ -318,11 +331,14 @@ void TestHtml::findTextCI_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sought");
     QTest::addColumn<qsizetype>("expected");
-    QTest::newRow("found") << QStringLiteral("Hello World") << QStringLiteral("wORLD") << qsizetype(6);
+    QTest::newRow("found") << QStringLiteral("Hello World") << QStringLiteral("wORLD")
+                           << qsizetype(6);
     QTest::newRow("absent") << QStringLiteral("abc") << QStringLiteral("d") << qsizetype(-1);
-    QTest::newRow("longer than text") << QStringLiteral("ab") << QStringLiteral("abc") << qsizetype(-1);
+    QTest::newRow("longer than text")
+        << QStringLiteral("ab") << QStringLiteral("abc") << qsizetype(-1);
     // Only the ASCII letters fold: no Unicode case folding.
-    QTest::newRow("long s is not s") << QStringLiteral("\u017F") << QStringLiteral("S") << qsizetype(-1);
+    QTest::newRow("long s is not s")
+        << QStringLiteral("\u017F") << QStringLiteral("S") << qsizetype(-1);
     QTest::newRow("accented letters do not fold")
         << QStringLiteral("\u00E9") << QStringLiteral("\u00C9") << qsizetype(-1);
 }
@@ -343,10 +359,10 @@ void TestHtml::extractBetween_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("element") << QStringLiteral("x<A href=1>y</a>z</a>") << QStringLiteral("<a")
                              << QStringLiteral("</A>") << QStringLiteral("<A href=1>y</a>");
-    QTest::newRow("no start") << QStringLiteral("xyz") << QStringLiteral("<a") << QStringLiteral(">")
-                              << QString();
-    QTest::newRow("no end") << QStringLiteral("<a href") << QStringLiteral("<a") << QStringLiteral(">")
-                            << QString();
+    QTest::newRow("no start") << QStringLiteral("xyz") << QStringLiteral("<a")
+                              << QStringLiteral(">") << QString();
+    QTest::newRow("no end") << QStringLiteral("<a href") << QStringLiteral("<a")
+                            << QStringLiteral(">") << QString();
     QTest::newRow("end searched after the start marker")
         << QStringLiteral("<a>") << QStringLiteral("<a") << QStringLiteral("a>") << QString();
 }
@@ -367,8 +383,8 @@ void TestHtml::findEnclosing_data()
     QTest::addColumn<qsizetype>("start");
     QTest::addColumn<qsizetype>("end");
     // <a href="1">one</a> is 0..18, " mid " 19..23, <a href="2">two</a> 24..42
-    QTest::newRow("first") << qsizetype(0) << QStringLiteral("<a href=\"1\">one</a>") << qsizetype(0)
-                           << qsizetype(19);
+    QTest::newRow("first") << qsizetype(0) << QStringLiteral("<a href=\"1\">one</a>")
+                           << qsizetype(0) << qsizetype(19);
     QTest::newRow("last char of first") << qsizetype(18) << QStringLiteral("<a href=\"1\">one</a>")
                                         << qsizetype(0) << qsizetype(19);
     QTest::newRow("inside second") << qsizetype(30) << QStringLiteral("<A HREF=\"2\">two</A>")
@@ -400,19 +416,22 @@ void TestHtml::attributeValue_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("expected");
-    const QString img = QStringLiteral("x <IMG SRC=http://h/a.gif ALT=\"a red cat\" LOWSRC=l.gif> y");
-    QTest::newRow("unquoted before blank") << img << QStringLiteral("src=") << QStringLiteral("http://h/a.gif");
-    QTest::newRow("double quoted with blanks") << img << QStringLiteral("ALT=") << QStringLiteral("a red cat");
-    QTest::newRow("unquoted before gt") << QStringLiteral("<img src=x.gif>") << QStringLiteral("SRC=")
-                                        << QStringLiteral("x.gif");
-    QTest::newRow("single quoted") << QStringLiteral("<img src='y z.gif'>") << QStringLiteral("SRC=")
-                                   << QStringLiteral("y z.gif");
+    const QString img =
+        QStringLiteral("x <IMG SRC=http://h/a.gif ALT=\"a red cat\" LOWSRC=l.gif> y");
+    QTest::newRow("unquoted before blank")
+        << img << QStringLiteral("src=") << QStringLiteral("http://h/a.gif");
+    QTest::newRow("double quoted with blanks")
+        << img << QStringLiteral("ALT=") << QStringLiteral("a red cat");
+    QTest::newRow("unquoted before gt")
+        << QStringLiteral("<img src=x.gif>") << QStringLiteral("SRC=") << QStringLiteral("x.gif");
+    QTest::newRow("single quoted") << QStringLiteral("<img src='y z.gif'>")
+                                   << QStringLiteral("SRC=") << QStringLiteral("y z.gif");
     QTest::newRow("longer name first") << QStringLiteral("<IMG LOWSRC=low.gif SRC=hi.gif>")
                                        << QStringLiteral("SRC=") << QStringLiteral("low.gif");
-    QTest::newRow("blank before equals") << QStringLiteral("<IMG SRC =x.gif>") << QStringLiteral("SRC=")
-                                         << QString();
-    QTest::newRow("unclosed quote") << QStringLiteral("<img alt=\"abc>") << QStringLiteral("ALT=")
-                                    << QString();
+    QTest::newRow("blank before equals")
+        << QStringLiteral("<IMG SRC =x.gif>") << QStringLiteral("SRC=") << QString();
+    QTest::newRow("unclosed quote")
+        << QStringLiteral("<img alt=\"abc>") << QStringLiteral("ALT=") << QString();
     QTest::newRow("no element") << QStringLiteral("src=x") << QStringLiteral("SRC=") << QString();
 }
 
@@ -421,7 +440,8 @@ void TestHtml::attributeValue()
     QFETCH(QString, text);
     QFETCH(QString, attribute);
     QFETCH(QString, expected);
-    QCOMPARE(AttributeValue(text, QStringLiteral("<img"), QStringLiteral(">"), attribute), expected);
+    QCOMPARE(AttributeValue(text, QStringLiteral("<img"), QStringLiteral(">"), attribute),
+             expected);
 }
 
 void TestHtml::nearerPosition()

@@ -50,16 +50,19 @@ void TestHtmlCli::filters_data()
     QTest::newRow("body") << QStringList{QStringLiteral("html"), QStringLiteral("body")}
                           << QByteArray("<body>x</body>") << QByteArray("x");
     QTest::newRow("from-text") << QStringList{QStringLiteral("html"), QStringLiteral("from-text")}
-                               << QByteArray("caf\xC3\xA9 & co") << QByteArray("<DIV>caf&#233; &#38; co</DIV>\r\n");
+                               << QByteArray("caf\xC3\xA9 & co")
+                               << QByteArray("<DIV>caf&#233; &#38; co</DIV>\r\n");
     QTest::newRow("escape keeps other characters")
         << QStringList{QStringLiteral("html"), QStringLiteral("escape")}
         << QByteArray("\xE2\x80\xA6<\xE6\x97\xA5") << QByteArray("&#133;<\xE6\x97\xA5");
     // "é" in UTF-8 read as Windows-1252 is "Ã©", here sent as UTF-8 again.
-    QTest::newRow("utf8-entities") << QStringList{QStringLiteral("html"), QStringLiteral("utf8-entities")}
-                                   << QByteArray("caf\xC3\x83\xC2\xA9") << QByteArray("caf&eacute;");
+    QTest::newRow("utf8-entities")
+        << QStringList{QStringLiteral("html"), QStringLiteral("utf8-entities")}
+        << QByteArray("caf\xC3\x83\xC2\xA9") << QByteArray("caf&eacute;");
     QTest::newRow("fix-links") << QStringList{QStringLiteral("html"), QStringLiteral("fix-links"),
                                               QStringLiteral("http://h.org/d/p.htm")}
-                               << QByteArray("<img src=x.gif>") << QByteArray("<img src=\"http://h.org/d/x.gif\">\r\n");
+                               << QByteArray("<img src=x.gif>")
+                               << QByteArray("<img src=\"http://h.org/d/x.gif\">\r\n");
 }
 
 void TestHtmlCli::filters()
@@ -73,7 +76,8 @@ void TestHtmlCli::filters()
 
 void TestHtmlCli::preview()
 {
-    const CliResult r = runCli({QStringLiteral("html"), QStringLiteral("preview")}, "<p>Hello <b>world</b></p>");
+    const CliResult r =
+        runCli({QStringLiteral("html"), QStringLiteral("preview")}, "<p>Hello <b>world</b></p>");
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value(QStringLiteral("preview")).toString(), QStringLiteral("Hello world"));
@@ -93,22 +97,29 @@ void TestHtmlCli::urlParse()
     QCOMPARE(o.value(QStringLiteral("Query")).toString(), QStringLiteral("x=1"));
     QCOMPARE(o.value(QStringLiteral("Bookmark")).toString(), QStringLiteral("t"));
     QCOMPARE(o.value(QStringLiteral("ForwardSlashes")).toBool(), true);
-    QCOMPARE(o.value(QStringLiteral("URL")).toString(), QStringLiteral("http://h.org/a/p.htm?x=1#t"));
+    QCOMPARE(o.value(QStringLiteral("URL")).toString(),
+             QStringLiteral("http://h.org/a/p.htm?x=1#t"));
 }
 
 void TestHtmlCli::urlResolve()
 {
-    const CliResult r = runCli({QStringLiteral("url"), QStringLiteral("resolve"),
-                                QStringLiteral("http://h.org/a/b/p.htm"), QStringLiteral("../x.gif")});
+    const CliResult r =
+        runCli({QStringLiteral("url"), QStringLiteral("resolve"),
+                QStringLiteral("http://h.org/a/b/p.htm"), QStringLiteral("../x.gif")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("http://h.org/a/x.gif\n"));
 }
 
 void TestHtmlCli::errors()
 {
-    QCOMPARE(runCli({QStringLiteral("url"), QStringLiteral("resolve"), QStringLiteral("http://h/")}).exitCode, 2);
-    QCOMPARE(runCli({QStringLiteral("html"), QStringLiteral("to-text"), QStringLiteral("extra")}).exitCode, 2);
-    const CliResult bad = runCli({QStringLiteral("html"), QStringLiteral("to-text")}, QByteArray("\xFF\xFE"));
+    QCOMPARE(runCli({QStringLiteral("url"), QStringLiteral("resolve"), QStringLiteral("http://h/")})
+                 .exitCode,
+             2);
+    QCOMPARE(runCli({QStringLiteral("html"), QStringLiteral("to-text"), QStringLiteral("extra")})
+                 .exitCode,
+             2);
+    const CliResult bad =
+        runCli({QStringLiteral("html"), QStringLiteral("to-text")}, QByteArray("\xFF\xFE"));
     QCOMPARE(bad.exitCode, 1);
     QVERIFY(bad.out.isEmpty());
     QVERIFY(bad.err.contains("UTF-8"));

@@ -20,9 +20,13 @@ QString eventLog(const QString& html, QString* result = nullptr)
         log << QStringLiteral("T %1|%2@%3+%4").arg(type, raw).arg(start).arg(length);
     };
     parser.onBodyText = [&](TNVSHTMLTagParser*, QString& raw, qsizetype start, qsizetype length,
-                            bool&) { log << QStringLiteral("B %1@%2+%3").arg(raw).arg(start).arg(length); };
+                            bool&) {
+        log << QStringLiteral("B %1@%2+%3").arg(raw).arg(start).arg(length);
+    };
     parser.onComment = [&](TNVSHTMLTagParser*, QString& raw, qsizetype start, qsizetype length,
-                           bool&) { log << QStringLiteral("C %1@%2+%3").arg(raw).arg(start).arg(length); };
+                           bool&) {
+        log << QStringLiteral("C %1@%2+%3").arg(raw).arg(start).arg(length);
+    };
     parser.setText(html);
     parser.Execute();
     if (result)
@@ -65,16 +69,17 @@ void TestTagParser::withoutHandlers_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("line ends normalised") << QStringLiteral("a\rb\nc\r\nd")
-                                          << QStringLiteral("a\r\nb\r\nc\r\nd\r\n");
+    QTest::newRow("line ends normalised")
+        << QStringLiteral("a\rb\nc\r\nd") << QStringLiteral("a\r\nb\r\nc\r\nd\r\n");
     QTest::newRow("stray quote in tag") << QStringLiteral("<IMG SRC=a.gif ALT=don't>")
                                         << QStringLiteral("<IMG SRC=a.gif ALT=don?t>\r\n");
     QTest::newRow("quotes after equals and backslash open values")
         << QStringLiteral("<a x= \"1\" y=\\'2'>") << QStringLiteral("<a x= \"1\" y=\\'2'>\r\n");
-    QTest::newRow("quote outside tags untouched") << QStringLiteral("it's \"x\"")
-                                                  << QStringLiteral("it's \"x\"\r\n");
+    QTest::newRow("quote outside tags untouched")
+        << QStringLiteral("it's \"x\"") << QStringLiteral("it's \"x\"\r\n");
     // In the document scan a doubled quote closes the value; the next quote is then stray.
-    QTest::newRow("doubled quote") << QStringLiteral("<a t=\"x\"\"y\">") << QStringLiteral("<a t=\"x\"\"y?>\r\n");
+    QTest::newRow("doubled quote")
+        << QStringLiteral("<a t=\"x\"\"y\">") << QStringLiteral("<a t=\"x\"\"y?>\r\n");
 }
 
 void TestTagParser::withoutHandlers()
@@ -92,8 +97,7 @@ void TestTagParser::events_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
     QTest::newRow("tags and text")
-        << QStringLiteral("<p>Hi</p>")
-        << QStringLiteral("T P|<p>@0+3\nB Hi@3+2\nT /P|</p>@5+4");
+        << QStringLiteral("<p>Hi</p>") << QStringLiteral("T P|<p>@0+3\nB Hi@3+2\nT /P|</p>@5+4");
     QTest::newRow("text run length counts its blanks")
         << QStringLiteral("<b> x </b> y")
         << QStringLiteral("T B|<b>@0+3\nB x@3+3\nT /B|</b>@6+4\nB y@10+4");
@@ -101,12 +105,11 @@ void TestTagParser::events_data()
         << QStringLiteral("<a title=\"1>2\">t")
         << QStringLiteral("T A|<a title=\"1>2\">@0+15\nB t@15+3");
     QTest::newRow("comment runs to a gt after a dash")
-        << QStringLiteral("<!-- a > b -->x")
-        << QStringLiteral("C <!-- a > b -->@0+14\nB x@14+3");
-    QTest::newRow("short comment opener") << QStringLiteral("<!->x")
-                                          << QStringLiteral("C <!->@0+4\nB x@4+3");
-    QTest::newRow("declaration is a tag") << QStringLiteral("<!DOCTYPE html>")
-                                          << QStringLiteral("T !DOCTYPE|<!DOCTYPE html>@0+15");
+        << QStringLiteral("<!-- a > b -->x") << QStringLiteral("C <!-- a > b -->@0+14\nB x@14+3");
+    QTest::newRow("short comment opener")
+        << QStringLiteral("<!->x") << QStringLiteral("C <!->@0+4\nB x@4+3");
+    QTest::newRow("declaration is a tag")
+        << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("T !DOCTYPE|<!DOCTYPE html>@0+15");
     QTest::newRow("lt inside a tag ends it early")
         << QStringLiteral("<a <b>") << QStringLiteral("T |<a <@0+4\nT B|<b>@3+3");
     QTest::newRow("line break in a quoted value ends the tag")
@@ -131,31 +134,39 @@ void TestTagParser::splitTag_data()
     QTest::addColumn<QStringList>("tokens");
     QTest::addColumn<QString>("type");
     QTest::newRow("attributes") << QStringLiteral("<a href=\"x y\" class=c>")
-                                << QStringList{QStringLiteral("a"), QStringLiteral("href=\"x y\""), QStringLiteral("class=c")}
+                                << QStringList{QStringLiteral("a"), QStringLiteral("href=\"x y\""),
+                                               QStringLiteral("class=c")}
                                 << QStringLiteral("A");
     // A quote never starts a token, so a value standing alone loses its opening quote.
     QTest::newRow("blanks around equals")
         << QStringLiteral("<A HREF = \"x\">")
-        << QStringList{QStringLiteral("A"), QStringLiteral("HREF"), QStringLiteral("="), QStringLiteral("x\"")}
+        << QStringList{QStringLiteral("A"), QStringLiteral("HREF"), QStringLiteral("="),
+                       QStringLiteral("x\"")}
         << QStringLiteral("A");
     QTest::newRow("line break markers")
         << QStringLiteral("<\r\na\rb\nc>")
-        << QStringList{kCRLF, QStringLiteral("a"), kCR, QStringLiteral("b"), kLF, QStringLiteral("c")}
+        << QStringList{kCRLF, QStringLiteral("a"), kCR, QStringLiteral("b"),
+                       kLF,   QStringLiteral("c")}
         << QStringLiteral("A");
-    QTest::newRow("closing tag") << QStringLiteral("  </td>\r\n") << QStringList{QStringLiteral("/td")}
-                                 << QStringLiteral("/TD");
+    QTest::newRow("closing tag") << QStringLiteral("  </td>\r\n")
+                                 << QStringList{QStringLiteral("/td")} << QStringLiteral("/TD");
     QTest::newRow("doubled quote stays in the value")
         << QStringLiteral("<a title=\"it\"\"s\">")
-        << QStringList{QStringLiteral("a"), QStringLiteral("title=\"it\"\"s\"")} << QStringLiteral("A");
-    QTest::newRow("unclosed value dropped") << QStringLiteral("<img alt=\"x>")
-                                            << QStringList{QStringLiteral("img")} << QStringLiteral("IMG");
+        << QStringList{QStringLiteral("a"), QStringLiteral("title=\"it\"\"s\"")}
+        << QStringLiteral("A");
+    QTest::newRow("unclosed value dropped")
+        << QStringLiteral("<img alt=\"x>") << QStringList{QStringLiteral("img")}
+        << QStringLiteral("IMG");
     QTest::newRow("tab neither ends nor starts")
-        << QStringLiteral("<a\thref=x>") << QStringList{QStringLiteral("a\thref=x")} << QStringLiteral("A\tHREF=X");
-    QTest::newRow("lt stops the scan") << QStringLiteral("<a b<c>")
-                                       << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringLiteral("A");
+        << QStringLiteral("<a\thref=x>") << QStringList{QStringLiteral("a\thref=x")}
+        << QStringLiteral("A\tHREF=X");
+    QTest::newRow("lt stops the scan")
+        << QStringLiteral("<a b<c>") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+        << QStringLiteral("A");
     QTest::newRow("not a tag") << QStringLiteral("<a") << QStringList{} << QString();
     QTest::newRow("non-ASCII letters not upper-cased")
-        << QStringLiteral("<\u00E9m>") << QStringList{QStringLiteral("\u00E9m")} << QStringLiteral("\u00E9M");
+        << QStringLiteral("<\u00E9m>") << QStringList{QStringLiteral("\u00E9m")}
+        << QStringLiteral("\u00E9M");
 }
 
 void TestTagParser::splitTag()
@@ -209,7 +220,8 @@ void TestTagParser::replacements()
         raw.clear();
         m = true;
     };
-    QCOMPARE(run(QStringLiteral("<b> hi </b> there"), {}, upper), QStringLiteral("<b>HI</b>THERE\r\n"));
+    QCOMPARE(run(QStringLiteral("<b> hi </b> there"), {}, upper),
+             QStringLiteral("<b>HI</b>THERE\r\n"));
     QCOMPARE(run(QStringLiteral("a<!--x-->b<!-- y -->"), {}, {}, drop), QStringLiteral("ab\r\n"));
 
     // Running again on the output scans it afresh and changes nothing more.
@@ -237,7 +249,9 @@ void TestTagParser::emptyDocument()
 {
     bool called = false;
     TNVSHTMLTagParser parser;
-    parser.onBodyText = [&](TNVSHTMLTagParser*, QString&, qsizetype, qsizetype, bool&) { called = true; };
+    parser.onBodyText = [&](TNVSHTMLTagParser*, QString&, qsizetype, qsizetype, bool&) {
+        called = true;
+    };
     parser.Execute();
     QVERIFY(parser.Lines.isEmpty());
     QVERIFY(!called);

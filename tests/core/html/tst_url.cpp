@@ -44,19 +44,19 @@ void TestUrl::parse_data()
                                << QStringLiteral("x=1") << QStringLiteral("top") << true;
     QTest::newRow("last segment without dot is a directory")
         << QStringLiteral("http://www.example.com/a/b/sub") << QStringLiteral("http")
-        << QStringLiteral("www.example.com") << QStringLiteral("/a/b/sub/") << QString() << QString()
-        << QString() << true;
+        << QStringLiteral("www.example.com") << QStringLiteral("/a/b/sub/") << QString()
+        << QString() << QString() << true;
     QTest::newRow("with a query it is a file")
         << QStringLiteral("http://www.example.com/a/b/sub?q=1") << QStringLiteral("http")
         << QStringLiteral("www.example.com") << QStringLiteral("/a/b/") << QStringLiteral("sub")
         << QStringLiteral("q=1") << QString() << true;
     QTest::newRow("host only") << QStringLiteral("http://www.example.com") << QStringLiteral("http")
-                               << QStringLiteral("www.example.com") << QStringLiteral("/") << QString()
-                               << QString() << QString() << true;
-    QTest::newRow("port and prefix case") << QStringLiteral("HTTP://Example.com:8080/x.html")
-                                          << QStringLiteral("HTTP") << QStringLiteral("Example.com:8080")
-                                          << QStringLiteral("/") << QStringLiteral("x.html") << QString()
-                                          << QString() << true;
+                               << QStringLiteral("www.example.com") << QStringLiteral("/")
+                               << QString() << QString() << QString() << true;
+    QTest::newRow("port and prefix case")
+        << QStringLiteral("HTTP://Example.com:8080/x.html") << QStringLiteral("HTTP")
+        << QStringLiteral("Example.com:8080") << QStringLiteral("/") << QStringLiteral("x.html")
+        << QString() << QString() << true;
     QTest::newRow("bookmark without query")
         << QStringLiteral("page.htm#sec") << QString() << QString() << QString()
         << QStringLiteral("page.htm") << QString() << QStringLiteral("sec") << true;
@@ -64,12 +64,13 @@ void TestUrl::parse_data()
         << QStringLiteral("//cdn.example.com/lib.js") << QStringLiteral("http")
         << QStringLiteral("cdn.example.com") << QStringLiteral("/") << QStringLiteral("lib.js")
         << QString() << QString() << true;
-    QTest::newRow("host without scheme") << QStringLiteral("www.example.com/index.html") << QString()
-                                         << QStringLiteral("www.example.com") << QStringLiteral("/")
-                                         << QStringLiteral("index.html") << QString() << QString() << true;
+    QTest::newRow("host without scheme")
+        << QStringLiteral("www.example.com/index.html") << QString()
+        << QStringLiteral("www.example.com") << QStringLiteral("/") << QStringLiteral("index.html")
+        << QString() << QString() << true;
     QTest::newRow("relative path has no host")
-        << QStringLiteral("images/photo") << QString() << QString() << QStringLiteral("images/photo/")
-        << QString() << QString() << QString() << true;
+        << QStringLiteral("images/photo") << QString() << QString()
+        << QStringLiteral("images/photo/") << QString() << QString() << QString() << true;
     QTest::newRow("dotted first segment too short for a host")
         << QStringLiteral("a./c.gif") << QString() << QString() << QStringLiteral("a./")
         << QStringLiteral("c.gif") << QString() << QString() << true;
@@ -79,12 +80,12 @@ void TestUrl::parse_data()
     QTest::newRow("file url") << QStringLiteral("file:///C:/dir/a.txt") << QStringLiteral("file")
                               << QString() << QStringLiteral("/C:/dir/") << QStringLiteral("a.txt")
                               << QString() << QString() << true;
-    QTest::newRow("scheme without slashes") << QStringLiteral("mailto:me@example.com") << QString()
-                                            << QString() << QStringLiteral("mailto:")
-                                            << QStringLiteral("me@example.com") << QString() << QString()
-                                            << true;
-    QTest::newRow("empty") << QString() << QString() << QString() << QString() << QString() << QString()
-                           << QString() << false;
+    QTest::newRow("scheme without slashes")
+        << QStringLiteral("mailto:me@example.com") << QString() << QString()
+        << QStringLiteral("mailto:") << QStringLiteral("me@example.com") << QString() << QString()
+        << true;
+    QTest::newRow("empty") << QString() << QString() << QString() << QString() << QString()
+                           << QString() << QString() << false;
 }
 
 void TestUrl::parse()
@@ -126,7 +127,8 @@ void TestUrl::helpers()
     QVERIFY(UsesForwardSlashes(QStringLiteral("abc")));
     QVERIFY(UsesForwardSlashes(QStringLiteral("a\\b/c")));
     QVERIFY(!UsesForwardSlashes(QStringLiteral("a\\b")));
-    QCOMPARE(SplitQuery(QStringLiteral("a?b?c")), std::make_pair(QStringLiteral("a"), QStringLiteral("b?c")));
+    QCOMPARE(SplitQuery(QStringLiteral("a?b?c")),
+             std::make_pair(QStringLiteral("a"), QStringLiteral("b?c")));
     QCOMPARE(SplitBookmark(QStringLiteral("a")), std::make_pair(QStringLiteral("a"), QString()));
     QCOMPARE(DetectProtocol(QStringLiteral("ftp://x")), QStringLiteral("ftp"));
     QCOMPARE(DetectProtocol(QStringLiteral("//x")), QStringLiteral("http"));
@@ -147,33 +149,49 @@ void TestUrl::resolve_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("expected");
     const QString h = QStringLiteral("http://www.example.com");
-    QTest::newRow("directory link") << kBase << QStringLiteral("images/photo") << h + QStringLiteral("/a/b/images/photo/");
+    QTest::newRow("directory link")
+        << kBase << QStringLiteral("images/photo") << h + QStringLiteral("/a/b/images/photo/");
     QTest::newRow("file") << kBase << QStringLiteral("x.gif") << h + QStringLiteral("/a/b/x.gif");
-    QTest::newRow("dot slash stays") << kBase << QStringLiteral("./x.gif") << h + QStringLiteral("/a/b/./x.gif");
-    QTest::newRow("parent") << kBase << QStringLiteral("../img/x.gif") << h + QStringLiteral("/a/img/x.gif");
-    QTest::newRow("root") << kBase << QStringLiteral("/img/x.gif") << h + QStringLiteral("/img/x.gif");
-    QTest::newRow("too many parents") << kBase << QStringLiteral("../../../../x.gif") << h + QStringLiteral("/x.gif");
+    QTest::newRow("dot slash stays")
+        << kBase << QStringLiteral("./x.gif") << h + QStringLiteral("/a/b/./x.gif");
+    QTest::newRow("parent") << kBase << QStringLiteral("../img/x.gif")
+                            << h + QStringLiteral("/a/img/x.gif");
+    QTest::newRow("root") << kBase << QStringLiteral("/img/x.gif")
+                          << h + QStringLiteral("/img/x.gif");
+    QTest::newRow("too many parents")
+        << kBase << QStringLiteral("../../../../x.gif") << h + QStringLiteral("/x.gif");
     QTest::newRow("parent keeps query and bookmark")
         << kBase << QStringLiteral("../p.htm?x=1#y") << h + QStringLiteral("/a/p.htm?x=1#y");
-    QTest::newRow("bookmark dropped") << kBase << QStringLiteral("x.htm?q=1#frag") << h + QStringLiteral("/a/b/x.htm?q=1");
-    QTest::newRow("root keeps query") << kBase << QStringLiteral("/s?q=1#r") << h + QStringLiteral("/s?q=1");
-    QTest::newRow("backslashes become slashes") << kBase << QStringLiteral("sub\\x.gif") << h + QStringLiteral("/a/b/sub/x.gif");
-    QTest::newRow("absolute unchanged") << kBase << QStringLiteral("https://o.org/Y") << QStringLiteral("https://o.org/Y");
-    QTest::newRow("network reference unchanged") << kBase << QStringLiteral("//cdn.org/x.gif") << QStringLiteral("//cdn.org/x.gif");
-    QTest::newRow("unc unchanged") << kBase << QStringLiteral("\\\\srv\\share\\f.txt") << QStringLiteral("\\\\srv\\share\\f.txt");
+    QTest::newRow("bookmark dropped")
+        << kBase << QStringLiteral("x.htm?q=1#frag") << h + QStringLiteral("/a/b/x.htm?q=1");
+    QTest::newRow("root keeps query")
+        << kBase << QStringLiteral("/s?q=1#r") << h + QStringLiteral("/s?q=1");
+    QTest::newRow("backslashes become slashes")
+        << kBase << QStringLiteral("sub\\x.gif") << h + QStringLiteral("/a/b/sub/x.gif");
+    QTest::newRow("absolute unchanged")
+        << kBase << QStringLiteral("https://o.org/Y") << QStringLiteral("https://o.org/Y");
+    QTest::newRow("network reference unchanged")
+        << kBase << QStringLiteral("//cdn.org/x.gif") << QStringLiteral("//cdn.org/x.gif");
+    QTest::newRow("unc unchanged") << kBase << QStringLiteral("\\\\srv\\share\\f.txt")
+                                   << QStringLiteral("\\\\srv\\share\\f.txt");
     QTest::newRow("mailto is relative") << kBase << QStringLiteral("mailto:me@example.com")
                                         << h + QStringLiteral("/a/b/mailto:me@example.com");
-    QTest::newRow("base with port") << QStringLiteral("http://h.org:8080/d/") << QStringLiteral("/x.gif")
-                                    << QStringLiteral("http://h.org:8080/x.gif");
-    QTest::newRow("local base, root link") << QStringLiteral("C:\\docs\\page.htm") << QStringLiteral("/img/a.gif")
-                                           << QStringLiteral("file://C:/docs/img/a.gif");
-    QTest::newRow("file base, root link") << QStringLiteral("file:///C:/docs/page.htm") << QStringLiteral("/a.gif")
-                                          << QStringLiteral("file:///C:/docs/a.gif");
-    QTest::newRow("local base, relative link") << QStringLiteral("C:\\docs\\page.htm") << QStringLiteral("img\\a.gif")
-                                               << QStringLiteral("C:/docs/img/a.gif");
+    QTest::newRow("base with port")
+        << QStringLiteral("http://h.org:8080/d/") << QStringLiteral("/x.gif")
+        << QStringLiteral("http://h.org:8080/x.gif");
+    QTest::newRow("local base, root link")
+        << QStringLiteral("C:\\docs\\page.htm") << QStringLiteral("/img/a.gif")
+        << QStringLiteral("file://C:/docs/img/a.gif");
+    QTest::newRow("file base, root link")
+        << QStringLiteral("file:///C:/docs/page.htm") << QStringLiteral("/a.gif")
+        << QStringLiteral("file:///C:/docs/a.gif");
+    QTest::newRow("local base, relative link")
+        << QStringLiteral("C:\\docs\\page.htm") << QStringLiteral("img\\a.gif")
+        << QStringLiteral("C:/docs/img/a.gif");
     // The drive is the root of a local path: climbing above it keeps it.
-    QTest::newRow("local base, too many parents") << QStringLiteral("C:\\docs\\page.htm")
-                                                  << QStringLiteral("../../../x.gif") << QStringLiteral("C:/x.gif");
+    QTest::newRow("local base, too many parents")
+        << QStringLiteral("C:\\docs\\page.htm") << QStringLiteral("../../../x.gif")
+        << QStringLiteral("C:/x.gif");
 }
 
 void TestUrl::resolve()
@@ -207,19 +225,22 @@ void TestUrl::fixRelativeURLs_data()
     QTest::newRow("tag on several lines keeps its line breaks")
         << QStringLiteral("<a\nhref=x.htm\r\nclass=c>t</a>")
         << QStringLiteral("<a\r\n href=\"") + d + QStringLiteral("x.htm\"\r\n class=c>t</a>\r\n");
-    QTest::newRow("other tags untouched") << QStringLiteral("<link href=x.css><script src=s.js>")
-                                          << QStringLiteral("<link href=x.css><script src=s.js>\r\n");
+    QTest::newRow("other tags untouched")
+        << QStringLiteral("<link href=x.css><script src=s.js>")
+        << QStringLiteral("<link href=x.css><script src=s.js>\r\n");
     QTest::newRow("blanks around equals defeat the lookup")
         << QStringLiteral("<a href = \"x.htm\">") << QStringLiteral("<a href = \"x.htm\">\r\n");
     QTest::newRow("stray quote defused")
         << QStringLiteral("<img src=x.gif alt=don't>")
         << QStringLiteral("<img src=\"") + d + QStringLiteral("x.gif\" alt=don?t>\r\n");
     QTest::newRow("closing tag and comment untouched")
-        << QStringLiteral("<!-- <a href=c.htm> --></A>") << QStringLiteral("<!-- <a href=c.htm> --></A>\r\n");
+        << QStringLiteral("<!-- <a href=c.htm> --></A>")
+        << QStringLiteral("<!-- <a href=c.htm> --></A>\r\n");
     QTest::newRow("every link of many")
         << QStringLiteral("<a href=1.htm>1</a><img src=/2.gif><a href=../3.htm>3</a>")
-        << QStringLiteral("<a href=\"") + d + QStringLiteral("1.htm\">1</a><img src=\"http://www.example.com/2.gif\">"
-                                                            "<a href=\"http://www.example.com/a/3.htm\">3</a>\r\n");
+        << QStringLiteral("<a href=\"") + d +
+               QStringLiteral("1.htm\">1</a><img src=\"http://www.example.com/2.gif\">"
+                              "<a href=\"http://www.example.com/a/3.htm\">3</a>\r\n");
 }
 
 void TestUrl::fixRelativeURLs()
