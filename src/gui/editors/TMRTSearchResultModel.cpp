@@ -1,0 +1,188 @@
+#include "TMRTSearchResultModel.h"
+
+#include "TMarletStore.h"
+#include "TMarletTemplateRenderer.h"
+
+#include <QApplication>
+#include <QStyle>
+
+namespace {
+
+// A memo in a grid cell: its first line.
+QString firstLine(const QString& text)
+{
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    QString line = end < 0 ? text : text.left(end);
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+TMRTSearchResultModel::TMRTSearchResultModel(TMarletStore& store, QObject* parent)
+    : QAbstractTableModel(parent), m_store(store)
+{
+}
+
+void TMRTSearchResultModel::setRows(TItemTable table, const QList<int>& uniqueIDs)
+{
+    beginResetModel();
+    m_table = table;
+    m_ids = uniqueIDs;
+    m_rows.clear();
+    endResetModel();
+}
+
+int TMRTSearchResultModel::uniqueIDAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).UniqueID : 0;
+}
+
+TMarletItem TMRTSearchResultModel::readRow(int uniqueID) const
+{
+    if (std::optional<TMarletItem> item = m_store.Item(m_table, uniqueID))
+        return *item;
+    // Deleted meanwhile: the row stays as an empty line until the next re-read.
+    TMarletItem gone;
+    gone.UniqueID = uniqueID;
+    return gone;
+}
+
+void TMRTSearchResultModel::refreshRow(int uniqueID)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).UniqueID == uniqueID) {
+            m_rows[i] = readRow(uniqueID);
+            Q_EMIT dataChanged(index(i, 0), index(i, ColumnCount - 1));
+            return;
+        }
+    }
+}
+
+QString TMRTSearchResultModel::columnField(int column)
+{
+    static const char* const names[ColumnCount] = {
+        "ItemType",        "Title",           "SourceURL",    "ItemURL",
+        "PreviewText",     "KeyWords",        "Categories",   "AutoGeneratePreview",
+        "ShowIMGAsAnchor", "CreationDate",    "ModifiedDate", "Comments"};
+    return column >= 0 && column < ColumnCount ? QLatin1String(names[column]) : QString();
+}
+
+QIcon TMRTSearchResultModel::itemTypeIcon(int itemType)
+{
+    QStyle* style = QApplication::style();
+    switch (itemType) {
+    case TItemType::Folder:
+        return style->standardIcon(QStyle::SP_DirIcon);
+    case TItemType::Hyperlink:
+        return style->standardIcon(QStyle::SP_FileLinkIcon);
+    case TItemType::EmbeddedFile:
+        return style->standardIcon(QStyle::SP_DriveHDIcon);
+    case TItemType::HTML:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    case TItemType::ImageLink:
+        return style->standardIcon(QStyle::SP_DesktopIcon);
+    default:
+        return QIcon();
+    }
+}
+
+int TMRTSearchResultModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TMRTSearchResultModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TMRTSearchResultModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return QVariant();
+    const TMarletItem& item = m_rows.at(index.row());
+    if (role == UniqueIDRole)
+        return item.UniqueID;
+    const int column = index.column();
+    if (column == ColAutoGeneratePreview || column == ColShowIMGAsAnchor) {
+        if (role != Qt::CheckStateRole)
+            return QVariant();
+        const int value = column == ColAutoGeneratePreview ? item.AutoGeneratePreview
+                                                            : item.ShowIMGAsAnchor;
+        return value == 1 ? Qt::Checked : Qt::Unchecked;
+    }
+    if (column == ColItemType) {
+        if (role == Qt::DecorationRole)
+            return itemTypeIcon(item.ItemType);
+        if (role == Qt::ToolTipRole)
+            return ItemTypeName(item.ItemType);
+        return QVariant();
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return QVariant();
+    switch (column) {
+    case ColTitle:
+        return item.Title;
+    case ColSourceURL:
+        return item.SourceURL;
+    case ColItemURL:
+        return item.ItemURL;
+    case ColPreviewText:
+        return item.PreviewText;
+    case ColKeyWords:
+        return item.KeyWords;
+    case ColCategories:
+        return item.Categories;
+    case ColCreationDate:
+        return TMarletFormats::formatDateTime(item.CreationDate);
+    case ColModifiedDate:
+        return TMarletFormats::formatDateTime(item.ModifiedDate);
+    case ColComments:
+        return role == Qt::DisplayRole ? firstLine(item.Comments) : item.Comments.left(2000);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TMRTSearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (section == ColItemType) {
+        // The type column shows icons only; its caption would only widen it.
+        return role == Qt::ToolTipRole ? columnField(section) : QVariant();
+    }
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return columnField(section);
+    return QVariant();
+}
+
+Qt::ItemFlags TMRTSearchResultModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Read-only: the tick boxes show the values but cannot be changed here.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+bool TMRTSearchResultModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rows.size() < m_ids.size();
+}
+
+void TMRTSearchResultModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid())
+        return;
+    const int first = int(m_rows.size());
+    const int last = qMin(int(m_ids.size()), first + kBatchSize) - 1;
+    if (last < first)
+        return;
+    beginInsertRows(QModelIndex(), first, last);
+    m_rows.reserve(last + 1);
+    for (int i = first; i <= last; ++i)
+        m_rows.append(readRow(m_ids.at(i)));
+    endInsertRows();
+}

@@ -1,0 +1,259 @@
+#include "Tdlg_ItemProperties.h"
+
+#include "EMarletError.h"
+#include "TMRTCheckComboBox.h"
+#include "TMarletStore.h"
+#include "TMarletTemplateRenderer.h"
+#include "Tdlg_ItemCategories.h"
+#include "ufunc_ItemCategoryText.h"
+#include "ufunc_MRTMessages.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace ufunc_ItemCategoryText;
+
+namespace {
+
+// Column sizes of the item tables.
+constexpr int kTitleLength = 50;
+constexpr int kTextColumnLength = 256;
+
+QLineEdit* makeLineEdit(QWidget* parent, const QString& name, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QPlainTextEdit* makeMemo(QWidget* parent, const QString& name)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+} // namespace
+
+Tdlg_ItemProperties::Tdlg_ItemProperties(TMarletStore& store, TItemTable table,
+                                         const TMarletItem& item, QWidget* parent)
+    : Tfrm_MRT_X_BaseDialog(parent), m_store(store), m_table(table), m_item(item)
+{
+    setObjectName(QStringLiteral("dlg_ItemProperties"));
+
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(8, 8, 8, 0);
+    m_pages = new QTabWidget(clientArea());
+    m_pages->setObjectName(QStringLiteral("cxPageControl1"));
+    layout->addWidget(m_pages);
+
+    auto* general = new QWidget(m_pages);
+    general->setObjectName(QStringLiteral("cxTabGeneral"));
+    buildGeneralPage(general);
+    m_pages->addTab(general, QStringLiteral("General"));
+
+    auto* preview = new QWidget(m_pages);
+    preview->setObjectName(QStringLiteral("cxTabPreview"));
+    buildPreviewPage(preview);
+    m_pages->addTab(preview, QStringLiteral("Preview"));
+    m_pages->setCurrentIndex(0);
+
+    loadControls();
+    fillHints();
+}
+
+void Tdlg_ItemProperties::buildGeneralPage(QWidget* page)
+{
+    m_generalForm = new QFormLayout(page);
+    m_generalForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+
+    m_title = makeLineEdit(page, QStringLiteral("cxte_Title"), kTitleLength);
+    m_itemURL = makeLineEdit(page, QStringLiteral("cxte_ItemURL"), kTextColumnLength);
+    m_showAsAnchor = new QCheckBox(page);
+    m_showAsAnchor->setObjectName(QStringLiteral("cxcb_ShowIMGAsAnchor"));
+    m_sourceURL = makeLineEdit(page, QStringLiteral("cxte_SourceURL"), kTextColumnLength);
+    m_comments = makeMemo(page, QStringLiteral("cxm_Comments"));
+
+    auto* categoriesRow = new QWidget(page);
+    auto* categoriesLayout = new QHBoxLayout(categoriesRow);
+    categoriesLayout->setContentsMargins(0, 0, 0, 0);
+    categoriesLayout->setSpacing(2);
+    m_categories = new TMRTCheckComboBox(categoriesRow);
+    m_categories->setObjectName(QStringLiteral("cxccb_Categories"));
+    m_categories->setEmptyText(QStringLiteral("None Selected"));
+    m_editCategories = new QToolButton(categoriesRow);
+    m_editCategories->setObjectName(QStringLiteral("cxbtn_EditCategories"));
+    m_editCategories->setText(QStringLiteral("..."));
+    categoriesLayout->addWidget(m_categories, 1);
+    categoriesLayout->addWidget(m_editCategories);
+
+    m_keyWords = makeLineEdit(page, QStringLiteral("cxte_KeyWords"), kTextColumnLength);
+    m_created = new QLabel(page);
+    m_created->setObjectName(QStringLiteral("lbl_CreationDate"));
+    m_modified = new QLabel(page);
+    m_modified->setObjectName(QStringLiteral("lbl_ModifiedDate"));
+
+    m_generalForm->addRow(QStringLiteral("Title"), m_title);
+    m_generalForm->addRow(QStringLiteral("Item URL"), m_itemURL);
+    m_generalForm->addRow(QStringLiteral("Link to the image (<A...)"), m_showAsAnchor);
+    m_generalForm->addRow(QStringLiteral("Source URL"), m_sourceURL);
+    m_generalForm->addRow(QStringLiteral("Comments"), m_comments);
+    m_generalForm->addRow(QStringLiteral("Categories"), categoriesRow);
+    m_generalForm->addRow(QStringLiteral("Keywords"), m_keyWords);
+    m_generalForm->addRow(QStringLiteral("Created"), m_created);
+    m_generalForm->addRow(QStringLiteral("Last Modified"), m_modified);
+
+    const auto textField = [this](QLineEdit* edit, QString TMarletItem::*field) {
+        connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+            m_item.*field = text;
+            markEditing();
+        });
+    };
+    textField(m_title, &TMarletItem::Title);
+    textField(m_itemURL, &TMarletItem::ItemURL);
+    textField(m_sourceURL, &TMarletItem::SourceURL);
+    textField(m_keyWords, &TMarletItem::KeyWords);
+    connect(m_comments, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        m_item.Comments = m_comments->toPlainText();
+        markEditing();
+    });
+    connect(m_showAsAnchor, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        m_item.ShowIMGAsAnchor = on ? 1 : 0;
+        markEditing();
+    });
+    connect(m_categories, &TMRTCheckComboBox::tickToggled, this, [this] {
+        m_item.Categories = CategoriesTextFromTicked(m_categories->tickedCaptions());
+        markEditing();
+    });
+    connect(m_editCategories, &QToolButton::clicked, this, &Tdlg_ItemProperties::editCategories);
+}
+
+void Tdlg_ItemProperties::buildPreviewPage(QWidget* page)
+{
+    auto* form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_autoPreview = new QCheckBox(page);
+    m_autoPreview->setObjectName(QStringLiteral("cxcb_AutoGeneratePreview"));
+    m_previewText = makeMemo(page, QStringLiteral("cxm_PreviewText"));
+    form->addRow(QStringLiteral("Auto Refresh Preview"), m_autoPreview);
+    form->addRow(QStringLiteral("Preview"), m_previewText);
+
+    connect(m_autoPreview, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_loading)
+            return;
+        m_item.AutoGeneratePreview = on ? 1 : 0;
+        markEditing();
+    });
+    connect(m_previewText, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        m_item.PreviewText = m_previewText->toPlainText();
+        markEditing();
+    });
+}
+
+void Tdlg_ItemProperties::loadControls()
+{
+    m_loading = true;
+    m_title->setText(m_item.Title);
+    m_itemURL->setText(m_item.ItemURL);
+    m_showAsAnchor->setChecked(m_item.ShowIMGAsAnchor == 1);
+    m_sourceURL->setText(m_item.SourceURL);
+    m_comments->setPlainText(m_item.Comments);
+    m_keyWords->setText(m_item.KeyWords);
+    m_created->setText(TMarletFormats::formatDateTime(m_item.CreationDate));
+    m_modified->setText(TMarletFormats::formatDateTime(m_item.ModifiedDate));
+    m_autoPreview->setChecked(m_item.AutoGeneratePreview == 1);
+    m_previewText->setPlainText(m_item.PreviewText);
+    m_loading = false;
+
+    fillCategories();
+    setWindowTitle(QStringLiteral("Item Properties") + QStringLiteral(" - ")
+                   + ItemTypeName(m_item.ItemType));
+
+    // The address row belongs to links and images; the image row only to images.
+    const bool showURL = m_item.ItemType == TItemType::Hyperlink
+                         || m_item.ItemType == TItemType::ImageLink;
+    m_generalForm->setRowVisible(m_itemURL, showURL);
+    m_generalForm->setRowVisible(m_showAsAnchor, m_item.ItemType == TItemType::ImageLink);
+}
+
+bool Tdlg_ItemProperties::isItemURLRowShown() const
+{
+    return m_generalForm->isRowVisible(m_itemURL);
+}
+
+bool Tdlg_ItemProperties::isShowIMGAsAnchorRowShown() const
+{
+    return m_generalForm->isRowVisible(m_showAsAnchor);
+}
+
+void Tdlg_ItemProperties::fillCategories()
+{
+    const QStringList titles = SortedCategoryTitles(m_store);
+    m_categories->setCaptions(titles);
+    const QList<bool> ticks = TicksFromCategoriesText(titles, m_item.Categories);
+    for (int i = 0; i < ticks.size(); ++i)
+        m_categories->setTicked(i, ticks.at(i));
+}
+
+void Tdlg_ItemProperties::editCategories()
+{
+    auto dialog = std::make_unique<Tdlg_ItemCategories>(m_store, this);
+    dialog->setCategoriesText(m_item.Categories.isNull() ? QString() : m_item.Categories);
+    if (dialog->exec() == QDialog::Accepted) {
+        const QString text = dialog->CategoriesText();
+        m_item.Categories = text.isEmpty() ? QString() : text;
+        markEditing();
+    }
+    dialog.reset();
+    // Categories may have been added or deleted meanwhile.
+    fillCategories();
+}
+
+void Tdlg_ItemProperties::markEditing()
+{
+    if (!m_loading)
+        m_editing = true;
+}
+
+void Tdlg_ItemProperties::done(int result)
+{
+    if (result == QDialog::Accepted && m_editing) {
+        try {
+            m_store.UpdateItem(m_table, m_item);
+        } catch (const EMarletError& e) {
+            // Keep the dialog open with the typing intact so nothing is lost.
+            ufunc_MRTMessages::MessageError(this, e.message());
+            return;
+        }
+        m_editing = false;
+    }
+    Tfrm_MRT_X_BaseDialog::done(result);
+}
+
+bool Tdlg_ItemProperties::EditItemProperties(TMarletStore& store, TItemTable table, int uniqueID,
+                                             QWidget* parent)
+{
+    const std::optional<TMarletItem> item = store.Item(table, uniqueID);
+    if (!item)
+        return false;
+    auto dialog = std::make_unique<Tdlg_ItemProperties>(store, table, *item, parent);
+    return dialog->exec() == QDialog::Accepted;
+}

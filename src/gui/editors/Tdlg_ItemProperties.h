@@ -1,0 +1,85 @@
+#pragma once
+
+#include "TMarletItem.h"
+#include "Tfrm_MRT_X_BaseDialog.h"
+
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+class TMRTCheckComboBox;
+class TMarletStore;
+
+// Edits the descriptive fields of one Library or WorkPad item. Changes are held on the dialog's
+// copy of the row (the row is "in edit" once anything is typed or ticked) and written to the
+// store only when the dialog ends with OK; Cancel and the close box drop them.
+class Tdlg_ItemProperties : public Tfrm_MRT_X_BaseDialog
+{
+    Q_OBJECT
+public:
+    Tdlg_ItemProperties(TMarletStore& store, TItemTable table, const TMarletItem& item,
+                        QWidget* parent = nullptr);
+
+    // Opens the dialog on a row of a table; true when it ended with OK. False at once when the
+    // row does not exist.
+    static bool EditItemProperties(TMarletStore& store, TItemTable table, int uniqueID,
+                                   QWidget* parent = nullptr);
+
+    // The row as edited so far, and whether anything was changed.
+    const TMarletItem& item() const { return m_item; }
+    bool isEditing() const { return m_editing; }
+
+    QTabWidget* cxPageControl1() const { return m_pages; }
+    QLineEdit* cxte_Title() const { return m_title; }
+    QLineEdit* cxte_ItemURL() const { return m_itemURL; }
+    QCheckBox* cxcb_ShowIMGAsAnchor() const { return m_showAsAnchor; }
+    QLineEdit* cxte_SourceURL() const { return m_sourceURL; }
+    QPlainTextEdit* cxm_Comments() const { return m_comments; }
+    TMRTCheckComboBox* cxccb_Categories() const { return m_categories; }
+    QToolButton* cxbtn_EditCategories() const { return m_editCategories; }
+    QLineEdit* cxte_KeyWords() const { return m_keyWords; }
+    QCheckBox* cxcb_AutoGeneratePreview() const { return m_autoPreview; }
+    QPlainTextEdit* cxm_PreviewText() const { return m_previewText; }
+
+    // Whether the "Item URL" row and the image-link row are shown (for the item's type).
+    bool isItemURLRowShown() const;
+    bool isShowIMGAsAnchorRowShown() const;
+
+public Q_SLOTS:
+    // The "..." button: the categories dialog on the box's value.
+    void editCategories();
+
+protected:
+    void done(int result) override;
+
+private:
+    void buildGeneralPage(QWidget* page);
+    void buildPreviewPage(QWidget* page);
+    void loadControls();
+    void fillCategories();
+    void markEditing();
+
+    TMarletStore& m_store;
+    TItemTable m_table;
+    TMarletItem m_item;
+    bool m_editing = false;
+    bool m_loading = false;
+
+    QTabWidget* m_pages = nullptr;
+    QFormLayout* m_generalForm = nullptr;
+    QLineEdit* m_title = nullptr;
+    QLineEdit* m_itemURL = nullptr;
+    QCheckBox* m_showAsAnchor = nullptr;
+    QLineEdit* m_sourceURL = nullptr;
+    QPlainTextEdit* m_comments = nullptr;
+    TMRTCheckComboBox* m_categories = nullptr;
+    QToolButton* m_editCategories = nullptr;
+    QLineEdit* m_keyWords = nullptr;
+    QLabel* m_created = nullptr;
+    QLabel* m_modified = nullptr;
+    QCheckBox* m_autoPreview = nullptr;
+    QPlainTextEdit* m_previewText = nullptr;
+};

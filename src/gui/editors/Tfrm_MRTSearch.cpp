@@ -1,0 +1,234 @@
+#include "Tfrm_MRTSearch.h"
+
+#include "EMarletError.h"
+#include "TMRTCheckComboBox.h"
+#include "TMRTSearchResultModel.h"
+#include "TMarletStore.h"
+#include "ufunc_MRTMessages.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+Tfrm_MRTSearch::Tfrm_MRTSearch(TMarletStore& store, QWidget* owner)
+    : Tfrm_MRT_X_BaseEmbedForm(owner), m_store(store)
+{
+    build();
+}
+
+Tfrm_MRTSearch::Tfrm_MRTSearch(TMarletStore& store, QWidget* mainWindow, QWidget* tabPage)
+    : Tfrm_MRT_X_BaseEmbedForm(mainWindow, tabPage), m_store(store)
+{
+    build();
+}
+
+QStringList Tfrm_MRTSearch::SearchFieldNames()
+{
+    return {QStringLiteral("Title"),       QStringLiteral("ItemURL"),
+            QStringLiteral("SourceURL"),   QStringLiteral("HTMLContent"),
+            QStringLiteral("PreviewText"), QStringLiteral("KeyWords"),
+            QStringLiteral("Categories"),  QStringLiteral("Comments")};
+}
+
+QStringList Tfrm_MRTSearch::InitialSearchFields()
+{
+    return {QStringLiteral("Title"), QStringLiteral("HTMLContent"), QStringLiteral("KeyWords"),
+            QStringLiteral("Categories")};
+}
+
+QString Tfrm_MRTSearch::BuildFilterText(const QString& searchText, const QStringList& fields)
+{
+    QString quoted = searchText;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QStringList terms;
+    for (const QString& field : fields)
+        terms << QStringLiteral("TEXTSEARCH(") + quoted + QStringLiteral(" IN ") + field
+                     + QLatin1Char(')');
+    return terms.join(QStringLiteral(" OR "));
+}
+
+void Tfrm_MRTSearch::build()
+{
+    setObjectName(QStringLiteral("frm_MRTSearch"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+
+    auto* strip = new QHBoxLayout();
+    m_rbLibrary = new QRadioButton(QStringLiteral("Library"), this);
+    m_rbLibrary->setObjectName(QStringLiteral("cxrb_Library"));
+    m_rbWorkPad = new QRadioButton(QStringLiteral("WorkPad"), this);
+    m_rbWorkPad->setObjectName(QStringLiteral("cxrb_WorkPad"));
+    auto* tables = new QButtonGroup(this);
+    tables->addButton(m_rbLibrary);
+    tables->addButton(m_rbWorkPad);
+    m_rbLibrary->setChecked(true);
+
+    auto* searchLabel = new QLabel(QStringLiteral("Search"), this);
+    m_searchText = new QLineEdit(this);
+    m_searchText->setObjectName(QStringLiteral("cxte_SearchText"));
+    searchLabel->setBuddy(m_searchText);
+
+    auto* fieldsLabel = new QLabel(QStringLiteral("Fields"), this);
+    m_fields = new TMRTCheckComboBox(this);
+    m_fields->setObjectName(QStringLiteral("cxccb_Fields"));
+    m_fields->setEmptyText(QStringLiteral("None selected"));
+    const QStringList names = SearchFieldNames();
+    m_fields->setCaptions(names);
+    const QStringList initial = InitialSearchFields();
+    for (int i = 0; i < names.size(); ++i)
+        m_fields->setTicked(i, initial.contains(names.at(i)));
+    m_fields->setMinimumContentsLength(30);
+    fieldsLabel->setBuddy(m_fields);
+
+    m_btnSearch = new QPushButton(QStringLiteral("Search"), this);
+    m_btnSearch->setObjectName(QStringLiteral("cxBtn_Search"));
+    m_btnClear = new QPushButton(QStringLiteral("Show All"), this);
+    m_btnClear->setObjectName(QStringLiteral("cxbtn_Clear"));
+
+    strip->addWidget(m_rbLibrary);
+    strip->addWidget(m_rbWorkPad);
+    strip->addSpacing(12);
+    strip->addWidget(searchLabel);
+    strip->addWidget(m_searchText, 2);
+    strip->addWidget(fieldsLabel);
+    strip->addWidget(m_fields, 1);
+    strip->addWidget(m_btnSearch);
+    strip->addWidget(m_btnClear);
+    layout->addLayout(strip);
+
+    m_model = new TMRTSearchResultModel(m_store, this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSortingEnabled(false);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->hide();
+    // Fixed row heights keep scrolling over many rows cheap (no per-row measuring).
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_grid->horizontalHeader()->setSectionResizeMode(TMRTSearchResultModel::ColItemType,
+                                                     QHeaderView::Fixed);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColItemType, 28);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColTitle, 200);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColSourceURL, 180);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColItemURL, 180);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColPreviewText, 220);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColAutoGeneratePreview, 40);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColShowIMGAsAnchor, 40);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColCreationDate, 140);
+    m_grid->setColumnWidth(TMRTSearchResultModel::ColModifiedDate, 140);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_rbLibrary, &QRadioButton::clicked, this, &Tfrm_MRTSearch::ChangeTable);
+    connect(m_rbWorkPad, &QRadioButton::clicked, this, &Tfrm_MRTSearch::ChangeTable);
+    connect(m_btnSearch, &QPushButton::clicked, this, &Tfrm_MRTSearch::cxBtn_SearchClick);
+    connect(m_searchText, &QLineEdit::returnPressed, this, &Tfrm_MRTSearch::cxBtn_SearchClick);
+    connect(m_btnClear, &QPushButton::clicked, this, &Tfrm_MRTSearch::cxbtn_ClearClick);
+    // Only cells report double-clicks; a double-click on a column header opens nothing.
+    connect(m_grid, &QTableView::doubleClicked, this,
+            &Tfrm_MRTSearch::cxGrid1DBTableView1DblClick);
+}
+
+TItemTable Tfrm_MRTSearch::currentTable() const
+{
+    return m_rbLibrary->isChecked() ? TItemTable::Library : TItemTable::WorkPad;
+}
+
+void Tfrm_MRTSearch::Activate()
+{
+    Tfrm_MRT_X_BaseEmbedForm::Activate();
+    ChangeTable();
+}
+
+void Tfrm_MRTSearch::ChangeTable()
+{
+    m_opened = true;
+    reread();
+}
+
+void Tfrm_MRTSearch::reread()
+{
+    if (!m_opened)
+        return;
+    const TItemTable table = currentTable();
+    QList<int> ids;
+    try {
+        if (m_filtered)
+            ids = m_store.SearchItems(table, m_filterWords, m_filterFields);
+        else
+            ids = m_store.SearchItems(table, QString(), QStringList());
+    } catch (const EMarletError& e) {
+        m_model->setRows(table, {});
+        ufunc_MRTMessages::MessageError(this, e.message());
+        return;
+    }
+    m_model->setRows(table, ids);
+    // Show the first rows now; the view fetches more as it scrolls.
+    if (m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
+}
+
+void Tfrm_MRTSearch::cxBtn_SearchClick()
+{
+    const QString words = m_searchText->text();
+    if (words.isEmpty()) {
+        m_filtered = false;
+        reread();
+        return;
+    }
+    const QStringList fields = m_fields->tickedCaptions();
+    m_filterText = BuildFilterText(words, fields);
+    // The expression is kept for display and tests; the store receives the words and fields
+    // themselves and quotes them for its index, so no user text reaches SQL.
+    m_filterWords = words;
+    m_filterFields = fields;
+    m_filtered = !m_filterText.isEmpty();
+    m_opened = true;
+    reread();
+}
+
+void Tfrm_MRTSearch::cxbtn_ClearClick()
+{
+    m_filtered = false;
+    reread();
+}
+
+void Tfrm_MRTSearch::cxGrid1DBTableView1DblClick(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const int id = m_model->uniqueIDAt(index.row());
+    if (id == 0)
+        return;
+    const TItemTable table = m_model->table();
+    // EditItem works on the store's current row: point it at the page's row for the call and
+    // give the main window its own row back afterwards.
+    const int previous = m_store.CurrentItemID(table);
+    bool changed = false;
+    try {
+        m_store.SetCurrentItemID(table, id);
+        changed = m_store.EditItem(table);
+    } catch (const EMarletError& e) {
+        m_store.SetCurrentItemID(table, previous);
+        ufunc_MRTMessages::MessageError(this, e.message());
+        return;
+    }
+    m_store.SetCurrentItemID(table, previous);
+    if (changed) {
+        m_model->refreshRow(id);
+        Q_EMIT itemChanged(table, id);
+    }
+}
