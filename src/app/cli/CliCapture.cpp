@@ -1,0 +1,242 @@
+// marlet-cli groups "rtf", "drop", "package" and "workpad import": rich-text conversion, the
+// interpretation of dropped data, content package files and their intake into the WorkPad.
+#include "CliSupport.h"
+
+#include "EMarletError.h"
+#include "TDropMimeAdapter.h"
+#include "TMRT_ContentPackager.h"
+#include "TMarletStore.h"
+#include "uFunc_Cp1252.h"
+#include "uFunc_RTFtoHTML.h"
+#include "ufunc_ConvertDrop.h"
+#include "ufunc_PackageIntake.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <memory>
+
+namespace {
+
+// RTF is read one character per byte (its own escapes say the rest); HTML and text are UTF-8.
+QString readConversionInput(const QByteArray& bytes)
+{
+    const QByteArray head = bytes.left(64).trimmed();
+    if (head.startsWith("{\\rtf"))
+        return uFunc_Cp1252::decode(bytes);
+    return QString::fromUtf8(bytes);
+}
+
+int rtfToHtml(cli::Context&, cli::Args& args)
+{
+    args.finish();
+    cli::writeStdout(uFunc_RTFtoHTML::ConvertToHTML(readConversionInput(cli::readStdin())));
+    return 0;
+}
+
+int rtfFromHtml(cli::Context&, cli::Args& args)
+{
+    args.finish();
+    // The writer escapes everything outside ASCII; RTF passed through keeps its own bytes.
+    cli::writeStdout(uFunc_Cp1252::encode(
+        uFunc_RTFtoHTML::ConvertToRTF(readConversionInput(cli::readStdin()))));
+    return 0;
+}
+
+QJsonObject droppedItemJson(const DroppedItem& item)
+{
+    return QJsonObject{{QStringLiteral("ItemType"), item.ItemType},
+                       {QStringLiteral("Title"), item.Title},
+                       {QStringLiteral("PreviewText"), item.PreviewText},
+                       {QStringLiteral("ItemURL"), item.ItemURL},
+                       {QStringLiteral("SourceURL"), item.SourceURL},
+                       {QStringLiteral("KeyWords"), item.KeyWords},
+                       {QStringLiteral("Content"), QString::fromUtf8(item.Content)}};
+}
+
+int drop(cli::Context& ctx, cli::Args& args)
+{
+    TDropInputs in;
+    const auto clipboard = args.option(QStringLiteral("html-clipboard"));
+    const auto html = args.option(QStringLiteral("html"));
+    const QString sourceURL = args.option(QStringLiteral("source-url"), QString());
+    const auto text = args.option(QStringLiteral("text"));
+    const auto rtf = args.option(QStringLiteral("rtf"));
+    const auto link = args.option(QStringLiteral("link"));
+    const QString linkTitle = args.option(QStringLiteral("link-title"), QString());
+    const QStringList files = args.options(QStringLiteral("file"));
+    const bool image = args.flag(QStringLiteral("image"));
+    const bool package = args.flag(QStringLiteral("package"));
+    args.finish();
+    if (clipboard && html)
+        throw cli::EUsage(QStringLiteral("--html-clipboard and --html exclude each other"));
+    if (!sourceURL.isEmpty() && !html)
+        throw cli::EUsage(QStringLiteral("--source-url goes with --html"));
+    if (!linkTitle.isEmpty() && !link)
+        throw cli::EUsage(QStringLiteral("--link-title goes with --link"));
+
+    // The same inputs the mime adapter gives for such a drag.
+    if (text)
+        in.Text.UnicodeText = QString::fromUtf8(cli::readFileBytes(*text));
+    if (clipboard)
+        in.Text.AnsiText = TDropMimeAdapter::BytesToAnsiText(cli::readFileBytes(*clipboard));
+    else if (html)
+        in.Text.AnsiText = TDropMimeAdapter::BuildClipboardHTML(
+            QString::fromUtf8(cli::readFileBytes(*html)), sourceURL);
+    else if (!in.Text.UnicodeText.isEmpty())
+        in.Text.AnsiText = TDropMimeAdapter::UnicodeToAnsiText(in.Text.UnicodeText);
+    if (rtf)
+        in.Text.RichText = TDropMimeAdapter::BytesToAnsiText(cli::readFileBytes(*rtf));
+    if (link) {
+        in.Link.URL = *link;
+        in.Link.Title = linkTitle;
+    }
+    in.Files.FileNames = files;
+    in.Image.Present = image;
+
+    const DroppedItem item = ufunc_ConvertDrop::ConvertDrop(in);
+    QJsonObject out = droppedItemJson(item);
+    if (package) {
+        TMRT_ContentPackager packager(ctx.appFolder);
+        const QByteArray bytes = TMRT_ContentPackager::WritePackage(
+            item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
+            item.KeyWords, item.Content);
+        out.insert(QStringLiteral("PackageFile"), packager.SavePackage(bytes));
+    }
+    cli::printJson(out);
+    return 0;
+}
+
+int packageRead(cli::Context&, cli::Args& args)
+{
+    const QString file = args.positional(QStringLiteral("FILE"));
+    args.finish();
+    const std::optional<QByteArray> data = TMRT_ContentPackager::LoadFile(file);
+    if (!data)
+        throw cli::EFailure(QStringLiteral("%1: no such file").arg(file));
+    TMRT_PackageFields f;
+    QBuffer buffer;
+    buffer.setData(*data);
+    buffer.open(QIODevice::ReadOnly);
+    if (!TMRT_ContentPackager::ReadPackage(&buffer, f))
+        throw cli::EFailure(QStringLiteral("%1: not a readable content package").arg(file));
+    const QDateTime date = TMRT_ContentPackager::FromPackageDate(f.PackageDate);
+    cli::printJson(QJsonObject{
+        {QStringLiteral("ItemType"), f.ItemType},
+        {QStringLiteral("PackageDate"), date.isValid() ? date.toString(Qt::ISODateWithMs) : QString()},
+        {QStringLiteral("Title"), f.Title},
+        {QStringLiteral("PreviewText"), f.PreviewText},
+        {QStringLiteral("SourceURL"), f.SourceURL},
+        {QStringLiteral("ItemURL"), f.ItemURL},
+        {QStringLiteral("KeyWords"), f.KeyWords},
+        {QStringLiteral("Content"), QString::fromUtf8(f.Content)},
+        {QStringLiteral("ContentLength"), qint64(f.Content.size())},
+        {QStringLiteral("SecondStreamLength"), qint64(f.SecondStream.size())}});
+    return 0;
+}
+
+int packageWrite(cli::Context&, cli::Args& args)
+{
+    const QString out = args.requiredOption(QStringLiteral("out"));
+    const int type = cli::toInt(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
+    const QString title = args.option(QStringLiteral("title"), QString());
+    const QString preview = args.option(QStringLiteral("preview"), QString());
+    const QString source = args.option(QStringLiteral("source-url"), QString());
+    const QString itemURL = args.option(QStringLiteral("item-url"), QString());
+    const QString keyWords = args.option(QStringLiteral("keywords"), QString());
+    const auto contentFile = args.option(QStringLiteral("content"));
+    const auto dateText = args.option(QStringLiteral("date"));
+    args.finish();
+    QDateTime date = QDateTime::currentDateTime();
+    if (dateText) {
+        date = QDateTime::fromString(*dateText, Qt::ISODateWithMs);
+        if (!date.isValid())
+            date = QDateTime::fromString(*dateText, Qt::ISODate);
+        if (!date.isValid())
+            throw cli::EUsage(QStringLiteral("--date needs an ISO date and time, not %1").arg(*dateText));
+    }
+    const QByteArray content = contentFile ? cli::readFileBytes(*contentFile) : QByteArray();
+    const QByteArray bytes = TMRT_ContentPackager::WritePackage(type, title, preview, source,
+                                                                itemURL, keyWords, content,
+                                                                nullptr, date);
+    QSaveFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw cli::EFailure(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    cli::printJson(QJsonObject{{QStringLiteral("File"), out},
+                               {QStringLiteral("Size"), qint64(bytes.size())}});
+    return 0;
+}
+
+// Questions of the store answered without a display; uploads offered for file lists are
+// reported.
+class TCaptureCliUserInterface : public TMarletUserInterface
+{
+public:
+    TMessageResult messageBox(TMessageKind, const QString&, TMessageButtons buttons) override
+    {
+        return buttons == TMessageButtons::OK ? TMessageResult::OK : TMessageResult::No;
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool editHTMLItem(QString&, QString&) override { return false; }
+    bool editItemProperties(TItemTable, int) override { return false; }
+    bool editStyles() override { return false; }
+    bool configureOptions(TMarletOptions&) override { return false; }
+    void uploadFile(const QString& filePath) override { uploads.append(filePath); }
+
+    QStringList uploads;
+};
+
+int workpadImport(cli::Context& ctx, cli::Args& args)
+{
+    args.finish();
+    TCaptureCliUserInterface ui;
+    TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), &ui);
+    store.OpenDatabase();
+    store.LoadSettings();
+    TMRT_PackageIntake intake(store, ctx.appFolder);
+    const TPackageIntakeResult result = intake.ImportPackages();
+
+    QJsonArray taken;
+    for (const auto& t : result.TakenIn)
+        taken.append(QJsonObject{{QStringLiteral("File"), t.File},
+                                 {QStringLiteral("ItemType"), t.ItemType},
+                                 {QStringLiteral("UniqueID"), t.UniqueID},
+                                 {QStringLiteral("Title"), t.Title}});
+    QJsonArray left;
+    for (const auto& l : result.LeftBehind)
+        left.append(QJsonObject{{QStringLiteral("File"), l.File},
+                                {QStringLiteral("Reason"), l.Reason}});
+    cli::printJson(QJsonObject{{QStringLiteral("TakenIn"), taken},
+                               {QStringLiteral("LeftBehind"), left},
+                               {QStringLiteral("Uploads"), QJsonArray::fromStringList(ui.uploads)},
+                               {QStringLiteral("Error"), result.Error}});
+    return result.Error.isEmpty() ? 0 : 1;
+}
+
+const bool registered = cli::registerCommands({
+    {QStringLiteral("rtf to-html"), QString(),
+     QStringLiteral("RTF, HTML or text on stdin to body HTML on stdout"), rtfToHtml},
+    {QStringLiteral("rtf from-html"), QString(),
+     QStringLiteral("HTML, RTF or text on stdin to an RTF document on stdout"), rtfFromHtml},
+    {QStringLiteral("drop"),
+     QStringLiteral("[--html-clipboard FILE] [--html FILE [--source-url URL]] [--text FILE] "
+                    "[--rtf FILE] [--link URL [--link-title T]] [--file PATH]... [--image] "
+                    "[--package]"),
+     QStringLiteral("interpret dropped data as the programs do; --package also writes it to the "
+                    "drop folder"),
+     drop},
+    {QStringLiteral("package read"), QStringLiteral("FILE"),
+     QStringLiteral("the fields of a content package file"), packageRead},
+    {QStringLiteral("package write"),
+     QStringLiteral("--out FILE --type N [--title T] [--preview T] [--source-url U] "
+                    "[--item-url U] [--keywords K] [--content FILE] [--date ISO]"),
+     QStringLiteral("write a content package file"), packageWrite},
+    {QStringLiteral("workpad import"), QString(),
+     QStringLiteral("take the packages of the drop folder into the WorkPad"), workpadImport},
+});
+
+} // namespace

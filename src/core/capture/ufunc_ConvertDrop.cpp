@@ -1,0 +1,220 @@
+#include "ufunc_ConvertDrop.h"
+
+#include "EMarletError.h"
+#include "UnitFunc_nvURLFuncs.h"
+#include "uFunc_Cp1252.h"
+#include "uFunc_RTFtoHTML.h"
+#include "ufunc_HTML.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kStartFragment = QStringLiteral("StartFragment:");
+const QString kEndFragment = QStringLiteral("EndFragment:");
+const QString kSourceURL = QStringLiteral("SourceURL:");
+const QString kStartMarker = QStringLiteral("<!--StartFragment-->");
+const QString kEndMarker = QStringLiteral("<!--EndFragment-->");
+
+// Lines as a string list splits them: at CR LF, CR or LF; a final line break ends the last line
+// without starting another.
+QStringList splitLines(const QString& data)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = data[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines << data.mid(start, i - start);
+            if (c == QLatin1Char('\r') && i + 1 < n && data[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+        ++i;
+    }
+    if (start < n)
+        lines << data.mid(start);
+    return lines;
+}
+
+// A whole number as the header writes it; anything else is the conversion error the caller
+// reports.
+qint64 headerNumber(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    bool ok = false;
+    const QString digits = text.mid(i);
+    bool plainDigits = !digits.isEmpty();
+    for (qsizetype k = 0; k < digits.size(); ++k) {
+        const QChar c = digits[k];
+        if (!(c.isDigit() && c.unicode() < 0x80) &&
+            !(k == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+')) && digits.size() > 1))
+            plainDigits = false;
+    }
+    const int value = plainDigits ? digits.toInt(&ok) : 0;
+    if (!ok)
+        throw EMarletError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+// Trim as the rest of the program does: characters with a code of 32 or less.
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b].unicode() <= 32)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The item's fields are Unicode; text taken from the 8-bit clipboard form carries UTF-8 bytes.
+QString fieldText(const QString& text, bool eightBit)
+{
+    return eightBit ? uFunc_Cp1252::utf8BytesToUnicode(text) : text;
+}
+
+} // namespace
+
+namespace ufunc_ConvertDrop {
+
+TClipboardFragment ClipboardHTMLToFragment(const QString& data)
+{
+    TClipboardFragment result;
+    const QStringList lines = splitLines(data);
+    QString fragment;
+    if (lines.size() > 7 && lines[3].startsWith(kStartFragment) &&
+        lines[4].startsWith(kEndFragment)) {
+        const qint64 s = headerNumber(lines[3].mid(kStartFragment.size()));
+        const qint64 e = headerNumber(lines[4].mid(kEndFragment.size()));
+        if (lines[7].startsWith(kSourceURL))
+            result.SourceURL = trimBlanks(lines[7].mid(kSourceURL.size()));
+
+        // Characters S + 1 to E (1-based), clipped to the data.
+        const qint64 from = qMax<qint64>(s, 0);
+        const qint64 count = e - qMax<qint64>(s, 0);
+        if (count > 0 && from < data.size())
+            fragment = data.mid(from, qMin<qint64>(count, data.size() - from));
+
+        const qsizetype startMarker = data.indexOf(kStartMarker);
+        const qsizetype endMarker = data.indexOf(kEndMarker);
+        if (startMarker >= 0 && endMarker >= 0 && startMarker < endMarker) {
+            const qsizetype begin = startMarker + kStartMarker.size();
+            fragment = begin <= endMarker ? data.mid(begin, endMarker - begin) : QString();
+        }
+        fragment = UnitFunc_nvURLFuncs::FixRelativeURLs(result.SourceURL, fragment);
+    } else if (ufunc_HTML::ContainsTag(data)) {
+        fragment = ufunc_HTML::ExtractBody(data);
+    } else {
+        fragment = ufunc_HTML::TextToHTML(data);
+    }
+    fragment = ufunc_HTML::ReplaceUTF8Sequences(fragment);
+    fragment.replace(QChar(0xA0), QStringLiteral("&nbsp;"));
+    result.Fragment = fragment;
+    return result;
+}
+
+QString TextToFragment(const QString& data)
+{
+    return ClipboardHTMLToFragment(data).Fragment;
+}
+
+DroppedItem ConvertDrop(const TDropInputs& inputs)
+{
+    DroppedItem item;
+    const TDropTextData& text = inputs.Text;
+
+    // Content: HTML from rich text or clipboard HTML, wrapped in the document frame.
+    auto takeContent = [&](bool fromRichText) {
+        item.SourceURL.clear();
+        QString fragment;
+        bool eightBit = false;
+        if (!fromRichText) {
+            fragment = TextToFragment(text.UnicodeText);
+        } else if (text.AnsiText.contains(kStartFragment) && text.AnsiText.contains(kEndFragment)) {
+            const TClipboardFragment cf = ClipboardHTMLToFragment(text.AnsiText);
+            fragment = cf.Fragment;
+            item.SourceURL = fieldText(cf.SourceURL, true);
+            eightBit = true;
+        } else {
+            fragment = uFunc_RTFtoHTML::ConvertToHTML(text.RichText);
+        }
+        const QString document =
+            QStringLiteral("<HTML><HEAD></HEAD><BODY>") + fragment + QStringLiteral("</BODY></HTML>");
+        const ufunc_HTML::TPreviewText preview = ufunc_HTML::MakePreview(document);
+        item.PreviewText = fieldText(preview.Preview, eightBit);
+        item.Title = fieldText(preview.Title, eightBit);
+        // The 8-bit form gives back the bytes it was made of (UTF-8 from the clipboard).
+        item.Content = eightBit ? uFunc_Cp1252::encode(document) : document.toUtf8();
+        item.ItemType = 3;
+    };
+
+    if (inputs.Image.hasData()) {
+        QString address;
+        if (text.hasData()) {
+            const TClipboardFragment cf = ClipboardHTMLToFragment(text.AnsiText);
+            item.SourceURL = fieldText(cf.SourceURL, true);
+            const QString element =
+                ufunc_HTML::ExtractBetween(cf.Fragment, QStringLiteral("<IMG"), QStringLiteral(">"));
+            if (!element.isEmpty()) {
+                item.PreviewText = fieldText(
+                    ufunc_HTML::AttributeValue(element, QStringLiteral("<IMG"), QStringLiteral(">"),
+                                               QStringLiteral("ALT=")),
+                    true);
+                item.Title = fieldText(
+                    ufunc_HTML::AttributeValue(element, QStringLiteral("<IMG"), QStringLiteral(">"),
+                                               QStringLiteral("SRC=")),
+                    true);
+                address = item.Title;
+            }
+        }
+        if (address.isEmpty() && inputs.Files.hasData()) {
+            address = UnitFunc_nvURLFuncs::CacheFileToURL(inputs.Files.FileNames.first());
+            item.Title = address;
+        }
+        if (item.Title.isEmpty())
+            throw EMarletError(QStringLiteral("Embedded bitmaps not currently supported."));
+        if (item.PreviewText.isEmpty())
+            item.PreviewText = item.Title;
+        item.Title = UnitFunc_nvURLFuncs::URLFileName(item.Title);
+        if (item.Title.isEmpty())
+            item.Title = QStringLiteral("Dropped Image");
+        item.ItemURL = address;
+        item.ItemType = 4;
+    } else if (inputs.Link.hasData()) {
+        item.SourceURL.clear();
+        if (text.hasData() && !text.RichText.isEmpty()) {
+            takeContent(true);
+        } else {
+            item.Title = inputs.Link.Title;
+            item.PreviewText = inputs.Link.URL;
+            item.ItemURL = inputs.Link.URL;
+            if (item.Title.isEmpty())
+                item.Title = UnitFunc_nvURLFuncs::URLFileName(item.ItemURL);
+            if (item.Title.isEmpty())
+                item.Title = item.ItemURL;
+            item.ItemType = 1;
+        }
+    } else if (inputs.Files.hasData()) {
+        QByteArray list;
+        for (const QString& name : inputs.Files.FileNames)
+            list += name.toUtf8() + "\r\n";
+        item.Content = list;
+        item.Title = QStringLiteral("File");
+        item.PreviewText.clear();
+        item.SourceURL.clear();
+        item.ItemType = 2;
+    } else if (text.hasData()) {
+        takeContent(!text.RichText.isEmpty());
+    }
+
+    item.Title = ufunc_HTML::RemoveLineBreaks(item.Title, true);
+    return item;
+}
+
+} // namespace ufunc_ConvertDrop

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TMarletStore;
+class TMRT_ContentPackager;
+
+// What one intake did with the files of the drop folder.
+struct TPackageIntakeResult
+{
+    struct Taken
+    {
+        QString File;
+        int ItemType = -1;
+        int UniqueID = 0; // 0 for a file list (offered for upload, no item)
+        QString Title;
+    };
+    struct Left
+    {
+        QString File;
+        QString Reason;
+    };
+
+    bool Ran = false; // false when nothing was listed or an intake was already running
+    QList<Taken> TakenIn;
+    QList<Left> LeftBehind;
+    QString Error; // the file-system error that ended the intake, empty when none
+};
+
+// Takes the content packages the drop pad wrote into the WorkPad. The data module owns one for
+// its whole life and runs ImportPackages whenever the program becomes active and before each
+// preview refresh.
+class TMRT_PackageIntake
+{
+public:
+    // The packager is created here, which also creates the drop folder when it is missing.
+    TMRT_PackageIntake(TMarletStore& store, const QString& appFolder);
+    ~TMRT_PackageIntake();
+    TMRT_PackageIntake(const TMRT_PackageIntake&) = delete;
+    TMRT_PackageIntake& operator=(const TMRT_PackageIntake&) = delete;
+
+    // The main window's RefreshPreview, called once after packages were taken in. A call of
+    // ImportPackages from inside it returns at once.
+    void setRefreshPreview(std::function<void()> refresh) { m_refresh = std::move(refresh); }
+
+    // Every package of the drop folder, in the order the file system lists them, becomes a
+    // WorkPad item at the end (a file list is offered for upload instead); its file is deleted
+    // only after the item was stored. A file that is not a whole package, or whose item could not
+    // be stored, stays for the next intake. A package that cannot be opened ends the intake; the
+    // error is shown through the store's user interface and returned.
+    TPackageIntakeResult ImportPackages();
+
+    bool Importing() const { return m_importing; }
+    TMRT_ContentPackager& packager() { return *m_packager; }
+
+private:
+    TMarletStore& m_store;
+    std::unique_ptr<TMRT_ContentPackager> m_packager;
+    std::function<void()> m_refresh;
+    bool m_importing = false;
+};
