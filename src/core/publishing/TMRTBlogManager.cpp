@@ -335,6 +335,38 @@ void TMRTBlogManager::SplitEndpointURL(const QString& url, QString& host, QStrin
     endPoint = UnitFunc_nvURLFuncs::StripTrailingSlash(info.Path + info.FileName);
 }
 
+// The PWD column's scramble: each character in 32..127 rotated inside that range by an amount
+// that depends on its position; other characters unchanged. Must match the store's, which
+// writes the column (a test compares the two).
+namespace {
+int scrambleShift(qsizetype position)
+{
+    return int((position * 7 + 13) % 96);
+}
+} // namespace
+
+QString TMRTBlogManager::PasswordToDisplay(const QString& stored)
+{
+    QString out = stored;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out.at(i).unicode();
+        if (c >= 32 && c <= 127)
+            out[i] = QChar(char16_t(32 + (c - 32 + 96 - scrambleShift(i)) % 96));
+    }
+    return out;
+}
+
+QString TMRTBlogManager::PasswordToStore(const QString& plain)
+{
+    QString out = plain;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out.at(i).unicode();
+        if (c >= 32 && c <= 127)
+            out[i] = QChar(char16_t(32 + (c - 32 + scrambleShift(i)) % 96));
+    }
+    return out;
+}
+
 void TMRTBlogManager::SplitBloggerTitle(const QString& content, QString& title, QString& rest)
 {
     static const QString open = QStringLiteral("<TITLE>");

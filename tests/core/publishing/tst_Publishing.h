@@ -1,0 +1,66 @@
+#pragma once
+
+#include "TXmlRpcValue.h"
+
+#include <QObject>
+#include <QString>
+
+// Compact text of a value for comparisons: s:text, i:4, b:1, t:ISO date, 64:base64,
+// {name=value,...}, [value,...], fault:code:message, none.
+QString describe(const TXmlRpcValue& v);
+
+class TestPublishing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    // XML-RPC values, request text and answer reading
+    void requestBytes_data();
+    void requestBytes();
+    void fileBase64MatchesMemoryBase64();
+    void address_data();
+    void address();
+    void readAnswer_data();
+    void readAnswer();
+    void readErrors_data();
+    void readErrors();
+    void structLookup();
+
+    // HTTP transport against local servers
+    void wholeRequestOnTheWire();
+    void transportAnswers_data();
+    void transportAnswers();
+    void hangingServerTimesOut();
+    void refusedConnection();
+    void tlsAndRedirectToHttps();
+
+    // Blog client
+    void nameTables();
+    void splitEndpointURL_data();
+    void splitEndpointURL();
+    void splitBloggerTitle_data();
+    void splitBloggerTitle();
+    void categoryNames();
+    void unconfiguredPublisher();
+    void publishThroughEachInterface_data();
+    void publishThroughEachInterface();
+    void readsAgainstPythonServer_data();
+    void readsAgainstPythonServer();
+    void uploadAndDelete();
+    void loginFailureShowsServerFault();
+    void readingRulesOfClientCalls_data();
+    void readingRulesOfClientCalls();
+    void settingsFromIniFile();
+    void storedPublisher();
+
+    // Discovery
+    void discoverHostedBlog();
+    void discoverFromPages_data();
+    void discoverFromPages();
+    void discoverAgainstPythonServer();
+
+private:
+    QString m_dataDir;
+};

@@ -1,0 +1,184 @@
+#include "tst_Publishing.h"
+
+#include "EMarletError.h"
+#include "TTestCertificate.h"
+#include "TTestHttpServer.h"
+#include "TXmlRpcClient.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+const QByteArray kAnswer = "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>ok</string>"
+                           "</value></param></params></methodResponse>";
+
+TXmlRpcEndpoint endpointOf(const TTestHttpServer& server, int timeout = 60)
+{
+    TXmlRpcEndpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.endPoint = QStringLiteral("/xmlrpc.php");
+    e.timeoutSeconds = timeout;
+    return e;
+}
+
+QString callError(const TXmlRpcEndpoint& endpoint)
+{
+    try {
+        TXmlRpcRequest r(QStringLiteral("blogger.getUserInfo"));
+        TXmlRpcClient::call(endpoint, r);
+    } catch (const EMarletError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestPublishing::wholeRequestOnTheWire()
+{
+    TTestHttpServer server;
+    QVERIFY(server.listen());
+    server.addResponse(TTestHttpServer::xmlResponse(kAnswer));
+    TXmlRpcRequest r(QStringLiteral("blogger.getUserInfo"));
+    r.addString(QStringLiteral("key"));
+    const TXmlRpcValue v = TXmlRpcClient::call(endpointOf(server), r);
+    QCOMPARE(describe(v), QStringLiteral("s:ok"));
+
+    const QByteArray body = r.toBytes();
+    const QByteArray expected = "POST /xmlrpc.php HTTP/1.1\r\n"
+                                "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n"
+                                "Content-Type: text/xml\r\n"
+                                "Accept: */*\r\n"
+                                "Connection: Keep-Alive\r\n"
+                                "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
+                                "\r\n" + body;
+    QCOMPARE(server.requests().size(), qsizetype(1));
+    QCOMPARE(server.requests().at(0), expected);
+}
+
+void TestPublishing::transportAnswers_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("closeAfter");
+    QTest::addColumn<QString>("result"); // described value, or "error:" + message
+
+    QTest::newRow("Content-Length, connection kept open")
+        << TTestHttpServer::xmlResponse(kAnswer) << false << QStringLiteral("s:ok");
+    QTest::newRow("no Content-Length: read to the end")
+        << TTestHttpServer::xmlResponse(kAnswer, false) << true << QStringLiteral("s:ok");
+    QTest::newRow("chunked")
+        << TTestHttpServer::chunkedResponse(kAnswer, 7) << false << QStringLiteral("s:ok");
+    QTest::newRow("interim 100 Continue first")
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") + TTestHttpServer::xmlResponse(kAnswer) << true
+        << QStringLiteral("s:ok");
+    QTest::newRow("HTML page: fault 601")
+        << TTestHttpServer::httpResponse(200, "<html><body>Welcome</body></html>", {{"Content-Type", "text/html"}})
+        << true << QStringLiteral("fault:601:Invalid payload received from xml-rpc server");
+    QTest::newRow("fault answer is a result")
+        << TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+                                        "<member><name>faultCode</name><value><int>403</int></value></member>"
+                                        "<member><name>faultString</name><value><string>Bad login</string></value></member>"
+                                        "</struct></value></fault></methodResponse>")
+        << true << QStringLiteral("fault:403:Bad login");
+    QTest::newRow("500")
+        << TTestHttpServer::httpResponse(500, "oops") << true
+        << QStringLiteral("error:HTTP/1.1 500 Internal Server Error");
+    QTest::newRow("garbage instead of HTTP")
+        << QByteArray("\x01\x02garbage\r\n\r\nmore") << true
+        << QStringLiteral("error:The blog server sent no HTTP answer.");
+    QTest::newRow("closed without answer")
+        << QByteArray() << true << QStringLiteral("error:The blog server closed the connection without an answer.");
+    QTest::newRow("body cut short")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n<?xml") << true
+        << QStringLiteral("error:The blog server closed the connection before the answer was complete.");
+    QTest::newRow("redirect elsewhere names the new address")
+        << TTestHttpServer::httpResponse(301, "", {{"Location", "http://other.example.com/xmlrpc.php"}}) << true
+        << QStringLiteral("error:The blog server moved the address to http://other.example.com/xmlrpc.php "
+                          "(HTTP/1.1 301 Moved Permanently).");
+}
+
+void TestPublishing::transportAnswers()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, closeAfter);
+    QFETCH(QString, result);
+    TTestHttpServer server;
+    QVERIFY(server.listen());
+    if (answer.isEmpty())
+        server.addClose();
+    else
+        server.addResponse(answer, closeAfter);
+    QString got;
+    try {
+        got = describe(TXmlRpcClient::call(endpointOf(server), TXmlRpcRequest(QStringLiteral("m"))));
+    } catch (const EMarletError& e) {
+        got = QStringLiteral("error:") + e.message();
+    }
+    QCOMPARE(got, result);
+}
+
+void TestPublishing::hangingServerTimesOut()
+{
+    TTestHttpServer server;
+    QVERIFY(server.listen());
+    server.addHang();
+    QCOMPARE(callError(endpointOf(server, 1)), QStringLiteral("The blog server did not answer within 1 seconds."));
+    QCOMPARE(server.requestCount(), 1);
+}
+
+void TestPublishing::refusedConnection()
+{
+    quint16 port = 0;
+    {
+        TTestHttpServer server;
+        QVERIFY(server.listen());
+        port = server.port();
+    }
+    TXmlRpcEndpoint e;
+    e.host = QStringLiteral("127.0.0.1");
+    e.port = port;
+    e.endPoint = QStringLiteral("/x");
+    QCOMPARE(callError(e), QStringLiteral("Connection refused"));
+}
+
+void TestPublishing::tlsAndRedirectToHttps()
+{
+    TTestCertificate cert;
+    if (!cert.isValid())
+        QSKIP(qPrintable(QStringLiteral("no test certificate: ") + cert.errorText()));
+
+    TTestHttpServer secure;
+    QVERIFY(secure.listenTls(cert.certificateFile(), cert.keyFile()));
+    secure.addResponse(TTestHttpServer::xmlResponse(kAnswer));
+    const QByteArray body = TXmlRpcRequest(QStringLiteral("m")).toBytes();
+
+    // Before the certificate is trusted the peer is refused.
+    {
+        QBuffer buffer;
+        buffer.setData(body);
+        buffer.open(QIODevice::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(EMarletError, TXmlRpcClient::post(secure.baseAddress() + QStringLiteral("/xmlrpc.php"),
+                                                                 buffer, body.size(), 10));
+    }
+    cert.trust();
+
+    // http -> https on the same host and path is followed; the request arrives encrypted.
+    TTestHttpServer plain;
+    QVERIFY(plain.listen());
+    plain.addResponse(TTestHttpServer::httpResponse(
+        301, "", {{"Location", secure.baseAddress().toUtf8() + "/xmlrpc.php"}}));
+    const TXmlRpcValue v = TXmlRpcClient::call(endpointOf(plain), TXmlRpcRequest(QStringLiteral("m")));
+    QCOMPARE(describe(v), QStringLiteral("s:ok"));
+    QCOMPARE(plain.requestCount(), 1);
+    QVERIFY(!secure.requests().isEmpty());
+    QVERIFY(secure.requests().last().startsWith("POST /xmlrpc.php HTTP/1.1\r\nHost: 127.0.0.1:"));
+    QVERIFY(secure.requests().last().endsWith(body));
+
+    // A redirect to https on another path is refused.
+    TTestHttpServer moved;
+    QVERIFY(moved.listen());
+    moved.addResponse(TTestHttpServer::httpResponse(302, "", {{"Location", secure.baseAddress().toUtf8() + "/elsewhere"}}));
+    QVERIFY(callError(endpointOf(moved)).startsWith(QStringLiteral("The blog server moved the address to https://127.0.0.1:")));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs tests/support/marlet_test_blog_server.py (Python standard library only) on 127.0.0.1:
+// an XML-RPC blog server with the Blogger, metaWeblog and MovableType methods, plus a blog home
+// page ("/" with a generator element and an EditURI link, "/plain" with neither) and its RSD
+// document ("/rsd.xml"). The user is "alice" with password "secret"; the blog is "1".
+//
+// Usage:
+//   TTestBlogServer blog;            // optional arguments, e.g. {"--categories=array"}
+//   QVERIFY2(blog.start(), qPrintable(blog.errorText()));
+//   manager.SetHost("127.0.0.1:" + QString::number(blog.port())); manager.SetEndPoint("/xmlrpc");
+//   ... blog.state() returns the server's posts and uploads as JSON (GET /state) ...
+// Script options: --categories=struct|array, --int-ids (post/user/blog ids as ints),
+// --generator=TEXT (the home page's generator), --media-dir=DIR (uploaded files are written
+// there).
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class TTestBlogServer
+{
+public:
+    explicit TTestBlogServer(const QStringList& arguments = {});
+    ~TTestBlogServer();
+
+    bool start();
+    void stop();
+    quint16 port() const { return m_port; }
+    QString baseAddress() const; // "http://127.0.0.1:PORT"
+    QString hostWithPort() const; // "127.0.0.1:PORT"
+    QString errorText() const { return m_error; }
+    static QString scriptPath();
+    // The server's recorded state (posts, deleted ids, uploads) as JSON, read over HTTP.
+    QJsonObject state() const;
+
+private:
+    QStringList m_arguments;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};

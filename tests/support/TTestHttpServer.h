@@ -1,0 +1,72 @@
+#pragma once
+
+// An in-process HTTP server on 127.0.0.1 for network tests. It records the raw bytes of every
+// request (headers and body) and answers with scripted responses, one per request in the order
+// queued (the last one repeats): a raw answer, a hang (never answers), or a close without answer.
+// With listenTls() it speaks HTTPS with the given certificate.
+//
+// Usage:
+//   TTestHttpServer server;
+//   QVERIFY(server.listen());
+//   server.addResponse(TTestHttpServer::httpResponse(200, "<?xml ...>"));
+//   ... call http://127.0.0.1:<server.port()>/xmlrpc ...
+//   QCOMPARE(server.requests().at(0), expectedBytes);
+// The client under test must run an event loop while it waits (ours do), since the server
+// lives on the same thread.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+
+class QTcpServer;
+class QTcpSocket;
+
+class TTestHttpServer : public QObject
+{
+public:
+    explicit TTestHttpServer(QObject* parent = nullptr);
+    ~TTestHttpServer() override;
+
+    bool listen();
+    bool listenTls(const QString& certificateFile, const QString& keyFile);
+    quint16 port() const;
+    QString baseAddress() const; // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT"
+
+    struct TAnswer
+    {
+        enum class Kind { Respond, Hang, Close } kind = Kind::Respond;
+        QByteArray bytes;
+        bool closeAfter = true; // close the connection once the answer is written
+    };
+
+    void addAnswer(const TAnswer& answer);
+    void addResponse(const QByteArray& raw, bool closeAfter = true);
+    void addHang();
+    void addClose();
+
+    // A whole HTTP/1.1 answer. withLength false leaves out Content-Length (the body then ends
+    // with the connection).
+    static QByteArray httpResponse(int status, const QByteArray& body,
+                                   const QList<QPair<QByteArray, QByteArray>>& headers = {},
+                                   bool withLength = true, const QByteArray& reason = QByteArray());
+    // A chunked HTTP/1.1 200 answer carrying the body in pieces of `chunk` bytes.
+    static QByteArray chunkedResponse(const QByteArray& body, int chunk);
+    // A 200 answer with Content-Type text/xml.
+    static QByteArray xmlResponse(const QByteArray& xml, bool withLength = true);
+
+    const QList<QByteArray>& requests() const { return m_requests; }
+    int requestCount() const { return int(m_requests.size()); }
+
+private:
+    void onConnection(QTcpSocket* socket);
+    void onData(QTcpSocket* socket);
+
+    QTcpServer* m_server = nullptr;
+    bool m_tls = false;
+    QList<TAnswer> m_answers;
+    QList<QByteArray> m_requests;
+    QHash<QTcpSocket*, QByteArray> m_buffers; // bytes of a request still arriving
+    int m_next = 0;
+};

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""A small XML-RPC blog server for tests (Python standard library only), on 127.0.0.1.
+
+It implements the Blogger, metaWeblog and MovableType methods the blog client uses, keeps its
+posts in memory, and also serves a blog home page and its RSD document for discovery:
+
+  POST /xmlrpc        the XML-RPC methods (user "alice", password "secret", blog "1")
+  GET  /              home page with <meta name="generator"> (when --generator is given) and an
+                      EditURI link to /rsd.xml
+  GET  /plain         a page with neither
+  GET  /rsd.xml       RSD document: engine "Test Engine", apis MetaWeblog then Blogger
+  GET  /state         posts, deleted ids and uploads as JSON
+
+Options: --categories=struct|array  --int-ids  --generator=TEXT  --media-dir=DIR
+Prints "PORT <n>" on stdout once it listens; stops on SIGTERM.
+"""
+import argparse
+import datetime
+import hashlib
+import json
+import os
+import signal
+import sys
+import xmlrpc.client
+from xmlrpc.server import SimpleXMLRPCRequestHandler, SimpleXMLRPCServer
+
+USER, PASSWORD, BLOG_ID = "alice", "secret", "1"
+
+parser = argparse.ArgumentParser()
+parser.add_argument("--categories", default="struct", choices=["struct", "array"])
+parser.add_argument("--int-ids", action="store_true")
+parser.add_argument("--generator", default="")
+parser.add_argument("--media-dir", default="")
+options = parser.parse_args()
+
+state = {"posts": [], "deleted": [], "uploads": []}
+CATEGORIES = [("1", "Main Page"), ("2", "Web Design")]
+
+
+def ident(n):
+    return int(n) if options.int_ids else str(n)
+
+
+def check(user, password):
+    if user != USER or password != PASSWORD:
+        raise xmlrpc.client.Fault(403, "Bad login/pass combination.")
+
+
+def base_url():
+    return "http://127.0.0.1:%d" % server.server_address[1]
+
+
+def add_post(blog_id, title, content, categories):
+    post_id = len(state["posts"]) + 1
+    state["posts"].append({"postid": str(post_id), "blogid": str(blog_id), "title": title,
+                           "content": content, "categories": categories,
+                           "date": datetime.datetime(2024, 5, 6, 10, 11, post_id % 60).isoformat()})
+    return ident(post_id)
+
+
+def live_posts(count):
+    posts = [p for p in state["posts"] if p["postid"] not in state["deleted"]]
+    return list(reversed(posts))[: max(0, int(count))]
+
+
+def date_of(p):
+    return xmlrpc.client.DateTime(datetime.datetime.fromisoformat(p["date"]))
+
+
+class Blog:
+    # Blogger API
+    def blogger_getUsersBlogs(self, appkey, user, password):
+        check(user, password)
+        return [{"url": base_url() + "/", "blogid": ident(BLOG_ID), "blogName": "Test Blog"}]
+
+    def blogger_getUserInfo(self, appkey, user, password):
+        check(user, password)
+        return {"userid": ident(7), "firstname": "Alice", "lastname": "Example",
+                "nickname": "alice", "email": "alice@example.com", "url": base_url() + "/"}
+
+    def blogger_newPost(self, appkey, blog_id, user, password, content, publish):
+        check(user, password)
+        return add_post(blog_id, "", content, [])
+
+    def blogger_deletePost(self, appkey, post_id, user, password, publish):
+        check(user, password)
+        if not any(p["postid"] == str(post_id) for p in state["posts"]):
+            raise xmlrpc.client.Fault(404, "Sorry, no such post.")
+        state["deleted"].append(str(post_id))
+        return True
+
+    def blogger_getRecentPosts(self, appkey, blog_id, user, password, count):
+        check(user, password)
+        return [{"dateCreated": date_of(p), "userid": ident(7), "postid": ident(p["postid"]),
+                 "content": "<title>%s</title>%s" % (p["title"], p["content"])
+                 if p["title"] else p["content"]} for p in live_posts(count)]
+
+    # metaWeblog API
+    def metaWeblog_newPost(self, blog_id, user, password, content, publish):
+        check(user, password)
+        return add_post(blog_id, content.get("title", ""), content.get("description", ""),
+                        content.get("categories", []))
+
+    def metaWeblog_getRecentPosts(self, blog_id, user, password, count):
+        check(user, password)
+        return [{"dateCreated": date_of(p), "userid": ident(7), "postid": ident(p["postid"]),
+                 "description": p["content"], "title": p["title"],
+                 "link": "%s/?p=%s" % (base_url(), p["postid"]),
+                 "permaLink": "%s/?p=%s" % (base_url(), p["postid"]),
+                 "categories": p["categories"]} for p in live_posts(count)]
+
+    def metaWeblog_getCategories(self, blog_id, user, password):
+        check(user, password)
+        items = [{"categoryId": ident(i), "description": name,
+                  "htmlUrl": "%s/cat/%s" % (base_url(), i), "rssUrl": "%s/cat/%s/feed" % (base_url(), i)}
+                 for i, name in CATEGORIES]
+        if options.categories == "array":
+            return items
+        return {name: item for (i, name), item in zip(CATEGORIES, items)}
+
+    def metaWeblog_newMediaObject(self, blog_id, user, password, media):
+        check(user, password)
+        data = media["bits"].data
+        name = os.path.basename(media["name"]) or "upload.bin"
+        if options.media_dir:
+            with open(os.path.join(options.media_dir, name), "wb") as f:
+                f.write(data)
+        state["uploads"].append({"name": media["name"], "type": media["type"], "size": len(data),
+                                 "sha1": hashlib.sha1(data).hexdigest()})
+        return {"url": "%s/media/%s" % (base_url(), name)}
+
+    # MovableType API
+    def mt_getCategoryList(self, blog_id, user, password):
+        check(user, password)
+        return [{"categoryId": ident(i), "categoryName": name} for i, name in CATEGORIES]
+
+    def mt_getRecentPostTitles(self, blog_id, user, password, count):
+        check(user, password)
+        return [{"dateCreated": date_of(p), "userid": ident(7), "postid": ident(p["postid"]),
+                 "title": p["title"]} for p in live_posts(count)]
+
+
+class Handler(SimpleXMLRPCRequestHandler):
+    rpc_paths = ("/xmlrpc",)
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        if self.path == "/state":
+            body, kind = json.dumps(state).encode(), "application/json"
+        elif self.path == "/rsd.xml":
+            body = ('<?xml version="1.0" encoding="UTF-8"?>\n<rsd version="1.0">\n\t<service>\n'
+                    '\t\t<engineName>Test Engine</engineName>\n\t\t<homePageLink>%s/</homePageLink>\n'
+                    '\t\t<apis>\n\t\t\t<api name="MetaWeblog" preferred="true" apiLink="%s/xmlrpc" blogID="%s"/>\n'
+                    '\t\t\t<api name="Blogger" preferred="false" apiLink="%s/xmlrpc" blogID="%s"/>\n'
+                    '\t\t</apis>\n\t</service>\n</rsd>\n'
+                    % (base_url(), base_url(), BLOG_ID, base_url(), BLOG_ID)).encode()
+            kind = "text/xml"
+        elif self.path in ("/", "/plain"):
+            head = ""
+            if self.path == "/":
+                if options.generator:
+                    head += '<meta name="generator" content="%s" />\n' % options.generator
+                head += ('<link rel="EditURI" type="application/rsd+xml" title="RSD" href="%s/rsd.xml" />\n'
+                         % base_url())
+            body = ("<html><head><title>Test Blog</title>\n%s</head><body>Hello</body></html>" % head).encode()
+            kind = "text/html"
+        else:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
+server = SimpleXMLRPCServer(("127.0.0.1", 0), requestHandler=Handler, logRequests=False,
+                            allow_none=False)
+blog = Blog()
+for name in dir(blog):
+    if not name.startswith("_"):
+        server.register_function(getattr(blog, name), name.replace("_", ".", 1))
+
+signal.signal(signal.SIGTERM, lambda *a: sys.exit(0))
+print("PORT %d" % server.server_address[1], flush=True)
+server.serve_forever()
