@@ -1,0 +1,494 @@
+// marlet-cli groups "blog" (calls to a blog server through the blog client, and interface
+// discovery) and "publishers" (the Publishers table). Passwords never come from the command
+// line: --password-file FILE or the environment variable MARLET_BLOG_PASSWORD.
+#include "CliSupport.h"
+
+#include "EMRTBlogException.h"
+#include "EMarletError.h"
+#include "TMRTBlogDiscovery.h"
+#include "TMRTBlogManager.h"
+#include "TMRTPageFetcher.h"
+#include "TMarletIniFile.h"
+#include "TMarletStore.h"
+#include "TXmlRpcRequest.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Messages of the blog client's user-level operations: kept for the JSON answer and for the
+// error text.
+class TCliBlogUi : public TMRTBlogUserInterface
+{
+public:
+    void showMessage(TMessageKind kind, const QString& text) override
+    {
+        if (kind == TMessageKind::Error)
+            errors.append(text);
+        else
+            messages.append(text);
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool showPublisherList() override { return false; }
+    void uploadFileDialog(const QString&, QString&) override {}
+    void uploadFileList(QStringList&) override {}
+
+    QStringList messages;
+    QStringList errors;
+};
+
+// The store's own user interface is not used by these commands beyond its messages.
+class TCliStoreUi : public TMarletUserInterface
+{
+public:
+    TMessageResult messageBox(TMessageKind, const QString&, TMessageButtons buttons) override
+    {
+        return buttons == TMessageButtons::OK ? TMessageResult::OK : TMessageResult::No;
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool editHTMLItem(QString&, QString&) override { return false; }
+    bool editItemProperties(TItemTable, int) override { return false; }
+    bool editStyles() override { return false; }
+    bool configureOptions(TMarletOptions&) override { return false; }
+    void uploadFile(const QString&) override {}
+};
+
+struct TCliBlog
+{
+    TCliStoreUi storeUi;
+    TCliBlogUi ui;
+    std::unique_ptr<TMarletStore> store;
+    std::unique_ptr<TMRTBlogManager> manager;
+};
+
+void refusePasswordOption(const cli::Args& args)
+{
+    for (const QString& a : args.remaining()) {
+        if (a == QLatin1String("--password") || a.startsWith(QLatin1String("--password=")))
+            throw cli::EUsage(QStringLiteral("passwords are never taken from the command line; use "
+                                             "--password-file FILE or the environment variable MARLET_BLOG_PASSWORD"));
+    }
+}
+
+// The password from --password-file (its first line) or MARLET_BLOG_PASSWORD; none when neither.
+std::optional<QString> readPassword(cli::Args& args)
+{
+    refusePasswordOption(args);
+    if (const auto file = args.option(QStringLiteral("password-file"))) {
+        QString text = QString::fromUtf8(cli::readFileBytes(*file));
+        const qsizetype eol = text.indexOf(QLatin1Char('\n'));
+        if (eol >= 0)
+            text.truncate(eol);
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        return text;
+    }
+    if (qEnvironmentVariableIsSet("MARLET_BLOG_PASSWORD"))
+        return qEnvironmentVariable("MARLET_BLOG_PASSWORD");
+    return std::nullopt;
+}
+
+int apiFromText(const QString& text)
+{
+    bool isNumber = false;
+    const int code = text.trimmed().toInt(&isNumber);
+    if (isNumber) {
+        if (TMRTBlogManager::ApiName(code) == QLatin1String("(None)") && code != 0)
+            throw cli::EUsage(QStringLiteral("unknown API code %1").arg(code));
+        return code;
+    }
+    const int byName = TMRTBlogManager::ApiCode(text.trimmed());
+    if (byName == 0 && text.trimmed().compare(QLatin1String("(None)"), Qt::CaseInsensitive) != 0)
+        throw cli::EUsage(QStringLiteral("unknown API \"%1\"").arg(text));
+    return byName;
+}
+
+std::unique_ptr<TMarletStore> openStore(const cli::Context& ctx, TMarletUserInterface* ui)
+{
+    auto store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), ui);
+    store->OpenDatabase();
+    return store;
+}
+
+// The blog client set up from the publisher options.
+std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
+{
+    auto b = std::make_unique<TCliBlog>();
+    const std::optional<QString> password = readPassword(args);
+    if (const auto id = args.option(QStringLiteral("publisher"))) {
+        b->store = openStore(ctx, &b->storeUi);
+        b->manager = std::make_unique<TMRTBlogManager>(b->store.get(), &b->ui);
+        const int uniqueID = cli::toInt(*id, QStringLiteral("--publisher"));
+        if (!b->manager->SelectPublisher(uniqueID))
+            throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(uniqueID));
+    } else {
+        b->manager = std::make_unique<TMRTBlogManager>(nullptr, &b->ui);
+        const QString ini = UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder).AppIniFile;
+        if (QFileInfo::exists(ini))
+            b->manager->LoadSettings(TMarletIniFile(ini));
+        TPublisherRecord p;
+        p.UniqueID = -1;
+        p.SupportedAPI = apiFromText(args.requiredOption(QStringLiteral("api")));
+        p.Host = args.requiredOption(QStringLiteral("host"));
+        p.Port = cli::toInt(args.option(QStringLiteral("port"), QStringLiteral("80")), QStringLiteral("--port"));
+        p.EndPoint = args.requiredOption(QStringLiteral("endpoint"));
+        p.UName = args.requiredOption(QStringLiteral("user"));
+        p.BlogID = args.option(QStringLiteral("blog-id"), QString());
+        b->manager->LoadPublisher(p);
+    }
+    if (password)
+        b->manager->SetPassword(*password);
+    return b;
+}
+
+// The outcome of a user-level operation: its error box text becomes the error.
+void failOnErrors(const TCliBlog& b, const QString& fallback = QString())
+{
+    if (!b.ui.errors.isEmpty())
+        throw cli::EFailure(b.ui.errors.join(QLatin1Char('\n')));
+    if (!b.ui.messages.isEmpty() && !fallback.isEmpty())
+        throw cli::EFailure(b.ui.messages.join(QLatin1Char('\n')));
+    if (!fallback.isEmpty())
+        throw cli::EFailure(fallback);
+}
+
+QString dateText(const QDateTime& d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QJsonValue toJson(const TXmlRpcValue& v)
+{
+    switch (v.kind()) {
+    case TXmlRpcKind::None: return QJsonValue();
+    case TXmlRpcKind::Int: return v.asInt();
+    case TXmlRpcKind::Boolean: return v.asBoolean();
+    case TXmlRpcKind::String: return v.asString();
+    case TXmlRpcKind::Double: return v.asDouble();
+    case TXmlRpcKind::Date: return dateText(v.asDate());
+    case TXmlRpcKind::Base64: return QString::fromLatin1(v.asBase64Text());
+    case TXmlRpcKind::Struct: {
+        QJsonObject o;
+        for (qsizetype i = 0; i < v.memberCount(); ++i)
+            if (!o.contains(v.memberName(i)))
+                o.insert(v.memberName(i), toJson(v.memberValue(i)));
+        return o;
+    }
+    case TXmlRpcKind::Array: {
+        QJsonArray a;
+        for (qsizetype i = 0; i < v.count(); ++i)
+            a.append(toJson(v.at(i)));
+        return a;
+    }
+    case TXmlRpcKind::Fault:
+        return QJsonObject{{QStringLiteral("faultCode"), v.faultCode()}, {QStringLiteral("faultString"), v.faultString()}};
+    }
+    return QJsonValue();
+}
+
+TXmlRpcValue fromJson(const QJsonValue& j)
+{
+    switch (j.type()) {
+    case QJsonValue::Bool: return TXmlRpcValue::fromBoolean(j.toBool());
+    case QJsonValue::String: return TXmlRpcValue::fromString(j.toString());
+    case QJsonValue::Double: {
+        const double d = j.toDouble();
+        if (d == double(qint64(d)) && d >= -2147483648.0 && d <= 2147483647.0)
+            return TXmlRpcValue::fromInt(int(d));
+        return TXmlRpcValue::fromDouble(d);
+    }
+    case QJsonValue::Array: {
+        TXmlRpcValue a = TXmlRpcValue::makeArray();
+        for (const QJsonValue& item : j.toArray())
+            a.append(fromJson(item));
+        return a;
+    }
+    case QJsonValue::Object: {
+        TXmlRpcValue s = TXmlRpcValue::makeStruct();
+        const QJsonObject o = j.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            s.addMember(it.key(), fromJson(it.value()));
+        return s;
+    }
+    default: throw cli::EUsage(QStringLiteral("parameters may hold strings, numbers, booleans, arrays and objects, not null"));
+    }
+}
+
+int blogCall(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    TXmlRpcRequest request(args.positional(QStringLiteral("METHOD")));
+    if (const auto paramsText = args.optionalPositional()) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(paramsText->toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray())
+            throw cli::EUsage(QStringLiteral("PARAMS_JSON must be a JSON array of the parameters"));
+        for (const QJsonValue& p : doc.array())
+            request.addParam(fromJson(p));
+    }
+    args.finish();
+    cli::printJson(toJson(b->manager->Execute(request)));
+    return 0;
+}
+
+int blogDiscover(cli::Context&, cli::Args& args)
+{
+    const QString address = args.positional(QStringLiteral("URL"));
+    const QString user = args.option(QStringLiteral("user"), QString());
+    args.finish();
+    TMRTPageFetcher fetcher;
+    const TMRTDiscoveryResult r = TMRTBlogDiscovery::Discover(address, fetcher, user);
+    if (!r.Attempted)
+        throw cli::EUsage(QStringLiteral("the address is empty"));
+    static const char* pages[] = {"", "Auto Configure", "Manual Setup", "Login", "Select Blog", "Setup Complete"};
+    cli::printJson(QJsonObject{{QStringLiteral("Address"), r.Address},
+                               {QStringLiteral("Code"), r.Code},
+                               {QStringLiteral("SupportedAPI"), TMRTBlogManager::ApiName(r.Code)},
+                               {QStringLiteral("EndPointAddress"), r.EndPointAddress},
+                               {QStringLiteral("Host"), r.Host},
+                               {QStringLiteral("EndPoint"), r.EndPoint},
+                               {QStringLiteral("Port"), r.Port},
+                               {QStringLiteral("BlogID"), r.BlogID},
+                               {QStringLiteral("UserName"), r.UserName},
+                               {QStringLiteral("NextPage"), QString::fromLatin1(pages[int(r.NextPage)])},
+                               {QStringLiteral("Status"), r.StatusText}});
+    return r.Code != 0 ? 0 : 1;
+}
+
+int blogUserInfo(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    args.finish();
+    TBlogger_UserInfo info;
+    if (!b->manager->BloggerGetUserInfo(info))
+        throw cli::EFailure(QStringLiteral("The blog server sent no user information."));
+    cli::printJson(QJsonObject{{QStringLiteral("userid"), info.userid},
+                               {QStringLiteral("firstname"), info.firstname},
+                               {QStringLiteral("lastname"), info.lastname},
+                               {QStringLiteral("nickname"), info.nickname},
+                               {QStringLiteral("email"), info.email},
+                               {QStringLiteral("url"), info.url}});
+    return 0;
+}
+
+int blogBlogs(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    args.finish();
+    TBlogger_UserBlogs blogs;
+    b->manager->BloggerGetUsersBlogs(blogs);
+    QJsonArray out;
+    for (const TBlogger_UserBlog& blog : blogs)
+        out.append(QJsonObject{{QStringLiteral("url"), blog.url},
+                               {QStringLiteral("blogid"), blog.blogid},
+                               {QStringLiteral("blogName"), blog.blogName}});
+    cli::printJson(out);
+    return 0;
+}
+
+int blogRecent(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    const int count = args.intOption(QStringLiteral("count"), 10);
+    args.finish();
+    Tmt_GetPostTitles titles;
+    b->manager->GetRecentPostTitles(b->manager->BlogID, count, -1, titles);
+    failOnErrors(*b);
+    QJsonArray out;
+    for (const Tmt_GetPostTitle& t : titles)
+        out.append(QJsonObject{{QStringLiteral("dateCreated"), dateText(t.dateCreated)},
+                               {QStringLiteral("userid"), t.userid},
+                               {QStringLiteral("postid"), t.postid},
+                               {QStringLiteral("title"), t.title}});
+    cli::printJson(out);
+    return 0;
+}
+
+int blogCategories(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    args.finish();
+    QStringList names;
+    b->manager->GetCategoryNames(&names, -1);
+    failOnErrors(*b);
+    cli::printJson(QJsonArray::fromStringList(names));
+    return 0;
+}
+
+int blogPublish(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    const QString title = args.requiredOption(QStringLiteral("title"));
+    const QString content = QString::fromUtf8(cli::readFileBytes(args.requiredOption(QStringLiteral("content"))));
+    const QStringList categories = args.options(QStringLiteral("category"));
+    args.finish();
+    QString postID;
+    if (!b->manager->PublishPost(title, content, -1, categories, &postID))
+        failOnErrors(*b, QStringLiteral("Unknown error publishing content."));
+    cli::printJson(QJsonObject{{QStringLiteral("postid"), postID},
+                               {QStringLiteral("message"), b->ui.messages.value(0)}});
+    return 0;
+}
+
+int blogDelete(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    const QString postID = args.positional(QStringLiteral("POSTID"));
+    args.finish();
+    const bool deleted = b->manager->BloggerDeletePost(postID);
+    cli::printJson(QJsonObject{{QStringLiteral("postid"), postID}, {QStringLiteral("deleted"), deleted}});
+    return deleted ? 0 : 1;
+}
+
+int blogUpload(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    const QString file = args.positional(QStringLiteral("FILE"));
+    const QString remoteName = args.option(QStringLiteral("remote-name"), QString());
+    args.finish();
+    if (!QFileInfo(file).isFile())
+        throw cli::EFailure(QStringLiteral("cannot read %1: no such file").arg(file));
+    QString url;
+    if (!b->manager->UploadFile(b->manager->BlogID, remoteName, url, file))
+        throw cli::EFailure(QStringLiteral("The blog server returned no address for the file."));
+    cli::printJson(QJsonObject{{QStringLiteral("url"), url}});
+    return 0;
+}
+
+// ---- publishers ---------------------------------------------------------------------------------
+
+QJsonObject publisherJson(const TPublisherRecord& p)
+{
+    // The password itself is never printed.
+    return QJsonObject{{QStringLiteral("UniqueID"), p.UniqueID},
+                       {QStringLiteral("PublisherType"), p.PublisherType},
+                       {QStringLiteral("DisplayName"), p.DisplayName},
+                       {QStringLiteral("Host"), p.Host},
+                       {QStringLiteral("Port"), p.Port},
+                       {QStringLiteral("EndPoint"), p.EndPoint},
+                       {QStringLiteral("BlogID"), p.BlogID},
+                       {QStringLiteral("UName"), p.UName},
+                       {QStringLiteral("HasPassword"), !p.PWD.isEmpty()},
+                       {QStringLiteral("URL"), p.URL},
+                       {QStringLiteral("SupportedAPI"), p.SupportedAPI},
+                       {QStringLiteral("SupportedAPIName"), TMRTBlogManager::ApiName(p.SupportedAPI)},
+                       {QStringLiteral("BlogAdminURL"), p.BlogAdminURL}};
+}
+
+void applyPublisherOptions(cli::Args& args, TPublisherRecord& p)
+{
+    if (const auto v = args.option(QStringLiteral("name")))
+        p.DisplayName = *v;
+    if (const auto v = args.option(QStringLiteral("api")))
+        p.SupportedAPI = apiFromText(*v);
+    if (const auto v = args.option(QStringLiteral("host")))
+        p.Host = *v;
+    if (const auto v = args.option(QStringLiteral("port")))
+        p.Port = cli::toInt(*v, QStringLiteral("--port"));
+    if (const auto v = args.option(QStringLiteral("endpoint")))
+        p.EndPoint = *v;
+    if (const auto v = args.option(QStringLiteral("user")))
+        p.UName = *v;
+    if (const auto v = args.option(QStringLiteral("blog-id")))
+        p.BlogID = *v;
+    if (const auto v = args.option(QStringLiteral("url")))
+        p.URL = *v;
+    if (const auto v = args.option(QStringLiteral("admin-url")))
+        p.BlogAdminURL = *v;
+    if (const auto password = readPassword(args))
+        p.PWD = *password;
+}
+
+int publishersList(cli::Context& ctx, cli::Args& args)
+{
+    args.finish();
+    TCliStoreUi ui;
+    auto store = openStore(ctx, &ui);
+    QJsonArray out;
+    for (const TPublisherRecord& p : TMRTBlogManager(store.get()).PublisherList())
+        out.append(publisherJson(p));
+    cli::printJson(out);
+    return 0;
+}
+
+int publishersAdd(cli::Context& ctx, cli::Args& args)
+{
+    TPublisherRecord p;
+    applyPublisherOptions(args, p);
+    args.finish();
+    TCliStoreUi ui;
+    auto store = openStore(ctx, &ui);
+    const int id = store->InsertPublisher(p);
+    cli::printJson(publisherJson(*store->Publisher(id)));
+    return 0;
+}
+
+int publishersEdit(cli::Context& ctx, cli::Args& args)
+{
+    const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
+    TCliStoreUi ui;
+    auto store = openStore(ctx, &ui);
+    std::optional<TPublisherRecord> p = store->Publisher(id);
+    if (!p)
+        throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));
+    applyPublisherOptions(args, *p);
+    args.finish();
+    store->UpdatePublisher(*p);
+    cli::printJson(publisherJson(*store->Publisher(id)));
+    return 0;
+}
+
+int publishersDelete(cli::Context& ctx, cli::Args& args)
+{
+    const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
+    args.finish();
+    TCliStoreUi ui;
+    auto store = openStore(ctx, &ui);
+    if (!store->Publisher(id))
+        throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));
+    store->DeletePublisher(id);
+    cli::printJson(QJsonObject{{QStringLiteral("UniqueID"), id}, {QStringLiteral("deleted"), true}});
+    return 0;
+}
+
+const QString kPublisherUsage = QStringLiteral(
+    "(--publisher ID | --api CODE --host H [--port P] --endpoint E --user U [--blog-id B]) "
+    "[--password-file FILE]");
+const QString kFieldUsage = QStringLiteral(
+    "[--name N] [--api CODE] [--host H] [--port P] [--endpoint E] [--user U] [--blog-id B] [--url U] "
+    "[--admin-url U] [--password-file FILE]");
+
+const bool registered = cli::registerCommands({
+    {QStringLiteral("blog call"), QStringLiteral("METHOD [PARAMS_JSON] ") + kPublisherUsage,
+     QStringLiteral("raw XML-RPC call; PARAMS_JSON is a JSON array; prints the result as JSON"), blogCall},
+    {QStringLiteral("blog discover"), QStringLiteral("URL [--user U]"),
+     QStringLiteral("discovers a blog's XML-RPC interface from its address"), blogDiscover},
+    {QStringLiteral("blog userinfo"), kPublisherUsage, QStringLiteral("blogger.getUserInfo"), blogUserInfo},
+    {QStringLiteral("blog blogs"), kPublisherUsage, QStringLiteral("the user's blogs (blogger.getUsersBlogs)"), blogBlogs},
+    {QStringLiteral("blog recent"), QStringLiteral("[--count N] ") + kPublisherUsage,
+     QStringLiteral("recent post titles of the publisher's blog"), blogRecent},
+    {QStringLiteral("blog categories"), kPublisherUsage, QStringLiteral("category names of the publisher's blog"),
+     blogCategories},
+    {QStringLiteral("blog publish"), QStringLiteral("--title T --content FILE [--category C]... ") + kPublisherUsage,
+     QStringLiteral("publishes a post (content: an HTML file in UTF-8)"), blogPublish},
+    {QStringLiteral("blog delete"), QStringLiteral("POSTID ") + kPublisherUsage,
+     QStringLiteral("deletes a post (blogger.deletePost)"), blogDelete},
+    {QStringLiteral("blog upload"), QStringLiteral("FILE [--remote-name N] ") + kPublisherUsage,
+     QStringLiteral("uploads a file to the blog; prints its address"), blogUpload},
+    {QStringLiteral("publishers list"), QString(), QStringLiteral("the Publishers table (passwords are not shown)"),
+     publishersList},
+    {QStringLiteral("publishers add"), kFieldUsage, QStringLiteral("adds a publisher"), publishersAdd},
+    {QStringLiteral("publishers edit"), QStringLiteral("ID ") + kFieldUsage,
+     QStringLiteral("changes the given fields of a publisher"), publishersEdit},
+    {QStringLiteral("publishers delete"), QStringLiteral("ID"), QStringLiteral("deletes a publisher"), publishersDelete},
+});
+
+} // namespace
