@@ -113,6 +113,32 @@ QString stripLeadingMeta(const QString& html)
     return out;
 }
 
+// Where the content of the body element starts and ends, or -1 when there is no body element.
+std::pair<qsizetype, qsizetype> bodyContent(const QByteArray& html)
+{
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype p = html.indexOf("<body", from);
+        const qsizetype q = html.indexOf("<BODY", from);
+        const qsizetype at = p < 0 ? q : (q < 0 ? p : qMin(p, q));
+        if (at < 0)
+            return {-1, -1};
+        const qsizetype after = at + 5;
+        if (after < html.size() && (html[after] == '>' || html[after] == ' ' ||
+                                    html[after] == '\t' || html[after] == '\r' ||
+                                    html[after] == '\n')) {
+            const qsizetype gt = html.indexOf('>', after);
+            if (gt < 0)
+                return {-1, -1};
+            qsizetype end = html.toLower().indexOf("</body", gt + 1);
+            if (end < 0)
+                end = html.size();
+            return {gt + 1, end};
+        }
+        from = after;
+    }
+}
+
 QString headerNumber(qsizetype value)
 {
     return QStringLiteral("%1").arg(value, 10, 10, QLatin1Char('0'));
@@ -146,6 +172,12 @@ QString BuildClipboardHTML(const QString& html, const QString& sourceURL)
         document = body;
         fragmentStart = s + startMarker.size();
         fragmentEnd = e;
+    } else if (const auto [bodyStart, bodyEnd] = bodyContent(body); bodyStart >= 0) {
+        // A whole document: its body is the fragment.
+        document = body.left(bodyStart) + startMarker + body.mid(bodyStart, bodyEnd - bodyStart) +
+                   endMarker + body.mid(bodyEnd);
+        fragmentStart = bodyStart + startMarker.size();
+        fragmentEnd = fragmentStart + (bodyEnd - bodyStart);
     } else {
         document = "<html><body>\r\n" + startMarker;
         fragmentStart = document.size();

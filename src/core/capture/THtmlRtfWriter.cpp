@@ -828,13 +828,19 @@ QString THtmlRtfWriter::balanceRTF(const QString& rtf)
             const qint64 param = rtf.mid(j, k - j).toLongLong();
             if (k < n && rtf[k] == QLatin1Char(' '))
                 ++k;
+            if (word == QLatin1String("bin") && param > 0) {
+                // Binary data is copied as it stands; a length past the end is a broken word
+                // and is dropped.
+                if (param > n - k) {
+                    i = k;
+                    continue;
+                }
+                out += rtf.mid(i, k - i + param);
+                i = k + param;
+                continue;
+            }
             out += rtf.mid(i, k - i);
             i = k;
-            if (word == QLatin1String("bin") && param > 0) {
-                const qsizetype take = qMin<qsizetype>(param, n - i);
-                out += rtf.mid(i, take);
-                i += take;
-            }
             continue;
         }
         if (c == QLatin1Char('{')) {

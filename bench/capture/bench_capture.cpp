@@ -1,0 +1,170 @@
+// Figures of the capture path: package intake, drop conversion, RTF reading and the memory a
+// large package needs while it is read.
+#include "TDropMimeAdapter.h"
+#include "TMRT_ContentPackager.h"
+#include "TMarletStore.h"
+#include "uFunc_Cp1252.h"
+#include "uFunc_RTFtoHTML.h"
+#include "ufunc_ConvertDrop.h"
+#include "ufunc_PackageIntake.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class QuietUi : public TMarletUserInterface
+{
+public:
+    TMessageResult messageBox(TMessageKind, const QString&, TMessageButtons) override
+    {
+        return TMessageResult::OK;
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool editHTMLItem(QString&, QString&) override { return false; }
+    bool editItemProperties(TItemTable, int) override { return false; }
+    bool editStyles() override { return false; }
+    bool configureOptions(TMarletOptions&) override { return false; }
+    void uploadFile(const QString&) override {}
+};
+
+QByteArray html5k(int n)
+{
+    QByteArray body = "<HTML><HEAD></HEAD><BODY>";
+    while (body.size() < 5000 - 20)
+        body += "<p>Package " + QByteArray::number(n) + " holds some text to read.</p>";
+    return body + "</BODY></HTML>";
+}
+
+void BM_IntakeOf1000Packages(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString app = dir.path() + QLatin1Char('/');
+        QuietUi ui;
+        TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(app), &ui);
+        store.OpenDatabase();
+        TMRT_PackageIntake intake(store, app);
+        for (int i = 0; i < 1000; ++i)
+            intake.packager().SavePackage(TMRT_ContentPackager::WritePackage(
+                3, QStringLiteral("Item %1").arg(i), QStringLiteral("preview"),
+                QStringLiteral("http://example.org/"), QString(), QString(), html5k(i)));
+        state.ResumeTiming();
+        const TPackageIntakeResult r = intake.ImportPackages();
+        if (r.TakenIn.size() != 1000)
+            state.SkipWithError("not every package was taken in");
+    }
+}
+BENCHMARK(BM_IntakeOf1000Packages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ConvertDrop1MBClipboardHtml5000Links(benchmark::State& state)
+{
+    QString html;
+    for (int i = 0; html.size() < 1024 * 1024; ++i)
+        html += QStringLiteral("<p>Paragraph %1 with <a href=\"page%1.html\">link %1</a> and caf\u00e9 text "
+                               "padding the line out to a realistic length for a page</p>\r\n")
+                    .arg(i % 5000);
+    TDropInputs in;
+    in.Text.AnsiText = TDropMimeAdapter::BuildClipboardHTML(html, QStringLiteral("http://example.org/dir/index.html"));
+    in.Text.UnicodeText = QStringLiteral("text");
+    in.Text.RichText = QStringLiteral("{\\rtf1 x}");
+    const int links = int(html.count(QLatin1String("<a href")));
+    for (auto _ : state) {
+        const DroppedItem item = ufunc_ConvertDrop::ConvertDrop(in);
+        benchmark::DoNotOptimize(item.Content.size());
+    }
+    state.counters["links"] = links;
+    state.counters["bytes"] = double(in.Text.AnsiText.size());
+}
+BENCHMARK(BM_ConvertDrop1MBClipboardHtml5000Links)->Unit(benchmark::kMillisecond);
+
+void BM_RtfToHtml1MB(benchmark::State& state)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}"
+                                 "{\\colortbl ;\\red255\\green0\\blue0;}\r\n");
+    for (int i = 0; rtf.size() < 1024 * 1024; ++i)
+        rtf += QStringLiteral("\\pard\\qj Paragraph %1 with {\\b bold}, {\\i italic}, \\cf1 colour\\cf0 , caf\\'e9 "
+                              "\\u8364? and {\\field{\\*\\fldinst HYPERLINK \"http://e.org/%1\"}{\\fldrslt a link}}.\\par\r\n")
+                   .arg(i);
+    rtf += QLatin1Char('}');
+    for (auto _ : state) {
+        const QString html = uFunc_RTFtoHTML::ConvertToHTML(rtf);
+        benchmark::DoNotOptimize(html.size());
+    }
+    state.counters["bytes"] = double(rtf.size());
+}
+BENCHMARK(BM_RtfToHtml1MB)->Unit(benchmark::kMillisecond);
+
+long residentKB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// Peak memory while a package with 50 MB of content is loaded and read, against its size. The
+// file is written in pieces so that writing it does not raise the peak itself.
+void BM_Read50MBPackage(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    const QString file = dir.path() + QStringLiteral("/big.mcp");
+    {
+        QByteArray head = TMRT_ContentPackager::WritePackage(3, QStringLiteral("big"), QString(), QString(),
+                                                            QString(), QString(), QByteArray());
+        head.chop(4); // the empty content's length and the second stream's length
+        constexpr quint32 kSize = 50u * 1024u * 1024u;
+        head += '\x04';
+        for (int b = 0; b < 4; ++b)
+            head += char((kSize >> (8 * b)) & 0xFF);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(head);
+        const QByteArray chunk(1024 * 1024, 'x');
+        for (int i = 0; i < 50; ++i)
+            out.write(chunk);
+        out.write(QByteArray("\x02\x00", 2));
+    }
+    {
+        // Start the peak count afresh.
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+    }
+    const long before = residentKB();
+    for (auto _ : state) {
+        TMRT_ContentPackager reader(app);
+        if (!reader.LoadPackage(file))
+            state.SkipWithError("package not read");
+        benchmark::DoNotOptimize(reader.fields().Content.size());
+    }
+    const long after = residentKB();
+    const double size = double(QFile(file).size());
+    state.counters["package_MB"] = size / 1048576.0;
+    state.counters["peak_growth_MB"] = double(after - before) / 1024.0;
+    state.counters["peak_growth_x_size"] = double(after - before) * 1024.0 / size;
+}
+BENCHMARK(BM_Read50MBPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,217 @@
+#include "TMRT_ContentPackager.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray pkg(int type, const QString& title, const QByteArray& content = {},
+               const QByteArray* second = nullptr)
+{
+    return TMRT_ContentPackager::WritePackage(type, title, QStringLiteral("preview"),
+                                              QStringLiteral("http://src/"),
+                                              QStringLiteral("http://item/"), QString(), content,
+                                              second, QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
+}
+
+// Offset of the field after the date: magic (22) + version (2) + type + date (9).
+qsizetype titleOffset(const QByteArray& p)
+{
+    const qsizetype typeSize = p[24] == 0x02 ? 2 : p[24] == 0x03 ? 3 : 5;
+    return 24 + typeSize + 9;
+}
+
+bool readBack(const QByteArray& bytes, TMRT_PackageFields& f)
+{
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    return TMRT_ContentPackager::ReadPackage(&b, f);
+}
+
+} // namespace
+
+class TestPackages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layoutStartsWithMagicAndVersion()
+    {
+        const QByteArray p = pkg(-1, QString());
+        QCOMPARE(p.left(22), QByteArray("\x06\x14MarletContentPackage"));
+        QCOMPARE(p.mid(22, 2), QByteArray("\x02\x02"));
+        QCOMPARE(p.mid(24, 2), QByteArray("\x02\xFF")); // item type -1
+        QCOMPARE(quint8(p[26]), quint8(0x11));
+        // 6 May 2024 12:00 is day 45418.5 since 30 December 1899.
+        double days;
+        std::memcpy(&days, p.constData() + 27, 8);
+        QCOMPARE(days, 45418.5);
+        QCOMPARE(p.mid(titleOffset(p), 2), QByteArray("\x06\x00", 2)); // empty title
+        QVERIFY(p.endsWith(QByteArray("\x02\x00", 2)));                // empty second stream
+    }
+
+    void integerEncoding_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("100") << 100 << QByteArray("\x02\x64");
+        QTest::newRow("127") << 127 << QByteArray("\x02\x7F");
+        QTest::newRow("128") << 128 << QByteArray("\x03\x80\x00", 3);
+        QTest::newRow("200") << 200 << QByteArray("\x03\xC8\x00", 3);
+        QTest::newRow("32768") << 32768 << QByteArray("\x04\x00\x80\x00\x00", 5);
+    }
+    void integerEncoding()
+    {
+        // The content length is written with the smallest integer type.
+        QFETCH(int, length);
+        QFETCH(QByteArray, bytes);
+        const QByteArray content(length, 'x');
+        const QByteArray p = pkg(3, QString(), content);
+        const qsizetype at = p.size() - 2 - length - bytes.size();
+        QCOMPARE(p.mid(at, bytes.size()), bytes);
+    }
+
+    void stringEncoding_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::newRow("short ascii") << QStringLiteral("abc") << QByteArray("\x06\x03" "abc");
+        QTest::newRow("300 ascii") << QString(300, QLatin1Char('a'))
+                                   << QByteArray("\x0C\x2C\x01\x00\x00" "aaa", 8);
+        QTest::newRow("accented") << QStringLiteral("Caf\u00e9")
+                                  << QByteArray("\x14\x05\x00\x00\x00" "Caf\xC3\xA9", 10);
+        QTest::newRow("outside 1252") << QStringLiteral("\u4e2d")
+                                      << QByteArray("\x14\x03\x00\x00\x00\xE4\xB8\xAD", 8);
+    }
+    void stringEncoding()
+    {
+        QFETCH(QString, title);
+        QFETCH(QByteArray, prefix);
+        const QByteArray p = pkg(1, title);
+        QCOMPARE(p.mid(titleOffset(p), prefix.size()), prefix);
+        TMRT_PackageFields f;
+        QVERIFY(readBack(p, f));
+        QCOMPARE(f.Title, title);
+    }
+
+    void roundTripKeepsEveryField()
+    {
+        const QByteArray second("\x01\x02\x03", 3);
+        const QByteArray content("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>");
+        TMRT_PackageFields f;
+        QVERIFY(readBack(pkg(3, QStringLiteral("T"), content, &second), f));
+        QCOMPARE(f.ItemType, 3);
+        QCOMPARE(f.Title, QStringLiteral("T"));
+        QCOMPARE(f.PreviewText, QStringLiteral("preview"));
+        QCOMPARE(f.SourceURL, QStringLiteral("http://src/"));
+        QCOMPARE(f.ItemURL, QStringLiteral("http://item/"));
+        QCOMPARE(f.Content, content);
+        QCOMPARE(f.SecondStream, second);
+        QCOMPARE(TMRT_ContentPackager::FromPackageDate(f.PackageDate),
+                 QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
+    }
+
+    void readsOtherEncodings()
+    {
+        // 8-bit strings are Windows-1252; UTF-16 strings and integer dates are accepted.
+        QByteArray p("\x06\x14MARLETcontentPACKAGE\x02\x02\x02\x01", 26);
+        p += QByteArray("\x03\x10\x27", 3); // date 10000 as a 2-byte integer
+        p += QByteArray("\x06\x02\x80\xE9", 4);
+        p += QByteArray("\x12\x02\x00\x00\x00\x3A\x04\x41\x00", 9);
+        p += QByteArray("\x06\x00\x06\x00\x06\x00\x02\x00\x02\x00", 10);
+        TMRT_PackageFields f;
+        QVERIFY(readBack(p, f));
+        QCOMPARE(f.Title, QStringLiteral("\u20AC\u00E9"));
+        QCOMPARE(f.PreviewText, QStringLiteral("\u043AA"));
+        QCOMPARE(f.PackageDate, 10000.0);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = pkg(3, QStringLiteral("title"), QByteArray(200, 'c'));
+        QByteArray v1 = good;
+        v1[23] = 0x01;
+        QByteArray v3 = good;
+        v3[23] = 0x03;
+        QByteArray magic = good;
+        magic[5] = 'X';
+        QByteArray wrongType = good;
+        wrongType[26] = 0x06; // a string where the date belongs
+        QTest::newRow("version 1") << v1;
+        QTest::newRow("version 3") << v3;
+        QTest::newRow("other magic") << magic;
+        QTest::newRow("wrong type byte") << wrongType;
+        QTest::newRow("content cut short") << good.left(good.size() - 10);
+        QTest::newRow("cut inside header") << good.left(30);
+        QTest::newRow("empty") << QByteArray();
+        // A length that says 2 GB in a file of a few bytes is refused before any allocation.
+        QByteArray lying = good.left(titleOffset(good));
+        lying += QByteArray("\x0C\xFF\xFF\xFF\x7F" "abc", 8);
+        QTest::newRow("lying string length") << lying;
+        QByteArray lyingContent = good;
+        const qsizetype at = lyingContent.size() - 2 - 200 - 3;
+        lyingContent.replace(at, 3, QByteArray("\x04\xFF\xFF\xFF\x7F", 5));
+        QTest::newRow("lying content length") << lyingContent;
+    }
+    void refusals()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        TMRT_ContentPackager packager(dir.path() + QLatin1Char('/'));
+        QVERIFY(packager.ReadPackage(pkg(1, QStringLiteral("before"))));
+        QVERIFY(!packager.ReadPackage(bytes));
+        // A refused package leaves the packager cleared.
+        QCOMPARE(packager.fields().ItemType, -1);
+        QVERIFY(packager.fields().Title.isEmpty());
+        QVERIFY(packager.fields().Content.isEmpty());
+        QCOMPARE(packager.fields().PackageDate, 0.0);
+    }
+
+    void savesUnderGuidNameAndLists()
+    {
+        QTemporaryDir dir;
+        const QString app = dir.path() + QLatin1Char('/');
+        TMRT_ContentPackager packager(app);
+        QVERIFY(QDir(app + QStringLiteral("DropData")).exists());
+        const QString path = packager.SavePackage(pkg(1, QStringLiteral("saved")));
+        static const QRegularExpression name(QStringLiteral(
+            "^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.mcp$"));
+        QVERIFY2(name.match(QFileInfo(path).fileName()).hasMatch(), qPrintable(path));
+
+        // Only *.mcp files count: no temporary files, no sub-folders.
+        QFile other(app + QStringLiteral("DropData/half.mcp-part"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QVERIFY(QDir(app + QStringLiteral("DropData")).mkdir(QStringLiteral("sub.mcp")));
+        QStringList list{QStringLiteral("stale")};
+        QVERIFY(packager.ListPackages(list));
+        QCOMPARE(list, QStringList{path});
+        QVERIFY(packager.LoadPackage(path));
+        QCOMPARE(packager.fields().Title, QStringLiteral("saved"));
+        QVERIFY(!packager.LoadPackage(app + QStringLiteral("DropData/none.mcp")));
+    }
+
+    void unreadableFileRaises()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/locked.mcp");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pkg(1, QStringLiteral("x")));
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::Permissions()));
+        if (QFile(file).open(QIODevice::ReadOnly))
+            QSKIP("running with rights that read any file");
+        TMRT_ContentPackager packager(dir.path() + QLatin1Char('/'));
+        QVERIFY_THROWS_EXCEPTION(std::exception, packager.LoadPackage(file));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackages)
+#include "tst_packages.moc"
