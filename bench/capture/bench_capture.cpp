@@ -68,11 +68,13 @@ BENCHMARK(BM_IntakeOf1000Packages)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 void BM_ConvertDrop1MBClipboardHtml5000Links(benchmark::State& state)
 {
+    // 5,000 paragraphs of about 210 bytes, each with one relative link: 1 MB.
     QString html;
-    for (int i = 0; html.size() < 1024 * 1024; ++i)
-        html += QStringLiteral("<p>Paragraph %1 with <a href=\"page%1.html\">link %1</a> and caf\u00e9 text "
-                               "padding the line out to a realistic length for a page</p>\r\n")
-                    .arg(i % 5000);
+    const QString padding(120, QLatin1Char('w'));
+    for (int i = 0; i < 5000; ++i)
+        html += QStringLiteral("<p>Paragraph %1 with <a href=\"page%1.html\">link %1</a> and caf\u00e9 %2</p>\r\n")
+                    .arg(i)
+                    .arg(padding);
     TDropInputs in;
     in.Text.AnsiText = TDropMimeAdapter::BuildClipboardHTML(html, QStringLiteral("http://example.org/dir/index.html"));
     in.Text.UnicodeText = QStringLiteral("text");

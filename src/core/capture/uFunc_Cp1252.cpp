@@ -1,5 +1,7 @@
 #include "uFunc_Cp1252.h"
 
+#include <cstring>
+
 namespace {
 
 // 0x80..0x9F; the undefined bytes keep their C1 control.
@@ -89,21 +91,31 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* dst = out.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
+        if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
+            dst[n++] = static_cast<char>(ch);
+            continue;
+        }
         const int b = fromUnicode(ch);
         if (b >= 0) {
-            out += static_cast<char>(b);
-        } else if (QChar::isHighSurrogate(ch) && i + 1 < text.size() &&
-                   text[i + 1].isLowSurrogate()) {
-            out += text.mid(i, 2).toUtf8();
-            ++i;
-        } else {
-            out += text.mid(i, 1).toUtf8();
+            dst[n++] = static_cast<char>(b);
+            continue;
         }
+        // Outside the code page: its UTF-8 bytes, which may need more room.
+        const qsizetype len =
+            QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QByteArray utf8 = text.mid(i, len).toUtf8();
+        i += len - 1;
+        out.resize(out.size() + utf8.size());
+        dst = out.data();
+        memcpy(dst + n, utf8.constData(), size_t(utf8.size()));
+        n += utf8.size();
     }
+    out.truncate(n);
     return out;
 }
 

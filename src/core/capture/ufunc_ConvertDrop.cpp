@@ -17,14 +17,14 @@ const QString kStartMarker = QStringLiteral("<!--StartFragment-->");
 const QString kEndMarker = QStringLiteral("<!--EndFragment-->");
 
 // Lines as a string list splits them: at CR LF, CR or LF; a final line break ends the last line
-// without starting another.
-QStringList splitLines(const QString& data)
+// without starting another. Only the header is looked at, so at most `limit` lines are made.
+QStringList splitLines(const QString& data, qsizetype limit)
 {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = data.size();
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && lines.size() < limit) {
         const QChar c = data[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             lines << data.mid(start, i - start);
@@ -34,7 +34,7 @@ QStringList splitLines(const QString& data)
         }
         ++i;
     }
-    if (start < n)
+    if (start < n && lines.size() < limit)
         lines << data.mid(start);
     return lines;
 }
@@ -86,7 +86,8 @@ namespace ufunc_ConvertDrop {
 TClipboardFragment ClipboardHTMLToFragment(const QString& data)
 {
     TClipboardFragment result;
-    const QStringList lines = splitLines(data);
+    // Eight lines are enough to tell "more than seven".
+    const QStringList lines = splitLines(data, 8);
     QString fragment;
     if (lines.size() > 7 && lines[3].startsWith(kStartFragment) &&
         lines[4].startsWith(kEndFragment)) {
