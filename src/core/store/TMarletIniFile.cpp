@@ -205,7 +205,9 @@ void TMarletIniFile::writeString(const QString& section, const QString& key, con
         QString oldValue;
         parseKey(m_lines.at(k).text, nullptr, &oldValue);
         if (oldValue != value) {
-            m_lines[k].text = text;
+            // The key keeps its own spelling and the blanks before the '='.
+            const QByteArray& line = m_lines.at(k).text;
+            m_lines[k].text = line.left(line.indexOf('=') + 1) + value.toUtf8();
             m_modified = true;
         }
         return;

@@ -293,10 +293,9 @@ TContentStyle TMarletStore::CurrentStyle()
 
 void TMarletStore::SetCurrentStyleID(int uniqueID)
 {
-    if (Style(uniqueID))
-        m_currentStyleID = uniqueID;
-    else
-        ensureCurrentStyle();
+    // An id that names no style (a deleted one) leaves the first style current.
+    m_currentStyleID = Style(uniqueID) ? uniqueID : 0;
+    ensureCurrentStyle();
 }
 
 TContentStyle TMarletStore::AddStyle()

@@ -1,0 +1,358 @@
+// marlet-cli groups "library", "workpad" (all but import), "styles" and "search": the content
+// store of an installation folder, read and changed through the store's own operations.
+#include "CliSupport.h"
+
+#include "TMarletStore.h"
+#include "ufunc_MRTDatabase.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace {
+
+// The store's questions answered without a display: messages go to stderr, files offered for
+// upload are collected and reported.
+class TCliUserInterface : public TMarletUserInterface
+{
+public:
+    TMessageResult messageBox(TMessageKind, const QString& text, TMessageButtons buttons) override
+    {
+        lastMessage = text;
+        return buttons == TMessageButtons::OK ? TMessageResult::OK : TMessageResult::No;
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool editHTMLItem(QString&, QString&) override { return false; }
+    bool editItemProperties(TItemTable, int) override { return false; }
+    bool editStyles() override { return false; }
+    bool configureOptions(TMarletOptions&) override { return false; }
+    void uploadFile(const QString& filePath) override { uploads.append(filePath); }
+
+    QString lastMessage;
+    QStringList uploads;
+};
+
+struct TCliStore
+{
+    TCliUserInterface ui;
+    std::unique_ptr<TMarletStore> store;
+};
+
+std::unique_ptr<TCliStore> openStore(const cli::Context& ctx)
+{
+    auto s = std::make_unique<TCliStore>();
+    s->store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), &s->ui);
+    s->store->OpenDatabase();
+    s->store->LoadSettings();
+    return s;
+}
+
+QString dateJson(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(Qt::ISODate) : QString();
+}
+
+QJsonObject itemJson(const TMarletItem& item, TItemTable table, bool full)
+{
+    QJsonObject o{{QStringLiteral("UniqueID"), item.UniqueID},
+                  {QStringLiteral("ItemType"), item.ItemType},
+                  {QStringLiteral("CreationDate"), dateJson(item.CreationDate)},
+                  {QStringLiteral("ModifiedDate"), dateJson(item.ModifiedDate)},
+                  {QStringLiteral("Title"), item.Title},
+                  {QStringLiteral("ItemURL"), item.ItemURL},
+                  {QStringLiteral("SourceURL"), item.SourceURL},
+                  {QStringLiteral("PreviewText"), item.PreviewText},
+                  {QStringLiteral("KeyWords"), item.KeyWords},
+                  {QStringLiteral("Categories"), item.Categories},
+                  {QStringLiteral("AutoGeneratePreview"), item.AutoGeneratePreview},
+                  {QStringLiteral("ShowIMGAsAnchor"), item.ShowIMGAsAnchor}};
+    if (table == TItemTable::Library) {
+        o.insert(QStringLiteral("ParentID"), item.ParentID);
+    } else {
+        o.insert(QStringLiteral("RecordOrder"), item.RecordOrder);
+        o.insert(QStringLiteral("LibraryID"), item.LibraryID);
+        o.insert(QStringLiteral("IsModified"), item.IsModified);
+    }
+    if (full) {
+        o.insert(QStringLiteral("HTMLContent"), item.HTMLContent);
+        o.insert(QStringLiteral("Comments"), item.Comments);
+        o.insert(QStringLiteral("BlobContent"), QString::fromLatin1(item.BlobContent.toBase64()));
+        o.insert(QStringLiteral("ThumbNail"), QString::fromLatin1(item.ThumbNail.toBase64()));
+    }
+    return o;
+}
+
+QJsonArray itemsJson(const QList<TMarletItem>& items, TItemTable table, bool full)
+{
+    QJsonArray a;
+    for (const TMarletItem& item : items)
+        a.append(itemJson(item, table, full));
+    return a;
+}
+
+// The value options shared by "library add-item" and "workpad add".
+TNewItemValues readValues(cli::Args& args)
+{
+    TNewItemValues v;
+    v.ItemType = cli::toInt(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
+    if (v.ItemType < 1 || v.ItemType > 4)
+        throw cli::EUsage(QStringLiteral("--type must be 1 to 4"));
+    v.Title = args.requiredOption(QStringLiteral("title"));
+    v.ItemURL = args.option(QStringLiteral("url"), QString());
+    v.SourceURL = args.option(QStringLiteral("source-url"), QString());
+    v.PreviewText = args.option(QStringLiteral("preview"), QString());
+    v.KeyWords = args.option(QStringLiteral("keywords"), QString());
+    v.Categories = args.option(QStringLiteral("categories"), QString());
+    v.Comments = args.option(QStringLiteral("comments"), QString());
+    if (const auto file = args.option(QStringLiteral("content")))
+        v.Content = cli::readFileBytes(*file);
+    return v;
+}
+
+int printAdded(const TCliStore& s, int id)
+{
+    QJsonObject o{{QStringLiteral("UniqueID"), id}};
+    if (!s.ui.uploads.isEmpty())
+        o.insert(QStringLiteral("uploads"), QJsonArray::fromStringList(s.ui.uploads));
+    cli::printJson(o);
+    return 0;
+}
+
+int libraryInit(cli::Context& ctx, cli::Args& args)
+{
+    args.finish();
+    auto s = openStore(ctx);
+    QJsonObject versions;
+    for (const auto& [table, version] : s->store->TableVersions())
+        versions.insert(table, version);
+    cli::printJson(QJsonObject{{QStringLiteral("database"), s->store->database().fileName()},
+                               {QStringLiteral("tables"), versions}});
+    return 0;
+}
+
+int libraryList(cli::Context& ctx, cli::Args& args)
+{
+    const bool full = args.flag(QStringLiteral("full"));
+    args.finish();
+    auto s = openStore(ctx);
+    cli::printJson(itemsJson(s->store->LibraryItems(full), TItemTable::Library, full));
+    return 0;
+}
+
+int libraryAddFolder(cli::Context& ctx, cli::Args& args)
+{
+    const int parent = cli::toInt(args.requiredOption(QStringLiteral("parent")), QStringLiteral("--parent"));
+    const QString title = args.requiredOption(QStringLiteral("title"));
+    args.finish();
+    auto s = openStore(ctx);
+    return printAdded(*s, s->store->AddFolder(parent, title));
+}
+
+int libraryAddItem(cli::Context& ctx, cli::Args& args)
+{
+    const int folder = cli::toInt(args.requiredOption(QStringLiteral("folder")), QStringLiteral("--folder"));
+    const TNewItemValues values = readValues(args);
+    args.finish();
+    auto s = openStore(ctx);
+    return printAdded(*s, s->store->AddLibraryItem(folder, values));
+}
+
+int libraryDelete(cli::Context& ctx, cli::Args& args)
+{
+    const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
+    args.finish();
+    auto s = openStore(ctx);
+    if (!s->store->Item(TItemTable::Library, id))
+        throw cli::EFailure(QStringLiteral("There is no Library item %1.").arg(id));
+    s->store->DeleteLibraryItem(id);
+    return 0;
+}
+
+int workpadList(cli::Context& ctx, cli::Args& args)
+{
+    const bool full = args.flag(QStringLiteral("full"));
+    args.finish();
+    auto s = openStore(ctx);
+    cli::printJson(itemsJson(s->store->WorkPadItems(full), TItemTable::WorkPad, full));
+    return 0;
+}
+
+int workpadAdd(cli::Context& ctx, cli::Args& args)
+{
+    const int position = args.intOption(QStringLiteral("position"), 0);
+    const int libraryID = args.intOption(QStringLiteral("library-id"), -1);
+    const TNewItemValues values = readValues(args);
+    args.finish();
+    auto s = openStore(ctx);
+    return printAdded(*s, s->store->AddWorkPadItem(libraryID, position, values));
+}
+
+void requireWorkPadItem(TCliStore& s, int id)
+{
+    if (!s.store->Item(TItemTable::WorkPad, id))
+        throw cli::EFailure(QStringLiteral("There is no WorkPad item %1.").arg(id));
+}
+
+int workpadMove(cli::Context& ctx, cli::Args& args)
+{
+    const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
+    const int position = cli::toInt(args.positional(QStringLiteral("POSITION")), QStringLiteral("POSITION"));
+    args.finish();
+    auto s = openStore(ctx);
+    requireWorkPadItem(*s, id);
+    s->store->MoveWorkPadItem(id, position);
+    cli::printJson(itemsJson(s->store->WorkPadItems(), TItemTable::WorkPad, false));
+    return 0;
+}
+
+int workpadDelete(cli::Context& ctx, cli::Args& args)
+{
+    const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
+    args.finish();
+    auto s = openStore(ctx);
+    requireWorkPadItem(*s, id);
+    s->store->SetCurrentItemID(TItemTable::WorkPad, id);
+    s->store->DeleteWorkPadItem();
+    cli::printJson(QJsonObject{{QStringLiteral("current"), s->store->CurrentItemID(TItemTable::WorkPad)}});
+    return 0;
+}
+
+int workpadClear(cli::Context& ctx, cli::Args& args)
+{
+    args.finish();
+    auto s = openStore(ctx);
+    s->store->ClearWorkPad();
+    return 0;
+}
+
+int workpadCopyFromLibrary(cli::Context& ctx, cli::Args& args)
+{
+    const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
+    const int position = args.intOption(QStringLiteral("position"), 0);
+    args.finish();
+    auto s = openStore(ctx);
+    if (!s->store->Item(TItemTable::Library, id))
+        throw cli::EFailure(QStringLiteral("There is no Library item %1.").arg(id));
+    s->store->SetCurrentItemID(TItemTable::Library, id);
+    const int newID = s->store->CopyToWorkPad(TItemTable::Library, position);
+    if (newID == 0)
+        throw cli::EFailure(s->ui.lastMessage.isEmpty() ? QStringLiteral("Nothing was copied.") : s->ui.lastMessage);
+    return printAdded(*s, newID);
+}
+
+int workpadRender(cli::Context& ctx, cli::Args& args)
+{
+    args.finish();
+    auto s = openStore(ctx);
+    const TRenderedPost post = s->store->RenderWorkPad();
+    cli::printJson(QJsonObject{{QStringLiteral("title"), post.Title}, {QStringLiteral("html"), post.HTML}});
+    return 0;
+}
+
+QJsonObject styleJson(const TContentStyle& st, bool current)
+{
+    return QJsonObject{{QStringLiteral("UniqueID"), st.UniqueID},
+                       {QStringLiteral("DisplayName"), st.DisplayName},
+                       {QStringLiteral("current"), current}};
+}
+
+int stylesList(cli::Context& ctx, cli::Args& args)
+{
+    const bool full = args.flag(QStringLiteral("full"));
+    args.finish();
+    auto s = openStore(ctx);
+    QJsonArray a;
+    for (const TContentStyle& st : s->store->Styles()) {
+        QJsonObject o = styleJson(st, st.UniqueID == s->store->CurrentStyleID());
+        if (full) {
+            const QList<QPair<QString, QString>> texts = {
+                {QStringLiteral("HTMLHeader"), st.HTMLHeader},
+                {QStringLiteral("HTMLFooter"), st.HTMLFooter},
+                {QStringLiteral("HTMLItemSep"), st.HTMLItemSep},
+                {QStringLiteral("HTMLItemTemplate"), st.HTMLItemTemplate},
+                {QStringLiteral("HTMLItemTplSrcURL"), st.HTMLItemTplSrcURL},
+                {QStringLiteral("HTMLItemTplItemURL"), st.HTMLItemTplItemURL},
+                {QStringLiteral("HTMLPrvHead"), st.HTMLPrvHead},
+                {QStringLiteral("HTMLPrvFoot"), st.HTMLPrvFoot},
+                {QStringLiteral("HTMLPrvRow"), st.HTMLPrvRow},
+                {QStringLiteral("HTMLPrvSourceURL"), st.HTMLPrvSourceURL},
+                {QStringLiteral("HTMLPrvItemURL"), st.HTMLPrvItemURL}};
+            for (const auto& [name, text] : texts)
+                o.insert(name, text.isNull() ? QJsonValue() : QJsonValue(text));
+        }
+        a.append(o);
+    }
+    cli::printJson(a);
+    return 0;
+}
+
+int stylesCurrent(cli::Context& ctx, cli::Args& args)
+{
+    const auto id = args.optionalPositional();
+    args.finish();
+    const int wanted = id ? cli::toInt(*id, QStringLiteral("ID")) : 0;
+    auto s = openStore(ctx);
+    if (id) {
+        if (!s->store->Style(wanted))
+            throw cli::EFailure(QStringLiteral("There is no content style %1.").arg(wanted));
+        s->store->SetCurrentStyleID(wanted);
+        s->store->SaveCurrentStyle();
+    }
+    cli::printJson(styleJson(s->store->CurrentStyle(), true));
+    return 0;
+}
+
+int search(cli::Context& ctx, cli::Args& args)
+{
+    const QString tableText = args.requiredOption(QStringLiteral("table"));
+    const QString text = args.requiredOption(QStringLiteral("text"));
+    const auto fieldsText = args.option(QStringLiteral("fields"));
+    args.finish();
+    TItemTable table;
+    if (tableText.compare(QLatin1String("Library"), Qt::CaseInsensitive) == 0)
+        table = TItemTable::Library;
+    else if (tableText.compare(QLatin1String("WorkPad"), Qt::CaseInsensitive) == 0)
+        table = TItemTable::WorkPad;
+    else
+        throw cli::EUsage(QStringLiteral("--table must be Library or WorkPad"));
+    QStringList fields = ufunc_MRTDatabase::DefaultSearchFields();
+    if (fieldsText) {
+        fields.clear();
+        for (const QString& f : fieldsText->split(QLatin1Char(','), Qt::SkipEmptyParts))
+            fields.append(f.trimmed());
+    }
+    auto s = openStore(ctx);
+    QList<TMarletItem> found;
+    for (const int id : s->store->SearchItems(table, text, fields)) {
+        if (auto item = s->store->Item(table, id))
+            found.append(*item);
+    }
+    cli::printJson(itemsJson(found, table, false));
+    return 0;
+}
+
+const QString kValueUsage = QStringLiteral(
+    "--type N --title T [--url U] [--source-url U] [--preview T] [--keywords K] [--categories C] "
+    "[--comments C] [--content FILE]");
+
+const bool registered = cli::registerCommands({
+    {QStringLiteral("library init"), QString(), QStringLiteral("create or open the database and print the table versions"), libraryInit},
+    {QStringLiteral("library list"), QStringLiteral("[--full]"), QStringLiteral("all Library rows as JSON"), libraryList},
+    {QStringLiteral("library add-folder"), QStringLiteral("--parent ID --title T"), QStringLiteral("add a folder (-1: top level)"), libraryAddFolder},
+    {QStringLiteral("library add-item"), QStringLiteral("--folder ID ") + kValueUsage, QStringLiteral("add an item to a folder"), libraryAddItem},
+    {QStringLiteral("library delete"), QStringLiteral("ID"), QStringLiteral("delete a Library row and everything below it"), libraryDelete},
+    {QStringLiteral("workpad list"), QStringLiteral("[--full]"), QStringLiteral("the WorkPad rows in their order"), workpadList},
+    {QStringLiteral("workpad add"), QStringLiteral("[--position P] [--library-id ID] ") + kValueUsage, QStringLiteral("add a WorkPad item (at the end unless --position)"), workpadAdd},
+    {QStringLiteral("workpad move"), QStringLiteral("ID POSITION"), QStringLiteral("move a WorkPad item to a position"), workpadMove},
+    {QStringLiteral("workpad delete"), QStringLiteral("ID"), QStringLiteral("delete a WorkPad item and close the gap"), workpadDelete},
+    {QStringLiteral("workpad clear"), QString(), QStringLiteral("delete every WorkPad item"), workpadClear},
+    {QStringLiteral("workpad copy-from-library"), QStringLiteral("ID [--position P]"), QStringLiteral("copy a Library item into the WorkPad"), workpadCopyFromLibrary},
+    {QStringLiteral("workpad render"), QString(), QStringLiteral("render the WorkPad with the current content style"), workpadRender},
+    {QStringLiteral("styles list"), QStringLiteral("[--full]"), QStringLiteral("the content styles"), stylesList},
+    {QStringLiteral("styles current"), QStringLiteral("[ID]"), QStringLiteral("show or set the current content style"), stylesCurrent},
+    {QStringLiteral("search"), QStringLiteral("--table Library|WorkPad --text WORDS [--fields Title,HTMLContent,...]"), QStringLiteral("full-text search of items"), search},
+});
+
+} // namespace

@@ -1,0 +1,643 @@
+#include "FakeStoreUI.h"
+#include "SQLiteDatabase.h"
+#include "TMarletIniFile.h"
+#include "TMarletStore.h"
+#include "TSingleInstanceLock.h"
+#include "UnitFunc_nvAppPath.h"
+#include "uclass_nvSQLite.h"
+#include "ufunc_MRTDatabase.h"
+#include "ufunc_SplitDelimited.h"
+
+#include <QFile>
+#include <QLockFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using UnitFunc_nvAppPath::AppPathsForFolder;
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    FakeStoreUI m_ui;
+    std::unique_ptr<TMarletStore> m_store;
+
+    TMarletStore& open()
+    {
+        m_store = std::make_unique<TMarletStore>(AppPathsForFolder(m_dir.path()), &m_ui);
+        m_store->OpenDatabase();
+        return *m_store;
+    }
+
+    // A WorkPad of n rows titled "1".."n".
+    TMarletStore& workPadOf(int n)
+    {
+        TMarletStore& s = open();
+        for (int i = 1; i <= n; ++i) {
+            TNewItemValues v;
+            v.ItemType = TItemType::HTML;
+            v.Title = QString::number(i);
+            s.AddWorkPadItem(-1, 0, v);
+        }
+        return s;
+    }
+
+    QString workPadOrder()
+    {
+        QStringList titles;
+        int expected = 1;
+        for (const TMarletItem& item : m_store->WorkPadItems()) {
+            // The order is always 1..n without gaps.
+            if (item.RecordOrder != expected++)
+                return QStringLiteral("gap at ") + item.Title;
+            titles.append(item.Title);
+        }
+        return titles.join(QLatin1Char(','));
+    }
+
+    int idOfTitle(TItemTable table, const QString& title)
+    {
+        const auto items = table == TItemTable::Library ? m_store->LibraryItems() : m_store->WorkPadItems();
+        for (const TMarletItem& item : items) {
+            if (item.Title == title)
+                return item.UniqueID;
+        }
+        return 0;
+    }
+
+    int addLibraryItem(int folder, int type, const QString& title, const QString& html = QString())
+    {
+        TNewItemValues v;
+        v.ItemType = type;
+        v.Title = title;
+        v.Content = html.toUtf8();
+        return m_store->AddLibraryItem(folder, v);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_store.reset();
+        m_ui = FakeStoreUI();
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void cleanup() { m_store.reset(); }
+
+    void newDatabaseHasDefaults()
+    {
+        TMarletStore& s = open();
+        QVERIFY(QFile::exists(m_dir.path() + QStringLiteral("/Data/MRTDB.sqlite")));
+        const QList<QPair<QString, QString>> expected = {
+            {QStringLiteral("AutoNum"), QStringLiteral("1.0")},
+            {QStringLiteral("ItemCategories"), QStringLiteral("1.0")},
+            {QStringLiteral("PublishStyles"), QStringLiteral("1.0")},
+            {QStringLiteral("Publishers"), QStringLiteral("1.1")},
+            {QStringLiteral("Library"), QStringLiteral("1.0")},
+            {QStringLiteral("WorkPad"), QStringLiteral("1.0")}};
+        QCOMPARE(s.TableVersions(), expected);
+        QCOMPARE(s.ItemCategories(), QStringList({QStringLiteral("Personal"), QStringLiteral("Business"),
+                                                  QStringLiteral("Fun"), QStringLiteral("Ideas")}));
+        const QList<TContentStyle> styles = s.Styles();
+        QStringList names;
+        QList<int> ids;
+        for (const TContentStyle& st : styles) {
+            names.append(st.DisplayName);
+            ids.append(st.UniqueID);
+        }
+        QCOMPARE(names, QStringList({QStringLiteral("Simple"), QStringLiteral("Source URL"), QStringLiteral("Reporter"),
+                                     QStringLiteral("Detailed"), QStringLiteral("Blue"), QStringLiteral("Elegant")}));
+        QCOMPARE(ids, QList<int>({1001, 1002, 1003, 1004, 1005, 1006}));
+        QCOMPARE(styles.at(0).HTMLItemTemplate, QStringLiteral("<DIV><#HTMLContent></DIV>"));
+        QVERIFY(styles.at(0).HTMLFooter.endsWith(QStringLiteral("\" TARGET=\"_blank\">Marlet</A></I></FONT></DIV></BODY></HTML>")));
+        QVERIFY(styles.at(4).HTMLItemSep.isNull()); // Blue: NULL separator
+        QCOMPARE(styles.at(4).HTMLFooter.left(8), QStringLiteral("</TABLE>"));
+        QCOMPARE(styles.at(1).HTMLItemTemplate, QStringLiteral("<DIV><#HTMLContent></DIV><#SourceURL>"));
+
+        const QList<TMarletItem> library = s.LibraryItems();
+        QCOMPARE(library.size(), 1);
+        QCOMPARE(library.at(0).UniqueID, 1007);
+        QCOMPARE(library.at(0).Title, QStringLiteral("New Folder"));
+        QCOMPARE(library.at(0).ParentID, -1);
+        QCOMPARE(library.at(0).ItemType, 0);
+        QCOMPARE(library.at(0).AutoGeneratePreview, 0);
+
+        // Opening again adds nothing and keeps counting.
+        open();
+        QCOMPARE(m_store->LibraryItems().size(), 1);
+        QCOMPARE(m_store->Styles().size(), 6);
+        QCOMPARE(m_store->ItemCategories().size(), 4);
+        QCOMPARE(m_store->NextUniqueID(), 1008);
+    }
+
+    void identifiersAreNeverReused()
+    {
+        TMarletStore& s = open();
+        const int a = addLibraryItem(1007, TItemType::HTML, QStringLiteral("a"));
+        const int b = addLibraryItem(1007, TItemType::HTML, QStringLiteral("b"));
+        QCOMPARE(b, a + 1);
+        s.DeleteLibraryItem(b);
+        s.DeleteLibraryItem(a);
+        open();
+        QCOMPARE(m_store->NextUniqueID(), b + 1);
+    }
+
+    void publishersVersions_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1.0 is upgraded") << 1 << 0 << QStringLiteral("1.1");
+        QTest::newRow("unknown version stays") << 2 << 3 << QStringLiteral("2.3");
+    }
+
+    void publishersVersions()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QString, expected);
+        {
+            QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
+            TSQLiteDatabase db;
+            db.open(m_dir.path() + QStringLiteral("/Data/") + ufunc_MRTDatabase::DatabaseFileName());
+            db.exec(QStringLiteral(
+                "CREATE TABLE Publishers (UniqueID INTEGER PRIMARY KEY, PublisherType INTEGER, "
+                "DisplayName VARCHAR(30), Host VARCHAR(50), Port INTEGER, EndPoint VARCHAR(100), "
+                "BlogID VARCHAR(20), UName VARCHAR(30), PWD VARCHAR(30), URL VARCHAR(100), SupportedAPI INTEGER);"
+                "INSERT INTO Publishers VALUES (5, 1, 'My blog', 'host', 80, '/x', 'b', 'u', 'p', 'http://h/', 2);"));
+            TnvSQLiteAutoNum autoNum(&db);
+            autoNum.SetTableVersion(QStringLiteral("Publishers"), major, minor);
+        }
+        open();
+        QCOMPARE(m_store->autoNum().TableVersion(QStringLiteral("Publishers")), expected);
+        if (expected == QLatin1String("1.1")) {
+            const QList<TPublisherRecord> rows = m_store->Publishers();
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.at(0).DisplayName, QStringLiteral("My blog"));
+            QVERIFY(rows.at(0).BlogAdminURL.isEmpty());
+            // A second start finds 1.1 and changes nothing.
+            open();
+            QCOMPARE(m_store->Publishers().size(), 1);
+        }
+        // The other tables were created around it.
+        QCOMPARE(m_store->Styles().size(), 6);
+    }
+
+    void partialDatabaseGetsMissingTables()
+    {
+        {
+            QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
+            TSQLiteDatabase db;
+            db.open(m_dir.path() + QStringLiteral("/Data/") + ufunc_MRTDatabase::DatabaseFileName());
+            db.exec(QStringLiteral("CREATE TABLE ItemCategories (Title VARCHAR(25)); "
+                                   "INSERT INTO ItemCategories VALUES ('Mine');"));
+            TnvSQLiteAutoNum(&db).SetTableVersion(QStringLiteral("ItemCategories"), 1, 0);
+        }
+        TMarletStore& s = open();
+        QCOMPARE(s.ItemCategories(), QStringList({QStringLiteral("Mine")}));
+        QCOMPARE(s.Styles().size(), 6);
+        QCOMPARE(s.LibraryItems().size(), 1);
+    }
+
+    void buildSQLAssignments()
+    {
+        const QStringList items = {QStringLiteral("UniqueID"), QStringLiteral("1001"),
+                                   QStringLiteral("DisplayName"), QStringLiteral("'Simple'")};
+        QCOMPARE(BuildSQLAssignments(true, items), QStringLiteral(" (UniqueID, DisplayName) VALUES (1001, 'Simple') "));
+        QCOMPARE(BuildSQLAssignments(false, items), QStringLiteral("UniqueID = 1001, DisplayName = 'Simple'"));
+        QCOMPARE(SQLQuoted(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    }
+
+    void passwordIsStoredScrambled_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("ascii") << QStringLiteral("secret pass ~\x7f");
+        QTest::newRow("non-ascii kept") << QStringLiteral("p\u00e9\u20ac\tx");
+        QTest::newRow("empty") << QString();
+    }
+
+    void passwordIsStoredScrambled()
+    {
+        QFETCH(QString, password);
+        TMarletStore& s = open();
+        TPublisherRecord p;
+        p.PWD = password;
+        const int id = s.InsertPublisher(p);
+        QCOMPARE(s.Publisher(id)->PWD, password);
+        auto st = s.database().prepare(QStringLiteral("SELECT PWD FROM Publishers WHERE UniqueID = ?1"));
+        st.bind(1, id);
+        QVERIFY(st.step());
+        const QString stored = st.columnText(0);
+        QCOMPARE(stored.size(), password.size());
+        for (qsizetype i = 0; i < password.size(); ++i) {
+            const ushort c = password.at(i).unicode();
+            if (c < 32 || c > 127)
+                QCOMPARE(stored.at(i), password.at(i));
+        }
+        if (password.size() > 3)
+            QVERIFY(stored != password);
+    }
+
+    void workPadOrders_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("add at 0 appends") << 3 << "add" << 0 << 0 << "1,2,3,new" << "new";
+        QTest::newRow("add at -1 appends") << 3 << "add" << -1 << 0 << "1,2,3,new" << "new";
+        QTest::newRow("add to empty") << 0 << "add" << 0 << 0 << "new" << "new";
+        QTest::newRow("add at 2 of 3") << 3 << "add" << 2 << 0 << "1,new,2,3" << "new";
+        QTest::newRow("add beyond end") << 3 << "add" << 9 << 0 << "1,2,3,new" << "new";
+        QTest::newRow("add at last+1") << 3 << "add" << 4 << 0 << "1,2,3,new" << "new";
+        QTest::newRow("move 1 onto 3") << 4 << "move" << 1 << 3 << "2,3,1,4" << "1";
+        QTest::newRow("move 4 onto 2") << 4 << "move" << 4 << 2 << "1,4,2,3" << "4";
+        QTest::newRow("move onto no row") << 4 << "move" << 2 << 0 << "1,3,4,2" << "2";
+        QTest::newRow("move beyond end") << 4 << "move" << 1 << 99 << "2,3,4,1" << "1";
+        QTest::newRow("move onto itself") << 4 << "move" << 3 << 3 << "1,2,3,4" << "3";
+        QTest::newRow("delete 2 of 3") << 3 << "delete" << 2 << 0 << "1,3" << "3";
+        QTest::newRow("delete last") << 3 << "delete" << 3 << 0 << "1,2" << "2";
+        QTest::newRow("delete only") << 1 << "delete" << 1 << 0 << "" << "";
+    }
+
+    void workPadOrders()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, operation);
+        QFETCH(int, a);
+        QFETCH(int, b);
+        QFETCH(QString, expected);
+        QFETCH(QString, current);
+        TMarletStore& s = workPadOf(rows);
+        if (operation == QLatin1String("add")) {
+            TNewItemValues v;
+            v.ItemType = TItemType::Hyperlink;
+            v.Title = QStringLiteral("new");
+            s.AddWorkPadItem(-1, a, v);
+        } else if (operation == QLatin1String("move")) {
+            s.MoveWorkPadItem(idOfTitle(TItemTable::WorkPad, QString::number(a)), b);
+        } else {
+            s.SetCurrentItemID(TItemTable::WorkPad, idOfTitle(TItemTable::WorkPad, QString::number(a)));
+            s.DeleteWorkPadItem();
+        }
+        QCOMPARE(workPadOrder(), expected);
+        const auto cur = s.CurrentItem(TItemTable::WorkPad);
+        QCOMPARE(cur ? cur->Title : QString(), current);
+    }
+
+    void workPadGapAndClear()
+    {
+        TMarletStore& s = workPadOf(3);
+        s.MoveWorkPadItem(-1, 2); // only opens a gap
+        QCOMPARE(s.RecordOrderOf(idOfTitle(TItemTable::WorkPad, QStringLiteral("2"))), 3);
+        QCOMPARE(s.LastRecordOrder(), 4);
+        QCOMPARE(s.RecordOrderOf(424242), 0);
+        s.ClearWorkPad();
+        QCOMPARE(s.LastRecordOrder(), 0);
+        s.DeleteWorkPadItem(); // empty: nothing happens
+        QVERIFY(s.WorkPadItems().isEmpty());
+    }
+
+    void modifiedFlagAndNewRowOptions()
+    {
+        TMarletStore& s = open();
+        TMarletOptions options;
+        options.ImgDropResponse = 1;
+        options.RegeneratePreviewOnEdit = false;
+        s.setOptions(options);
+        const int lib = addLibraryItem(1007, TItemType::ImageLink, QStringLiteral("img"));
+        QCOMPARE(s.Item(TItemTable::Library, lib)->ShowIMGAsAnchor, 1);
+        QCOMPARE(s.Item(TItemTable::Library, lib)->AutoGeneratePreview, 0);
+        s.setOptions(TMarletOptions());
+        // Existing items keep their value.
+        QCOMPARE(s.Item(TItemTable::Library, lib)->ShowIMGAsAnchor, 1);
+
+        s.SetCurrentItemID(TItemTable::Library, lib);
+        const int copy = s.CopyToWorkPad(TItemTable::Library, 0);
+        TMarletItem row = *s.Item(TItemTable::WorkPad, copy);
+        QCOMPARE(row.IsModified, 0);
+        QCOMPARE(row.LibraryID, lib);
+        TNewItemValues v;
+        v.ItemType = TItemType::HTML;
+        v.Title = QStringLiteral("dropped");
+        const int dropped = s.AddWorkPadItem(-1, 1, v);
+        QCOMPARE(s.Item(TItemTable::WorkPad, dropped)->IsModified, 1);
+        // Renumbering is not an edit.
+        QCOMPARE(s.Item(TItemTable::WorkPad, copy)->IsModified, 0);
+        QCOMPARE(s.Item(TItemTable::WorkPad, copy)->RecordOrder, 2);
+        s.SetItemTitle(TItemTable::WorkPad, copy, QStringLiteral("renamed"));
+        QCOMPARE(s.Item(TItemTable::WorkPad, copy)->IsModified, 1);
+    }
+
+    void copyRules()
+    {
+        TMarletStore& s = open();
+        const int item = addLibraryItem(1007, TItemType::HTML, QStringLiteral("x"), QStringLiteral("<b>x</b>"));
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToLibrary(TItemTable::Library, 1007));
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToWorkPad(TItemTable::WorkPad, 0));
+        s.SetCurrentItemID(TItemTable::Library, 1007);
+        QCOMPARE(s.CopyToWorkPad(TItemTable::Library, 0), 0);
+        QCOMPARE(m_ui.messages, QStringList({QStringLiteral("Copying Folders not yet supported.")}));
+        QCOMPARE(m_ui.kinds.value(0), TMessageKind::Information);
+
+        s.SetCurrentItemID(TItemTable::Library, item);
+        const int wp = s.CopyToWorkPad(TItemTable::Library, 0);
+        s.SetCurrentItemID(TItemTable::WorkPad, wp);
+        try {
+            s.CopyToLibrary(TItemTable::WorkPad, -1);
+            QFAIL("copy to root accepted");
+        } catch (const EMarletError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Unable to copy to root."));
+        }
+        const int back = s.CopyToLibrary(TItemTable::WorkPad, 1007);
+        const TMarletItem copied = *s.Item(TItemTable::Library, back);
+        QCOMPARE(copied.HTMLContent, QStringLiteral("<b>x</b>"));
+        QCOMPARE(copied.ParentID, 1007);
+        QCOMPARE(copied.CreationDate, s.Item(TItemTable::Library, item)->CreationDate);
+    }
+
+    void embeddedFilesAreUploadedNotStored()
+    {
+        TMarletStore& s = open();
+        TNewItemValues v;
+        v.ItemType = TItemType::EmbeddedFile;
+        v.Content = "/tmp/a.png\n\n/tmp/b c.zip\r\n";
+        QCOMPARE(s.AddLibraryItem(1007, v), 0);
+        QCOMPARE(s.AddWorkPadItem(-1, 0, v), 0);
+        QCOMPARE(m_ui.uploads, QStringList({QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip"),
+                                            QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip")}));
+        QCOMPARE(s.LibraryItems().size(), 1);
+        QVERIFY(s.WorkPadItems().isEmpty());
+    }
+
+    void deletingAFolderDeletesItsTree()
+    {
+        TMarletStore& s = open();
+        const int top = s.AddFolder(-1, QStringLiteral("top"));
+        const int sub = s.AddFolder(top, QStringLiteral("sub"));
+        addLibraryItem(sub, TItemType::HTML, QStringLiteral("deep"));
+        addLibraryItem(1007, TItemType::HTML, QStringLiteral("other"));
+        s.SetCurrentItemID(TItemTable::Library, idOfTitle(TItemTable::Library, QStringLiteral("deep")));
+        s.DeleteLibraryItem(top);
+        QStringList left;
+        for (const TMarletItem& item : s.LibraryItems())
+            left.append(item.Title);
+        QCOMPARE(left, QStringList({QStringLiteral("New Folder"), QStringLiteral("other")}));
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.AddFolder(top, QStringLiteral("orphan")));
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.MoveLibraryItem(1007, 1007));
+    }
+
+    void editItem()
+    {
+        TMarletStore& s = open();
+        TMarletOptions options;
+        options.RegeneratePreviewOnEdit = false;
+        s.setOptions(options);
+        const int fixed = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t"), QStringLiteral("<p>old</p>"));
+        s.setOptions(TMarletOptions());
+        const int regen = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t2"), QStringLiteral("<p>old</p>"));
+        const int link = addLibraryItem(1007, TItemType::Hyperlink, QStringLiteral("l"));
+        m_ui.editedTitle = QStringLiteral("new title");
+        m_ui.editedHTML = QStringLiteral("<HTML><BODY><p>brand new text</p></BODY></HTML>");
+
+        s.SetCurrentItemID(TItemTable::Library, fixed);
+        QVERIFY(s.EditItem(TItemTable::Library));
+        QCOMPARE(s.Item(TItemTable::Library, fixed)->Title, QStringLiteral("new title"));
+        QCOMPARE(s.Item(TItemTable::Library, fixed)->PreviewText, QString());
+        s.SetCurrentItemID(TItemTable::Library, regen);
+        QVERIFY(s.EditItem(TItemTable::Library));
+        QCOMPARE(s.Item(TItemTable::Library, regen)->PreviewText, QStringLiteral("brand new text"));
+
+        m_ui.editorAnswer = false;
+        QVERIFY(!s.EditItem(TItemTable::Library));
+        s.SetCurrentItemID(TItemTable::Library, link);
+        QVERIFY(s.EditItem(TItemTable::Library));
+        QCOMPARE(m_ui.propertiesFor, QList<int>({link}));
+        s.SetCurrentItemID(TItemTable::Library, 1007);
+        QVERIFY(!s.EditItem(TItemTable::Library));
+        QVERIFY(!s.EditItem(TItemTable::WorkPad)); // empty
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fields");
+        QTest::addColumn<QString>("expected");
+        const QString def = ufunc_MRTDatabase::DefaultSearchFields().join(QLatin1Char(','));
+        QTest::newRow("word in content") << "garden" << def << "html";
+        QTest::newRow("case-insensitive") << "GaRdEn" << def << "html";
+        QTest::newRow("markup not indexed") << "div" << def << "";
+        QTest::newRow("stop word never matches") << "the" << def << "";
+        QTest::newRow("hyphen splits") << "log" << def << "html";
+        QTest::newRow("hyphenated query") << "web-log" << def << "html";
+        QTest::newRow("apostrophe dropped") << "O'Brien" << def << "obrien";
+        QTest::newRow("apostrophe dropped both ways") << "obrien" << def << "obrien";
+        QTest::newRow("field not chosen") << "garden" << "Title,KeyWords" << "";
+        QTest::newRow("comments when chosen") << "remark" << "Comments" << "obrien";
+        QTest::newRow("comments not by default") << "remark" << def << "";
+        QTest::newRow("url field") << "example" << "ItemURL" << "obrien";
+        QTest::newRow("non-ascii word") << "caf\u00e9" << def << "html";
+        QTest::newRow("non-ascii case") << "CAF\u00c9" << def << "html";
+        QTest::newRow("all words required") << "garden nothing" << def << "";
+        QTest::newRow("empty text shows all") << "" << def << "obrien,html";
+        QTest::newRow("no field shows all") << "garden" << "" << "obrien,html";
+    }
+
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fields);
+        QFETCH(QString, expected);
+        TMarletStore& s = open();
+        TNewItemValues a;
+        a.ItemType = TItemType::Hyperlink;
+        a.Title = QStringLiteral("obrien");
+        a.KeyWords = QStringLiteral("O'Brien, people");
+        a.ItemURL = QStringLiteral("http://example.org/page");
+        a.Comments = QStringLiteral("a remark");
+        s.AddWorkPadItem(-1, 0, a);
+        TNewItemValues b;
+        b.ItemType = TItemType::HTML;
+        b.Title = QStringLiteral("html");
+        b.Content = QStringLiteral("<HTML><BODY><div class=\"x\">My web-log about the garden and the caf\u00e9</div></BODY></HTML>").toUtf8();
+        s.AddWorkPadItem(-1, 0, b);
+        QStringList found;
+        for (const int id : s.SearchItems(TItemTable::WorkPad, text, fields.split(QLatin1Char(','), Qt::SkipEmptyParts)))
+            found.append(s.Item(TItemTable::WorkPad, id)->Title);
+        QCOMPARE(found.join(QLatin1Char(',')), expected);
+    }
+
+    void searchIndexFollowsChanges()
+    {
+        TMarletStore& s = open();
+        const int id = addLibraryItem(1007, TItemType::HTML, QStringLiteral("one"), QStringLiteral("<p>apple</p>"));
+        const QStringList fields = {QStringLiteral("HTMLContent")};
+        QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("apple"), fields), QList<int>({id}));
+        TMarletItem item = *s.Item(TItemTable::Library, id);
+        item.HTMLContent = QStringLiteral("<p>pear</p>");
+        s.UpdateItem(TItemTable::Library, item);
+        QVERIFY(s.SearchItems(TItemTable::Library, QStringLiteral("apple"), fields).isEmpty());
+        QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("pear"), fields), QList<int>({id}));
+        s.DeleteLibraryItem(id);
+        QVERIFY(s.SearchItems(TItemTable::Library, QStringLiteral("pear"), fields).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.SearchItems(TItemTable::Library, QStringLiteral("x"), {QStringLiteral("Nope")}));
+    }
+
+    void searchExpressionQuotesWords()
+    {
+        bool nothing = false;
+        QCOMPARE(ufunc_MRTDatabase::BuildSearchExpression(QStringLiteral("blog \"x"), {QStringLiteral("title"), QStringLiteral("Comments")}, &nothing),
+                 QStringLiteral("{Title} : (\"BLOG\" AND \"X\") OR {Comments} : (\"BLOG\" AND \"X\")"));
+        QVERIFY(!nothing);
+        QVERIFY(ufunc_MRTDatabase::BuildSearchExpression(QStringLiteral("the of"), {QStringLiteral("Title")}, &nothing).isEmpty());
+        QVERIFY(nothing);
+    }
+
+    void settings()
+    {
+        TMarletStore& s = open();
+        const QString ini = s.paths().AppIniFile;
+        s.LoadSettings(); // no file: defaults
+        QCOMPARE(s.CurrentStyleID(), 1001);
+        QVERIFY(s.options().RegeneratePreviewOnEdit);
+        QVERIFY(!QFile::exists(ini));
+
+        m_ui.configureAnswer = false;
+        QVERIFY(!s.ConfigureOptions());
+        QVERIFY(!QFile::exists(ini));
+
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("; kept\r\n[General]\r\nini_CurrentStyleID=1005\r\n[Desktop]\r\nLeft = 10\r\n");
+        f.close();
+        s.LoadSettings();
+        QCOMPARE(s.CurrentStyle().DisplayName, QStringLiteral("Blue"));
+        m_ui.configureAnswer = true;
+        m_ui.configured.ClearOnExit = true;
+        m_ui.configured.ImgDropResponse = 1;
+        QVERIFY(s.ConfigureOptions());
+        s.SetCurrentStyleID(424242); // a deleted style: the first one is current
+        QCOMPARE(s.CurrentStyleID(), 1001);
+        s.SaveCurrentStyle();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("; kept\r\n[General]\r\nini_CurrentStyleID=1001\r\n[Desktop]\r\nLeft = 10\r\n"
+                                         "[WorkPad]\r\nini_Workpad_ClearOnExit=1\r\nini_WorkPad_ArchiveOnClear=0\r\n"
+                                         "[DragDrop]\r\nini_DD_ImgDropResponse=1\r\n"
+                                         "[Item]\r\nini_Item_RegeneratePreviewOnEdit=1\r\n"));
+    }
+
+    void iniFile_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("unchanged value keeps bytes") << QByteArray("[A]\nk = 5 \n") << "k" << "5" << QByteArray("[A]\nk = 5 \n");
+        QTest::newRow("replace keeps other lines") << QByteArray("[A]\r\n;c\r\nk=1\r\nz=2") << "K" << "7" << QByteArray("[A]\r\n;c\r\nk=7\r\nz=2");
+        QTest::newRow("new key at section end") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << "k" << "v" << QByteArray("[A]\nx=1\nk=v\n\n[B]\ny=2\n");
+        QTest::newRow("last line without eol") << QByteArray("[A]\nx=1") << "k" << "v" << QByteArray("[A]\nx=1\nk=v\n");
+        QTest::newRow("backslashes kept") << QByteArray("[A]\np=C:\\x\\y\n") << "q" << "a\\b" << QByteArray("[A]\np=C:\\x\\y\nq=a\\b\n");
+        QTest::newRow("General section as is") << QByteArray("[General]\nx=1\n") << "x" << "2" << QByteArray("[General]\nx=2\n");
+    }
+
+    void iniFile()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, expected);
+        TMarletIniFile ini;
+        ini.loadFromData(input);
+        QCOMPARE(ini.data(), input);
+        const QString section = input.startsWith("[General]") ? QStringLiteral("General") : QStringLiteral("a");
+        ini.writeString(section, key, value);
+        QCOMPARE(ini.data(), expected);
+        QCOMPARE(ini.readString(section, key), value);
+    }
+
+    void iniTypedValues()
+    {
+        TMarletIniFile ini;
+        ini.loadFromData("[S]\nb2=2\nb0=0\nbad=x\ni=-12\n");
+        QVERIFY(ini.readBool(QStringLiteral("S"), QStringLiteral("b2"), false));
+        QVERIFY(!ini.readBool(QStringLiteral("S"), QStringLiteral("b0"), true));
+        QVERIFY(ini.readBool(QStringLiteral("S"), QStringLiteral("bad"), true));
+        QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("i"), 0), -12);
+        QCOMPARE(ini.readInteger(QStringLiteral("Network"), QStringLiteral("TimeoutSeconds"), 60), 60);
+        ini.writeBool(QStringLiteral("S"), QStringLiteral("b0"), true);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("b0")), QStringLiteral("1"));
+    }
+
+    void splitDelimited_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty") << "" << QStringList();
+        QTest::newRow("trailing delimiter") << "a," << QStringList({QStringLiteral("a"), QStringLiteral("")});
+        QTest::newRow("quoted delimiter") << "\"a,b\",c" << QStringList({QStringLiteral("a,b"), QStringLiteral("c")});
+        QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\"" << QStringList({QStringLiteral("say \"hi\"")});
+        QTest::newRow("control chars skipped") << "\x01\x02" "a,\tb" << QStringList({QStringLiteral("a"), QStringLiteral("b")});
+        QTest::newRow("blanks kept") << "a b, c" << QStringList({QStringLiteral("a b"), QStringLiteral(" c")});
+    }
+
+    void splitDelimited()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QCOMPARE(SplitDelimited(text), expected);
+    }
+
+    void appPaths_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("windows name") << "/opt/m/Marlet.exe" << "Marlet";
+        QTest::newRow("no extension") << "/opt/m/Marlet" << "Marlet";
+        QTest::newRow("renamed") << "/opt/m/MyCopy.bin" << "MyCopy";
+        QTest::newRow("extension repeated") << "/opt/m/a.exe.exe" << "a";
+    }
+
+    void appPaths()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, base);
+        const auto p = UnitFunc_nvAppPath::AppPathsForExecutable(exe);
+        QCOMPARE(p.AppFolder, QStringLiteral("/opt/m/"));
+        QCOMPARE(p.AppBaseName, base);
+        QCOMPARE(p.AppIniFile, QStringLiteral("/opt/m/") + base + QStringLiteral(".ini"));
+        QCOMPARE(p.DataFolder, QStringLiteral("/opt/m/Data/"));
+        QCOMPARE(p.DropFolder, QStringLiteral("/opt/m/DropData/"));
+    }
+
+    void singleInstanceLock()
+    {
+        const QString name = QStringLiteral("Marlet Test %1").arg(QCoreApplication::applicationPid());
+        QString path;
+        {
+            TSingleInstanceLock first(name);
+            QVERIFY(first.tryLock());
+            TSingleInstanceLock second(name);
+            QVERIFY(!second.tryLock());
+            path = first.lockFilePath();
+        }
+        QVERIFY(!QFile::exists(path));
+        // A lock left by a process that no longer runs is taken over.
+        QFile stale(path);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.write("2147483000\nMarlet\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        stale.close();
+        TSingleInstanceLock again(name);
+        QVERIFY(again.tryLock());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
