@@ -1,0 +1,7 @@
+#include "TMRTCategoryComboBox.h"
+
+void TMRTCategoryComboBox::showPopup()
+{
+  Q_EMIT initPopup();
+  TMRTCheckComboBox::showPopup();
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolBar;
+class QWidget;
+class TMRTBlogManager;
+class TMRTCheckComboBox;
+class TMRTHTMLEdit;
+class TMRTSpellChecker;
+class TMRTThesaurus;
+
+// The HTML item editor: title and document of one HTML item, or the rendered WorkPad before it
+// is published. One instance per program, created on first use and kept.
+class Tdlg_MRTHTMLEditor : public QDialog
+{
+  Q_OBJECT
+
+public:
+  // blog may be null (no publishing panel work); appFolder holds the spelling files.
+  explicit Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& appFolder, QWidget* parent = nullptr);
+  ~Tdlg_MRTHTMLEditor() override;
+
+  // Both are modal; true when the user left with the save command (title and html replaced).
+  bool EditItemContent(QString& title, QString& html);
+  bool EditPublishContent(QString& title, QString& html);
+
+  // Asks for a post title; tests replace it. Returns false when cancelled.
+  using TTitlePrompt = std::function<bool(QWidget* parent, const QString& caption, const QString& prompt, QString& value)>;
+  static void setTitlePrompt(TTitlePrompt prompt);
+
+  TMRTHTMLEdit* DHTMLEdit() const { return m_edit; }
+  QString DocumentFile() const { return m_documentFile; }
+  QAction* action(const QString& name) const;
+
+  // Commands that tests and the menus share.
+  void ProfEditorDisplayChanged();
+  void UpdateFont(QObject* sender);
+  void ChangeBullets(QAction* chosen);
+  void ChangeALign(QAction* chosen);
+  void LoadDocument(const QString& fileName);
+  void SaveDocument(const QString& fileName);
+  void SaveRTF(const QString& fileName);
+  void ClearDocument();
+  void RefreshPublishers();
+
+  void act_BlogPostExecute();
+  void act_Table_Insert_TableExecute();
+  void act_Table_PropertiesExecute();
+  void act_SpellCheckExecute();
+  void act_ThesaurusExecute();
+  void act_SpellSetupExecute();
+  void dxBarCombo_ServerChange();
+  void cxCheckComboBox1PropertiesInitPopup();
+
+  TMRTSpellChecker& spellChecker();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  static TTitlePrompt& titlePromptFn();
+  bool runEntry(const QString& captionPrefix, const QString& saveCaption, QString& title, QString& html);
+  void createActions();
+  void createMenus();
+  void createToolbars(class QVBoxLayout* layout);
+  QAction* addAction(const QString& name, const QString& caption, const QString& hint = {});
+  void TableModify(QAction* chosen);
+  void onPageChanging(int index);
+  QString chooseOpenHtml();
+  QString chooseSaveHtml();
+  QString chooseSaveRtf();
+  void setFontBoxesEnabled(bool name, bool size, bool color, bool select);
+
+  TMRTBlogManager* m_blog;
+  QString m_appFolder;
+  TMRTHTMLEdit* m_edit = nullptr;
+  QLineEdit* m_title = nullptr;
+  QTabWidget* m_pages = nullptr;
+  QWidget* m_pageWysiwyg = nullptr;
+  QWidget* m_pageSource = nullptr;
+  QWidget* m_pagePublish = nullptr;
+  QPlainTextEdit* m_source = nullptr;
+  QFontComboBox* m_fontName = nullptr;
+  QComboBox* m_fontSize = nullptr;
+  QComboBox* m_fontColor = nullptr;
+  QComboBox* m_server = nullptr;
+  TMRTCheckComboBox* m_categories = nullptr;
+  QMenu* m_serverMenu = nullptr;
+  QMenu* m_fontMenu = nullptr;
+  class QMenuBar* m_menuBar = nullptr;
+  QHash<QString, QAction*> m_actions;
+  QList<QToolBar*> m_toolbars;
+  QString m_documentFile;
+  QString m_lastDir;
+  bool Updating = false;
+  bool m_saved = false;
+  std::unique_ptr<TMRTSpellChecker> m_spell;
+  std::unique_ptr<TMRTThesaurus> m_thesaurus;
+};
