@@ -421,6 +421,21 @@ TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request)
     endpoint.port = Port;
     endpoint.endPoint = EndPoint;
     endpoint.timeoutSeconds = TimeoutSeconds;
+    // The busy pointer shows for the length of the call, whatever ends it.
+    struct TBusy
+    {
+        TMRTBlogUserInterface* ui;
+        explicit TBusy(TMRTBlogUserInterface* u) : ui(u)
+        {
+            if (ui)
+                ui->beginBusy();
+        }
+        ~TBusy()
+        {
+            if (ui)
+                ui->endBusy();
+        }
+    } busy(m_ui);
     const TXmlRpcValue result = TXmlRpcClient::call(endpoint, request);
     if (result.isFault()) {
         throw EMRTReturnException(QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +

@@ -61,6 +61,9 @@ private Q_SLOTS:
     void discoverFromPages();
     void discoverAgainstPythonServer();
 
+    // marlet-cli end to end
+    void cliAgainstLocalServers();
+
 private:
     QString m_dataDir;
 };
