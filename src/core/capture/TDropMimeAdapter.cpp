@@ -13,7 +13,8 @@
 //   8-bit text (AnsiText), the first of:
 //     - Windows' "HTML Format" (application/x-qt-windows-mime;value="HTML Format"): its raw
 //       bytes exactly as the clipboard holds them, header and byte offsets included;
-//     - text/html (Firefox, Chromium, LibreOffice on Linux), turned into the same clipboard HTML
+//     - text/html (Firefox, Chromium, LibreOffice on Linux; UTF-8, or UTF-16 from some Firefox
+//       versions), turned into the same clipboard HTML
 //       by BuildClipboardHTML with the page address the browser offers: Firefox's
 //       text/x-moz-url-priv, or chromium/x-source-url;
 //     - the plain text below, as UTF-8 bytes.
@@ -92,6 +93,18 @@ QString unicodeText(const QMimeData& mime)
         return mime.text();
     const QByteArray legacy = firstOf(mime, {QStringLiteral("STRING"), QStringLiteral("TEXT")});
     return legacy.isEmpty() ? QString() : QString::fromUtf8(legacy);
+}
+
+// text/html as Unicode. Some Firefox versions write it as UTF-16 without a byte order mark,
+// which the charset sniffing of QMimeData::html() takes for UTF-8.
+QString offeredHtml(const QMimeData& mime)
+{
+    if (!mime.hasHtml())
+        return {};
+    const QByteArray raw = mime.data(QStringLiteral("text/html"));
+    if (raw.size() >= 2 && raw.size() % 2 == 0 && raw.contains('\0'))
+        return decodeText(raw);
+    return mime.html();
 }
 
 QString sourceAddress(const QMimeData& mime)
@@ -214,8 +227,8 @@ TDropInputs FromMimeData(const QMimeData& mime)
     in.Text.UnicodeText = unicodeText(mime);
     if (!rawClipboardHTML.isEmpty())
         in.Text.AnsiText = BytesToAnsiText(rawClipboardHTML);
-    else if (mime.hasHtml() && !mime.html().isEmpty())
-        in.Text.AnsiText = BuildClipboardHTML(mime.html(), sourceAddress(mime));
+    else if (const QString html = offeredHtml(mime); !html.isEmpty())
+        in.Text.AnsiText = BuildClipboardHTML(html, sourceAddress(mime));
     else if (!in.Text.UnicodeText.isEmpty())
         in.Text.AnsiText = UnicodeToAnsiText(in.Text.UnicodeText);
     const QByteArray rtf =

@@ -1,5 +1,7 @@
 #include "THtmlRtfWriter.h"
 
+#include "uFunc_HtmlEntities.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -11,94 +13,6 @@
 #include <functional>
 
 namespace {
-
-const QHash<QString, char16_t>& namedEntities()
-{
-    static const QHash<QString, char16_t> table = [] {
-        QHash<QString, char16_t> t;
-        t.insert(QStringLiteral("amp"), '&');
-        t.insert(QStringLiteral("lt"), '<');
-        t.insert(QStringLiteral("gt"), '>');
-        t.insert(QStringLiteral("quot"), '"');
-        t.insert(QStringLiteral("apos"), '\'');
-        // The Latin-1 block, in code order from U+00A0.
-        static const char* latin1[] = {
-            "nbsp",   "iexcl", "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-            "uml",    "copy",  "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-            "deg",    "plusmn", "sup2",  "sup3",   "acute",  "micro",  "para",   "middot",
-            "cedil",  "sup1",  "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-            "Agrave", "Aacute", "Acirc", "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-            "Egrave", "Eacute", "Ecirc", "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-            "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml",   "times",
-            "Oslash", "Ugrave", "Uacute", "Ucirc", "Uuml",   "Yacute", "THORN",  "szlig",
-            "agrave", "aacute", "acirc", "atilde", "auml",   "aring",  "aelig",  "ccedil",
-            "egrave", "eacute", "ecirc", "euml",   "igrave", "iacute", "icirc",  "iuml",
-            "eth",    "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml",   "divide",
-            "oslash", "ugrave", "uacute", "ucirc", "uuml",   "yacute", "thorn",  "yuml"};
-        for (int i = 0; i < 96; ++i)
-            t.insert(QString::fromLatin1(latin1[i]), char16_t(0xA0 + i));
-        const std::pair<const char*, char16_t> more[] = {
-            {"euro", 0x20AC},   {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},
-            {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"ldquo", 0x201C}, {"rdquo", 0x201D},
-            {"sbquo", 0x201A},  {"bdquo", 0x201E},  {"bull", 0x2022},  {"trade", 0x2122},
-            {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030}, {"lsaquo", 0x2039},
-            {"rsaquo", 0x203A}, {"OElig", 0x0152},  {"oelig", 0x0153}, {"Scaron", 0x0160},
-            {"scaron", 0x0161}, {"Yuml", 0x0178},   {"fnof", 0x0192},  {"circ", 0x02C6},
-            {"tilde", 0x02DC},  {"ensp", 0x2002},   {"emsp", 0x2003},  {"thinsp", 0x2009}};
-        for (const auto& [name, code] : more)
-            t.insert(QString::fromLatin1(name), code);
-        return t;
-    }();
-    return table;
-}
-
-// Text with its character references decoded.
-QString decodeEntities(const QString& text)
-{
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('&')) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
-        if (semi < 0 || semi - i > 12) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const QString name = text.mid(i + 1, semi - i - 1);
-        bool ok = false;
-        char32_t code = 0;
-        if (name.startsWith(QLatin1Char('#'))) {
-            if (name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X')))
-                code = name.mid(2).toUInt(&ok, 16);
-            else
-                code = name.mid(1).toUInt(&ok, 10);
-            ok = ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        } else {
-            const auto it = namedEntities().constFind(name);
-            if (it != namedEntities().constEnd()) {
-                code = *it;
-                ok = true;
-            }
-        }
-        if (!ok) {
-            out += c;
-            ++i;
-            continue;
-        }
-        out += QString::fromUcs4(&code, 1);
-        i = semi + 1;
-    }
-    return out;
-}
 
 struct Tag
 {
@@ -148,7 +62,7 @@ Tag parseTag(const QString& body)
             }
         }
         if (!attr.isEmpty())
-            tag.attributes.insert(attr, decodeEntities(value));
+            tag.attributes.insert(attr, uFunc_HtmlEntities::DecodeCharacterReferences(value));
         else if (i < n && value.isEmpty())
             ++i;
     }
@@ -177,7 +91,7 @@ public:
         QString text;
         auto flushText = [&] {
             if (!text.isEmpty()) {
-                addText(decodeEntities(text));
+                addText(uFunc_HtmlEntities::DecodeCharacterReferences(text));
                 text.clear();
             }
         };

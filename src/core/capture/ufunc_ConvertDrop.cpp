@@ -3,6 +3,7 @@
 #include "EMarletError.h"
 #include "UnitFunc_nvURLFuncs.h"
 #include "uFunc_Cp1252.h"
+#include "uFunc_HtmlEntities.h"
 #include "uFunc_RTFtoHTML.h"
 #include "ufunc_HTML.h"
 
@@ -163,14 +164,16 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
             const QString element =
                 ufunc_HTML::ExtractBetween(cf.Fragment, QStringLiteral("<IMG"), QStringLiteral(">"));
             if (!element.isEmpty()) {
-                item.PreviewText = fieldText(
-                    ufunc_HTML::AttributeValue(element, QStringLiteral("<IMG"), QStringLiteral(">"),
-                                               QStringLiteral("ALT=")),
-                    true);
-                item.Title = fieldText(
-                    ufunc_HTML::AttributeValue(element, QStringLiteral("<IMG"), QStringLiteral(">"),
-                                               QStringLiteral("SRC=")),
-                    true);
+                // Attribute values are HTML: "&amp;" in an address is "&", and the characters
+                // the fragment turned into entities are characters again.
+                auto attribute = [&](const QString& name) {
+                    return uFunc_HtmlEntities::DecodeCharacterReferences(fieldText(
+                        ufunc_HTML::AttributeValue(element, QStringLiteral("<IMG"),
+                                                   QStringLiteral(">"), name),
+                        true));
+                };
+                item.PreviewText = attribute(QStringLiteral("ALT="));
+                item.Title = attribute(QStringLiteral("SRC="));
                 address = item.Title;
             }
         }

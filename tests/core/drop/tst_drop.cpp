@@ -172,7 +172,7 @@ private Q_SLOTS:
             << 5 << 3 << QStringLiteral("Rich") << QStringLiteral("Rich") << QString() << QString()
             << QByteArray("<HTML><HEAD></HEAD><BODY><p>Rich</p>\r\n</BODY></HTML>");
         QTest::newRow("image with IMG element")
-            << 6 << 4 << QStringLiteral("cat.jpg") << QStringLiteral("A cat") << QStringLiteral("http://s.org/img/cat.jpg")
+            << 6 << 4 << QStringLiteral("cat.jpg?s=1&t=2") << QStringLiteral("A \"cat\"") << QStringLiteral("http://s.org/img/cat.jpg?s=1&t=2")
             << QStringLiteral("http://s.org/p/") << QByteArray();
         QTest::newRow("image without ALT, address ending in a slash")
             << 7 << 4 << QStringLiteral("Dropped Image") << QStringLiteral("http://s.org/img/")
@@ -208,7 +208,7 @@ private Q_SLOTS:
             in.Text.RichText = QStringLiteral("{\\rtf1 Rich\\par}");
             break;
         case 6:
-            in = clipboardHtml(makeClipboard("<!--StartFragment-->", "<IMG SRC=\"../img/cat.jpg\" ALT=\"A cat\">",
+            in = clipboardHtml(makeClipboard("<!--StartFragment-->", "<IMG SRC=\"../img/cat.jpg?s=1&amp;t=2\" ALT=\"A &quot;cat&quot;\">",
                                              "<!--EndFragment-->", "http://s.org/p/"));
             in.Image.Present = true;
             in.Files.FileNames = {QStringLiteral("/tmp/cached.jpg")};
@@ -283,6 +283,10 @@ private Q_SLOTS:
                                        << QStringLiteral("cat%20photo.jpg")
                                        << QStringLiteral("https://www.example.org/images/cat%20photo.jpg")
                                        << QStringLiteral("https://www.example.org/pets/cats.html") << QString();
+        QTest::newRow("Firefox image, UTF-16 HTML") << QStringLiteral("firefox-image-utf16.drag") << 4
+                                                    << QStringLiteral("caf\u00e9.png")
+                                                    << QStringLiteral("https://www.example.org/town/pics/caf\u00e9.png")
+                                                    << QStringLiteral("https://www.example.org/town/") << QString();
         QTest::newRow("Chromium selection") << QStringLiteral("chromium-selection.drag") << 3
                                             << QStringLiteral("Bold words and more") << QString()
                                             << QString() << QStringLiteral("<DIV>Bold words and more</DIV>");
