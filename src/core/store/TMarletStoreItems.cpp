@@ -93,6 +93,37 @@ void bindItem(TSQLiteStatement& st, const TMarletItem& item)
 
 const QString kEmptyPost = QStringLiteral("<DIV>&nbsp;</DIV>");
 
+// True when a character that the plain text keeps is certainly visible: a character above the
+// blank outside tags, other than the start of "&nbsp;". Tags are cut the way the plain-text
+// conversion cuts them. A post of any length usually answers within its first few characters,
+// so the full conversion runs only for posts that may be empty.
+bool hasVisibleText(const QString& html)
+{
+    qsizetype pos = 0;
+    const qsizetype n = html.size();
+    while (pos < n) {
+        const qsizetype gt = html.indexOf(QLatin1Char('>'), pos);
+        const qsizetype lt = gt < 0 ? -1 : html.indexOf(QLatin1Char('<'), pos);
+        const qsizetype keptEnd = (lt < 0 || lt > gt) ? n : lt;
+        for (qsizetype i = pos; i < keptEnd; ++i) {
+            const QChar c = html.at(i);
+            if (c.unicode() <= 32)
+                continue;
+            if (c == QLatin1Char('&') && QStringView(html).mid(i, 6).compare(QLatin1String("&nbsp;"), Qt::CaseInsensitive) == 0) {
+                i += 5;
+                continue;
+            }
+            if (c == QLatin1Char('&'))
+                return false; // an entity: leave the decision to the full conversion
+            return true;
+        }
+        if (keptEnd == n)
+            break;
+        pos = gt + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---- Rows ---------------------------------------------------------------------------------------
@@ -372,15 +403,19 @@ void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
     if (position < 1 || position > last)
         position = c == 0 ? last + 1 : last;
     // Renumbering moves positions only: the rows are not edited, so their ModifiedDate and
-    // IsModified stay as they are.
-    if (c > 0) {
-        auto st = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1"));
-        st.bind(1, c).exec();
-    }
-    openGap(position);
-    if (c > 0) {
-        auto st = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
-        st.bind(1, uniqueID).bind(2, position).exec();
+    // IsModified stay as they are. Closing the old place and opening the new one are folded
+    // into one statement over the rows between the two places; the result is the same as
+    // shifting everything after the old place down and everything from the new place up.
+    if (c == 0) {
+        openGap(position);
+    } else if (c != position) {
+        auto st = m_db.prepare(
+            c < position
+                ? QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1 AND RecordOrder <= ?2")
+                : QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE RecordOrder >= ?2 AND RecordOrder < ?1"));
+        st.bind(1, c).bind(2, position).exec();
+        auto place = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
+        place.bind(1, uniqueID).bind(2, position).exec();
     }
     transaction.commit();
     Q_EMIT workPadChanged();
@@ -674,7 +709,8 @@ TRenderedPost TMarletStore::RenderWorkPad()
             result += separator;
         result += rendered;
     }
-    if (ufunc_HTML::HTMLToText(result).isEmpty() && !result.toUpper().contains(QLatin1String("<IMG")))
+    if (!hasVisibleText(result) && ufunc_HTML::HTMLToText(result).isEmpty()
+        && !result.toUpper().contains(QLatin1String("<IMG")))
         result = kEmptyPost;
     post.HTML = style.HTMLHeader + result + style.HTMLFooter;
     return post;

@@ -1,0 +1,214 @@
+// Speed of the content store: full-text search against a LIKE scan on a large Library, WorkPad
+// renumbering, rendering the WorkPad, and creating a new database.
+#include "SQLiteDatabase.h"
+#include "TMarletStore.h"
+#include "ufunc_MRTDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using UnitFunc_nvAppPath::AppPathsForFolder;
+
+// A vocabulary of made-up words so that every word occurs in a known share of the items.
+QStringList vocabulary()
+{
+    static QStringList words;
+    if (words.isEmpty()) {
+        const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo", "ze", "pa",
+                                   "de", "gi", "ho", "ju", "be", "fo"};
+        QRandomGenerator rng(42);
+        while (words.size() < 20000) {
+            QString w;
+            const int n = 2 + int(rng.bounded(3));
+            for (int i = 0; i < n; ++i)
+                w += QLatin1String(syllables[rng.bounded(16)]);
+            words.append(w);
+        }
+    }
+    return words;
+}
+
+// Realistic item HTML between 1 and 5 KB: paragraphs, links and emphasis.
+QString itemHTML(QRandomGenerator& rng, bool withRareWord)
+{
+    const QStringList& words = vocabulary();
+    const int target = 1024 + int(rng.bounded(4096));
+    QString html = QStringLiteral("<HTML><HEAD></HEAD><BODY>");
+    while (html.size() < target) {
+        html += QStringLiteral("<P class=\"text\">");
+        for (int i = 0; i < 40; ++i) {
+            const QString& w = words.at(int(rng.bounded(words.size())));
+            if (i % 13 == 5)
+                html += QStringLiteral("<A HREF=\"http://www.example.org/") + w + QStringLiteral("\">") + w + QStringLiteral("</A> ");
+            else if (i % 17 == 3)
+                html += QStringLiteral("<B>") + w + QStringLiteral("</B> ");
+            else
+                html += w + QLatin1Char(' ');
+        }
+        html += QStringLiteral("</P>\r\n");
+    }
+    if (withRareWord)
+        html += QStringLiteral("<DIV>zanzibarine</DIV>");
+    return html + QStringLiteral("</BODY></HTML>");
+}
+
+struct TLibraryFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TMarletStore> store;
+
+    TLibraryFixture()
+    {
+        store = std::make_unique<TMarletStore>(AppPathsForFolder(dir.path()));
+        store->OpenDatabase();
+        QRandomGenerator rng(7);
+        TSQLiteDatabase& db = store->database();
+        TSQLiteTransaction transaction(db);
+        auto st = db.prepare(QStringLiteral(
+            "INSERT INTO Library (UniqueID, ParentID, ItemType, CreationDate, ModifiedDate, Title, "
+            "HTMLContent, PreviewText, KeyWords, Categories) VALUES (?1, 1007, 3, ?2, ?2, ?3, ?4, ?5, ?6, ?7)"));
+        const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+        const QStringList& words = vocabulary();
+        for (int i = 0; i < 100000; ++i) {
+            // One item in a thousand holds the sought word.
+            const QString html = itemHTML(rng, i % 1000 == 500);
+            st.reset();
+            st.bind(1, 2000 + i)
+                .bind(2, now)
+                .bind(3, words.at(int(rng.bounded(words.size()))) + QLatin1Char(' ') + words.at(int(rng.bounded(words.size()))))
+                .bind(4, html)
+                .bind(5, QStringLiteral("preview text"))
+                .bind(6, words.at(int(rng.bounded(words.size()))))
+                .bind(7, QStringLiteral("Personal"));
+            st.exec();
+        }
+        transaction.commit();
+    }
+};
+
+TLibraryFixture& library()
+{
+    static TLibraryFixture fixture;
+    return fixture;
+}
+
+void BM_SearchLibrary(benchmark::State& state)
+{
+    TMarletStore& store = *library().store;
+    const QStringList fields = ufunc_MRTDatabase::DefaultSearchFields();
+    qsizetype found = 0;
+    for (auto _ : state) {
+        found = store.SearchItems(TItemTable::Library, QStringLiteral("zanzibarine"), fields).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+}
+
+void BM_LikeScanLibrary(benchmark::State& state)
+{
+    TSQLiteDatabase& db = library().store->database();
+    qsizetype found = 0;
+    for (auto _ : state) {
+        auto st = db.prepare(QStringLiteral(
+            "SELECT UniqueID FROM Library WHERE Title LIKE ?1 OR HTMLContent LIKE ?1 OR KeyWords LIKE ?1 "
+            "OR Categories LIKE ?1"));
+        st.bind(1, QStringLiteral("%zanzibarine%"));
+        found = 0;
+        while (st.step())
+            ++found;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+}
+
+struct TWorkPadFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TMarletStore> store;
+
+    explicit TWorkPadFixture(int rows, bool withContent)
+    {
+        store = std::make_unique<TMarletStore>(AppPathsForFolder(dir.path()));
+        store->OpenDatabase();
+        QRandomGenerator rng(3);
+        TSQLiteTransaction transaction(store->database());
+        for (int i = 0; i < rows; ++i) {
+            TNewItemValues v;
+            v.ItemType = i % 4 == 0 ? TItemType::Hyperlink : TItemType::HTML;
+            v.Title = QStringLiteral("Item %1").arg(i);
+            v.ItemURL = QStringLiteral("http://www.example.org/%1").arg(i);
+            v.SourceURL = i % 2 ? QStringLiteral("http://source.example.org/%1").arg(i) : QString();
+            if (withContent)
+                v.Content = itemHTML(rng, false).toUtf8();
+            store->AddWorkPadItem(-1, 0, v);
+        }
+        transaction.commit();
+    }
+};
+
+void BM_MoveWorkPadItem10000(benchmark::State& state)
+{
+    static TWorkPadFixture fixture(10000, false);
+    TMarletStore& store = *fixture.store;
+    const QList<TMarletItem> items = store.WorkPadItems();
+    const int first = items.first().UniqueID;
+    bool down = true;
+    for (auto _ : state) {
+        // First row to the end and back: the largest renumbering there is.
+        store.MoveWorkPadItem(first, down ? 10000 : 1);
+        down = !down;
+    }
+}
+
+void BM_RenderWorkPad1000(benchmark::State& state)
+{
+    static TWorkPadFixture fixture(1000, true);
+    TMarletStore& store = *fixture.store;
+    store.SetCurrentStyleID(1004); // "Detailed": the richest default template
+    qsizetype size = 0;
+    for (auto _ : state) {
+        size = store.RenderWorkPad().HTML.size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["html_chars"] = double(size);
+}
+
+void BM_NewDatabase(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dir = std::make_unique<QTemporaryDir>();
+        TMarletStore store(AppPathsForFolder(dir->path()));
+        state.ResumeTiming();
+        store.OpenDatabase();
+        state.PauseTiming();
+        store.CloseDatabase();
+        dir.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_NewDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveWorkPadItem10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderWorkPad1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchLibrary)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LikeScanLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
