@@ -8,6 +8,9 @@
 namespace {
 QByteArray trimmed(const QByteArray& text)
 {
+    // A UTF-8 byte order mark written by an editor belongs to no section or key name.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        return text.mid(3).trimmed();
     return text.trimmed();
 }
 

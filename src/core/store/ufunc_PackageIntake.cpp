@@ -55,8 +55,8 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                 // Most likely the drop pad is still writing it: the rest waits for next time.
                 result.Error = e.message();
                 for (qsizetype rest = k; rest < files.size(); ++rest)
-                    result.LeftBehind.append({files[rest], rest == k ? e.message()
-                                                                     : QStringLiteral("not tried")});
+                    result.LeftBehind.append(
+                        {files[rest], rest == k ? e.message() : QStringLiteral("not tried")});
                 failed = true;
                 break;
             }
@@ -90,7 +90,8 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
             if (!QFile::remove(file)) {
                 // The item is stored; a package that cannot be removed would come in twice, so
                 // say so.
-                result.LeftBehind.append({file, QStringLiteral("stored, but the file could not be deleted")});
+                result.LeftBehind.append(
+                    {file, QStringLiteral("stored, but the file could not be deleted")});
             }
             result.TakenIn.append({file, f.ItemType, id, f.Title});
         }

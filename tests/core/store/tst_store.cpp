@@ -545,6 +545,7 @@ private Q_SLOTS:
         QTest::newRow("new key at section end") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << "k" << "v" << QByteArray("[A]\nx=1\nk=v\n\n[B]\ny=2\n");
         QTest::newRow("last line without eol") << QByteArray("[A]\nx=1") << "k" << "v" << QByteArray("[A]\nx=1\nk=v\n");
         QTest::newRow("backslashes kept") << QByteArray("[A]\np=C:\\x\\y\n") << "q" << "a\\b" << QByteArray("[A]\np=C:\\x\\y\nq=a\\b\n");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << "k" << "2" << QByteArray("\xEF\xBB\xBF[A]\nk=2\n");
         QTest::newRow("General section as is") << QByteArray("[General]\nx=1\n") << "x" << "2" << QByteArray("[General]\nx=2\n");
     }
 
