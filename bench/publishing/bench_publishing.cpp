@@ -18,24 +18,40 @@ namespace {
 // About 5 MB: posts with HTML bodies holding entities and characters outside ASCII.
 QByteArray recentPostsAnswer()
 {
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<methodResponse><params><param><value><array><data>\n";
+    QByteArray out = "<?xml version=\"1.0\" "
+                     "encoding=\"UTF-8\"?>\n<methodResponse><params><param><value><array><data>\n";
     const QByteArray body =
-        QStringLiteral("&lt;p&gt;Caf\u00e9 na\u00efve \u20ac 10 &amp; more \u2014 \u201cquoted\u201d text about "
-                       "things &lt;a href=&quot;http://example.com/x?a=1&amp;b=2&quot;&gt;link&lt;/a&gt;&lt;/p&gt;\n")
+        QStringLiteral(
+            "&lt;p&gt;Caf\u00e9 na\u00efve \u20ac 10 &amp; more \u2014 \u201cquoted\u201d text "
+            "about "
+            "things &lt;a "
+            "href=&quot;http://example.com/x?a=1&amp;b=2&quot;&gt;link&lt;/a&gt;&lt;/p&gt;\n")
             .toUtf8()
             .repeated(12);
     int id = 1;
     while (out.size() < 5 * 1024 * 1024) {
         const QByteArray n = QByteArray::number(id++);
         out += "<value><struct>\n"
-               "<member><name>dateCreated</name><value><dateTime.iso8601>20240506T10:11:12</dateTime.iso8601></value></member>\n"
+               "<member><name>dateCreated</name><value><dateTime.iso8601>20240506T10:11:12</"
+               "dateTime.iso8601></value></member>\n"
                "<member><name>userid</name><value><string>7</string></value></member>\n"
-               "<member><name>postid</name><value><int>" + n + "</int></value></member>\n"
-               "<member><name>description</name><value><string>" + body + "</string></value></member>\n"
-               "<member><name>title</name><value><string>Post number " + n + "</string></value></member>\n"
-               "<member><name>link</name><value><string>http://blog.example.com/?p=" + n + "</string></value></member>\n"
-               "<member><name>permaLink</name><value><string>http://blog.example.com/?p=" + n + "</string></value></member>\n"
-               "<member><name>categories</name><value><array><data><value><string>Main Page</string></value>"
+               "<member><name>postid</name><value><int>" +
+               n +
+               "</int></value></member>\n"
+               "<member><name>description</name><value><string>" +
+               body +
+               "</string></value></member>\n"
+               "<member><name>title</name><value><string>Post number " +
+               n +
+               "</string></value></member>\n"
+               "<member><name>link</name><value><string>http://blog.example.com/?p=" +
+               n +
+               "</string></value></member>\n"
+               "<member><name>permaLink</name><value><string>http://blog.example.com/?p=" +
+               n +
+               "</string></value></member>\n"
+               "<member><name>categories</name><value><array><data><value><string>Main "
+               "Page</string></value>"
                "<value><string>News</string></value></data></array></value></member>\n"
                "<member><name>mt_allow_comments</name><value><int>1</int></value></member>\n"
                "<member><name>mt_allow_pings</name><value><boolean>0</boolean></value></member>\n"
@@ -74,14 +90,13 @@ void BM_PythonXmlRpcLoads(benchmark::State& state)
     }
     file.write(answer());
     file.flush();
-    const QString script = QStringLiteral(
-        "import sys, time, xmlrpc.client\n"
-        "data = open(sys.argv[1], 'rb').read()\n"
-        "xmlrpc.client.loads(data)\n"
-        "n = 5\n"
-        "t = time.perf_counter()\n"
-        "for _ in range(n): xmlrpc.client.loads(data)\n"
-        "print((time.perf_counter() - t) / n)\n");
+    const QString script = QStringLiteral("import sys, time, xmlrpc.client\n"
+                                          "data = open(sys.argv[1], 'rb').read()\n"
+                                          "xmlrpc.client.loads(data)\n"
+                                          "n = 5\n"
+                                          "t = time.perf_counter()\n"
+                                          "for _ in range(n): xmlrpc.client.loads(data)\n"
+                                          "print((time.perf_counter() - t) / n)\n");
     for (auto _ : state) {
         QProcess python;
         python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, file.fileName()});
@@ -157,7 +172,8 @@ void BM_Upload50MB(benchmark::State& state)
         const qint64 before = currentRss();
         resetPeak();
         QString url;
-        if (!manager.UploadFile(QStringLiteral("1"), QStringLiteral("big.bin"), url, file.fileName())) {
+        if (!manager.UploadFile(QStringLiteral("1"), QStringLiteral("big.bin"), url,
+                                file.fileName())) {
             state.SkipWithError("upload failed");
             return;
         }

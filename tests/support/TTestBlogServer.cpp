@@ -40,7 +40,8 @@ bool TTestBlogServer::start()
             return m_port != 0;
         }
     }
-    m_error = QStringLiteral("blog server did not start: ") + QString::fromLocal8Bit(out + m_process.readAllStandardError());
+    m_error = QStringLiteral("blog server did not start: ") +
+              QString::fromLocal8Bit(out + m_process.readAllStandardError());
     return false;
 }
 

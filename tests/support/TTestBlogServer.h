@@ -28,7 +28,7 @@ public:
     bool start();
     void stop();
     quint16 port() const { return m_port; }
-    QString baseAddress() const; // "http://127.0.0.1:PORT"
+    QString baseAddress() const;  // "http://127.0.0.1:PORT"
     QString hostWithPort() const; // "127.0.0.1:PORT"
     QString errorText() const { return m_error; }
     static QString scriptPath();

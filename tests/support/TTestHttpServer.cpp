@@ -71,7 +71,9 @@ quint16 TTestHttpServer::port() const
 
 QString TTestHttpServer::baseAddress() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port());
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(port());
 }
 
 void TTestHttpServer::addAnswer(const TAnswer& answer)
@@ -108,12 +110,24 @@ QByteArray TTestHttpServer::httpResponse(int status, const QByteArray& body,
     QByteArray text = reason;
     if (text.isEmpty()) {
         switch (status) {
-        case 200: text = "OK"; break;
-        case 301: text = "Moved Permanently"; break;
-        case 302: text = "Found"; break;
-        case 404: text = "Not Found"; break;
-        case 500: text = "Internal Server Error"; break;
-        default: text = "Status"; break;
+        case 200:
+            text = "OK";
+            break;
+        case 301:
+            text = "Moved Permanently";
+            break;
+        case 302:
+            text = "Found";
+            break;
+        case 404:
+            text = "Not Found";
+            break;
+        case 500:
+            text = "Internal Server Error";
+            break;
+        default:
+            text = "Status";
+            break;
         }
     }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + text + "\r\n";
@@ -129,7 +143,8 @@ QByteArray TTestHttpServer::httpResponse(int status, const QByteArray& body,
 
 QByteArray TTestHttpServer::chunkedResponse(const QByteArray& body, int chunk)
 {
-    QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QByteArray out =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n";
     for (qsizetype i = 0; i < body.size(); i += chunk) {
         const QByteArray piece = body.mid(i, chunk);
         out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
@@ -169,8 +184,11 @@ void TTestHttpServer::onData(QTcpSocket* socket)
     const TAnswer answer = m_answers.at(std::min(m_next, int(m_answers.size()) - 1));
     ++m_next;
     switch (answer.kind) {
-    case TAnswer::Kind::Hang: return;
-    case TAnswer::Kind::Close: socket->disconnectFromHost(); return;
+    case TAnswer::Kind::Hang:
+        return;
+    case TAnswer::Kind::Close:
+        socket->disconnectFromHost();
+        return;
     case TAnswer::Kind::Respond:
         socket->write(answer.bytes);
         if (answer.closeAfter)

@@ -36,7 +36,12 @@ public:
 
     struct TAnswer
     {
-        enum class Kind { Respond, Hang, Close } kind = Kind::Respond;
+        enum class Kind
+        {
+            Respond,
+            Hang,
+            Close
+        } kind = Kind::Respond;
         QByteArray bytes;
         bool closeAfter = true; // close the connection once the answer is written
     };

@@ -73,8 +73,9 @@ void refusePasswordOption(const cli::Args& args)
 {
     for (const QString& a : args.remaining()) {
         if (a == QLatin1String("--password") || a.startsWith(QLatin1String("--password=")))
-            throw cli::EUsage(QStringLiteral("passwords are never taken from the command line; use "
-                                             "--password-file FILE or the environment variable MARLET_BLOG_PASSWORD"));
+            throw cli::EUsage(QStringLiteral(
+                "passwords are never taken from the command line; use "
+                "--password-file FILE or the environment variable MARLET_BLOG_PASSWORD"));
     }
 }
 
@@ -113,7 +114,8 @@ int apiFromText(const QString& text)
 
 std::unique_ptr<TMarletStore> openStore(const cli::Context& ctx, TMarletUserInterface* ui)
 {
-    auto store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), ui);
+    auto store =
+        std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), ui);
     store->OpenDatabase();
     return store;
 }
@@ -138,7 +140,8 @@ std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
         p.UniqueID = -1;
         p.SupportedAPI = apiFromText(args.requiredOption(QStringLiteral("api")));
         p.Host = args.requiredOption(QStringLiteral("host"));
-        p.Port = cli::toInt(args.option(QStringLiteral("port"), QStringLiteral("80")), QStringLiteral("--port"));
+        p.Port = cli::toInt(args.option(QStringLiteral("port"), QStringLiteral("80")),
+                            QStringLiteral("--port"));
         p.EndPoint = args.requiredOption(QStringLiteral("endpoint"));
         p.UName = args.requiredOption(QStringLiteral("user"));
         p.BlogID = args.option(QStringLiteral("blog-id"), QString());
@@ -168,13 +171,20 @@ QString dateText(const QDateTime& d)
 QJsonValue toJson(const TXmlRpcValue& v)
 {
     switch (v.kind()) {
-    case TXmlRpcKind::None: return QJsonValue();
-    case TXmlRpcKind::Int: return v.asInt();
-    case TXmlRpcKind::Boolean: return v.asBoolean();
-    case TXmlRpcKind::String: return v.asString();
-    case TXmlRpcKind::Double: return v.asDouble();
-    case TXmlRpcKind::Date: return dateText(v.asDate());
-    case TXmlRpcKind::Base64: return QString::fromLatin1(v.asBase64Text());
+    case TXmlRpcKind::None:
+        return QJsonValue();
+    case TXmlRpcKind::Int:
+        return v.asInt();
+    case TXmlRpcKind::Boolean:
+        return v.asBoolean();
+    case TXmlRpcKind::String:
+        return v.asString();
+    case TXmlRpcKind::Double:
+        return v.asDouble();
+    case TXmlRpcKind::Date:
+        return dateText(v.asDate());
+    case TXmlRpcKind::Base64:
+        return QString::fromLatin1(v.asBase64Text());
     case TXmlRpcKind::Struct: {
         QJsonObject o;
         for (qsizetype i = 0; i < v.memberCount(); ++i)
@@ -189,7 +199,8 @@ QJsonValue toJson(const TXmlRpcValue& v)
         return a;
     }
     case TXmlRpcKind::Fault:
-        return QJsonObject{{QStringLiteral("faultCode"), v.faultCode()}, {QStringLiteral("faultString"), v.faultString()}};
+        return QJsonObject{{QStringLiteral("faultCode"), v.faultCode()},
+                           {QStringLiteral("faultString"), v.faultString()}};
     }
     return QJsonValue();
 }
@@ -197,8 +208,10 @@ QJsonValue toJson(const TXmlRpcValue& v)
 TXmlRpcValue fromJson(const QJsonValue& j)
 {
     switch (j.type()) {
-    case QJsonValue::Bool: return TXmlRpcValue::fromBoolean(j.toBool());
-    case QJsonValue::String: return TXmlRpcValue::fromString(j.toString());
+    case QJsonValue::Bool:
+        return TXmlRpcValue::fromBoolean(j.toBool());
+    case QJsonValue::String:
+        return TXmlRpcValue::fromString(j.toString());
     case QJsonValue::Double: {
         const double d = j.toDouble();
         if (d == double(qint64(d)) && d >= -2147483648.0 && d <= 2147483647.0)
@@ -218,7 +231,9 @@ TXmlRpcValue fromJson(const QJsonValue& j)
             s.addMember(it.key(), fromJson(it.value()));
         return s;
     }
-    default: throw cli::EUsage(QStringLiteral("parameters may hold strings, numbers, booleans, arrays and objects, not null"));
+    default:
+        throw cli::EUsage(QStringLiteral(
+            "parameters may hold strings, numbers, booleans, arrays and objects, not null"));
     }
 }
 
@@ -248,18 +263,20 @@ int blogDiscover(cli::Context&, cli::Args& args)
     const TMRTDiscoveryResult r = TMRTBlogDiscovery::Discover(address, fetcher, user);
     if (!r.Attempted)
         throw cli::EUsage(QStringLiteral("the address is empty"));
-    static const char* pages[] = {"", "Auto Configure", "Manual Setup", "Login", "Select Blog", "Setup Complete"};
-    cli::printJson(QJsonObject{{QStringLiteral("Address"), r.Address},
-                               {QStringLiteral("Code"), r.Code},
-                               {QStringLiteral("SupportedAPI"), TMRTBlogManager::ApiName(r.Code)},
-                               {QStringLiteral("EndPointAddress"), r.EndPointAddress},
-                               {QStringLiteral("Host"), r.Host},
-                               {QStringLiteral("EndPoint"), r.EndPoint},
-                               {QStringLiteral("Port"), r.Port},
-                               {QStringLiteral("BlogID"), r.BlogID},
-                               {QStringLiteral("UserName"), r.UserName},
-                               {QStringLiteral("NextPage"), QString::fromLatin1(pages[int(r.NextPage)])},
-                               {QStringLiteral("Status"), r.StatusText}});
+    static const char* pages[] = {"",      "Auto Configure", "Manual Setup",
+                                  "Login", "Select Blog",    "Setup Complete"};
+    cli::printJson(
+        QJsonObject{{QStringLiteral("Address"), r.Address},
+                    {QStringLiteral("Code"), r.Code},
+                    {QStringLiteral("SupportedAPI"), TMRTBlogManager::ApiName(r.Code)},
+                    {QStringLiteral("EndPointAddress"), r.EndPointAddress},
+                    {QStringLiteral("Host"), r.Host},
+                    {QStringLiteral("EndPoint"), r.EndPoint},
+                    {QStringLiteral("Port"), r.Port},
+                    {QStringLiteral("BlogID"), r.BlogID},
+                    {QStringLiteral("UserName"), r.UserName},
+                    {QStringLiteral("NextPage"), QString::fromLatin1(pages[int(r.NextPage)])},
+                    {QStringLiteral("Status"), r.StatusText}});
     return r.Code != 0 ? 0 : 1;
 }
 
@@ -327,7 +344,8 @@ int blogPublish(cli::Context& ctx, cli::Args& args)
 {
     auto b = openBlog(ctx, args);
     const QString title = args.requiredOption(QStringLiteral("title"));
-    const QString content = QString::fromUtf8(cli::readFileBytes(args.requiredOption(QStringLiteral("content"))));
+    const QString content =
+        QString::fromUtf8(cli::readFileBytes(args.requiredOption(QStringLiteral("content"))));
     const QStringList categories = args.options(QStringLiteral("category"));
     args.finish();
     QString postID;
@@ -344,7 +362,8 @@ int blogDelete(cli::Context& ctx, cli::Args& args)
     const QString postID = args.positional(QStringLiteral("POSTID"));
     args.finish();
     const bool deleted = b->manager->BloggerDeletePost(postID);
-    cli::printJson(QJsonObject{{QStringLiteral("postid"), postID}, {QStringLiteral("deleted"), deleted}});
+    cli::printJson(
+        QJsonObject{{QStringLiteral("postid"), postID}, {QStringLiteral("deleted"), deleted}});
     return deleted ? 0 : 1;
 }
 
@@ -368,19 +387,20 @@ int blogUpload(cli::Context& ctx, cli::Args& args)
 QJsonObject publisherJson(const TPublisherRecord& p)
 {
     // The password itself is never printed.
-    return QJsonObject{{QStringLiteral("UniqueID"), p.UniqueID},
-                       {QStringLiteral("PublisherType"), p.PublisherType},
-                       {QStringLiteral("DisplayName"), p.DisplayName},
-                       {QStringLiteral("Host"), p.Host},
-                       {QStringLiteral("Port"), p.Port},
-                       {QStringLiteral("EndPoint"), p.EndPoint},
-                       {QStringLiteral("BlogID"), p.BlogID},
-                       {QStringLiteral("UName"), p.UName},
-                       {QStringLiteral("HasPassword"), !p.PWD.isEmpty()},
-                       {QStringLiteral("URL"), p.URL},
-                       {QStringLiteral("SupportedAPI"), p.SupportedAPI},
-                       {QStringLiteral("SupportedAPIName"), TMRTBlogManager::ApiName(p.SupportedAPI)},
-                       {QStringLiteral("BlogAdminURL"), p.BlogAdminURL}};
+    return QJsonObject{
+        {QStringLiteral("UniqueID"), p.UniqueID},
+        {QStringLiteral("PublisherType"), p.PublisherType},
+        {QStringLiteral("DisplayName"), p.DisplayName},
+        {QStringLiteral("Host"), p.Host},
+        {QStringLiteral("Port"), p.Port},
+        {QStringLiteral("EndPoint"), p.EndPoint},
+        {QStringLiteral("BlogID"), p.BlogID},
+        {QStringLiteral("UName"), p.UName},
+        {QStringLiteral("HasPassword"), !p.PWD.isEmpty()},
+        {QStringLiteral("URL"), p.URL},
+        {QStringLiteral("SupportedAPI"), p.SupportedAPI},
+        {QStringLiteral("SupportedAPIName"), TMRTBlogManager::ApiName(p.SupportedAPI)},
+        {QStringLiteral("BlogAdminURL"), p.BlogAdminURL}};
 }
 
 void applyPublisherOptions(cli::Args& args, TPublisherRecord& p)
@@ -455,40 +475,47 @@ int publishersDelete(cli::Context& ctx, cli::Args& args)
     if (!store->Publisher(id))
         throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));
     store->DeletePublisher(id);
-    cli::printJson(QJsonObject{{QStringLiteral("UniqueID"), id}, {QStringLiteral("deleted"), true}});
+    cli::printJson(
+        QJsonObject{{QStringLiteral("UniqueID"), id}, {QStringLiteral("deleted"), true}});
     return 0;
 }
 
 const QString kPublisherUsage = QStringLiteral(
     "(--publisher ID | --api CODE --host H [--port P] --endpoint E --user U [--blog-id B]) "
     "[--password-file FILE]");
-const QString kFieldUsage = QStringLiteral(
-    "[--name N] [--api CODE] [--host H] [--port P] [--endpoint E] [--user U] [--blog-id B] [--url U] "
-    "[--admin-url U] [--password-file FILE]");
+const QString kFieldUsage = QStringLiteral("[--name N] [--api CODE] [--host H] [--port P] "
+                                           "[--endpoint E] [--user U] [--blog-id B] [--url U] "
+                                           "[--admin-url U] [--password-file FILE]");
 
 const bool registered = cli::registerCommands({
     {QStringLiteral("blog call"), QStringLiteral("METHOD [PARAMS_JSON] ") + kPublisherUsage,
-     QStringLiteral("raw XML-RPC call; PARAMS_JSON is a JSON array; prints the result as JSON"), blogCall},
+     QStringLiteral("raw XML-RPC call; PARAMS_JSON is a JSON array; prints the result as JSON"),
+     blogCall},
     {QStringLiteral("blog discover"), QStringLiteral("URL [--user U]"),
      QStringLiteral("discovers a blog's XML-RPC interface from its address"), blogDiscover},
-    {QStringLiteral("blog userinfo"), kPublisherUsage, QStringLiteral("blogger.getUserInfo"), blogUserInfo},
-    {QStringLiteral("blog blogs"), kPublisherUsage, QStringLiteral("the user's blogs (blogger.getUsersBlogs)"), blogBlogs},
+    {QStringLiteral("blog userinfo"), kPublisherUsage, QStringLiteral("blogger.getUserInfo"),
+     blogUserInfo},
+    {QStringLiteral("blog blogs"), kPublisherUsage,
+     QStringLiteral("the user's blogs (blogger.getUsersBlogs)"), blogBlogs},
     {QStringLiteral("blog recent"), QStringLiteral("[--count N] ") + kPublisherUsage,
      QStringLiteral("recent post titles of the publisher's blog"), blogRecent},
-    {QStringLiteral("blog categories"), kPublisherUsage, QStringLiteral("category names of the publisher's blog"),
-     blogCategories},
-    {QStringLiteral("blog publish"), QStringLiteral("--title T --content FILE [--category C]... ") + kPublisherUsage,
+    {QStringLiteral("blog categories"), kPublisherUsage,
+     QStringLiteral("category names of the publisher's blog"), blogCategories},
+    {QStringLiteral("blog publish"),
+     QStringLiteral("--title T --content FILE [--category C]... ") + kPublisherUsage,
      QStringLiteral("publishes a post (content: an HTML file in UTF-8)"), blogPublish},
     {QStringLiteral("blog delete"), QStringLiteral("POSTID ") + kPublisherUsage,
      QStringLiteral("deletes a post (blogger.deletePost)"), blogDelete},
     {QStringLiteral("blog upload"), QStringLiteral("FILE [--remote-name N] ") + kPublisherUsage,
      QStringLiteral("uploads a file to the blog; prints its address"), blogUpload},
-    {QStringLiteral("publishers list"), QString(), QStringLiteral("the Publishers table (passwords are not shown)"),
-     publishersList},
-    {QStringLiteral("publishers add"), kFieldUsage, QStringLiteral("adds a publisher"), publishersAdd},
+    {QStringLiteral("publishers list"), QString(),
+     QStringLiteral("the Publishers table (passwords are not shown)"), publishersList},
+    {QStringLiteral("publishers add"), kFieldUsage, QStringLiteral("adds a publisher"),
+     publishersAdd},
     {QStringLiteral("publishers edit"), QStringLiteral("ID ") + kFieldUsage,
      QStringLiteral("changes the given fields of a publisher"), publishersEdit},
-    {QStringLiteral("publishers delete"), QStringLiteral("ID"), QStringLiteral("deletes a publisher"), publishersDelete},
+    {QStringLiteral("publishers delete"), QStringLiteral("ID"),
+     QStringLiteral("deletes a publisher"), publishersDelete},
 });
 
 } // namespace

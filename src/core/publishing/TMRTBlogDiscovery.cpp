@@ -66,7 +66,8 @@ TRsdEntry ReadRsd(const QByteArray& document)
         code = 3;
 
     const QDomElement apis = service.firstChildElement(QStringLiteral("apis"));
-    for (QDomElement api = apis.firstChildElement(); !api.isNull(); api = api.nextSiblingElement()) {
+    for (QDomElement api = apis.firstChildElement(); !api.isNull();
+         api = api.nextSiblingElement()) {
         if (code == 0) {
             const QString name = api.attribute(QStringLiteral("name"));
             if (name.compare(QLatin1String("MovableType"), Qt::CaseInsensitive) == 0)
@@ -121,20 +122,24 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
             if (gen >= 0) {
                 QString element;
                 qsizetype from = -1, to = -1;
-                ufunc_HTML::FindEnclosing(page, QStringLiteral("<meta"), QStringLiteral(">"), gen, element, from, to);
-                const QString content = ufunc_HTML::AttributeValue(element, QStringLiteral("<meta"),
-                                                                   QStringLiteral(">"), QStringLiteral("content="));
+                ufunc_HTML::FindEnclosing(page, QStringLiteral("<meta"), QStringLiteral(">"), gen,
+                                          element, from, to);
+                const QString content =
+                    ufunc_HTML::AttributeValue(element, QStringLiteral("<meta"),
+                                               QStringLiteral(">"), QStringLiteral("content="));
                 if (!content.isEmpty()) {
                     if (content.compare(QLatin1String("Blogger"), Qt::CaseInsensitive) == 0) {
                         code = kBlogger;
                         endPointAddress = TMRTBlogServices::PresetEndPoint(kBlogger);
-                    } else if (content.compare(TMRTBlogServices::TypePadGeneratorAddress(), Qt::CaseInsensitive) == 0) {
+                    } else if (content.compare(TMRTBlogServices::TypePadGeneratorAddress(),
+                                               Qt::CaseInsensitive) == 0) {
                         code = kTypePad;
                         endPointAddress = TMRTBlogServices::PresetEndPoint(kTypePad);
                     } else if (content.toUpper().startsWith(QLatin1String("WORDPRESS"))) {
                         code = kWordPress;
                         const TnvURLInfo info(address);
-                        endPointAddress = UnitFunc_nvURLFuncs::StripTrailingSlash(info.Host + info.Path);
+                        endPointAddress =
+                            UnitFunc_nvURLFuncs::StripTrailingSlash(info.Host + info.Path);
                         if (endPointAddress.isEmpty())
                             endPointAddress = TMRTBlogServices::PresetEndPoint(kWordPress);
                         else
@@ -148,9 +153,11 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
                 if (rel >= 0) {
                     QString element;
                     qsizetype from = -1, to = -1;
-                    ufunc_HTML::FindEnclosing(page, QStringLiteral("<link"), QStringLiteral(">"), rel, element, from, to);
-                    const QString href = ufunc_HTML::AttributeValue(element, QStringLiteral("<link"),
-                                                                    QStringLiteral(">"), QStringLiteral("href="));
+                    ufunc_HTML::FindEnclosing(page, QStringLiteral("<link"), QStringLiteral(">"),
+                                              rel, element, from, to);
+                    const QString href =
+                        ufunc_HTML::AttributeValue(element, QStringLiteral("<link"),
+                                                   QStringLiteral(">"), QStringLiteral("href="));
                     if (!href.isEmpty()) {
                         // A relative link is taken relative to the page it came from.
                         const QString rsdAddress = QUrl(address).resolved(QUrl(href)).toString();
@@ -169,7 +176,8 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
     r.Code = code;
     if (code == 0) {
         r.NextPage = TMRTWizardPage::None;
-        r.StatusText = QStringLiteral("Unable to discover Blog information.\r\n\r\nProceed to Manual Setup.");
+        r.StatusText =
+            QStringLiteral("Unable to discover Blog information.\r\n\r\nProceed to Manual Setup.");
         return r;
     }
     r.EndPointAddress = endPointAddress;

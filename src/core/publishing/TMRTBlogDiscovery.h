@@ -5,7 +5,15 @@
 class TMRTPageFetcher;
 
 // Pages of the publisher wizard, in order; None: no page chosen.
-enum class TMRTWizardPage { None = 0, RSD = 1, BlogServer = 2, Login = 3, SelectBlog = 4, Finished = 5 };
+enum class TMRTWizardPage
+{
+    None = 0,
+    RSD = 1,
+    BlogServer = 2,
+    Login = 3,
+    SelectBlog = 4,
+    Finished = 5
+};
 
 // What discovery found from the address at which a blog is read.
 struct TMRTDiscoveryResult

@@ -27,11 +27,11 @@ struct TApiRow
 // Per API code: its name and the interface each operation uses (0 none, 1 Blogger,
 // 2 metaWeblog, 3 MovableType).
 constexpr TApiRow kApiTable[] = {
-    {0, "(None)", 0, 0, 0, 0},          {1, "Blogger API", 1, 1, 0, 0},
-    {2, "MetaWebLog API", 2, 2, 2, 2},  {3, "MovableType API", 3, 3, 3, 3},
-    {10, "Blogger", 1, 1, 0, 0},        {11, "Blogware", 2, 3, 2, 2},
-    {12, "TypePad", 3, 3, 3, 3},        {13, "WordPress", 3, 2, 0, 0},
-    {14, "DairyLand", 0, 0, 0, 0},      {15, "SquareSpace", 2, 2, 0, 3},
+    {0, "(None)", 0, 0, 0, 0},         {1, "Blogger API", 1, 1, 0, 0},
+    {2, "MetaWebLog API", 2, 2, 2, 2}, {3, "MovableType API", 3, 3, 3, 3},
+    {10, "Blogger", 1, 1, 0, 0},       {11, "Blogware", 2, 3, 2, 2},
+    {12, "TypePad", 3, 3, 3, 3},       {13, "WordPress", 3, 2, 0, 0},
+    {14, "DairyLand", 0, 0, 0, 0},     {15, "SquareSpace", 2, 2, 0, 3},
     {16, "BlogHarbor", 2, 3, 2, 2},
 };
 
@@ -438,9 +438,10 @@ TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request)
     } busy(m_ui);
     const TXmlRpcValue result = TXmlRpcClient::call(endpoint, request);
     if (result.isFault()) {
-        throw EMRTReturnException(QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +
-                                  result.faultString() + QStringLiteral("\r\nError Code: ") +
-                                  QString::number(result.faultCode()));
+        throw EMRTReturnException(
+            QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +
+            result.faultString() + QStringLiteral("\r\nError Code: ") +
+            QString::number(result.faultCode()));
     }
     return result;
 }
@@ -459,7 +460,8 @@ bool TMRTBlogManager::BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs)
     });
 }
 
-bool TMRTBlogManager::BloggerGetRecentPosts(const QString& blogID, int count, TBlogger_GetPosts& posts)
+bool TMRTBlogManager::BloggerGetRecentPosts(const QString& blogID, int count,
+                                            TBlogger_GetPosts& posts)
 {
     posts.clear();
     TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getRecentPosts"));
@@ -476,16 +478,16 @@ bool TMRTBlogManager::BloggerGetRecentPosts(const QString& blogID, int count, TB
     });
 }
 
-bool TMRTBlogManager::BloggerNewPost(const QString& blogID, const TBlogger_GetPost& post, bool publish,
-                                     QString& postID)
+bool TMRTBlogManager::BloggerNewPost(const QString& blogID, const TBlogger_GetPost& post,
+                                     bool publish, QString& postID)
 {
     postID.clear();
     TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.newPost"));
     request.addString(blogID);
     request.addString(UserName);
     request.addString(Password);
-    request.addString(QStringLiteral("<title>") + prepareTitle(post.title) + QStringLiteral("</title>") +
-                      prepareContent(post.content));
+    request.addString(QStringLiteral("<title>") + prepareTitle(post.title) +
+                      QStringLiteral("</title>") + prepareContent(post.content));
     request.addBoolean(publish);
     const TXmlRpcValue result = Execute(request);
     if (!result.isString() && !result.isInt())
@@ -551,7 +553,8 @@ bool TMRTBlogManager::MetaWeblogNewPost(const QString& blogID, const TmetaWeblog
     return !postID.isEmpty();
 }
 
-bool TMRTBlogManager::MetaWeblogGetRecentPosts(const QString& blogID, int count, TmetaWeblog_GetPosts& posts)
+bool TMRTBlogManager::MetaWeblogGetRecentPosts(const QString& blogID, int count,
+                                               TmetaWeblog_GetPosts& posts)
 {
     posts.clear();
     TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.getRecentPosts"), blogID);
@@ -576,10 +579,12 @@ bool TMRTBlogManager::MetaWeblogGetRecentPosts(const QString& blogID, int count,
     });
 }
 
-bool TMRTBlogManager::MetaWeblogGetCategories(const QString& blogID, TmetaWeblog_CategoryItems& items)
+bool TMRTBlogManager::MetaWeblogGetCategories(const QString& blogID,
+                                              TmetaWeblog_CategoryItems& items)
 {
     items.clear();
-    const TXmlRpcValue result = Execute(blogRequest(QStringLiteral("metaWeblog.getCategories"), blogID));
+    const TXmlRpcValue result =
+        Execute(blogRequest(QStringLiteral("metaWeblog.getCategories"), blogID));
     auto read = [&](const TXmlRpcValue& s) {
         TmetaWeblog_CategoryItem item;
         item.description = optionalString(s, "description");
@@ -609,7 +614,8 @@ bool TMRTBlogManager::MetaWeblogNewMediaObject(const QString& blogID, const QStr
     url.clear();
     TXmlRpcValue file = TXmlRpcValue::makeStruct();
     file.addMember(QStringLiteral("name"), TXmlRpcValue::fromString(remoteName));
-    file.addMember(QStringLiteral("type"), TXmlRpcValue::fromString(QStringLiteral("application/octet-stream")));
+    file.addMember(QStringLiteral("type"),
+                   TXmlRpcValue::fromString(QStringLiteral("application/octet-stream")));
     file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64File(localFile));
     TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newMediaObject"), blogID);
     request.addParam(file);
@@ -631,7 +637,8 @@ bool TMRTBlogManager::MtGetCategoryList(const QString& blogID, Tmt_CategoryItems
     });
 }
 
-bool TMRTBlogManager::MtGetRecentPostTitles(const QString& blogID, int count, Tmt_GetPostTitles& titles)
+bool TMRTBlogManager::MtGetRecentPostTitles(const QString& blogID, int count,
+                                            Tmt_GetPostTitles& titles)
 {
     titles.clear();
     TXmlRpcRequest request = blogRequest(QStringLiteral("mt.getRecentPostTitles"), blogID);
@@ -645,8 +652,9 @@ bool TMRTBlogManager::MtGetRecentPostTitles(const QString& blogID, int count, Tm
     });
 }
 
-bool TMRTBlogManager::NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
-                              const QStringList& categories, const QString& content)
+bool TMRTBlogManager::NewPost(const QString& blogID, const QString& title, bool publish,
+                              QString& postID, const QStringList& categories,
+                              const QString& content)
 {
     TmetaWeblog_GetPost post;
     post.title = title;
@@ -685,13 +693,17 @@ bool TMRTBlogManager::PublishPost(const QString& title, const QString& content, 
             break;
         }
         case apiMetaWeblog:
-        case apiMovableType: created = NewPost(BlogID, title, true, id, categories, content); break;
-        default: break;
+        case apiMovableType:
+            created = NewPost(BlogID, title, true, id, categories, content);
+            break;
+        default:
+            break;
         }
         if (created) {
             if (postID)
                 *postID = id;
-            showMessage(TMessageKind::Information, QStringLiteral("Content Published to PostID ") + id);
+            showMessage(TMessageKind::Information,
+                        QStringLiteral("Content Published to PostID ") + id);
         } else {
             showMessage(TMessageKind::Error, QStringLiteral("Unknown error publishing content."));
         }
@@ -726,7 +738,8 @@ bool TMRTBlogManager::GetCategoryNames(QStringList* list, int uniqueID)
             return ok;
         }
         default:
-            showMessage(TMessageKind::Error, QStringLiteral("Categories not supported by your current API."));
+            showMessage(TMessageKind::Error,
+                        QStringLiteral("Categories not supported by your current API."));
             return false;
         }
     } catch (const EMarletError& e) {
@@ -757,8 +770,10 @@ bool TMRTBlogManager::GetRecentPostTitles(const QString& blogID, int count, int 
                 titles.append({p.dateCreated, p.userid, p.postid, p.title});
             return ok;
         }
-        case apiMovableType: return MtGetRecentPostTitles(blogID, count, titles);
-        default: return false;
+        case apiMovableType:
+            return MtGetRecentPostTitles(blogID, count, titles);
+        default:
+            return false;
         }
     } catch (const EMarletError& e) {
         showMessage(TMessageKind::Error, e.message());

@@ -25,7 +25,13 @@ class TMRTBlogManager
 {
 public:
     // Interfaces an API code maps to per operation.
-    enum TBlogApi { apiNone = 0, apiBlogger = 1, apiMetaWeblog = 2, apiMovableType = 3 };
+    enum TBlogApi
+    {
+        apiNone = 0,
+        apiBlogger = 1,
+        apiMetaWeblog = 2,
+        apiMovableType = 3
+    };
 
     // Neither pointer is owned; both may be null (no stored publishers, no user interface:
     // messages are then dropped and the publisher list counts as cancelled).
@@ -103,10 +109,12 @@ public:
     // ---- Remote calls (raise; output lists are emptied first) ---------------------------------
     bool BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs);
     bool BloggerGetRecentPosts(const QString& blogID, int count, TBlogger_GetPosts& posts);
-    bool BloggerNewPost(const QString& blogID, const TBlogger_GetPost& post, bool publish, QString& postID);
+    bool BloggerNewPost(const QString& blogID, const TBlogger_GetPost& post, bool publish,
+                        QString& postID);
     bool BloggerDeletePost(const QString& postID);
     bool BloggerGetUserInfo(TBlogger_UserInfo& info);
-    bool MetaWeblogNewPost(const QString& blogID, const TmetaWeblog_GetPost& post, bool publish, QString& postID);
+    bool MetaWeblogNewPost(const QString& blogID, const TmetaWeblog_GetPost& post, bool publish,
+                           QString& postID);
     bool MetaWeblogGetRecentPosts(const QString& blogID, int count, TmetaWeblog_GetPosts& posts);
     bool MetaWeblogGetCategories(const QString& blogID, TmetaWeblog_CategoryItems& items);
     // The file is streamed from disk into the request, never held in memory whole.
@@ -117,7 +125,8 @@ public:
 
     bool NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
                  const QStringList& categories, const QString& content);
-    bool UploadFile(const QString& blogID, const QString& remoteName, QString& url, const QString& localFile);
+    bool UploadFile(const QString& blogID, const QString& remoteName, QString& url,
+                    const QString& localFile);
 
     // Any call on the current publisher: raises EMRTCallerException when not configured and
     // EMRTReturnException on a fault; returns the result otherwise.
@@ -128,7 +137,8 @@ public:
     bool PublishPost(const QString& title, const QString& content, int uniqueID,
                      const QStringList& categories, QString* postID = nullptr);
     bool GetCategoryNames(QStringList* list, int uniqueID);
-    bool GetRecentPostTitles(const QString& blogID, int count, int uniqueID, Tmt_GetPostTitles& titles);
+    bool GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
+                             Tmt_GetPostTitles& titles);
     bool TestLogin();
     void UploadFileDialog(const QString& localFile, QString& url);
     void UploadFileList(QStringList& files);

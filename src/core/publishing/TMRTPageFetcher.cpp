@@ -54,12 +54,15 @@ QByteArray TMRTPageFetcher::Get(const QString& url)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
     if (timedOut)
-        throw EMarletError(QStringLiteral("The server did not answer within %1 seconds.").arg(TimeoutSeconds));
+        throw EMarletError(
+            QStringLiteral("The server did not answer within %1 seconds.").arg(TimeoutSeconds));
     if (reply->error() != QNetworkReply::NoError)
         throw EMarletError(reply->errorString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status >= 300))
-        throw EMarletError(QStringLiteral("HTTP %1 %2").arg(status).arg(
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+        throw EMarletError(
+            QStringLiteral("HTTP %1 %2")
+                .arg(status)
+                .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
     return reply->readAll();
 }

@@ -16,7 +16,7 @@ public:
     TMRTPageFetcher();
     ~TMRTPageFetcher();
 
-    static QString UserAgent(); // "Mozilla/3.0 (compatible; Marlet)"
+    static QString UserAgent();    // "Mozilla/3.0 (compatible; Marlet)"
     static QString AcceptHeader(); // "text/html, */*"
 
     // The answer body of a success status; throws EMarletError otherwise (network error text,

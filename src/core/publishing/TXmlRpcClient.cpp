@@ -53,8 +53,21 @@ public:
     const THttpAnswer& answer() const { return m_answer; }
 
 private:
-    enum class Stage { Headers, Body, ChunkSize, ChunkData, ChunkTrailer, Done };
-    enum class Mode { Length, Chunked, ToClose };
+    enum class Stage
+    {
+        Headers,
+        Body,
+        ChunkSize,
+        ChunkData,
+        ChunkTrailer,
+        Done
+    };
+    enum class Mode
+    {
+        Length,
+        Chunked,
+        ToClose
+    };
 
     bool advance()
     {
@@ -97,7 +110,8 @@ private:
                 bool ok = false;
                 m_remaining = sizeText.trimmed().toLongLong(&ok, 16);
                 if (!ok || m_remaining < 0)
-                    throw EMarletError(QStringLiteral("The blog server sent a malformed chunked answer."));
+                    throw EMarletError(
+                        QStringLiteral("The blog server sent a malformed chunked answer."));
                 m_stage = m_remaining == 0 ? Stage::ChunkTrailer : Stage::ChunkData;
                 break;
             }
@@ -119,7 +133,8 @@ private:
                     m_stage = Stage::Done;
                 break;
             }
-            case Stage::Done: return true;
+            case Stage::Done:
+                return true;
             }
         }
     }
@@ -228,24 +243,27 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
 
     QObject::connect(&timer, &QTimer::timeout, &loop, [&]() {
         timedOut = true;
-        stop(QStringLiteral("The blog server did not answer within %1 seconds.").arg(timeoutSeconds));
+        stop(QStringLiteral("The blog server did not answer within %1 seconds.")
+                 .arg(timeoutSeconds));
     });
     QObject::connect(socket.get(), &QSslSocket::bytesWritten, &loop, [&]() { pump(); });
     QObject::connect(socket.get(), &QSslSocket::readyRead, &loop, readMore);
-    QObject::connect(socket.get(), &QSslSocket::errorOccurred, &loop,
-                     [&](QAbstractSocket::SocketError error) {
-                         if (error == QAbstractSocket::RemoteHostClosedError) {
-                             readMore();
-                             if (!finished && parser.finishAtClose())
-                                 stop(QString());
-                             else if (!finished && !parser.headersRead())
-                                 stop(QStringLiteral("The blog server closed the connection without an answer."));
-                             else if (!finished)
-                                 stop(QStringLiteral("The blog server closed the connection before the answer was complete."));
-                             return;
-                         }
-                         stop(socket->errorString());
-                     });
+    QObject::connect(
+        socket.get(), &QSslSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+            if (error == QAbstractSocket::RemoteHostClosedError) {
+                readMore();
+                if (!finished && parser.finishAtClose())
+                    stop(QString());
+                else if (!finished && !parser.headersRead())
+                    stop(
+                        QStringLiteral("The blog server closed the connection without an answer."));
+                else if (!finished)
+                    stop(QStringLiteral(
+                        "The blog server closed the connection before the answer was complete."));
+                return;
+            }
+            stop(socket->errorString());
+        });
     QObject::connect(socket.get(), &QSslSocket::disconnected, &loop, [&]() {
         readMore();
         if (finished)
@@ -255,7 +273,8 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
         else if (!parser.headersRead())
             stop(QStringLiteral("The blog server closed the connection without an answer."));
         else
-            stop(QStringLiteral("The blog server closed the connection before the answer was complete."));
+            stop(QStringLiteral(
+                "The blog server closed the connection before the answer was complete."));
     });
 
     timer.start(std::max(1, timeoutSeconds) * 1000);
@@ -287,12 +306,17 @@ QByteArray requestHead(const QUrl& url, qint64 size)
         path = "/";
     if (url.hasQuery())
         path += '?' + url.query(QUrl::FullyEncoded).toUtf8();
-    return "POST " + path + " HTTP/1.1\r\n"
-           "Host: " + host + "\r\n"
+    return "POST " + path +
+           " HTTP/1.1\r\n"
+           "Host: " +
+           host +
+           "\r\n"
            "Content-Type: text/xml\r\n"
            "Accept: */*\r\n"
            "Connection: Keep-Alive\r\n"
-           "Content-Length: " + QByteArray::number(size) + "\r\n"
+           "Content-Length: " +
+           QByteArray::number(size) +
+           "\r\n"
            "\r\n";
 }
 
@@ -333,7 +357,8 @@ QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeou
     bool redirected = false;
     while (true) {
         body.seek(start);
-        const THttpAnswer answer = exchange(url, requestHead(url, size), body, size, timeoutSeconds);
+        const THttpAnswer answer =
+            exchange(url, requestHead(url, size), body, size, timeoutSeconds);
         if (answer.status >= 200 && answer.status < 300)
             return answer.body;
         if (answer.status >= 300 && answer.status < 400 && !answer.location.isEmpty()) {
@@ -359,7 +384,8 @@ TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request
         // memory next to the file it encodes.
         QTemporaryFile file;
         if (!file.open())
-            throw EMarletError(QStringLiteral("Cannot create a temporary file: %1").arg(file.errorString()));
+            throw EMarletError(
+                QStringLiteral("Cannot create a temporary file: %1").arg(file.errorString()));
         request.write(file);
         const qint64 size = file.size();
         file.seek(0);

@@ -8,7 +8,8 @@
 
 namespace {
 
-enum class TTag {
+enum class TTag
+{
     Other,
     Value,
     String,
@@ -24,12 +25,18 @@ enum class TTag {
 
 TTag tagOf(QStringView name)
 {
-    auto is = [&](const char* s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+    auto is = [&](const char* s) {
+        return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
+    };
     switch (name.size()) {
-    case 2: return is("i4") ? TTag::Int : TTag::Other;
-    case 3: return is("int") ? TTag::Int : TTag::Other;
-    case 4: return is("name") ? TTag::Name : TTag::Other;
-    case 5: return is("value") ? TTag::Value : (is("array") ? TTag::Array : TTag::Other);
+    case 2:
+        return is("i4") ? TTag::Int : TTag::Other;
+    case 3:
+        return is("int") ? TTag::Int : TTag::Other;
+    case 4:
+        return is("name") ? TTag::Name : TTag::Other;
+    case 5:
+        return is("value") ? TTag::Value : (is("array") ? TTag::Array : TTag::Other);
     case 6:
         if (is("string"))
             return TTag::String;
@@ -40,18 +47,21 @@ TTag tagOf(QStringView name)
         if (is("base64"))
             return TTag::Base64;
         return TTag::Other;
-    case 7: return is("boolean") ? TTag::Boolean : TTag::Other;
-    case 16: return is("dateTime.iso8601") ? TTag::Date : TTag::Other;
-    default: return TTag::Other;
+    case 7:
+        return is("boolean") ? TTag::Boolean : TTag::Other;
+    case 16:
+        return is("dateTime.iso8601") ? TTag::Date : TTag::Other;
+    default:
+        return TTag::Other;
     }
 }
 
 // Windows-1252's characters for the bytes 0x80-0x9F; the five it leaves undefined map to the
 // control character of the same number, as Windows does.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString decodeCp1252(const QByteArray& bytes)
 {
@@ -96,7 +106,8 @@ QString decodeBody(const QByteArray& body)
         return QString::fromUtf8(body);
     if (enc == "windows-1252" || enc == "cp1252" || enc == "x-cp1252")
         return decodeCp1252(body);
-    if (enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1" || enc == "us-ascii" || enc == "ascii")
+    if (enc == "iso-8859-1" || enc == "latin1" || enc == "latin-1" || enc == "us-ascii" ||
+        enc == "ascii")
         return QString::fromLatin1(body);
     if (auto known = QStringConverter::encodingForName(enc.constData())) {
         QStringDecoder decoder(*known);
@@ -203,7 +214,8 @@ public:
     void startTag(TTag tag)
     {
         if (tag == TTag::Struct || tag == TTag::Array) {
-            m_containers.append(tag == TTag::Struct ? TXmlRpcValue::makeStruct() : TXmlRpcValue::makeArray());
+            m_containers.append(tag == TTag::Struct ? TXmlRpcValue::makeStruct()
+                                                    : TXmlRpcValue::makeArray());
             m_nameDepth.append(m_names.size());
         }
         m_lastTag = tag;
@@ -228,20 +240,33 @@ public:
         const TTag tag = m_lastTag;
         m_hasLastTag = false;
         switch (tag) {
-        case TTag::Name: m_names.append(resolveEntities(raw)); return;
+        case TTag::Name:
+            m_names.append(resolveEntities(raw));
+            return;
         case TTag::Value:
-        case TTag::String: deliver(TXmlRpcValue::fromString(resolveEntities(raw))); return;
-        case TTag::Int: deliver(TXmlRpcValue::fromInt(parseInt(resolveEntities(raw)))); return;
-        case TTag::Boolean: deliver(TXmlRpcValue::fromBoolean(parseBoolean(resolveEntities(raw)))); return;
-        case TTag::Double: deliver(TXmlRpcValue::fromDouble(parseDouble(resolveEntities(raw)))); return;
-        case TTag::Date: deliver(TXmlRpcValue::fromDate(TXmlRpcReader::parseDate(resolveEntities(raw)))); return;
+        case TTag::String:
+            deliver(TXmlRpcValue::fromString(resolveEntities(raw)));
+            return;
+        case TTag::Int:
+            deliver(TXmlRpcValue::fromInt(parseInt(resolveEntities(raw))));
+            return;
+        case TTag::Boolean:
+            deliver(TXmlRpcValue::fromBoolean(parseBoolean(resolveEntities(raw))));
+            return;
+        case TTag::Double:
+            deliver(TXmlRpcValue::fromDouble(parseDouble(resolveEntities(raw))));
+            return;
+        case TTag::Date:
+            deliver(TXmlRpcValue::fromDate(TXmlRpcReader::parseDate(resolveEntities(raw))));
+            return;
         case TTag::Base64: {
             QByteArray encoded = resolveEntities(raw).toLatin1();
             encoded.replace("\r", "").replace("\n", "").replace(" ", "").replace("\t", "");
             deliver(TXmlRpcValue::fromBase64Text(encoded));
             return;
         }
-        default: return;
+        default:
+            return;
         }
     }
 
@@ -249,7 +274,8 @@ public:
     {
         if (m_result.isStruct()) {
             if (const TXmlRpcValue* code = m_result.findMember(QStringLiteral("faultCode")))
-                return TXmlRpcValue::makeFault(code->asInt(), m_result.member(QStringLiteral("faultString")).asString());
+                return TXmlRpcValue::makeFault(
+                    code->asInt(), m_result.member(QStringLiteral("faultString")).asString());
         }
         return m_result;
     }
@@ -311,7 +337,8 @@ QDateTime parseDate(const QString& text)
 TXmlRpcValue read(const QByteArray& body)
 {
     if (!body.contains("xml"))
-        return TXmlRpcValue::makeFault(601, QStringLiteral("Invalid payload received from xml-rpc server"));
+        return TXmlRpcValue::makeFault(
+            601, QStringLiteral("Invalid payload received from xml-rpc server"));
 
     const QString doc = decodeBody(body);
     const qsizetype n = doc.size();

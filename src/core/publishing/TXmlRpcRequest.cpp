@@ -43,7 +43,8 @@ public:
         if (m_buffer.isEmpty())
             return;
         if (m_out.write(m_buffer) != m_buffer.size())
-            throw EMarletError(QStringLiteral("Cannot write the request: %1").arg(m_out.errorString()));
+            throw EMarletError(
+                QStringLiteral("Cannot write the request: %1").arg(m_out.errorString()));
         m_buffer.clear();
     }
 
@@ -57,13 +58,15 @@ public:
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw EMarletError(QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()));
+            throw EMarletError(
+                QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()));
         bool first = true;
         while (true) {
             const QByteArray chunk = file.read(kFileChunk);
             if (chunk.isEmpty()) {
                 if (file.error() != QFileDevice::NoError)
-                    throw EMarletError(QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString()));
+                    throw EMarletError(
+                        QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString()));
                 break;
             }
             base64Lines(chunk.toBase64(), first);
@@ -88,26 +91,38 @@ private:
 QString scalarText(const TXmlRpcValue& v)
 {
     switch (v.kind()) {
-    case TXmlRpcKind::String: return TXmlRpcRequest::escape(v.asString());
-    case TXmlRpcKind::Int: return QString::number(v.asInt());
-    case TXmlRpcKind::Boolean: return v.asBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+    case TXmlRpcKind::String:
+        return TXmlRpcRequest::escape(v.asString());
+    case TXmlRpcKind::Int:
+        return QString::number(v.asInt());
+    case TXmlRpcKind::Boolean:
+        return v.asBoolean() ? QStringLiteral("1") : QStringLiteral("0");
     case TXmlRpcKind::Double:
         return QString::number(v.asDouble(), 'g', QLocale::FloatingPointShortest);
-    case TXmlRpcKind::Date: return v.asDate().toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
-    default: return QString();
+    case TXmlRpcKind::Date:
+        return v.asDate().toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
+    default:
+        return QString();
     }
 }
 
 QString tagOf(TXmlRpcKind kind)
 {
     switch (kind) {
-    case TXmlRpcKind::String: return QStringLiteral("string");
-    case TXmlRpcKind::Int: return QStringLiteral("int");
-    case TXmlRpcKind::Boolean: return QStringLiteral("boolean");
-    case TXmlRpcKind::Double: return QStringLiteral("double");
-    case TXmlRpcKind::Date: return QStringLiteral("dateTime.iso8601");
-    case TXmlRpcKind::Base64: return QStringLiteral("base64");
-    default: return QString();
+    case TXmlRpcKind::String:
+        return QStringLiteral("string");
+    case TXmlRpcKind::Int:
+        return QStringLiteral("int");
+    case TXmlRpcKind::Boolean:
+        return QStringLiteral("boolean");
+    case TXmlRpcKind::Double:
+        return QStringLiteral("double");
+    case TXmlRpcKind::Date:
+        return QStringLiteral("dateTime.iso8601");
+    case TXmlRpcKind::Base64:
+        return QStringLiteral("base64");
+    default:
+        return QString();
     }
 }
 
@@ -181,7 +196,8 @@ TXmlRpcRequest::TXmlRpcRequest(const QString& methodName) : m_method(methodName)
 void TXmlRpcRequest::addParam(const TXmlRpcValue& value)
 {
     if (value.isNone() || value.isFault())
-        throw EMarletError(QStringLiteral("A %1 value cannot be sent").arg(TXmlRpcValue::kindName(value.kind())));
+        throw EMarletError(
+            QStringLiteral("A %1 value cannot be sent").arg(TXmlRpcValue::kindName(value.kind())));
     m_params.append(value);
 }
 
@@ -251,12 +267,23 @@ QString TXmlRpcRequest::escape(const QString& text)
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&apos;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&apos;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;

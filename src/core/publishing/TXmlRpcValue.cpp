@@ -9,9 +9,9 @@ struct TXmlRpcValue::Data : public QSharedData
     TXmlRpcKind kind = TXmlRpcKind::None;
     int intValue = 0; // int, boolean, fault code
     double doubleValue = 0;
-    QString text;       // string, fault message, file path of file-backed base64
+    QString text; // string, fault message, file path of file-backed base64
     QDateTime date;
-    QByteArray base64;  // encoded text
+    QByteArray base64; // encoded text
     QList<QString> names;
     QList<TXmlRpcValue> items; // struct member values or array items
 };
@@ -122,16 +122,26 @@ TXmlRpcKind TXmlRpcValue::kind() const
 QString TXmlRpcValue::kindName(TXmlRpcKind kind)
 {
     switch (kind) {
-    case TXmlRpcKind::None: return QStringLiteral("none");
-    case TXmlRpcKind::Int: return QStringLiteral("int");
-    case TXmlRpcKind::Boolean: return QStringLiteral("boolean");
-    case TXmlRpcKind::String: return QStringLiteral("string");
-    case TXmlRpcKind::Double: return QStringLiteral("double");
-    case TXmlRpcKind::Date: return QStringLiteral("date");
-    case TXmlRpcKind::Base64: return QStringLiteral("base64");
-    case TXmlRpcKind::Struct: return QStringLiteral("struct");
-    case TXmlRpcKind::Array: return QStringLiteral("array");
-    case TXmlRpcKind::Fault: return QStringLiteral("fault");
+    case TXmlRpcKind::None:
+        return QStringLiteral("none");
+    case TXmlRpcKind::Int:
+        return QStringLiteral("int");
+    case TXmlRpcKind::Boolean:
+        return QStringLiteral("boolean");
+    case TXmlRpcKind::String:
+        return QStringLiteral("string");
+    case TXmlRpcKind::Double:
+        return QStringLiteral("double");
+    case TXmlRpcKind::Date:
+        return QStringLiteral("date");
+    case TXmlRpcKind::Base64:
+        return QStringLiteral("base64");
+    case TXmlRpcKind::Struct:
+        return QStringLiteral("struct");
+    case TXmlRpcKind::Array:
+        return QStringLiteral("array");
+    case TXmlRpcKind::Fault:
+        return QStringLiteral("fault");
     }
     return QString();
 }
@@ -179,7 +189,8 @@ QByteArray TXmlRpcValue::asBase64Text() const
         return d->base64;
     QFile file(d->text);
     if (!file.open(QIODevice::ReadOnly))
-        throw EMarletError(QStringLiteral("Cannot open file %1: %2").arg(d->text, file.errorString()));
+        throw EMarletError(
+            QStringLiteral("Cannot open file %1: %2").arg(d->text, file.errorString()));
     return file.readAll().toBase64();
 }
 

@@ -9,7 +9,19 @@
 // One XML-RPC value. Scalars, structs (ordered members, duplicate names allowed, looked up
 // ignoring case) and arrays; fault and none exist only in results. Copies share their data.
 // Reading a value as a kind it does not hold throws EMarletError with the protocol's messages.
-enum class TXmlRpcKind { None, Int, Boolean, String, Double, Date, Base64, Struct, Array, Fault };
+enum class TXmlRpcKind
+{
+    None,
+    Int,
+    Boolean,
+    String,
+    Double,
+    Date,
+    Base64,
+    Struct,
+    Array,
+    Fault
+};
 
 class TXmlRpcValue
 {

@@ -1,8 +1,8 @@
 #include "tst_Publishing.h"
 
+#include "SQLiteDatabase.h"
 #include "TMRTBlogManager.h"
 #include "TMarletIniFile.h"
-#include "SQLiteDatabase.h"
 #include "TMarletStore.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
@@ -20,7 +20,9 @@ class TFakeBlogUi : public TMRTBlogUserInterface
 public:
     void showMessage(TMessageKind kind, const QString& text) override
     {
-        messages << (kind == TMessageKind::Error ? QStringLiteral("error: ") : QStringLiteral("info: ")) + text;
+        messages << (kind == TMessageKind::Error ? QStringLiteral("error: ")
+                                                 : QStringLiteral("info: ")) +
+                        text;
     }
     void beginBusy() override {}
     void endBusy() override {}
@@ -59,10 +61,10 @@ void TestPublishing::nameTables()
     QCOMPARE(TMRTBlogManager::ApiCode(QStringLiteral("wordpress")), 13);
     QCOMPARE(TMRTBlogManager::ApiCode(QStringLiteral("nothing")), 0);
     // code: publish, recent, categories, upload
-    const QList<QList<int>> table = {{0, 0, 0, 0, 0},  {1, 1, 1, 0, 0},  {2, 2, 2, 2, 2},  {3, 3, 3, 3, 3},
-                                     {9, 0, 0, 0, 0},  {10, 1, 1, 0, 0}, {11, 2, 3, 2, 2}, {12, 3, 3, 3, 3},
-                                     {13, 3, 2, 0, 0}, {14, 0, 0, 0, 0}, {15, 2, 2, 0, 3}, {16, 2, 3, 2, 2},
-                                     {17, 0, 0, 0, 0}};
+    const QList<QList<int>> table = {
+        {0, 0, 0, 0, 0},  {1, 1, 1, 0, 0},  {2, 2, 2, 2, 2},  {3, 3, 3, 3, 3},  {9, 0, 0, 0, 0},
+        {10, 1, 1, 0, 0}, {11, 2, 3, 2, 2}, {12, 3, 3, 3, 3}, {13, 3, 2, 0, 0}, {14, 0, 0, 0, 0},
+        {15, 2, 2, 0, 3}, {16, 2, 3, 2, 2}, {17, 0, 0, 0, 0}};
     for (const QList<int>& row : table) {
         const int c = row[0];
         QCOMPARE((QList<int>{c, TMRTBlogManager::PublishApi(c), TMRTBlogManager::RecentPostsApi(c),
@@ -76,9 +78,15 @@ void TestPublishing::splitEndpointURL_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("endPoint");
-    QTest::newRow("path without dot") << QStringLiteral("www.typepad.com/t/api") << QStringLiteral("www.typepad.com") << QStringLiteral("/t/api");
-    QTest::newRow("php file") << QStringLiteral("http://blog.example.com/blog/xmlrpc.php") << QStringLiteral("blog.example.com") << QStringLiteral("/blog/xmlrpc.php");
-    QTest::newRow("port kept in host") << QStringLiteral("http://127.0.0.1:8080/xmlrpc") << QStringLiteral("127.0.0.1:8080") << QStringLiteral("/xmlrpc");
+    QTest::newRow("path without dot")
+        << QStringLiteral("www.typepad.com/t/api") << QStringLiteral("www.typepad.com")
+        << QStringLiteral("/t/api");
+    QTest::newRow("php file") << QStringLiteral("http://blog.example.com/blog/xmlrpc.php")
+                              << QStringLiteral("blog.example.com")
+                              << QStringLiteral("/blog/xmlrpc.php");
+    QTest::newRow("port kept in host")
+        << QStringLiteral("http://127.0.0.1:8080/xmlrpc") << QStringLiteral("127.0.0.1:8080")
+        << QStringLiteral("/xmlrpc");
 }
 
 void TestPublishing::splitEndpointURL()
@@ -95,9 +103,12 @@ void TestPublishing::splitBloggerTitle_data()
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("rest");
-    QTest::newRow("title tag in any case") << QStringLiteral("<TiTlE>Hello</title>Body") << QStringLiteral("Hello") << QStringLiteral("Body");
-    QTest::newRow("no leading title") << QStringLiteral("Body <title>x</title>") << QString() << QStringLiteral("Body <title>x</title>");
-    QTest::newRow("no closing tag") << QStringLiteral("<title>Body") << QString() << QStringLiteral("<title>Body");
+    QTest::newRow("title tag in any case") << QStringLiteral("<TiTlE>Hello</title>Body")
+                                           << QStringLiteral("Hello") << QStringLiteral("Body");
+    QTest::newRow("no leading title") << QStringLiteral("Body <title>x</title>") << QString()
+                                      << QStringLiteral("Body <title>x</title>");
+    QTest::newRow("no closing tag")
+        << QStringLiteral("<title>Body") << QString() << QStringLiteral("<title>Body");
 }
 
 void TestPublishing::splitBloggerTitle()
@@ -111,9 +122,12 @@ void TestPublishing::splitBloggerTitle()
 
 void TestPublishing::categoryNames()
 {
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("main page")), QStringLiteral("main page"));
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("Web & Design!")), QStringLiteral("WebDesign"));
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("Caf\u00e9 2.0")), QStringLiteral("Caf20"));
+    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("main page")),
+             QStringLiteral("main page"));
+    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("Web & Design!")),
+             QStringLiteral("WebDesign"));
+    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("Caf\u00e9 2.0")),
+             QStringLiteral("Caf20"));
 }
 
 void TestPublishing::unconfiguredPublisher()
@@ -125,7 +139,8 @@ void TestPublishing::unconfiguredPublisher()
         manager.BloggerGetUserInfo(info);
         QFAIL("no error");
     } catch (const EMRTCallerException& e) {
-        QCOMPARE(e.message(), QStringLiteral("BlogHost, BlogPort and BlogEndPoint must be defined."));
+        QCOMPARE(e.message(),
+                 QStringLiteral("BlogHost, BlogPort and BlogEndPoint must be defined."));
     }
     // Port 0 counts as not configured: message, publisher list, nothing sent.
     TTestHttpServer server;
@@ -137,7 +152,9 @@ void TestPublishing::unconfiguredPublisher()
     p.SupportedAPI = 2;
     manager.LoadPublisher(p);
     QVERIFY(!manager.PublishPost(QStringLiteral("t"), QStringLiteral("c"), -1, {}));
-    QCOMPARE(ui.messages, QStringList{QStringLiteral("info: Please configure Host, Port and EndPoint for this publisher.")});
+    QCOMPARE(ui.messages,
+             QStringList{QStringLiteral(
+                 "info: Please configure Host, Port and EndPoint for this publisher.")});
     QCOMPARE(ui.publisherLists, 1);
     QCOMPARE(server.requestCount(), 0);
 }
@@ -152,19 +169,22 @@ void TestPublishing::publishThroughEachInterface_data()
     QTest::addColumn<QStringList>("storedCategories");
 
     const QString published = QStringLiteral("info: Content Published to PostID 1");
-    QTest::newRow("metaWeblog") << QStringList() << 2 << published << QStringLiteral("Caf&#233; &amp; more ")
+    QTest::newRow("metaWeblog") << QStringList() << 2 << published
+                                << QStringLiteral("Caf&#233; &amp; more ")
                                 << QStringLiteral("<p>one</p><p>two&#133;</p>")
-                                << QStringList{QStringLiteral("Main Page"), QStringLiteral("WebDesign")};
-    QTest::newRow("MovableType preset, int post id") << QStringList{QStringLiteral("--int-ids")} << 12 << published
-                                                     << QStringLiteral("Caf&#233; &amp; more ")
-                                                     << QStringLiteral("<p>one</p><p>two&#133;</p>")
-                                                     << QStringList{QStringLiteral("Main Page"), QStringLiteral("WebDesign")};
-    QTest::newRow("Blogger: title inside content") << QStringList{QStringLiteral("--int-ids")} << 1 << published << QString()
-                                                   << QStringLiteral("<title>Caf&#233; &amp; more </title><p>one</p><p>two&#133;</p>")
-                                                   << QStringList();
-    QTest::newRow("code 14 sends nothing") << QStringList() << 14
-                                           << QStringLiteral("error: Unknown error publishing content.") << QString()
-                                           << QString() << QStringList();
+                                << QStringList{QStringLiteral("Main Page"),
+                                               QStringLiteral("WebDesign")};
+    QTest::newRow("MovableType preset, int post id")
+        << QStringList{QStringLiteral("--int-ids")} << 12 << published
+        << QStringLiteral("Caf&#233; &amp; more ") << QStringLiteral("<p>one</p><p>two&#133;</p>")
+        << QStringList{QStringLiteral("Main Page"), QStringLiteral("WebDesign")};
+    QTest::newRow("Blogger: title inside content")
+        << QStringList{QStringLiteral("--int-ids")} << 1 << published << QString()
+        << QStringLiteral("<title>Caf&#233; &amp; more </title><p>one</p><p>two&#133;</p>")
+        << QStringList();
+    QTest::newRow("code 14 sends nothing")
+        << QStringList() << 14 << QStringLiteral("error: Unknown error publishing content.")
+        << QString() << QString() << QStringList();
 }
 
 void TestPublishing::publishThroughEachInterface()
@@ -180,9 +200,10 @@ void TestPublishing::publishThroughEachInterface()
     QCOMPARE(manager.Password, QStringLiteral("secret"));
 
     QString postID;
-    const bool ok = manager.PublishPost(QStringLiteral("Caf\u00e9 &amp; more\r\n"),
-                                        QStringLiteral("<p>one</p>\r\n<p>two\u2026</p>\n"), -1,
-                                        {QStringLiteral("main page"), QStringLiteral("Web & Design!")}, &postID);
+    const bool ok = manager.PublishPost(
+        QStringLiteral("Caf\u00e9 &amp; more\r\n"),
+        QStringLiteral("<p>one</p>\r\n<p>two\u2026</p>\n"), -1,
+        {QStringLiteral("main page"), QStringLiteral("Web & Design!")}, &postID);
     QFETCH(QString, message);
     QCOMPARE(ui.messages, QStringList{message});
     const QJsonArray posts = server.state().value(QStringLiteral("posts")).toArray();
@@ -214,18 +235,20 @@ void TestPublishing::readsAgainstPythonServer_data()
     QTest::addColumn<QString>("categories");
     QTest::addColumn<QString>("recent");
 
-    const QString recent = QStringLiteral("2024-05-06T10:11:02 7 2 Second|2024-05-06T10:11:01 7 1 First");
-    QTest::newRow("metaWeblog, categories as a struct") << QStringList() << 2
-                                                        << QStringLiteral("Main Page|Web Design") << recent;
+    const QString recent =
+        QStringLiteral("2024-05-06T10:11:02 7 2 Second|2024-05-06T10:11:01 7 1 First");
+    QTest::newRow("metaWeblog, categories as a struct")
+        << QStringList() << 2 << QStringLiteral("Main Page|Web Design") << recent;
     QTest::newRow("metaWeblog, categories as an array, int ids")
         << QStringList{QStringLiteral("--categories=array"), QStringLiteral("--int-ids")} << 2
         << QStringLiteral("Main Page|Web Design") << recent;
-    QTest::newRow("MovableType") << QStringList{QStringLiteral("--int-ids")} << 3 << QStringLiteral("Main Page|Web Design") << recent;
-    QTest::newRow("Blogger: titles split from content, no categories") << QStringList() << 1
-                                                                       << QStringLiteral("error: Categories not supported by your current API.")
-                                                                       << recent;
-    QTest::newRow("Blogware: categories by metaWeblog, titles by MovableType") << QStringList() << 11
-                                                                               << QStringLiteral("Main Page|Web Design") << recent;
+    QTest::newRow("MovableType") << QStringList{QStringLiteral("--int-ids")} << 3
+                                 << QStringLiteral("Main Page|Web Design") << recent;
+    QTest::newRow("Blogger: titles split from content, no categories")
+        << QStringList() << 1
+        << QStringLiteral("error: Categories not supported by your current API.") << recent;
+    QTest::newRow("Blogware: categories by metaWeblog, titles by MovableType")
+        << QStringList() << 11 << QStringLiteral("Main Page|Web Design") << recent;
 }
 
 void TestPublishing::readsAgainstPythonServer()
@@ -238,8 +261,10 @@ void TestPublishing::readsAgainstPythonServer()
     TMRTBlogManager manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, 2));
     QString id;
-    QVERIFY(manager.NewPost(QStringLiteral("1"), QStringLiteral("First"), true, id, {}, QStringLiteral("a")));
-    QVERIFY(manager.NewPost(QStringLiteral("1"), QStringLiteral("Second"), true, id, {}, QStringLiteral("b")));
+    QVERIFY(manager.NewPost(QStringLiteral("1"), QStringLiteral("First"), true, id, {},
+                            QStringLiteral("a")));
+    QVERIFY(manager.NewPost(QStringLiteral("1"), QStringLiteral("Second"), true, id, {},
+                            QStringLiteral("b")));
     manager.SupportedAPI = api;
 
     QStringList names;
@@ -257,7 +282,8 @@ void TestPublishing::readsAgainstPythonServer()
     QVERIFY(manager.GetRecentPostTitles(QStringLiteral("1"), 10, -1, titles));
     QStringList lines;
     for (const Tmt_GetPostTitle& t : titles)
-        lines << QStringList{t.dateCreated.toString(Qt::ISODate), t.userid, t.postid, t.title}.join(QLatin1Char(' '));
+        lines << QStringList{t.dateCreated.toString(Qt::ISODate), t.userid, t.postid, t.title}.join(
+            QLatin1Char(' '));
     QTEST(lines.join(QLatin1Char('|')), "recent");
 }
 
@@ -278,7 +304,8 @@ void TestPublishing::uploadAndDelete()
     file.close();
 
     QString url;
-    QVERIFY(!manager.UploadFile(QStringLiteral("1"), QString(), url, file.fileName() + QStringLiteral(".missing")));
+    QVERIFY(!manager.UploadFile(QStringLiteral("1"), QString(), url,
+                                file.fileName() + QStringLiteral(".missing")));
     QVERIFY(url.isEmpty());
     QVERIFY(manager.UploadFile(QStringLiteral("1"), QString(), url, file.fileName()));
     const QString name = QFileInfo(file.fileName()).fileName();
@@ -286,18 +313,22 @@ void TestPublishing::uploadAndDelete()
     QFile stored(media.filePath(name));
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), data);
-    const QJsonObject upload = server.state().value(QStringLiteral("uploads")).toArray().at(0).toObject();
-    QCOMPARE(upload.value(QStringLiteral("type")).toString(), QStringLiteral("application/octet-stream"));
+    const QJsonObject upload =
+        server.state().value(QStringLiteral("uploads")).toArray().at(0).toObject();
+    QCOMPARE(upload.value(QStringLiteral("type")).toString(),
+             QStringLiteral("application/octet-stream"));
 
     QString id;
-    QVERIFY(manager.NewPost(QStringLiteral("1"), QStringLiteral("T"), true, id, {}, QStringLiteral("c")));
+    QVERIFY(manager.NewPost(QStringLiteral("1"), QStringLiteral("T"), true, id, {},
+                            QStringLiteral("c")));
     QVERIFY(manager.BloggerDeletePost(id));
     QCOMPARE(server.state().value(QStringLiteral("deleted")).toArray().at(0).toString(), id);
     try {
         manager.BloggerDeletePost(QStringLiteral("99"));
         QFAIL("no error");
     } catch (const EMRTReturnException& e) {
-        QCOMPARE(e.message(), QStringLiteral("Blog server returned error.\r\n\r\nError Message: Sorry, no such post.\r\nError Code: 404"));
+        QCOMPARE(e.message(), QStringLiteral("Blog server returned error.\r\n\r\nError Message: "
+                                             "Sorry, no such post.\r\nError Code: 404"));
     }
 }
 
@@ -321,8 +352,9 @@ void TestPublishing::loginFailureShowsServerFault()
 
     manager.SetPassword(QStringLiteral("wrong"));
     QVERIFY(!manager.TestLogin());
-    QCOMPARE(ui.messages, QStringList{QStringLiteral("error: Blog server returned error.\r\n\r\nError Message: "
-                                                     "Bad login/pass combination.\r\nError Code: 403")});
+    QCOMPARE(ui.messages,
+             QStringList{QStringLiteral("error: Blog server returned error.\r\n\r\nError Message: "
+                                        "Bad login/pass combination.\r\nError Code: 403")});
 }
 
 void TestPublishing::readingRulesOfClientCalls_data()
@@ -332,44 +364,60 @@ void TestPublishing::readingRulesOfClientCalls_data()
     QTest::addColumn<QString>("expected");
 
     auto blog = [](const QByteArray& members) -> QByteArray {
-        return "<value><array><data><value><struct>" + members + "</struct></value></data></array></value>";
+        return "<value><array><data><value><struct>" + members +
+               "</struct></value></data></array></value>";
     };
     auto m = [](const char* name, const QByteArray& value) -> QByteArray {
         return "<member><name>" + QByteArray(name) + "</name><value>" + value + "</value></member>";
     };
     QTest::newRow("blogs: blogName missing")
-        << QStringLiteral("blogs") << blog(m("url", "<string>u</string>") + m("blogid", "<string>1</string>"))
+        << QStringLiteral("blogs")
+        << blog(m("url", "<string>u</string>") + m("blogid", "<string>1</string>"))
         << QStringLiteral("error: Key [blogName] not found");
     QTest::newRow("blogs: blogid as int")
         << QStringLiteral("blogs")
-        << blog(m("url", "<string>u</string>") + m("blogid", "<int>5</int>") + m("blogName", "<string>B</string>"))
+        << blog(m("url", "<string>u</string>") + m("blogid", "<int>5</int>") +
+                m("blogName", "<string>B</string>"))
         << QStringLiteral("true 5 B");
     QTest::newRow("blogs: url as int")
         << QStringLiteral("blogs")
-        << blog(m("url", "<int>3</int>") + m("blogid", "<int>5</int>") + m("blogName", "<string>B</string>"))
+        << blog(m("url", "<int>3</int>") + m("blogid", "<int>5</int>") +
+                m("blogName", "<string>B</string>"))
         << QStringLiteral("error: Item is not a string type");
     QTest::newRow("blogs: a non-struct item keeps its empty entry")
-        << QStringLiteral("blogs") << QByteArray("<value><array><data><value><string>x</string></value></data></array></value>")
+        << QStringLiteral("blogs")
+        << QByteArray(
+               "<value><array><data><value><string>x</string></value></data></array></value>")
         << QStringLiteral("true  ");
-    QTest::newRow("blogs: empty array") << QStringLiteral("blogs")
-                                        << QByteArray("<value><array><data></data></array></value>") << QStringLiteral("false");
+    QTest::newRow("blogs: empty array")
+        << QStringLiteral("blogs") << QByteArray("<value><array><data></data></array></value>")
+        << QStringLiteral("false");
     QTest::newRow("categories: array of structs")
         << QStringLiteral("categories")
-        << blog(m("description", "<string>News</string>") + m("htmlUrl", "<string>h</string>") + m("rssUrl", "<string>r</string>"))
+        << blog(m("description", "<string>News</string>") + m("htmlUrl", "<string>h</string>") +
+                m("rssUrl", "<string>r</string>"))
         << QStringLiteral("true News");
     QTest::newRow("categories: rssUrl missing")
-        << QStringLiteral("categories") << blog(m("description", "<string>News</string>") + m("htmlUrl", "<string>h</string>"))
+        << QStringLiteral("categories")
+        << blog(m("description", "<string>News</string>") + m("htmlUrl", "<string>h</string>"))
         << QStringLiteral("error: Key [rssUrl] not found");
-    QTest::newRow("new post: id as int") << QStringLiteral("newpost") << QByteArray("<value><int>77</int></value>")
-                                         << QStringLiteral("true 77");
-    QTest::newRow("new post: empty answer") << QStringLiteral("newpost") << QByteArray("<value><string></string></value>")
-                                            << QStringLiteral("false ");
-    QTest::newRow("delete: not a boolean") << QStringLiteral("delete") << QByteArray("<value><string>1</string></value>")
-                                           << QStringLiteral("false");
-    QTest::newRow("media: struct url") << QStringLiteral("media") << QByteArray("<value><struct>" + m("url", "<string>http://x/f.png</string>") + "</struct></value>")
-                                       << QStringLiteral("true http://x/f.png");
+    QTest::newRow("new post: id as int")
+        << QStringLiteral("newpost") << QByteArray("<value><int>77</int></value>")
+        << QStringLiteral("true 77");
+    QTest::newRow("new post: empty answer")
+        << QStringLiteral("newpost") << QByteArray("<value><string></string></value>")
+        << QStringLiteral("false ");
+    QTest::newRow("delete: not a boolean")
+        << QStringLiteral("delete") << QByteArray("<value><string>1</string></value>")
+        << QStringLiteral("false");
+    QTest::newRow("media: struct url")
+        << QStringLiteral("media")
+        << QByteArray("<value><struct>" + m("url", "<string>http://x/f.png</string>") +
+                      "</struct></value>")
+        << QStringLiteral("true http://x/f.png");
     QTest::newRow("mt titles: dateCreated required")
-        << QStringLiteral("titles") << blog(m("userid", "<string>1</string>") + m("postid", "<string>2</string>"))
+        << QStringLiteral("titles")
+        << blog(m("userid", "<string>1</string>") + m("postid", "<string>2</string>"))
         << QStringLiteral("error: Key [dateCreated] not found");
 }
 
@@ -379,8 +427,9 @@ void TestPublishing::readingRulesOfClientCalls()
     QFETCH(QByteArray, value);
     TTestHttpServer server;
     QVERIFY(server.listen());
-    server.addResponse(TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><params><param>" + value +
-                                                    "</param></params></methodResponse>"));
+    server.addResponse(
+        TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><params><param>" +
+                                     value + "</param></params></methodResponse>"));
     TMRTBlogManager manager;
     manager.SetHost(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
     manager.SetEndPoint(QStringLiteral("/xmlrpc"));
@@ -394,26 +443,37 @@ void TestPublishing::readingRulesOfClientCalls()
                 got += QLatin1Char(' ') + b.blogid + QLatin1Char(' ') + b.blogName;
         } else if (call == QLatin1String("categories")) {
             TmetaWeblog_CategoryItems items;
-            got = manager.MetaWeblogGetCategories(QStringLiteral("1"), items) ? QStringLiteral("true") : QStringLiteral("false");
+            got = manager.MetaWeblogGetCategories(QStringLiteral("1"), items)
+                      ? QStringLiteral("true")
+                      : QStringLiteral("false");
             for (const auto& c : items)
                 got += QLatin1Char(' ') + c.description;
         } else if (call == QLatin1String("newpost")) {
             QString id;
-            got = manager.NewPost(QStringLiteral("1"), QStringLiteral("t"), true, id, {}, QStringLiteral("c")) ? QStringLiteral("true ") : QStringLiteral("false ");
+            got = manager.NewPost(QStringLiteral("1"), QStringLiteral("t"), true, id, {},
+                                  QStringLiteral("c"))
+                      ? QStringLiteral("true ")
+                      : QStringLiteral("false ");
             got += id;
         } else if (call == QLatin1String("delete")) {
-            got = manager.BloggerDeletePost(QStringLiteral("3")) ? QStringLiteral("true") : QStringLiteral("false");
+            got = manager.BloggerDeletePost(QStringLiteral("3")) ? QStringLiteral("true")
+                                                                 : QStringLiteral("false");
         } else if (call == QLatin1String("media")) {
             QTemporaryFile f;
             QVERIFY(f.open());
             f.write("x");
             f.flush();
             QString url;
-            got = manager.UploadFile(QStringLiteral("1"), QStringLiteral("f.png"), url, f.fileName()) ? QStringLiteral("true ") : QStringLiteral("false ");
+            got =
+                manager.UploadFile(QStringLiteral("1"), QStringLiteral("f.png"), url, f.fileName())
+                    ? QStringLiteral("true ")
+                    : QStringLiteral("false ");
             got += url;
         } else if (call == QLatin1String("titles")) {
             Tmt_GetPostTitles titles;
-            got = manager.MtGetRecentPostTitles(QStringLiteral("1"), 5, titles) ? QStringLiteral("true") : QStringLiteral("false");
+            got = manager.MtGetRecentPostTitles(QStringLiteral("1"), 5, titles)
+                      ? QStringLiteral("true")
+                      : QStringLiteral("false");
         }
     } catch (const EMarletError& e) {
         got = QStringLiteral("error: ") + e.message();
@@ -436,7 +496,10 @@ void TestPublishing::settingsFromIniFile()
     // The key is the first parameter of blogger.* calls.
     TTestHttpServer server;
     QVERIFY(server.listen());
-    server.addResponse(TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><params><param><value><struct></struct></value></param></params></methodResponse>"));
+    server.addResponse(
+        TTestHttpServer::xmlResponse("<?xml "
+                                     "version=\"1.0\"?><methodResponse><params><param><value><"
+                                     "struct></struct></value></param></params></methodResponse>"));
     manager.SetHost(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
     manager.SetEndPoint(QStringLiteral("/x"));
     manager.SetUserName(QStringLiteral("u"));
@@ -446,7 +509,8 @@ void TestPublishing::settingsFromIniFile()
     QVERIFY(server.requests().at(0).contains(
         "   <param>\r\n\r\n<value><string>abc123</string></value>\r\n\r\n   </param>\r\n\r\n"
         "   <param>\r\n\r\n<value><string>u</string></value>\r\n\r\n   </param>\r\n\r\n"
-        "   <param>\r\n\r\n<value><string>p</string></value>\r\n\r\n   </param>\r\n\r\n   </params>"));
+        "   <param>\r\n\r\n<value><string>p</string></value>\r\n\r\n   </param>\r\n\r\n   "
+        "</params>"));
 }
 
 void TestPublishing::storedPublisher()
@@ -476,7 +540,8 @@ void TestPublishing::storedPublisher()
     QCOMPARE(manager.PublisherList().size(), qsizetype(1));
 
     // The conversions agree with what the table stores.
-    TSQLiteStatement st = store.database().prepare(QStringLiteral("SELECT PWD FROM Publishers WHERE UniqueID = ?"));
+    TSQLiteStatement st =
+        store.database().prepare(QStringLiteral("SELECT PWD FROM Publishers WHERE UniqueID = ?"));
     st.bind(1, id);
     QVERIFY(st.step());
     QCOMPARE(TMRTBlogManager::PasswordToStore(p.PWD), st.columnText(0));

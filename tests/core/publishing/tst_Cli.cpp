@@ -27,7 +27,8 @@ struct TCliRun
 };
 
 // Runs marlet-cli while this thread's event loop keeps serving in-process test servers.
-TCliRun runCli(const QString& appFolder, const QStringList& args, const QString& password = QString())
+TCliRun runCli(const QString& appFolder, const QStringList& args,
+               const QString& password = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -35,7 +36,8 @@ TCliRun runCli(const QString& appFolder, const QStringList& args, const QString&
     if (!password.isEmpty())
         env.insert(QStringLiteral("MARLET_BLOG_PASSWORD"), password);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MARLET_BIN_DIR "/marlet-cli"), QStringList{QStringLiteral("--app-folder"), appFolder} + args);
+    p.start(QStringLiteral(MARLET_BIN_DIR "/marlet-cli"),
+            QStringList{QStringLiteral("--app-folder"), appFolder} + args);
     TCliRun r;
     if (!p.waitForStarted(30000))
         return r;
@@ -55,20 +57,28 @@ void TestPublishing::cliAgainstLocalServers()
     QTemporaryDir app;
     TTestBlogServer server({QStringLiteral("--int-ids")});
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    const QStringList direct{QStringLiteral("--api"), QStringLiteral("2"), QStringLiteral("--host"), server.hostWithPort(),
-                             QStringLiteral("--endpoint"), QStringLiteral("/xmlrpc"), QStringLiteral("--user"),
-                             QStringLiteral("alice"), QStringLiteral("--blog-id"), QStringLiteral("1")};
+    const QStringList direct{QStringLiteral("--api"),      QStringLiteral("2"),
+                             QStringLiteral("--host"),     server.hostWithPort(),
+                             QStringLiteral("--endpoint"), QStringLiteral("/xmlrpc"),
+                             QStringLiteral("--user"),     QStringLiteral("alice"),
+                             QStringLiteral("--blog-id"),  QStringLiteral("1")};
 
     // Raw call: the exact request reaches the server; the result prints as JSON.
     TTestHttpServer recorder;
     QVERIFY(recorder.listen());
-    recorder.addResponse(TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><params><param><value>"
-                                                      "<struct><member><name>userid</name><value><int>7</int></value></member>"
-                                                      "</struct></value></param></params></methodResponse>"));
-    TCliRun r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("call"), QStringLiteral("mt.getRecentPostTitles"),
-                                               QStringLiteral("[\"1\", \"a&b\", 5, true]"), QStringLiteral("--api"), QStringLiteral("2"),
-                                               QStringLiteral("--host"), QStringLiteral("127.0.0.1:") + QString::number(recorder.port()),
-                                               QStringLiteral("--endpoint"), QStringLiteral("/rpc"), QStringLiteral("--user"), QStringLiteral("u")});
+    recorder.addResponse(TTestHttpServer::xmlResponse(
+        "<?xml version=\"1.0\"?><methodResponse><params><param><value>"
+        "<struct><member><name>userid</name><value><int>7</int></value></member>"
+        "</struct></value></param></params></methodResponse>"));
+    TCliRun r =
+        runCli(app.path(),
+               QStringList{QStringLiteral("blog"), QStringLiteral("call"),
+                           QStringLiteral("mt.getRecentPostTitles"),
+                           QStringLiteral("[\"1\", \"a&b\", 5, true]"), QStringLiteral("--api"),
+                           QStringLiteral("2"), QStringLiteral("--host"),
+                           QStringLiteral("127.0.0.1:") + QString::number(recorder.port()),
+                           QStringLiteral("--endpoint"), QStringLiteral("/rpc"),
+                           QStringLiteral("--user"), QStringLiteral("u")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.json().toObject().value(QStringLiteral("userid")).toInt(), 7);
     TXmlRpcRequest expected(QStringLiteral("mt.getRecentPostTitles"));
@@ -80,10 +90,13 @@ void TestPublishing::cliAgainstLocalServers()
     QVERIFY(recorder.requests().at(0).endsWith(QByteArray("\r\n\r\n" + expected.toBytes())));
 
     // A fault is an error; a password on the command line is refused.
-    r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("userinfo")} + direct, QStringLiteral("wrong"));
+    r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("userinfo")} + direct,
+               QStringLiteral("wrong"));
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains("Error Message: Bad login/pass combination.\r\nError Code: 403"));
-    r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("userinfo"), QStringLiteral("--password"), QStringLiteral("secret")} + direct);
+    r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("userinfo"),
+                                       QStringLiteral("--password"), QStringLiteral("secret")} +
+                               direct);
     QCOMPARE(r.exitCode, 2);
 
     // A stored publisher, its password from a file.
@@ -91,39 +104,57 @@ void TestPublishing::cliAgainstLocalServers()
     QVERIFY(pw.open(QIODevice::WriteOnly));
     pw.write("secret\n");
     pw.close();
-    r = runCli(app.path(), QStringList{QStringLiteral("publishers"), QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("Local"),
-                                       QStringLiteral("--password-file"), pw.fileName()} + direct);
+    r = runCli(app.path(), QStringList{QStringLiteral("publishers"), QStringLiteral("add"),
+                                       QStringLiteral("--name"), QStringLiteral("Local"),
+                                       QStringLiteral("--password-file"), pw.fileName()} +
+                               direct);
     QCOMPARE(r.exitCode, 0);
-    const QString id = QString::number(r.json().toObject().value(QStringLiteral("UniqueID")).toInt());
+    const QString id =
+        QString::number(r.json().toObject().value(QStringLiteral("UniqueID")).toInt());
     QVERIFY(!r.out.contains("secret"));
 
     QFile content(app.filePath(QStringLiteral("post.html")));
     QVERIFY(content.open(QIODevice::WriteOnly));
     content.write(QStringLiteral("<p>Caf\u00e9</p>").toUtf8());
     content.close();
-    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("publish"), QStringLiteral("--publisher"), id, QStringLiteral("--title"),
-                            QStringLiteral("Hello"), QStringLiteral("--content"), content.fileName(), QStringLiteral("--category"),
-                            QStringLiteral("Web & Design!")});
+    r = runCli(app.path(),
+               {QStringLiteral("blog"), QStringLiteral("publish"), QStringLiteral("--publisher"),
+                id, QStringLiteral("--title"), QStringLiteral("Hello"), QStringLiteral("--content"),
+                content.fileName(), QStringLiteral("--category"), QStringLiteral("Web & Design!")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.json().toObject().value(QStringLiteral("postid")).toString(), QStringLiteral("1"));
-    const QJsonObject post = server.state().value(QStringLiteral("posts")).toArray().at(0).toObject();
+    const QJsonObject post =
+        server.state().value(QStringLiteral("posts")).toArray().at(0).toObject();
     QCOMPARE(post.value(QStringLiteral("content")).toString(), QStringLiteral("<p>Caf&#233;</p>"));
-    QCOMPARE(post.value(QStringLiteral("categories")).toArray().at(0).toString(), QStringLiteral("WebDesign"));
+    QCOMPARE(post.value(QStringLiteral("categories")).toArray().at(0).toString(),
+             QStringLiteral("WebDesign"));
 
-    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("recent"), QStringLiteral("--publisher"), id});
+    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("recent"),
+                            QStringLiteral("--publisher"), id});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.json().toArray().at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Hello"));
-    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("categories"), QStringLiteral("--publisher"), id});
-    QCOMPARE(r.json().toArray(), (QJsonArray{QStringLiteral("Main Page"), QStringLiteral("Web Design")}));
-    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("upload"), pw.fileName(), QStringLiteral("--remote-name"),
-                            QStringLiteral("a.txt"), QStringLiteral("--publisher"), id});
-    QCOMPARE(r.json().toObject().value(QStringLiteral("url")).toString(), server.baseAddress() + QStringLiteral("/media/a.txt"));
-    r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("delete"), QStringLiteral("1")} + direct, QStringLiteral("secret"));
+    QCOMPARE(r.json().toArray().at(0).toObject().value(QStringLiteral("title")).toString(),
+             QStringLiteral("Hello"));
+    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("categories"),
+                            QStringLiteral("--publisher"), id});
+    QCOMPARE(r.json().toArray(),
+             (QJsonArray{QStringLiteral("Main Page"), QStringLiteral("Web Design")}));
+    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("upload"), pw.fileName(),
+                            QStringLiteral("--remote-name"), QStringLiteral("a.txt"),
+                            QStringLiteral("--publisher"), id});
+    QCOMPARE(r.json().toObject().value(QStringLiteral("url")).toString(),
+             server.baseAddress() + QStringLiteral("/media/a.txt"));
+    r = runCli(app.path(),
+               QStringList{QStringLiteral("blog"), QStringLiteral("delete"), QStringLiteral("1")} +
+                   direct,
+               QStringLiteral("secret"));
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(server.state().value(QStringLiteral("deleted")).toArray().at(0).toString(), QStringLiteral("1"));
+    QCOMPARE(server.state().value(QStringLiteral("deleted")).toArray().at(0).toString(),
+             QStringLiteral("1"));
 
-    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("discover"), server.baseAddress() + QStringLiteral("/")});
+    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("discover"),
+                            server.baseAddress() + QStringLiteral("/")});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.json().toObject().value(QStringLiteral("EndPoint")).toString(), QStringLiteral("/xmlrpc"));
+    QCOMPARE(r.json().toObject().value(QStringLiteral("EndPoint")).toString(),
+             QStringLiteral("/xmlrpc"));
     QCOMPARE(r.json().toObject().value(QStringLiteral("Code")).toInt(), 2);
 }

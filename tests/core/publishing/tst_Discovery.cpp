@@ -11,24 +11,29 @@ namespace {
 
 QByteArray page(const QByteArray& head)
 {
-    return TTestHttpServer::httpResponse(200, "<html><head><title>x</title>" + head + "</head><body>b</body></html>",
-                                         {{"Content-Type", "text/html"}});
+    return TTestHttpServer::httpResponse(
+        200, "<html><head><title>x</title>" + head + "</head><body>b</body></html>",
+        {{"Content-Type", "text/html"}});
 }
 
 QByteArray rsd(const QByteArray& service)
 {
-    return TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?>\r\n<rsd version=\"1.0\" xmlns=\"http://archipelago.phrasewise.com/rsd\">"
-                                        "\t<service>" + service + "</service></rsd>");
+    return TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?>\r\n<rsd version=\"1.0\" "
+                                        "xmlns=\"http://archipelago.phrasewise.com/rsd\">"
+                                        "\t<service>" +
+                                        service + "</service></rsd>");
 }
 
-const QByteArray kEditLink = "<link rel=\"EditURI\" type=\"application/rsd+xml\" title=\"RSD\" href=\"/rsd.xml\" />";
+const QByteArray kEditLink =
+    "<link rel=\"EditURI\" type=\"application/rsd+xml\" title=\"RSD\" href=\"/rsd.xml\" />";
 
 } // namespace
 
 void TestPublishing::discoverHostedBlog()
 {
     TMRTPageFetcher fetcher;
-    TMRTDiscoveryResult r = TMRTBlogDiscovery::Discover(QStringLiteral("  MyName.blogspot.com/ "), fetcher, QString());
+    TMRTDiscoveryResult r =
+        TMRTBlogDiscovery::Discover(QStringLiteral("  MyName.blogspot.com/ "), fetcher, QString());
     QVERIFY(r.Attempted);
     QCOMPARE(r.Address, QStringLiteral("http://MyName.blogspot.com/"));
     QCOMPARE(r.Code, 10);
@@ -37,9 +42,12 @@ void TestPublishing::discoverHostedBlog()
     QCOMPARE(r.EndPoint, QStringLiteral("/api"));
     QCOMPARE(r.Port, 80);
     QCOMPARE(r.NextPage, TMRTWizardPage::Login);
-    QCOMPARE(r.StatusText, QStringLiteral("Success.\r\nBlog server found at www.blogger.com/api\r\nUsing Blogger\r\n\r\nProceed to Login."));
+    QCOMPARE(r.StatusText,
+             QStringLiteral("Success.\r\nBlog server found at www.blogger.com/api\r\nUsing "
+                            "Blogger\r\n\r\nProceed to Login."));
 
-    r = TMRTBlogDiscovery::Discover(QStringLiteral("https://someone.typepad.com"), fetcher, QStringLiteral("typed"));
+    r = TMRTBlogDiscovery::Discover(QStringLiteral("https://someone.typepad.com"), fetcher,
+                                    QStringLiteral("typed"));
     QCOMPARE(r.Code, 12);
     QCOMPARE(r.UserName, QString());
     QCOMPARE(r.EndPoint, QStringLiteral("/t/api"));
@@ -61,51 +69,68 @@ void TestPublishing::discoverFromPages_data()
     QTest::addColumn<int>("nextPage");
 
     QTest::newRow("WordPress generator")
-        << QStringLiteral("/blog/") << QList<QByteArray>{page("<meta name=\"generator\" content=\"WordPress 6.1\" />" + kEditLink)}
-        << 13 << QStringLiteral("127.0.0.1:PORT/blog/xmlrpc.php") << QStringLiteral("/blog/xmlrpc.php") << QString() << 80
-        << int(TMRTWizardPage::BlogServer);
+        << QStringLiteral("/blog/")
+        << QList<QByteArray>{page("<meta name=\"generator\" content=\"WordPress 6.1\" />" +
+                                  kEditLink)}
+        << 13 << QStringLiteral("127.0.0.1:PORT/blog/xmlrpc.php")
+        << QStringLiteral("/blog/xmlrpc.php") << QString() << 80 << int(TMRTWizardPage::BlogServer);
     QTest::newRow("Blogger generator")
-        << QStringLiteral("/") << QList<QByteArray>{page("<META name=\"generator\" CONTENT=\"blogger\">")}
-        << 10 << QStringLiteral("www.blogger.com/api") << QStringLiteral("/api") << QString() << 80 << int(TMRTWizardPage::Login);
+        << QStringLiteral("/")
+        << QList<QByteArray>{page("<META name=\"generator\" CONTENT=\"blogger\">")} << 10
+        << QStringLiteral("www.blogger.com/api") << QStringLiteral("/api") << QString() << 80
+        << int(TMRTWizardPage::Login);
     QTest::newRow("RSD engine Blogger takes the first api entry")
         << QStringLiteral("/")
         << QList<QByteArray>{page(kEditLink),
-                             rsd("<engineName>Blogger</engineName><apis><api name=\"MetaWeblog\" preferred=\"false\" "
-                                 "apiLink=\"http://h.example.com/api/mw\" blogID=\"77\"/><api name=\"Blogger\" preferred=\"true\" "
+                             rsd("<engineName>Blogger</engineName><apis><api name=\"MetaWeblog\" "
+                                 "preferred=\"false\" "
+                                 "apiLink=\"http://h.example.com/api/mw\" blogID=\"77\"/><api "
+                                 "name=\"Blogger\" preferred=\"true\" "
                                  "apiLink=\"http://h.example.com/api/b\" blogID=\"78\"/></apis>")}
-        << 10 << QStringLiteral("http://h.example.com/api/mw") << QStringLiteral("/api/mw") << QStringLiteral("77") << 80
-        << int(TMRTWizardPage::Login);
+        << 10 << QStringLiteral("http://h.example.com/api/mw") << QStringLiteral("/api/mw")
+        << QStringLiteral("77") << 80 << int(TMRTWizardPage::Login);
     QTest::newRow("RSD without engine: first known api name")
         << QStringLiteral("/")
         << QList<QByteArray>{page(kEditLink),
-                             rsd("<apis><api name=\"Atom\" apiLink=\"http://h.example.com/atom\" blogID=\"1\"/>"
-                                 "<api name=\"metaweblog\" apiLink=\"https://h.example.com/xmlrpc.php\" blogID=\"2\"/></apis>")}
-        << 2 << QStringLiteral("https://h.example.com/xmlrpc.php") << QStringLiteral("/xmlrpc.php") << QStringLiteral("2") << 443
-        << int(TMRTWizardPage::Login);
+                             rsd("<apis><api name=\"Atom\" apiLink=\"http://h.example.com/atom\" "
+                                 "blogID=\"1\"/>"
+                                 "<api name=\"metaweblog\" "
+                                 "apiLink=\"https://h.example.com/xmlrpc.php\" "
+                                 "blogID=\"2\"/></apis>")}
+        << 2 << QStringLiteral("https://h.example.com/xmlrpc.php") << QStringLiteral("/xmlrpc.php")
+        << QStringLiteral("2") << 443 << int(TMRTWizardPage::Login);
     QTest::newRow("RSD with the generator comment, tabs and line breaks; Movable Type engine")
         << QStringLiteral("/")
         << QList<QByteArray>{page(kEditLink),
-                             TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><!--Generated By Blogger v5.0. To the Maximum Extreme!!!!!!!!-->\r\n"
-                                                          "<rsd version=\"1.0\">\r\n\t<service>\r\n\t\t<engineName>Movable Type 3.2</engineName>\r\n"
-                                                          "\t\t<apis>\r\n\t\t\t<api name=\"Blogger\" apiLink=\"http://h.example.com/mt-xmlrpc.cgi\" blogID=\"5\"/>\r\n"
-                                                          "\t\t</apis>\r\n\t</service>\r\n</rsd>")}
-        << 3 << QStringLiteral("http://h.example.com/mt-xmlrpc.cgi") << QStringLiteral("/mt-xmlrpc.cgi") << QStringLiteral("5") << 80
+                             TTestHttpServer::xmlResponse(
+                                 "<?xml version=\"1.0\"?><!--Generated By Blogger v5.0. To the "
+                                 "Maximum Extreme!!!!!!!!-->\r\n"
+                                 "<rsd version=\"1.0\">\r\n\t<service>\r\n\t\t<engineName>Movable "
+                                 "Type 3.2</engineName>\r\n"
+                                 "\t\t<apis>\r\n\t\t\t<api name=\"Blogger\" "
+                                 "apiLink=\"http://h.example.com/mt-xmlrpc.cgi\" blogID=\"5\"/>\r\n"
+                                 "\t\t</apis>\r\n\t</service>\r\n</rsd>")}
+        << 3 << QStringLiteral("http://h.example.com/mt-xmlrpc.cgi")
+        << QStringLiteral("/mt-xmlrpc.cgi") << QStringLiteral("5") << 80
         << int(TMRTWizardPage::Login);
     QTest::newRow("redirect followed to the page")
         << QStringLiteral("/old")
         << QList<QByteArray>{TTestHttpServer::httpResponse(302, "", {{"Location", "/new/"}}),
                              page("<meta name=\"generator\" content=\"WordPress\" />")}
-        << 13 << QStringLiteral("127.0.0.1:PORT/old/xmlrpc.php") << QStringLiteral("/old/xmlrpc.php") << QString() << 80
-        << int(TMRTWizardPage::BlogServer);
+        << 13 << QStringLiteral("127.0.0.1:PORT/old/xmlrpc.php")
+        << QStringLiteral("/old/xmlrpc.php") << QString() << 80 << int(TMRTWizardPage::BlogServer);
     QTest::newRow("no generator, no EditURI")
-        << QStringLiteral("/") << QList<QByteArray>{page("<meta name=\"description\" content=\"x\">")}
-        << 0 << QString() << QString() << QString() << 80 << int(TMRTWizardPage::None);
+        << QStringLiteral("/")
+        << QList<QByteArray>{page("<meta name=\"description\" content=\"x\">")} << 0 << QString()
+        << QString() << QString() << 80 << int(TMRTWizardPage::None);
     QTest::newRow("RSD that is no XML")
-        << QStringLiteral("/") << QList<QByteArray>{page(kEditLink), TTestHttpServer::httpResponse(200, "not <xml")}
-        << 0 << QString() << QString() << QString() << 80 << int(TMRTWizardPage::None);
-    QTest::newRow("page missing")
-        << QStringLiteral("/") << QList<QByteArray>{TTestHttpServer::httpResponse(404, "gone")}
-        << 0 << QString() << QString() << QString() << 80 << int(TMRTWizardPage::None);
+        << QStringLiteral("/")
+        << QList<QByteArray>{page(kEditLink), TTestHttpServer::httpResponse(200, "not <xml")} << 0
+        << QString() << QString() << QString() << 80 << int(TMRTWizardPage::None);
+    QTest::newRow("page missing") << QStringLiteral("/")
+                                  << QList<QByteArray>{TTestHttpServer::httpResponse(404, "gone")}
+                                  << 0 << QString() << QString() << QString() << 80
+                                  << int(TMRTWizardPage::None);
 }
 
 void TestPublishing::discoverFromPages()
@@ -136,7 +161,9 @@ void TestPublishing::discoverFromPages()
     QTEST(r.Port, "port");
     QTEST(int(r.NextPage), "nextPage");
     if (r.Code == 0)
-        QCOMPARE(r.StatusText, QStringLiteral("Unable to discover Blog information.\r\n\r\nProceed to Manual Setup."));
+        QCOMPARE(
+            r.StatusText,
+            QStringLiteral("Unable to discover Blog information.\r\n\r\nProceed to Manual Setup."));
 }
 
 void TestPublishing::discoverAgainstPythonServer()
@@ -144,7 +171,8 @@ void TestPublishing::discoverAgainstPythonServer()
     TTestBlogServer server;
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     TMRTPageFetcher fetcher;
-    const TMRTDiscoveryResult r = TMRTBlogDiscovery::Discover(server.baseAddress() + QStringLiteral("/"), fetcher, QString());
+    const TMRTDiscoveryResult r =
+        TMRTBlogDiscovery::Discover(server.baseAddress() + QStringLiteral("/"), fetcher, QString());
     QCOMPARE(r.Code, 2);
     QCOMPARE(r.EndPointAddress, server.baseAddress() + QStringLiteral("/xmlrpc"));
     QCOMPARE(r.Host, server.hostWithPort());

@@ -6,13 +6,20 @@
 QString describe(const TXmlRpcValue& v)
 {
     switch (v.kind()) {
-    case TXmlRpcKind::None: return QStringLiteral("none");
-    case TXmlRpcKind::Int: return QStringLiteral("i:") + QString::number(v.asInt());
-    case TXmlRpcKind::Boolean: return QStringLiteral("b:") + QString::number(v.asBoolean() ? 1 : 0);
-    case TXmlRpcKind::String: return QStringLiteral("s:") + v.asString();
-    case TXmlRpcKind::Double: return QStringLiteral("d:") + QString::number(v.asDouble());
-    case TXmlRpcKind::Date: return QStringLiteral("t:") + v.asDate().toString(Qt::ISODate);
-    case TXmlRpcKind::Base64: return QStringLiteral("64:") + QString::fromLatin1(v.asBase64Text());
+    case TXmlRpcKind::None:
+        return QStringLiteral("none");
+    case TXmlRpcKind::Int:
+        return QStringLiteral("i:") + QString::number(v.asInt());
+    case TXmlRpcKind::Boolean:
+        return QStringLiteral("b:") + QString::number(v.asBoolean() ? 1 : 0);
+    case TXmlRpcKind::String:
+        return QStringLiteral("s:") + v.asString();
+    case TXmlRpcKind::Double:
+        return QStringLiteral("d:") + QString::number(v.asDouble());
+    case TXmlRpcKind::Date:
+        return QStringLiteral("t:") + v.asDate().toString(Qt::ISODate);
+    case TXmlRpcKind::Base64:
+        return QStringLiteral("64:") + QString::fromLatin1(v.asBase64Text());
     case TXmlRpcKind::Struct: {
         QStringList parts;
         for (qsizetype i = 0; i < v.memberCount(); ++i)

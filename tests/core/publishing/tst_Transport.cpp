@@ -10,8 +10,9 @@
 
 namespace {
 
-const QByteArray kAnswer = "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>ok</string>"
-                           "</value></param></params></methodResponse>";
+const QByteArray kAnswer =
+    "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>ok</string>"
+    "</value></param></params></methodResponse>";
 
 TXmlRpcEndpoint endpointOf(const TTestHttpServer& server, int timeout = 60)
 {
@@ -48,12 +49,17 @@ void TestPublishing::wholeRequestOnTheWire()
 
     const QByteArray body = r.toBytes();
     const QByteArray expected = "POST /xmlrpc.php HTTP/1.1\r\n"
-                                "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n"
+                                "Host: 127.0.0.1:" +
+                                QByteArray::number(server.port()) +
+                                "\r\n"
                                 "Content-Type: text/xml\r\n"
                                 "Accept: */*\r\n"
                                 "Connection: Keep-Alive\r\n"
-                                "Content-Length: " + QByteArray::number(body.size()) + "\r\n"
-                                "\r\n" + body;
+                                "Content-Length: " +
+                                QByteArray::number(body.size()) +
+                                "\r\n"
+                                "\r\n" +
+                                body;
     QCOMPARE(server.requests().size(), qsizetype(1));
     QCOMPARE(server.requests().at(0), expected);
 }
@@ -68,35 +74,41 @@ void TestPublishing::transportAnswers_data()
         << TTestHttpServer::xmlResponse(kAnswer) << false << QStringLiteral("s:ok");
     QTest::newRow("no Content-Length: read to the end")
         << TTestHttpServer::xmlResponse(kAnswer, false) << true << QStringLiteral("s:ok");
-    QTest::newRow("chunked")
-        << TTestHttpServer::chunkedResponse(kAnswer, 7) << false << QStringLiteral("s:ok");
+    QTest::newRow("chunked") << TTestHttpServer::chunkedResponse(kAnswer, 7) << false
+                             << QStringLiteral("s:ok");
     QTest::newRow("interim 100 Continue first")
-        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") + TTestHttpServer::xmlResponse(kAnswer) << true
-        << QStringLiteral("s:ok");
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") + TTestHttpServer::xmlResponse(kAnswer)
+        << true << QStringLiteral("s:ok");
     QTest::newRow("HTML page: fault 601")
-        << TTestHttpServer::httpResponse(200, "<html><body>Welcome</body></html>", {{"Content-Type", "text/html"}})
+        << TTestHttpServer::httpResponse(200, "<html><body>Welcome</body></html>",
+                                         {{"Content-Type", "text/html"}})
         << true << QStringLiteral("fault:601:Invalid payload received from xml-rpc server");
     QTest::newRow("fault answer is a result")
-        << TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
-                                        "<member><name>faultCode</name><value><int>403</int></value></member>"
-                                        "<member><name>faultString</name><value><string>Bad login</string></value></member>"
-                                        "</struct></value></fault></methodResponse>")
+        << TTestHttpServer::xmlResponse(
+               "<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+               "<member><name>faultCode</name><value><int>403</int></value></member>"
+               "<member><name>faultString</name><value><string>Bad login</string></value></member>"
+               "</struct></value></fault></methodResponse>")
         << true << QStringLiteral("fault:403:Bad login");
-    QTest::newRow("500")
-        << TTestHttpServer::httpResponse(500, "oops") << true
-        << QStringLiteral("error:HTTP/1.1 500 Internal Server Error");
+    QTest::newRow("500") << TTestHttpServer::httpResponse(500, "oops") << true
+                         << QStringLiteral("error:HTTP/1.1 500 Internal Server Error");
     QTest::newRow("garbage instead of HTTP")
         << QByteArray("\x01\x02garbage\r\n\r\nmore") << true
         << QStringLiteral("error:The blog server sent no HTTP answer.");
     QTest::newRow("closed without answer")
-        << QByteArray() << true << QStringLiteral("error:The blog server closed the connection without an answer.");
+        << QByteArray() << true
+        << QStringLiteral("error:The blog server closed the connection without an answer.");
     QTest::newRow("body cut short")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n<?xml") << true
-        << QStringLiteral("error:The blog server closed the connection before the answer was complete.");
+        << QStringLiteral(
+               "error:The blog server closed the connection before the answer was complete.");
     QTest::newRow("redirect elsewhere names the new address")
-        << TTestHttpServer::httpResponse(301, "", {{"Location", "http://other.example.com/xmlrpc.php"}}) << true
-        << QStringLiteral("error:The blog server moved the address to http://other.example.com/xmlrpc.php "
-                          "(HTTP/1.1 301 Moved Permanently).");
+        << TTestHttpServer::httpResponse(301, "",
+                                         {{"Location", "http://other.example.com/xmlrpc.php"}})
+        << true
+        << QStringLiteral(
+               "error:The blog server moved the address to http://other.example.com/xmlrpc.php "
+               "(HTTP/1.1 301 Moved Permanently).");
 }
 
 void TestPublishing::transportAnswers()
@@ -112,7 +124,8 @@ void TestPublishing::transportAnswers()
         server.addResponse(answer, closeAfter);
     QString got;
     try {
-        got = describe(TXmlRpcClient::call(endpointOf(server), TXmlRpcRequest(QStringLiteral("m"))));
+        got =
+            describe(TXmlRpcClient::call(endpointOf(server), TXmlRpcRequest(QStringLiteral("m"))));
     } catch (const EMarletError& e) {
         got = QStringLiteral("error:") + e.message();
     }
@@ -124,7 +137,8 @@ void TestPublishing::hangingServerTimesOut()
     TTestHttpServer server;
     QVERIFY(server.listen());
     server.addHang();
-    QCOMPARE(callError(endpointOf(server, 1)), QStringLiteral("The blog server did not answer within 1 seconds."));
+    QCOMPARE(callError(endpointOf(server, 1)),
+             QStringLiteral("The blog server did not answer within 1 seconds."));
     QCOMPARE(server.requestCount(), 1);
 }
 
@@ -159,8 +173,9 @@ void TestPublishing::tlsAndRedirectToHttps()
         QBuffer buffer;
         buffer.setData(body);
         buffer.open(QIODevice::ReadOnly);
-        QVERIFY_THROWS_EXCEPTION(EMarletError, TXmlRpcClient::post(secure.baseAddress() + QStringLiteral("/xmlrpc.php"),
-                                                                 buffer, body.size(), 10));
+        QVERIFY_THROWS_EXCEPTION(
+            EMarletError, TXmlRpcClient::post(secure.baseAddress() + QStringLiteral("/xmlrpc.php"),
+                                              buffer, body.size(), 10));
     }
     cert.trust();
 
@@ -169,7 +184,8 @@ void TestPublishing::tlsAndRedirectToHttps()
     QVERIFY(plain.listen());
     plain.addResponse(TTestHttpServer::httpResponse(
         301, "", {{"Location", secure.baseAddress().toUtf8() + "/xmlrpc.php"}}));
-    const TXmlRpcValue v = TXmlRpcClient::call(endpointOf(plain), TXmlRpcRequest(QStringLiteral("m")));
+    const TXmlRpcValue v =
+        TXmlRpcClient::call(endpointOf(plain), TXmlRpcRequest(QStringLiteral("m")));
     QCOMPARE(describe(v), QStringLiteral("s:ok"));
     QCOMPARE(plain.requestCount(), 1);
     QVERIFY(!secure.requests().isEmpty());
@@ -179,6 +195,9 @@ void TestPublishing::tlsAndRedirectToHttps()
     // A redirect to https on another path is refused.
     TTestHttpServer moved;
     QVERIFY(moved.listen());
-    moved.addResponse(TTestHttpServer::httpResponse(302, "", {{"Location", secure.baseAddress().toUtf8() + "/elsewhere"}}));
-    QVERIFY(callError(endpointOf(moved)).startsWith(QStringLiteral("The blog server moved the address to https://127.0.0.1:")));
+    moved.addResponse(TTestHttpServer::httpResponse(
+        302, "", {{"Location", secure.baseAddress().toUtf8() + "/elsewhere"}}));
+    QVERIFY(
+        callError(endpointOf(moved))
+            .startsWith(QStringLiteral("The blog server moved the address to https://127.0.0.1:")));
 }

@@ -21,9 +21,14 @@ QByteArray crlf(const QStringList& lines)
 
 QStringList head(const QString& method)
 {
-    return {QStringLiteral("<?xml version=\"1.0\"?>"), QString(), QStringLiteral("<methodCall>"), QString(),
-            QStringLiteral("   <methodName>") + method + QStringLiteral("</methodName>"), QString(),
-            QStringLiteral("   <params>"), QString()};
+    return {QStringLiteral("<?xml version=\"1.0\"?>"),
+            QString(),
+            QStringLiteral("<methodCall>"),
+            QString(),
+            QStringLiteral("   <methodName>") + method + QStringLiteral("</methodName>"),
+            QString(),
+            QStringLiteral("   <params>"),
+            QString()};
 }
 
 QStringList tail()
@@ -54,33 +59,48 @@ void TestPublishing::requestBytes_data()
         TXmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
         r.addString(QStringLiteral("1"));
         TXmlRpcValue post = TXmlRpcValue::makeStruct();
-        post.addMember(QStringLiteral("title"), TXmlRpcValue::fromString(QStringLiteral("A & B <c> \"d\" 'e' &lt;")));
+        post.addMember(QStringLiteral("title"),
+                       TXmlRpcValue::fromString(QStringLiteral("A & B <c> \"d\" 'e' &lt;")));
         TXmlRpcValue cats = TXmlRpcValue::makeArray();
         cats.append(TXmlRpcValue::fromString(QStringLiteral("Main Page")));
         cats.append(TXmlRpcValue::fromString(QStringLiteral("WebDesign")));
         post.addMember(QStringLiteral("categories"), cats);
-        post.addMember(QStringLiteral("description"), TXmlRpcValue::fromString(QStringLiteral("caf\u00e9 \u20ac")));
+        post.addMember(QStringLiteral("description"),
+                       TXmlRpcValue::fromString(QStringLiteral("caf\u00e9 \u20ac")));
         r.addParam(post);
         r.addBoolean(true);
         QStringList lines = head(QStringLiteral("metaWeblog.newPost"));
         lines += param({QStringLiteral("<value><string>1</string></value>")}, false);
-        lines += param({QStringLiteral("<value>"), QStringLiteral("  <struct>"), QStringLiteral("    <member>"),
+        lines += param({QStringLiteral("<value>"),
+                        QStringLiteral("  <struct>"),
+                        QStringLiteral("    <member>"),
                         QStringLiteral("      <name>title</name>"),
-                        QStringLiteral("      <value><string>A &amp; B &lt;c&gt; &quot;d&quot; &apos;e&apos; &amp;lt;</string></value>"),
-                        QStringLiteral("    </member>"), QStringLiteral("    <member>"),
-                        QStringLiteral("      <name>categories</name>"), QStringLiteral("<value>"),
-                        QStringLiteral("  <array>"), QStringLiteral("    <data>"),
+                        QStringLiteral("      <value><string>A &amp; B &lt;c&gt; &quot;d&quot; "
+                                       "&apos;e&apos; &amp;lt;</string></value>"),
+                        QStringLiteral("    </member>"),
+                        QStringLiteral("    <member>"),
+                        QStringLiteral("      <name>categories</name>"),
+                        QStringLiteral("<value>"),
+                        QStringLiteral("  <array>"),
+                        QStringLiteral("    <data>"),
                         QStringLiteral("      <value><string>Main Page</string></value>"),
                         QStringLiteral("      <value><string>WebDesign</string></value>"),
-                        QStringLiteral("  </data>"), QStringLiteral("</array>"), QStringLiteral("</value>"),
-                        QString(), QStringLiteral("    </member>"), QStringLiteral("    <member>"),
+                        QStringLiteral("  </data>"),
+                        QStringLiteral("</array>"),
+                        QStringLiteral("</value>"),
+                        QString(),
+                        QStringLiteral("    </member>"),
+                        QStringLiteral("    <member>"),
                         QStringLiteral("      <name>description</name>"),
                         QStringLiteral("      <value><string>caf\u00e9 \u20ac</string></value>"),
-                        QStringLiteral("    </member>"), QStringLiteral("  </struct>"), QStringLiteral("</value>")},
+                        QStringLiteral("    </member>"),
+                        QStringLiteral("  </struct>"),
+                        QStringLiteral("</value>")},
                        true);
         lines += param({QStringLiteral("<value><boolean>1</boolean></value>")}, false);
         lines += tail();
-        QTest::newRow("string, struct with array, boolean; escaping; UTF-8") << r.toBytes() << crlf(lines);
+        QTest::newRow("string, struct with array, boolean; escaping; UTF-8")
+            << r.toBytes() << crlf(lines);
     }
     {
         TXmlRpcRequest r(QStringLiteral("mt.getRecentPostTitles"));
@@ -103,11 +123,12 @@ void TestPublishing::requestBytes_data()
         file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64Data(data));
         r.addParam(file);
         QStringList lines = head(QStringLiteral("metaWeblog.newMediaObject"));
-        lines += param({QStringLiteral("<value>"), QStringLiteral("  <struct>"), QStringLiteral("    <member>"),
-                        QStringLiteral("      <name>bits</name>"),
+        lines += param({QStringLiteral("<value>"), QStringLiteral("  <struct>"),
+                        QStringLiteral("    <member>"), QStringLiteral("      <name>bits</name>"),
                         QStringLiteral("      <value><base64>") + QString::fromLatin1(b64.left(76)),
                         QString::fromLatin1(b64.mid(76)) + QStringLiteral("</base64></value>"),
-                        QStringLiteral("    </member>"), QStringLiteral("  </struct>"), QStringLiteral("</value>")},
+                        QStringLiteral("    </member>"), QStringLiteral("  </struct>"),
+                        QStringLiteral("</value>")},
                        true);
         lines += tail();
         QTest::newRow("base64 in lines of 76") << r.toBytes() << crlf(lines);
@@ -149,7 +170,8 @@ void TestPublishing::fileBase64MatchesMemoryBase64()
     QVERIFY(fromFile.hasFileContent());
     QCOMPARE(fromFile.toBytes(), build(TXmlRpcValue::fromBase64Data(data)).toBytes());
 
-    const TXmlRpcRequest missing = build(TXmlRpcValue::fromBase64File(file.fileName() + QStringLiteral(".gone")));
+    const TXmlRpcRequest missing =
+        build(TXmlRpcValue::fromBase64File(file.fileName() + QStringLiteral(".gone")));
     QVERIFY_THROWS_EXCEPTION(EMarletError, missing.toBytes());
 }
 
@@ -166,7 +188,9 @@ void TestPublishing::address()
 {
     QFETCH(int, port);
     QFETCH(QString, expected);
-    QCOMPARE(TXmlRpcClient::address(QStringLiteral("blog.example.com"), port, QStringLiteral("/xmlrpc.php")), expected);
+    QCOMPARE(TXmlRpcClient::address(QStringLiteral("blog.example.com"), port,
+                                    QStringLiteral("/xmlrpc.php")),
+             expected);
 }
 
 void TestPublishing::readAnswer_data()
@@ -176,55 +200,72 @@ void TestPublishing::readAnswer_data()
 
     const QByteArray decl = "<?xml version=\"1.0\"?>";
     auto wrap = [&](const QByteArray& value) -> QByteArray {
-        return decl + "<methodResponse><params><param>" + value + "</param></params></methodResponse>";
+        return decl + "<methodResponse><params><param>" + value +
+               "</param></params></methodResponse>";
     };
     QTest::newRow("no xml at all: fault 601")
         << QByteArray("<html><body>Service unavailable</body></html>")
         << QStringLiteral("fault:601:Invalid payload received from xml-rpc server");
     QTest::newRow("html naming xml: no value")
-        << QByteArray("<!DOCTYPE html><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Hi</body></html>")
+        << QByteArray(
+               "<!DOCTYPE html><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Hi</body></html>")
         << QStringLiteral("none");
     QTest::newRow("typeless value, i4, boolean words, double")
         << wrap("<value><array><data><value>plain text</value><value><i4>-7</i4></value>"
                 "<value><boolean>TRUE</boolean></value><value><boolean>0</boolean></value>"
-                "<value><boolean>5</boolean></value><value><double>2.5</double></value></data></array></value>")
+                "<value><boolean>5</boolean></value><value><double>2.5</double></value></data></"
+                "array></value>")
         << QStringLiteral("[s:plain text,i:-7,b:1,b:0,b:1,d:2.5]");
     QTest::newRow("empty string member is absent; blank kept inside text")
         << wrap("<value><struct><member><name>title</name><value><string></string></value></member>"
                 "<member><name>blank</name><value><string>   </string></value></member>"
-                "<member><name>body</name><value><string>  two  words </string></value></member></struct></value>")
+                "<member><name>body</name><value><string>  two  words "
+                "</string></value></member></struct></value>")
         << QStringLiteral("{body=s:  two  words }");
     QTest::newRow("self-closing string and CDATA ignored")
         << wrap("<value><struct><member><name>a</name><value><string/></value></member>"
                 "<member><name>b</name><value><string><![CDATA[x]]></string></value></member>"
                 "<member><name>c</name><value>z</value></member></struct></value>")
         << QStringLiteral("{c=s:z}");
-    QTest::newRow("fault struct")
-        << QByteArray(decl + "<methodResponse><fault><value><struct><member><name>faultCode</name><value><int>4</int></value></member>"
-                             "<member><name>faultString</name><value><string>Too many parameters.</string></value></member>"
-                             "</struct></value></fault></methodResponse>")
-        << QStringLiteral("fault:4:Too many parameters.");
+    QTest::newRow("fault struct") << QByteArray(
+                                         decl +
+                                         "<methodResponse><fault><value><struct><member><name>"
+                                         "faultCode</name><value><int>4</int></value></member>"
+                                         "<member><name>faultString</name><value><string>Too many "
+                                         "parameters.</string></value></member>"
+                                         "</struct></value></fault></methodResponse>")
+                                  << QStringLiteral("fault:4:Too many parameters.");
     QTest::newRow("dates with and without dashes, zone letter ignored")
-        << wrap("<value><array><data><value><dateTime.iso8601>20040506T10:11:12</dateTime.iso8601></value>"
-                "<value><dateTime.iso8601>2005-01-31T23:59:58Z</dateTime.iso8601></value></data></array></value>")
+        << wrap("<value><array><data><value><dateTime.iso8601>20040506T10:11:12</"
+                "dateTime.iso8601></value>"
+                "<value><dateTime.iso8601>2005-01-31T23:59:58Z</dateTime.iso8601></value></data></"
+                "array></value>")
         << QStringLiteral("[t:2004-05-06T10:11:12,t:2005-01-31T23:59:58]");
     QTest::newRow("tags in any case")
-        << QByteArray("<?xml version=\"1.0\"?><METHODRESPONSE><PARAMS><PARAM><VALUE><STRUCT><MEMBER><NAME>postid</NAME>"
-                      "<VALUE><STRING>12</STRING></VALUE></MEMBER></STRUCT></VALUE></PARAM></PARAMS></METHODRESPONSE>")
+        << QByteArray("<?xml "
+                      "version=\"1.0\"?><METHODRESPONSE><PARAMS><PARAM><VALUE><STRUCT><MEMBER><"
+                      "NAME>postid</NAME>"
+                      "<VALUE><STRING>12</STRING></VALUE></MEMBER></STRUCT></VALUE></PARAM></"
+                      "PARAMS></METHODRESPONSE>")
         << QStringLiteral("{postid=s:12}");
     QTest::newRow("junk before the declaration")
-        << QByteArray("<br />\n<b>Warning</b>:  Cannot modify header information in <b>/var/www/xmlrpc.php</b> on line <b>3</b><br />\n")
-               + wrap("<value><string>42</string></value>")
+        << QByteArray("<br />\n<b>Warning</b>:  Cannot modify header information in "
+                      "<b>/var/www/xmlrpc.php</b> on line <b>3</b><br />\n") +
+               wrap("<value><string>42</string></value>")
         << QStringLiteral("s:42");
     QTest::newRow("entities and character references")
-        << wrap("<value><string>a &amp; b &lt;p&gt; &quot;q&quot; &apos; &#233; &#x20AC; &#128512; &nbsp;</string></value>")
+        << wrap("<value><string>a &amp; b &lt;p&gt; &quot;q&quot; &apos; &#233; &#x20AC; &#128512; "
+                "&nbsp;</string></value>")
         << QStringLiteral("s:a & b <p> \"q\" ' \u00e9 \u20ac \U0001F600 &nbsp;");
     QTest::newRow("UTF-8 keeps every character")
-        << wrap(QStringLiteral("<value><string>caf\u00e9 \u20ac \u4e2d \U0001F600</string></value>").toUtf8())
+        << wrap(QStringLiteral("<value><string>caf\u00e9 \u20ac \u4e2d \U0001F600</string></value>")
+                    .toUtf8())
         << QStringLiteral("s:caf\u00e9 \u20ac \u4e2d \U0001F600");
     QTest::newRow("declared windows-1252")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><methodResponse><params><param>"
-                      "<value><string>\x80 caf\xe9 \x85</string></value></param></params></methodResponse>")
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"windows-1252\"?><methodResponse><params><param>"
+               "<value><string>\x80 caf\xe9 "
+               "\x85</string></value></param></params></methodResponse>")
         << QStringLiteral("s:\u20ac caf\u00e9 \u2026");
     QTest::newRow("declared ISO-8859-1")
         << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><methodResponse><params><param>"
@@ -235,7 +276,8 @@ void TestPublishing::readAnswer_data()
         << wrap("<value><struct><member><name>post</name><value><struct>"
                 "<member><name>title</name><value><string></string></value></member>"
                 "<member><name>id</name><value><int>3</int></value></member>"
-                "</struct></value></member><member><name>ok</name><value><boolean>1</boolean></value></member>"
+                "</struct></value></member><member><name>ok</name><value><boolean>1</boolean></"
+                "value></member>"
                 "</struct></value>")
         << QStringLiteral("{post={id=i:3},ok=b:1}");
     QTest::newRow("base64 keeps its text")
@@ -255,18 +297,23 @@ void TestPublishing::readErrors_data()
     QTest::addColumn<QString>("message");
     const QByteArray decl = "<?xml version=\"1.0\"?><methodResponse>";
     QTest::newRow("fault code sent as a string")
-        << QByteArray(decl + "<fault><value><struct><member><name>faultCode</name><value><string>4</string></value></member>"
-                             "<member><name>faultString</name><value>x</value></member></struct></value></fault>")
+        << QByteArray(
+               decl +
+               "<fault><value><struct><member><name>faultCode</name><value><string>4</string></"
+               "value></member>"
+               "<member><name>faultString</name><value>x</value></member></struct></value></fault>")
         << QStringLiteral("Item is not a integer type");
     QTest::newRow("fault without faultString")
-        << QByteArray(decl + "<fault><value><struct><member><name>faultCode</name><value><int>4</int></value></member>"
+        << QByteArray(decl + "<fault><value><struct><member><name>faultCode</name><value><int>4</"
+                             "int></value></member>"
                              "</struct></value></fault>")
         << QStringLiteral("Key [faultString] not found");
     QTest::newRow("int that is no number")
         << QByteArray(decl + "<params><param><value><int>abc</int></value></param></params>")
         << QStringLiteral("Invalid int value \"abc\"");
     QTest::newRow("date that is no date")
-        << QByteArray(decl + "<params><param><value><dateTime.iso8601>yesterday</dateTime.iso8601></value></param></params>")
+        << QByteArray(decl + "<params><param><value><dateTime.iso8601>yesterday</"
+                             "dateTime.iso8601></value></param></params>")
         << QStringLiteral("Invalid date value \"yesterday\"");
 }
 
@@ -299,7 +346,8 @@ void TestPublishing::structLookup()
         }
         return QString();
     };
-    QCOMPARE(message([&] { s.member(QStringLiteral("missing")); }), QStringLiteral("Key [missing] not found"));
+    QCOMPARE(message([&] { s.member(QStringLiteral("missing")); }),
+             QStringLiteral("Key [missing] not found"));
     const TXmlRpcValue& n = s.member(QStringLiteral("n"));
     QCOMPARE(message([&] { n.asString(); }), QStringLiteral("Item is not a string type"));
     QCOMPARE(message([&] { n.asDate(); }), QStringLiteral("Item is not a date type"));
