@@ -72,11 +72,14 @@ void BM_ConvertDrop1MBClipboardHtml5000Links(benchmark::State& state)
     QString html;
     const QString padding(120, QLatin1Char('w'));
     for (int i = 0; i < 5000; ++i)
-        html += QStringLiteral("<p>Paragraph %1 with <a href=\"page%1.html\">link %1</a> and caf\u00e9 %2</p>\r\n")
-                    .arg(i)
-                    .arg(padding);
+        html +=
+            QStringLiteral(
+                "<p>Paragraph %1 with <a href=\"page%1.html\">link %1</a> and caf\u00e9 %2</p>\r\n")
+                .arg(i)
+                .arg(padding);
     TDropInputs in;
-    in.Text.AnsiText = TDropMimeAdapter::BuildClipboardHTML(html, QStringLiteral("http://example.org/dir/index.html"));
+    in.Text.AnsiText = TDropMimeAdapter::BuildClipboardHTML(
+        html, QStringLiteral("http://example.org/dir/index.html"));
     in.Text.UnicodeText = QStringLiteral("text");
     in.Text.RichText = QStringLiteral("{\\rtf1 x}");
     const int links = int(html.count(QLatin1String("<a href")));
@@ -91,11 +94,14 @@ BENCHMARK(BM_ConvertDrop1MBClipboardHtml5000Links)->Unit(benchmark::kMillisecond
 
 void BM_RtfToHtml1MB(benchmark::State& state)
 {
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}"
-                                 "{\\colortbl ;\\red255\\green0\\blue0;}\r\n");
+    QString rtf =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}"
+                       "{\\colortbl ;\\red255\\green0\\blue0;}\r\n");
     for (int i = 0; rtf.size() < 1024 * 1024; ++i)
-        rtf += QStringLiteral("\\pard\\qj Paragraph %1 with {\\b bold}, {\\i italic}, \\cf1 colour\\cf0 , caf\\'e9 "
-                              "\\u8364? and {\\field{\\*\\fldinst HYPERLINK \"http://e.org/%1\"}{\\fldrslt a link}}.\\par\r\n")
+        rtf += QStringLiteral("\\pard\\qj Paragraph %1 with {\\b bold}, {\\i italic}, \\cf1 "
+                              "colour\\cf0 , caf\\'e9 "
+                              "\\u8364? and {\\field{\\*\\fldinst HYPERLINK "
+                              "\"http://e.org/%1\"}{\\fldrslt a link}}.\\par\r\n")
                    .arg(i);
     rtf += QLatin1Char('}');
     for (auto _ : state) {
@@ -125,8 +131,8 @@ void BM_Read50MBPackage(benchmark::State& state)
     const QString app = dir.path() + QLatin1Char('/');
     const QString file = dir.path() + QStringLiteral("/big.mcp");
     {
-        QByteArray head = TMRT_ContentPackager::WritePackage(3, QStringLiteral("big"), QString(), QString(),
-                                                            QString(), QString(), QByteArray());
+        QByteArray head = TMRT_ContentPackager::WritePackage(
+            3, QStringLiteral("big"), QString(), QString(), QString(), QString(), QByteArray());
         head.chop(4); // the empty content's length and the second stream's length
         constexpr quint32 kSize = 50u * 1024u * 1024u;
         head += '\x04';

@@ -41,8 +41,8 @@ int rtfFromHtml(cli::Context&, cli::Args& args)
 {
     args.finish();
     // The writer escapes everything outside ASCII; RTF passed through keeps its own bytes.
-    cli::writeStdout(uFunc_Cp1252::encode(
-        uFunc_RTFtoHTML::ConvertToRTF(readConversionInput(cli::readStdin()))));
+    cli::writeStdout(
+        uFunc_Cp1252::encode(uFunc_RTFtoHTML::ConvertToRTF(readConversionInput(cli::readStdin()))));
     return 0;
 }
 
@@ -124,24 +124,26 @@ int packageRead(cli::Context&, cli::Args& args)
     if (!TMRT_ContentPackager::ReadPackage(&buffer, f))
         throw cli::EFailure(QStringLiteral("%1: not a readable content package").arg(file));
     const QDateTime date = TMRT_ContentPackager::FromPackageDate(f.PackageDate);
-    cli::printJson(QJsonObject{
-        {QStringLiteral("ItemType"), f.ItemType},
-        {QStringLiteral("PackageDate"), date.isValid() ? date.toString(Qt::ISODateWithMs) : QString()},
-        {QStringLiteral("Title"), f.Title},
-        {QStringLiteral("PreviewText"), f.PreviewText},
-        {QStringLiteral("SourceURL"), f.SourceURL},
-        {QStringLiteral("ItemURL"), f.ItemURL},
-        {QStringLiteral("KeyWords"), f.KeyWords},
-        {QStringLiteral("Content"), QString::fromUtf8(f.Content)},
-        {QStringLiteral("ContentLength"), qint64(f.Content.size())},
-        {QStringLiteral("SecondStreamLength"), qint64(f.SecondStream.size())}});
+    cli::printJson(
+        QJsonObject{{QStringLiteral("ItemType"), f.ItemType},
+                    {QStringLiteral("PackageDate"),
+                     date.isValid() ? date.toString(Qt::ISODateWithMs) : QString()},
+                    {QStringLiteral("Title"), f.Title},
+                    {QStringLiteral("PreviewText"), f.PreviewText},
+                    {QStringLiteral("SourceURL"), f.SourceURL},
+                    {QStringLiteral("ItemURL"), f.ItemURL},
+                    {QStringLiteral("KeyWords"), f.KeyWords},
+                    {QStringLiteral("Content"), QString::fromUtf8(f.Content)},
+                    {QStringLiteral("ContentLength"), qint64(f.Content.size())},
+                    {QStringLiteral("SecondStreamLength"), qint64(f.SecondStream.size())}});
     return 0;
 }
 
 int packageWrite(cli::Context&, cli::Args& args)
 {
     const QString out = args.requiredOption(QStringLiteral("out"));
-    const int type = cli::toInt(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
+    const int type =
+        cli::toInt(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
     const QString title = args.option(QStringLiteral("title"), QString());
     const QString preview = args.option(QStringLiteral("preview"), QString());
     const QString source = args.option(QStringLiteral("source-url"), QString());
@@ -156,17 +158,17 @@ int packageWrite(cli::Context&, cli::Args& args)
         if (!date.isValid())
             date = QDateTime::fromString(*dateText, Qt::ISODate);
         if (!date.isValid())
-            throw cli::EUsage(QStringLiteral("--date needs an ISO date and time, not %1").arg(*dateText));
+            throw cli::EUsage(
+                QStringLiteral("--date needs an ISO date and time, not %1").arg(*dateText));
     }
     const QByteArray content = contentFile ? cli::readFileBytes(*contentFile) : QByteArray();
-    const QByteArray bytes = TMRT_ContentPackager::WritePackage(type, title, preview, source,
-                                                                itemURL, keyWords, content,
-                                                                nullptr, date);
+    const QByteArray bytes = TMRT_ContentPackager::WritePackage(
+        type, title, preview, source, itemURL, keyWords, content, nullptr, date);
     QSaveFile file(out);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw cli::EFailure(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-    cli::printJson(QJsonObject{{QStringLiteral("File"), out},
-                               {QStringLiteral("Size"), qint64(bytes.size())}});
+    cli::printJson(
+        QJsonObject{{QStringLiteral("File"), out}, {QStringLiteral("Size"), qint64(bytes.size())}});
     return 0;
 }
 
@@ -208,8 +210,8 @@ int workpadImport(cli::Context& ctx, cli::Args& args)
                                  {QStringLiteral("Title"), t.Title}});
     QJsonArray left;
     for (const auto& l : result.LeftBehind)
-        left.append(QJsonObject{{QStringLiteral("File"), l.File},
-                                {QStringLiteral("Reason"), l.Reason}});
+        left.append(
+            QJsonObject{{QStringLiteral("File"), l.File}, {QStringLiteral("Reason"), l.Reason}});
     cli::printJson(QJsonObject{{QStringLiteral("TakenIn"), taken},
                                {QStringLiteral("LeftBehind"), left},
                                {QStringLiteral("Uploads"), QJsonArray::fromStringList(ui.uploads)},

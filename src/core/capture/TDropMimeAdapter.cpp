@@ -118,9 +118,8 @@ QString sourceAddress(const QMimeData& mime)
 // content once it is Unicode.
 QString stripLeadingMeta(const QString& html)
 {
-    static const QRegularExpression meta(
-        QStringLiteral("^\\s*<meta\\s[^>]*charset[^>]*>"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression meta(QStringLiteral("^\\s*<meta\\s[^>]*charset[^>]*>"),
+                                         QRegularExpression::CaseInsensitiveOption);
     QString out = html;
     out.remove(meta);
     return out;
@@ -137,9 +136,9 @@ std::pair<qsizetype, qsizetype> bodyContent(const QByteArray& html)
         if (at < 0)
             return {-1, -1};
         const qsizetype after = at + 5;
-        if (after < html.size() && (html[after] == '>' || html[after] == ' ' ||
-                                    html[after] == '\t' || html[after] == '\r' ||
-                                    html[after] == '\n')) {
+        if (after < html.size() &&
+            (html[after] == '>' || html[after] == ' ' || html[after] == '\t' ||
+             html[after] == '\r' || html[after] == '\n')) {
             const qsizetype gt = html.indexOf('>', after);
             if (gt < 0)
                 return {-1, -1};
@@ -206,12 +205,13 @@ QString BuildClipboardHTML(const QString& html, const QString& sourceURL)
     auto header = [&](qsizetype offset) -> QByteArray {
         return "Version:0.9\r\n"
                "StartHTML:" +
-               headerNumber(offset).toLatin1() + "\r\nEndHTML:" +
-               headerNumber(offset + document.size()).toLatin1() + "\r\nStartFragment:" +
-               headerNumber(offset + fragmentStart).toLatin1() + "\r\nEndFragment:" +
-               headerNumber(offset + fragmentEnd).toLatin1() + "\r\nStartSelection:" +
-               headerNumber(offset + fragmentStart).toLatin1() + "\r\nEndSelection:" +
-               headerNumber(offset + fragmentEnd).toLatin1() + "\r\n" + urlLine;
+               headerNumber(offset).toLatin1() +
+               "\r\nEndHTML:" + headerNumber(offset + document.size()).toLatin1() +
+               "\r\nStartFragment:" + headerNumber(offset + fragmentStart).toLatin1() +
+               "\r\nEndFragment:" + headerNumber(offset + fragmentEnd).toLatin1() +
+               "\r\nStartSelection:" + headerNumber(offset + fragmentStart).toLatin1() +
+               "\r\nEndSelection:" + headerNumber(offset + fragmentEnd).toLatin1() + "\r\n" +
+               urlLine;
     };
     const qsizetype offset = header(0).size();
     const QByteArray whole = header(offset) + document;
@@ -286,8 +286,7 @@ TDropInputs FromMimeData(const QMimeData& mime)
     for (const QString& format : mime.formats()) {
         if (format.startsWith(QLatin1String("image/")) ||
             format == QLatin1String("application/x-moz-nativeimage") ||
-            format == windowsFormat("DeviceIndependentBitmap") ||
-            format == windowsFormat("Bitmap"))
+            format == windowsFormat("DeviceIndependentBitmap") || format == windowsFormat("Bitmap"))
             image = true;
     }
     in.Image.Present = image;

@@ -108,8 +108,9 @@ public:
                 i = end < 0 ? n : end + 3;
                 continue;
             }
-            if (i + 1 >= n || !(html[i + 1].isLetter() || html[i + 1] == QLatin1Char('/') ||
-                                html[i + 1] == QLatin1Char('!') || html[i + 1] == QLatin1Char('?'))) {
+            if (i + 1 >= n ||
+                !(html[i + 1].isLetter() || html[i + 1] == QLatin1Char('/') ||
+                  html[i + 1] == QLatin1Char('!') || html[i + 1] == QLatin1Char('?'))) {
                 text += c;
                 ++i;
                 continue;
@@ -131,10 +132,9 @@ public:
             }
             const Tag tag = parseTag(html.mid(i + 1, end - i - 1));
             i = end < n ? end + 1 : n;
-            if (!tag.closing && (tag.name == QLatin1String("script") ||
-                                 tag.name == QLatin1String("style") ||
-                                 tag.name == QLatin1String("head") ||
-                                 tag.name == QLatin1String("title"))) {
+            if (!tag.closing &&
+                (tag.name == QLatin1String("script") || tag.name == QLatin1String("style") ||
+                 tag.name == QLatin1String("head") || tag.name == QLatin1String("title"))) {
                 const qsizetype close =
                     html.indexOf(QStringLiteral("</") + tag.name, i, Qt::CaseInsensitive);
                 if (close < 0) {
@@ -201,7 +201,9 @@ private:
             m_lastWasSpace = collapsed.endsWith(QLatin1Char(' '));
             emitText(escapeText(collapsed));
         } else {
-            const QStringList lines = QString(raw).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+            const QStringList lines = QString(raw)
+                                          .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                          .split(QLatin1Char('\n'));
             for (qsizetype k = 0; k < lines.size(); ++k) {
                 if (k > 0)
                     emitRaw(QStringLiteral("\\line "));
@@ -235,8 +237,8 @@ private:
                           .arg(list.override)
                           .arg(level)
                           .arg(720 * (level + 1));
-            QString marker = list.ordered ? QStringLiteral("%1.").arg(list.counter)
-                                          : QStringLiteral("\\u8226?");
+            QString marker =
+                list.ordered ? QStringLiteral("%1.").arg(list.counter) : QStringLiteral("\\u8226?");
             m_body += QStringLiteral("{\\listtext ") + marker + QStringLiteral("\\tab}");
             m_listItemPending = false;
             if (m_heading == 0)
@@ -376,8 +378,7 @@ private:
                    name == QLatin1String("cite")) {
             tag.closing ? popFormat(name) : pushFormat([](Format& f) { f.italic = true; }, name);
         } else if (name == QLatin1String("u") || name == QLatin1String("ins")) {
-            tag.closing ? popFormat(name)
-                        : pushFormat([](Format& f) { f.underline = true; }, name);
+            tag.closing ? popFormat(name) : pushFormat([](Format& f) { f.underline = true; }, name);
         } else if (name == QLatin1String("s") || name == QLatin1String("strike") ||
                    name == QLatin1String("del")) {
             tag.closing ? popFormat(name) : pushFormat([](Format& f) { f.strike = true; }, name);
@@ -523,7 +524,10 @@ private:
         QString definition = QStringLiteral("\\trowd\\trgaph108");
         const int width = qMax(1000, 9000 / m_table.cells);
         for (int k = 1; k <= m_table.cells; ++k)
-            definition += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(k * width);
+            definition +=
+                QStringLiteral(
+                    "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1")
+                    .arg(k * width);
         definition += QStringLiteral("\r\n");
         m_body.insert(m_table.rowStart, definition);
         m_body += QStringLiteral("\\row\r\n");
@@ -539,7 +543,8 @@ private:
         QByteArray data;
         if (src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
             const qsizetype comma = src.indexOf(QLatin1Char(','));
-            if (comma > 0 && src.left(comma).contains(QLatin1String(";base64"), Qt::CaseInsensitive))
+            if (comma > 0 &&
+                src.left(comma).contains(QLatin1String(";base64"), Qt::CaseInsensitive))
                 data = QByteArray::fromBase64(src.mid(comma + 1).toLatin1());
         } else {
             const QUrl url(src);
@@ -634,19 +639,22 @@ private:
                 for (int level = 0; level < 9; ++level) {
                     const bool ordered = m_listDefinitions[k][level];
                     if (ordered)
-                        table += QStringLiteral(
-                                     "{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\levelstartat1"
-                                     "{\\leveltext\\'02\\'%1.;}{\\levelnumbers\\'01;}\\fi-360\\li%2}")
-                                     .arg(level, 2, 16, QLatin1Char('0'))
-                                     .arg(720 * (level + 1));
+                        table +=
+                            QStringLiteral(
+                                "{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\levelstartat1"
+                                "{\\leveltext\\'02\\'%1.;}{\\levelnumbers\\'01;}\\fi-360\\li%2}")
+                                .arg(level, 2, 16, QLatin1Char('0'))
+                                .arg(720 * (level + 1));
                     else
-                        table += QStringLiteral(
-                                     "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelstartat1"
-                                     "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li%1}")
-                                     .arg(720 * (level + 1));
+                        table +=
+                            QStringLiteral(
+                                "{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelstartat1"
+                                "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}\\fi-360\\li%1}")
+                                .arg(720 * (level + 1));
                 }
                 table += QStringLiteral("{\\listname ;}\\listid%1}").arg(id);
-                overrides += QStringLiteral("{\\listoverride\\listid%1\\listoverridecount0\\ls%1}").arg(id);
+                overrides +=
+                    QStringLiteral("{\\listoverride\\listid%1\\listoverridecount0\\ls%1}").arg(id);
             }
             rtf += table + QStringLiteral("}\r\n") + overrides + QStringLiteral("}\r\n");
         }
@@ -702,8 +710,9 @@ QString THtmlRtfWriter::toRTF(const QString& html)
 QString THtmlRtfWriter::plainTextToRTF(const QString& text)
 {
     QString html;
-    const QStringList lines =
-        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    const QStringList lines = QString(text)
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                  .split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         QString escaped = line.toHtmlEscaped();
         html += QStringLiteral("<p>") + escaped + QStringLiteral("</p>");

@@ -29,7 +29,13 @@ struct RgbColor
 {
     int r = 0, g = 0, b = 0;
     bool valid = false;
-    QString name() const { return QStringLiteral("#%1%2%3").arg(r, 2, 16, QLatin1Char('0')).arg(g, 2, 16, QLatin1Char('0')).arg(b, 2, 16, QLatin1Char('0')); }
+    QString name() const
+    {
+        return QStringLiteral("#%1%2%3")
+            .arg(r, 2, 16, QLatin1Char('0'))
+            .arg(g, 2, 16, QLatin1Char('0'))
+            .arg(b, 2, 16, QLatin1Char('0'));
+    }
 };
 
 struct CharFormat
@@ -231,7 +237,8 @@ private:
                 finishPicture();
             break;
         case Dest::ListTable:
-            if (m_listDepthOpen && state().dest == Dest::ListTable && m_stack.size() == m_listGroupDepth) {
+            if (m_listDepthOpen && state().dest == Dest::ListTable &&
+                m_stack.size() == m_listGroupDepth) {
                 finishList();
             }
             break;
@@ -275,7 +282,8 @@ private:
             param = -param;
         if (m_pos < n && m_in[m_pos] == QLatin1Char(' '))
             ++m_pos;
-        controlWord(word, hasParam, int(qBound<qint64>(qint64(-2147483647), param, qint64(2147483647))));
+        controlWord(word, hasParam,
+                    int(qBound<qint64>(qint64(-2147483647), param, qint64(2147483647))));
     }
 
     static bool isAsciiLetter(QChar c)
@@ -717,9 +725,10 @@ private:
             return;
         case Dest::ColorTable:
             if (c == QLatin1Char(';')) {
-                m_colors.append(m_colorHasValue ? RgbColor{qBound(0, m_red, 255), qBound(0, m_green, 255),
-                                                           qBound(0, m_blue, 255), true}
-                                                : RgbColor{});
+                m_colors.append(m_colorHasValue
+                                    ? RgbColor{qBound(0, m_red, 255), qBound(0, m_green, 255),
+                                               qBound(0, m_blue, 255), true}
+                                    : RgbColor{});
                 m_colorHasValue = false;
                 m_red = m_green = m_blue = 0;
             }
@@ -798,7 +807,8 @@ private:
         if (f.font >= 0 && f.font != m_defaultFont) {
             const auto it = m_fonts.constFind(f.font);
             if (it != m_fonts.constEnd() && !it->name.isEmpty())
-                style += QStringLiteral("font-family:'") + escapeHtml(it->name).replace(QLatin1Char('\''), QString()) +
+                style += QStringLiteral("font-family:'") +
+                         escapeHtml(it->name).replace(QLatin1Char('\''), QString()) +
                          QStringLiteral("';");
         }
         if (f.size != 24)
@@ -856,7 +866,8 @@ private:
                 if (!openLink.isEmpty())
                     html += QStringLiteral("</a>");
                 if (!r.link.isEmpty())
-                    html += QStringLiteral("<a href=\"") + escapeHtml(r.link) + QStringLiteral("\">");
+                    html +=
+                        QStringLiteral("<a href=\"") + escapeHtml(r.link) + QStringLiteral("\">");
                 openLink = r.link;
             }
             html += r.html;
@@ -988,9 +999,9 @@ private:
             return;
         }
         closeLists();
-        m_out += m_para.align.isEmpty()
-                     ? QStringLiteral("<p>")
-                     : QStringLiteral("<p style=\"text-align:") + m_para.align + QStringLiteral("\">");
+        m_out += m_para.align.isEmpty() ? QStringLiteral("<p>")
+                                        : QStringLiteral("<p style=\"text-align:") + m_para.align +
+                                              QStringLiteral("\">");
         m_out += content.isEmpty() ? QStringLiteral("&nbsp;") : content;
         m_out += QStringLiteral("</p>\r\n");
     }

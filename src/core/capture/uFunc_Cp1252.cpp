@@ -5,10 +5,10 @@
 namespace {
 
 // 0x80..0x9F; the undefined bytes keep their C1 control.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // Length of the UTF-8 sequence that starts at bytes[i], or 0 when none is complete there.
 int utf8SequenceAt(const QByteArray& bytes, qsizetype i)
@@ -107,7 +107,8 @@ QByteArray encode(QStringView text)
         }
         // Outside the code page: its UTF-8 bytes, which may need more room.
         const qsizetype len =
-            QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+            QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                              : 1;
         const QByteArray utf8 = text.mid(i, len).toUtf8();
         i += len - 1;
         out.resize(out.size() + utf8.size());

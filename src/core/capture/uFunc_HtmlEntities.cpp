@@ -15,28 +15,28 @@ const QHash<QString, char16_t>& namedEntities()
         t.insert(QStringLiteral("apos"), '\'');
         // The Latin-1 block, in code order from U+00A0.
         static const char* latin1[] = {
-            "nbsp",   "iexcl", "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-            "uml",    "copy",  "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-            "deg",    "plusmn", "sup2",  "sup3",   "acute",  "micro",  "para",   "middot",
-            "cedil",  "sup1",  "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-            "Agrave", "Aacute", "Acirc", "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-            "Egrave", "Eacute", "Ecirc", "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-            "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc", "Otilde", "Ouml",   "times",
-            "Oslash", "Ugrave", "Uacute", "Ucirc", "Uuml",   "Yacute", "THORN",  "szlig",
-            "agrave", "aacute", "acirc", "atilde", "auml",   "aring",  "aelig",  "ccedil",
-            "egrave", "eacute", "ecirc", "euml",   "igrave", "iacute", "icirc",  "iuml",
-            "eth",    "ntilde", "ograve", "oacute", "ocirc", "otilde", "ouml",   "divide",
-            "oslash", "ugrave", "uacute", "ucirc", "uuml",   "yacute", "thorn",  "yuml"};
+            "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
+            "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
+            "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
+            "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
+            "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+            "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
+            "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
+            "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
+            "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+            "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
+            "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
+            "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
         for (int i = 0; i < 96; ++i)
             t.insert(QString::fromLatin1(latin1[i]), char16_t(0xA0 + i));
         const std::pair<const char*, char16_t> more[] = {
-            {"euro", 0x20AC},   {"hellip", 0x2026}, {"mdash", 0x2014}, {"ndash", 0x2013},
-            {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"ldquo", 0x201C}, {"rdquo", 0x201D},
-            {"sbquo", 0x201A},  {"bdquo", 0x201E},  {"bull", 0x2022},  {"trade", 0x2122},
+            {"euro", 0x20AC},   {"hellip", 0x2026}, {"mdash", 0x2014},  {"ndash", 0x2013},
+            {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"ldquo", 0x201C},  {"rdquo", 0x201D},
+            {"sbquo", 0x201A},  {"bdquo", 0x201E},  {"bull", 0x2022},   {"trade", 0x2122},
             {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030}, {"lsaquo", 0x2039},
-            {"rsaquo", 0x203A}, {"OElig", 0x0152},  {"oelig", 0x0153}, {"Scaron", 0x0160},
-            {"scaron", 0x0161}, {"Yuml", 0x0178},   {"fnof", 0x0192},  {"circ", 0x02C6},
-            {"tilde", 0x02DC},  {"ensp", 0x2002},   {"emsp", 0x2003},  {"thinsp", 0x2009}};
+            {"rsaquo", 0x203A}, {"OElig", 0x0152},  {"oelig", 0x0153},  {"Scaron", 0x0160},
+            {"scaron", 0x0161}, {"Yuml", 0x0178},   {"fnof", 0x0192},   {"circ", 0x02C6},
+            {"tilde", 0x02DC},  {"ensp", 0x2002},   {"emsp", 0x2003},   {"thinsp", 0x2009}};
         for (const auto& [name, code] : more)
             t.insert(QString::fromLatin1(name), code);
         return t;

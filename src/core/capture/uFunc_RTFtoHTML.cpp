@@ -46,7 +46,8 @@ QString htmlBody(const QString& html)
             const qsizetype gt = html.indexOf(QLatin1Char('>'), after);
             if (gt < 0)
                 return html;
-            const qsizetype end = html.indexOf(QLatin1String("</body"), gt + 1, Qt::CaseInsensitive);
+            const qsizetype end =
+                html.indexOf(QLatin1String("</body"), gt + 1, Qt::CaseInsensitive);
             return end < 0 ? html.mid(gt + 1) : html.mid(gt + 1, end - gt - 1);
         }
         from = after;
@@ -56,15 +57,18 @@ QString htmlBody(const QString& html)
 QString textToParagraphs(const QString& text)
 {
     QString html;
-    const QStringList lines =
-        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
+    const QStringList lines = QString(text)
+                                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                  .replace(QLatin1Char('\r'), QLatin1Char('\n'))
+                                  .split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         QString clean;
         for (QChar c : line) {
             if (c.unicode() >= 0x20 || c == QLatin1Char('\t'))
                 clean += c;
         }
-        html += QStringLiteral("<p>") + (clean.isEmpty() ? QStringLiteral("&nbsp;") : clean.toHtmlEscaped()) +
+        html += QStringLiteral("<p>") +
+                (clean.isEmpty() ? QStringLiteral("&nbsp;") : clean.toHtmlEscaped()) +
                 QStringLiteral("</p>\r\n");
     }
     return html;

@@ -146,8 +146,8 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
         } else {
             fragment = uFunc_RTFtoHTML::ConvertToHTML(text.RichText);
         }
-        const QString document =
-            QStringLiteral("<HTML><HEAD></HEAD><BODY>") + fragment + QStringLiteral("</BODY></HTML>");
+        const QString document = QStringLiteral("<HTML><HEAD></HEAD><BODY>") + fragment +
+                                 QStringLiteral("</BODY></HTML>");
         const ufunc_HTML::TPreviewText preview = ufunc_HTML::MakePreview(document);
         item.PreviewText = fieldText(preview.Preview, eightBit);
         item.Title = fieldText(preview.Title, eightBit);
@@ -161,16 +161,16 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
         if (text.hasData()) {
             const TClipboardFragment cf = ClipboardHTMLToFragment(text.AnsiText);
             item.SourceURL = fieldText(cf.SourceURL, true);
-            const QString element =
-                ufunc_HTML::ExtractBetween(cf.Fragment, QStringLiteral("<IMG"), QStringLiteral(">"));
+            const QString element = ufunc_HTML::ExtractBetween(cf.Fragment, QStringLiteral("<IMG"),
+                                                               QStringLiteral(">"));
             if (!element.isEmpty()) {
                 // Attribute values are HTML: "&amp;" in an address is "&", and the characters
                 // the fragment turned into entities are characters again.
                 auto attribute = [&](const QString& name) {
-                    return uFunc_HtmlEntities::DecodeCharacterReferences(fieldText(
-                        ufunc_HTML::AttributeValue(element, QStringLiteral("<IMG"),
-                                                   QStringLiteral(">"), name),
-                        true));
+                    return uFunc_HtmlEntities::DecodeCharacterReferences(
+                        fieldText(ufunc_HTML::AttributeValue(element, QStringLiteral("<IMG"),
+                                                             QStringLiteral(">"), name),
+                                  true));
                 };
                 item.PreviewText = attribute(QStringLiteral("ALT="));
                 item.Title = attribute(QStringLiteral("SRC="));

@@ -16,7 +16,8 @@
 
 namespace {
 
-enum : quint8 {
+enum : quint8
+{
     kInt8 = 0x02,
     kInt16 = 0x03,
     kInt32 = 0x04,
@@ -30,7 +31,8 @@ enum : quint8 {
 
 // A read that failed; caught inside ReadPackage only.
 struct ReadFailure
-{};
+{
+};
 
 class PackageWriter
 {
@@ -287,9 +289,8 @@ QDateTime TMRT_ContentPackager::FromPackageDate(double days)
 }
 
 QByteArray TMRT_ContentPackager::WritePackage(int itemType, const QString& title,
-                                              const QString& previewText,
-                                              const QString& sourceURL, const QString& itemURL,
-                                              const QString& keyWords,
+                                              const QString& previewText, const QString& sourceURL,
+                                              const QString& itemURL, const QString& keyWords,
                                               const QByteArray& content,
                                               const QByteArray* secondStream,
                                               const QDateTime& packageDate)
@@ -337,8 +338,8 @@ QString TMRT_ContentPackager::SavePackage(const QByteArray& package) const
     // rename() never replaces an existing file, so a name collision cannot destroy a package.
     if (!QFile::rename(partPath, finalPath)) {
         QFile::remove(partPath);
-        throw EMarletError(QStringLiteral("Cannot create file \"%1\".")
-                               .arg(QDir::toNativeSeparators(finalPath)));
+        throw EMarletError(
+            QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(finalPath)));
     }
     return finalPath;
 }

@@ -79,13 +79,15 @@ QByteArray makeClipboard(const QByteArray& pre, const QByteArray& fragment, cons
                          const QByteArray& source = QByteArray())
 {
     auto header = [&](int off) {
-        QByteArray h = "Version:0.9\r\nStartHTML:" + QByteArray::number(off).rightJustified(10, '0') +
-                       "\r\nEndHTML:" +
-                       QByteArray::number(off + pre.size() + fragment.size() + post.size()).rightJustified(10, '0') +
-                       "\r\nStartFragment:" + QByteArray::number(off + pre.size()).rightJustified(10, '0') +
-                       "\r\nEndFragment:" +
-                       QByteArray::number(off + pre.size() + fragment.size()).rightJustified(10, '0') +
-                       "\r\nStartSelection:0000000000\r\nEndSelection:0000000000\r\n";
+        QByteArray h =
+            "Version:0.9\r\nStartHTML:" + QByteArray::number(off).rightJustified(10, '0') +
+            "\r\nEndHTML:" +
+            QByteArray::number(off + pre.size() + fragment.size() + post.size())
+                .rightJustified(10, '0') +
+            "\r\nStartFragment:" + QByteArray::number(off + pre.size()).rightJustified(10, '0') +
+            "\r\nEndFragment:" +
+            QByteArray::number(off + pre.size() + fragment.size()).rightJustified(10, '0') +
+            "\r\nStartSelection:0000000000\r\nEndSelection:0000000000\r\n";
         if (!source.isEmpty())
             h += "SourceURL:" + source + "\r\n";
         return h;
@@ -108,16 +110,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
 
         QTest::newRow("markers, relative links made absolute")
-            << makeClipboard("<html><body><!--StartFragment-->",
-                             "<a href=\"b.html\">x</a>", "<!--EndFragment--></body></html>",
-                             "http://h.org/d/a.html")
+            << makeClipboard("<html><body><!--StartFragment-->", "<a href=\"b.html\">x</a>",
+                             "<!--EndFragment--></body></html>", "http://h.org/d/a.html")
             << QStringLiteral("<a href=\"http://h.org/d/b.html\">x</a>\r\n")
             << QStringLiteral("http://h.org/d/a.html");
         QTest::newRow("no markers: cut by the offsets")
             << makeClipboard("<html><body>", "<b>bold</b>", "</body></html>")
             << QStringLiteral("<b>bold</b>") << QString();
         QTest::newRow("UTF-8 of the sequence table becomes entities, others stay bytes")
-            << makeClipboard("<!--StartFragment-->", "caf\xC3\xA9\xC2\xA0\xE4\xB8\xAD", "<!--EndFragment-->")
+            << makeClipboard("<!--StartFragment-->", "caf\xC3\xA9\xC2\xA0\xE4\xB8\xAD",
+                             "<!--EndFragment-->")
             << QStringLiteral("caf&eacute;&nbsp;") + uFunc_Cp1252::decode("\xE4\xB8\xAD")
             << QString();
         QTest::newRow("not clipboard HTML, with tags: the body")
@@ -125,8 +127,9 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("plain text: DIV lines")
             << QByteArray("a & b") << QStringLiteral("<DIV>a &#38; b</DIV>\r\n") << QString();
-        QTest::newRow("no-break space byte") << QByteArray("<p>a\xA0" "b</p>")
-                                            << QStringLiteral("<p>a&nbsp;b</p>") << QString();
+        QTest::newRow("no-break space byte") << QByteArray("<p>a\xA0"
+                                                           "b</p>")
+                                             << QStringLiteral("<p>a&nbsp;b</p>") << QString();
     }
     void clipboardFragment()
     {
@@ -158,38 +161,47 @@ private Q_SLOTS:
         QTest::newRow("clipboard HTML with rich text")
             << 0 << 3 << QStringLiteral("Hello world") << QStringLiteral("Hello world") << QString()
             << QStringLiteral("http://s.org/p/q.html")
-            << QByteArray("<HTML><HEAD></HEAD><BODY><b>Hello</b> <img src=\"http://s.org/i.png\">world\r\n</BODY></HTML>");
+            << QByteArray("<HTML><HEAD></HEAD><BODY><b>Hello</b> <img "
+                          "src=\"http://s.org/i.png\">world\r\n</BODY></HTML>");
         QTest::newRow("clipboard HTML without rich text: the Unicode text")
-            << 1 << 3 << QStringLiteral("unicode text") << QStringLiteral("unicode text") << QString()
-            << QString() << QByteArray("<HTML><HEAD></HEAD><BODY><DIV>unicode text</DIV>\r\n</BODY></HTML>");
-        QTest::newRow("link with title") << 2 << 1 << QStringLiteral("Title") << QStringLiteral("http://a.org/x/y.html")
-                                         << QStringLiteral("http://a.org/x/y.html") << QString() << QByteArray();
-        QTest::newRow("link without title") << 3 << 1 << QStringLiteral("y.html") << QStringLiteral("http://a.org/x/y.html")
-                                            << QStringLiteral("http://a.org/x/y.html") << QString() << QByteArray();
-        QTest::newRow("link ending in a slash") << 4 << 1 << QStringLiteral("http://a.org/x/") << QStringLiteral("http://a.org/x/")
-                                                << QStringLiteral("http://a.org/x/") << QString() << QByteArray();
+            << 1 << 3 << QStringLiteral("unicode text") << QStringLiteral("unicode text")
+            << QString() << QString()
+            << QByteArray("<HTML><HEAD></HEAD><BODY><DIV>unicode text</DIV>\r\n</BODY></HTML>");
+        QTest::newRow("link with title")
+            << 2 << 1 << QStringLiteral("Title") << QStringLiteral("http://a.org/x/y.html")
+            << QStringLiteral("http://a.org/x/y.html") << QString() << QByteArray();
+        QTest::newRow("link without title")
+            << 3 << 1 << QStringLiteral("y.html") << QStringLiteral("http://a.org/x/y.html")
+            << QStringLiteral("http://a.org/x/y.html") << QString() << QByteArray();
+        QTest::newRow("link ending in a slash")
+            << 4 << 1 << QStringLiteral("http://a.org/x/") << QStringLiteral("http://a.org/x/")
+            << QStringLiteral("http://a.org/x/") << QString() << QByteArray();
         QTest::newRow("link with rich text is content")
             << 5 << 3 << QStringLiteral("Rich") << QStringLiteral("Rich") << QString() << QString()
             << QByteArray("<HTML><HEAD></HEAD><BODY><p>Rich</p>\r\n</BODY></HTML>");
         QTest::newRow("image with IMG element")
-            << 6 << 4 << QStringLiteral("cat.jpg?s=1&t=2") << QStringLiteral("A \"cat\"") << QStringLiteral("http://s.org/img/cat.jpg?s=1&t=2")
+            << 6 << 4 << QStringLiteral("cat.jpg?s=1&t=2") << QStringLiteral("A \"cat\"")
+            << QStringLiteral("http://s.org/img/cat.jpg?s=1&t=2")
             << QStringLiteral("http://s.org/p/") << QByteArray();
         QTest::newRow("image without ALT, address ending in a slash")
             << 7 << 4 << QStringLiteral("Dropped Image") << QStringLiteral("http://s.org/img/")
             << QStringLiteral("http://s.org/img/") << QString() << QByteArray();
-        QTest::newRow("files") << 8 << 2 << QStringLiteral("File") << QString() << QString() << QString()
-                               << QByteArray("/a/one.txt\r\n/b/two.txt\r\n");
+        QTest::newRow("files") << 8 << 2 << QStringLiteral("File") << QString() << QString()
+                               << QString() << QByteArray("/a/one.txt\r\n/b/two.txt\r\n");
         QTest::newRow("title without line breaks")
-            << 9 << 3 << QStringLiteral("one two") << QStringLiteral("one\r\ntwo") << QString() << QString()
+            << 9 << 3 << QStringLiteral("one two") << QStringLiteral("one\r\ntwo") << QString()
+            << QString()
             << QByteArray("<HTML><HEAD></HEAD><BODY><p>one<br>two</p>\r\n</BODY></HTML>");
-        QTest::newRow("nothing") << 10 << -1 << QString() << QString() << QString() << QString() << QByteArray();
+        QTest::newRow("nothing") << 10 << -1 << QString() << QString() << QString() << QString()
+                                 << QByteArray();
     }
     void convertDrop()
     {
         QFETCH(int, which);
         TDropInputs in;
-        const QByteArray clip = makeClipboard("<!--StartFragment-->", "<b>Hello</b> <img src=\"/i.png\">world",
-                                              "<!--EndFragment-->", "http://s.org/p/q.html");
+        const QByteArray clip =
+            makeClipboard("<!--StartFragment-->", "<b>Hello</b> <img src=\"/i.png\">world",
+                          "<!--EndFragment-->", "http://s.org/p/q.html");
         switch (which) {
         case 0:
             in = clipboardHtml(clip);
@@ -200,7 +212,8 @@ private Q_SLOTS:
         case 2:
         case 3:
         case 4:
-            in.Link.URL = which == 4 ? QStringLiteral("http://a.org/x/") : QStringLiteral("http://a.org/x/y.html");
+            in.Link.URL = which == 4 ? QStringLiteral("http://a.org/x/")
+                                     : QStringLiteral("http://a.org/x/y.html");
             in.Link.Title = which == 2 ? QStringLiteral("Title") : QString();
             break;
         case 5:
@@ -208,14 +221,16 @@ private Q_SLOTS:
             in.Text.RichText = QStringLiteral("{\\rtf1 Rich\\par}");
             break;
         case 6:
-            in = clipboardHtml(makeClipboard("<!--StartFragment-->", "<IMG SRC=\"../img/cat.jpg?s=1&amp;t=2\" ALT=\"A &quot;cat&quot;\">",
-                                             "<!--EndFragment-->", "http://s.org/p/"));
+            in = clipboardHtml(
+                makeClipboard("<!--StartFragment-->",
+                              "<IMG SRC=\"../img/cat.jpg?s=1&amp;t=2\" ALT=\"A &quot;cat&quot;\">",
+                              "<!--EndFragment-->", "http://s.org/p/"));
             in.Image.Present = true;
             in.Files.FileNames = {QStringLiteral("/tmp/cached.jpg")};
             break;
         case 7:
-            in = clipboardHtml(makeClipboard("<!--StartFragment-->", "<img src=\"http://s.org/img/\">",
-                                             "<!--EndFragment-->"));
+            in = clipboardHtml(makeClipboard(
+                "<!--StartFragment-->", "<img src=\"http://s.org/img/\">", "<!--EndFragment-->"));
             in.Image.Present = true;
             break;
         case 8:
@@ -256,11 +271,13 @@ private Q_SLOTS:
     {
         // The clipboard HTML made from text/html holds UTF-8 bytes with offsets of those bytes.
         const QString html = QStringLiteral("<p>na\u00efve \u4e2d <a href=\"x.html\">l</a></p>");
-        const QString clip = TDropMimeAdapter::BuildClipboardHTML(html, QStringLiteral("http://h.org/"));
+        const QString clip =
+            TDropMimeAdapter::BuildClipboardHTML(html, QStringLiteral("http://h.org/"));
         const TClipboardFragment cf = ClipboardHTMLToFragment(clip);
         QCOMPARE(cf.SourceURL, QStringLiteral("http://h.org/"));
-        QCOMPARE(uFunc_Cp1252::utf8BytesToUnicode(cf.Fragment),
-                 QStringLiteral("<p>na&iuml;ve \u4e2d <a href=\"http://h.org/x.html\">l</a></p>\r\n"));
+        QCOMPARE(
+            uFunc_Cp1252::utf8BytesToUnicode(cf.Fragment),
+            QStringLiteral("<p>na&iuml;ve \u4e2d <a href=\"http://h.org/x.html\">l</a></p>\r\n"));
     }
 
     void recordedDrags_data()
@@ -271,31 +288,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("itemURL");
         QTest::addColumn<QString>("sourceURL");
         QTest::addColumn<QString>("contentHas");
-        QTest::newRow("Firefox selection") << QStringLiteral("firefox-selection.drag") << 3
-                                           << QStringLiteral("Release notes   Version 2 adds downloads and...")
-                                           << QString() << QString()
-                                           << QStringLiteral("<DIV>Version 2 adds downloads and caf&#233; support.</DIV>");
-        QTest::newRow("Firefox link") << QStringLiteral("firefox-link.drag") << 1
-                                      << QStringLiteral("Notes on rich text")
-                                      << QStringLiteral("https://www.example.org/articles/rtf-notes.html")
-                                      << QString() << QString();
-        QTest::newRow("Firefox image") << QStringLiteral("firefox-image.drag") << 4
-                                       << QStringLiteral("cat%20photo.jpg")
-                                       << QStringLiteral("https://www.example.org/images/cat%20photo.jpg")
-                                       << QStringLiteral("https://www.example.org/pets/cats.html") << QString();
-        QTest::newRow("Firefox image, UTF-16 HTML") << QStringLiteral("firefox-image-utf16.drag") << 4
-                                                    << QStringLiteral("caf\u00e9.png")
-                                                    << QStringLiteral("https://www.example.org/town/pics/caf\u00e9.png")
-                                                    << QStringLiteral("https://www.example.org/town/") << QString();
-        QTest::newRow("Chromium selection") << QStringLiteral("chromium-selection.drag") << 3
-                                            << QStringLiteral("Bold words and more") << QString()
-                                            << QString() << QStringLiteral("<DIV>Bold words and more</DIV>");
-        QTest::newRow("LibreOffice text") << QStringLiteral("libreoffice-writer.drag") << 3
-                                          << QStringLiteral("Heading   Plain text") << QString() << QString()
-                                          << QStringLiteral("<BODY><p><b>Heading</b></p><p>Plain <i>text</i></p></BODY>");
-        QTest::newRow("file manager") << QStringLiteral("nautilus-files.drag") << 2 << QStringLiteral("File")
-                                      << QString() << QString()
-                                      << QStringLiteral("/home/user/Documents/report 2024.pdf\r\n/home/user/Pictures/holiday.jpg\r\n");
+        QTest::newRow("Firefox selection")
+            << QStringLiteral("firefox-selection.drag") << 3
+            << QStringLiteral("Release notes   Version 2 adds downloads and...") << QString()
+            << QString()
+            << QStringLiteral("<DIV>Version 2 adds downloads and caf&#233; support.</DIV>");
+        QTest::newRow("Firefox link")
+            << QStringLiteral("firefox-link.drag") << 1 << QStringLiteral("Notes on rich text")
+            << QStringLiteral("https://www.example.org/articles/rtf-notes.html") << QString()
+            << QString();
+        QTest::newRow("Firefox image")
+            << QStringLiteral("firefox-image.drag") << 4 << QStringLiteral("cat%20photo.jpg")
+            << QStringLiteral("https://www.example.org/images/cat%20photo.jpg")
+            << QStringLiteral("https://www.example.org/pets/cats.html") << QString();
+        QTest::newRow("Firefox image, UTF-16 HTML")
+            << QStringLiteral("firefox-image-utf16.drag") << 4 << QStringLiteral("caf\u00e9.png")
+            << QStringLiteral("https://www.example.org/town/pics/caf\u00e9.png")
+            << QStringLiteral("https://www.example.org/town/") << QString();
+        QTest::newRow("Chromium selection")
+            << QStringLiteral("chromium-selection.drag") << 3
+            << QStringLiteral("Bold words and more") << QString() << QString()
+            << QStringLiteral("<DIV>Bold words and more</DIV>");
+        QTest::newRow("LibreOffice text")
+            << QStringLiteral("libreoffice-writer.drag") << 3
+            << QStringLiteral("Heading   Plain text") << QString() << QString()
+            << QStringLiteral("<BODY><p><b>Heading</b></p><p>Plain <i>text</i></p></BODY>");
+        QTest::newRow("file manager")
+            << QStringLiteral("nautilus-files.drag") << 2 << QStringLiteral("File") << QString()
+            << QString()
+            << QStringLiteral(
+                   "/home/user/Documents/report 2024.pdf\r\n/home/user/Pictures/holiday.jpg\r\n");
     }
     void recordedDrags()
     {
@@ -322,11 +344,13 @@ private Q_SLOTS:
         const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
         QCOMPARE(item.ItemType, 3);
         QCOMPARE(item.SourceURL, QStringLiteral("https://www.example.org/blog/2024/post.html"));
-        QCOMPARE(QString::fromUtf8(item.Content),
-                 QStringLiteral("<HTML><HEAD></HEAD><BODY><p>Caf&eacute; na&iuml;ve &mdash; "
-                                "<a href=\"https://www.example.org/blog/docs/guide.html\">the guide</a>"
-                                "&nbsp;and <img src=\"https://www.example.org/img/logo.png\" alt=\"Logo\"></p>\r\n"
-                                "</BODY></HTML>"));
+        QCOMPARE(
+            QString::fromUtf8(item.Content),
+            QStringLiteral(
+                "<HTML><HEAD></HEAD><BODY><p>Caf&eacute; na&iuml;ve &mdash; "
+                "<a href=\"https://www.example.org/blog/docs/guide.html\">the guide</a>"
+                "&nbsp;and <img src=\"https://www.example.org/img/logo.png\" alt=\"Logo\"></p>\r\n"
+                "</BODY></HTML>"));
     }
 };
 

@@ -54,14 +54,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("itemURL");
-        QTest::newRow("link with title") << QStringList{QStringLiteral("--link"), QStringLiteral("http://a.org/b/c.html"),
-                                                        QStringLiteral("--link-title"), QStringLiteral("C page")}
-                                         << 1 << QStringLiteral("C page") << QStringLiteral("http://a.org/b/c.html");
-        QTest::newRow("link without title") << QStringList{QStringLiteral("--link"), QStringLiteral("http://a.org/b/c.html")}
-                                            << 1 << QStringLiteral("c.html") << QStringLiteral("http://a.org/b/c.html");
-        QTest::newRow("file list") << QStringList{QStringLiteral("--file"), QStringLiteral("/x/1.txt"),
-                                                  QStringLiteral("--file"), QStringLiteral("/y/2.txt")}
-                                   << 2 << QStringLiteral("File") << QString();
+        QTest::newRow("link with title")
+            << QStringList{QStringLiteral("--link"), QStringLiteral("http://a.org/b/c.html"),
+                           QStringLiteral("--link-title"), QStringLiteral("C page")}
+            << 1 << QStringLiteral("C page") << QStringLiteral("http://a.org/b/c.html");
+        QTest::newRow("link without title")
+            << QStringList{QStringLiteral("--link"), QStringLiteral("http://a.org/b/c.html")} << 1
+            << QStringLiteral("c.html") << QStringLiteral("http://a.org/b/c.html");
+        QTest::newRow("file list")
+            << QStringList{QStringLiteral("--file"), QStringLiteral("/x/1.txt"),
+                           QStringLiteral("--file"), QStringLiteral("/y/2.txt")}
+            << 2 << QStringLiteral("File") << QString();
         QTest::newRow("nothing") << QStringList{} << -1 << QString() << QString();
     }
     void dropResults()
@@ -78,42 +81,51 @@ private Q_SLOTS:
     void htmlDropWithImageAndPackage()
     {
         QTemporaryDir dir;
-        const QString html = writeFile(dir, QStringLiteral("f.html"),
-                                       "<p>Hello <a href=\"b.html\">there</a> <img src=\"i/cat.png\" alt=\"Cat\"></p>");
+        const QString html = writeFile(
+            dir, QStringLiteral("f.html"),
+            "<p>Hello <a href=\"b.html\">there</a> <img src=\"i/cat.png\" alt=\"Cat\"></p>");
         const QString rtf = writeFile(dir, QStringLiteral("f.rtf"), "{\\rtf1 Hello there\\par}");
         const QString app = dir.path();
 
         // Rich text and clipboard HTML: the fragment with absolute addresses.
         const CliResult r = runCli({QStringLiteral("--app-folder"), app, QStringLiteral("drop"),
                                     QStringLiteral("--html"), html, QStringLiteral("--source-url"),
-                                    QStringLiteral("http://s.org/d/p.html"), QStringLiteral("--rtf"), rtf,
-                                    QStringLiteral("--package")});
+                                    QStringLiteral("http://s.org/d/p.html"),
+                                    QStringLiteral("--rtf"), rtf, QStringLiteral("--package")});
         QCOMPARE(r.exitCode, 0);
         const QJsonObject drop = r.json();
         QCOMPARE(drop.value(QStringLiteral("ItemType")).toInt(), 3);
-        QCOMPARE(drop.value(QStringLiteral("SourceURL")).toString(), QStringLiteral("http://s.org/d/p.html"));
-        QCOMPARE(drop.value(QStringLiteral("Content")).toString(),
-                 QStringLiteral("<HTML><HEAD></HEAD><BODY><p>Hello <a href=\"http://s.org/d/b.html\">there</a> "
-                                "<img src=\"http://s.org/d/i/cat.png\" alt=\"Cat\"></p>\r\n</BODY></HTML>"));
+        QCOMPARE(drop.value(QStringLiteral("SourceURL")).toString(),
+                 QStringLiteral("http://s.org/d/p.html"));
+        QCOMPARE(
+            drop.value(QStringLiteral("Content")).toString(),
+            QStringLiteral(
+                "<HTML><HEAD></HEAD><BODY><p>Hello <a href=\"http://s.org/d/b.html\">there</a> "
+                "<img src=\"http://s.org/d/i/cat.png\" alt=\"Cat\"></p>\r\n</BODY></HTML>"));
 
         // The package reads back field for field.
         const QString file = drop.value(QStringLiteral("PackageFile")).toString();
-        QVERIFY(file.startsWith(app + QStringLiteral("/DropData/{")) && file.endsWith(QLatin1String("}.mcp")));
+        QVERIFY(file.startsWith(app + QStringLiteral("/DropData/{")) &&
+                file.endsWith(QLatin1String("}.mcp")));
         const CliResult read = runCli({QStringLiteral("package"), QStringLiteral("read"), file});
         QCOMPARE(read.exitCode, 0);
         const QJsonObject back = read.json();
-        for (const char* field : {"ItemType", "Title", "PreviewText", "ItemURL", "SourceURL", "KeyWords", "Content"})
+        for (const char* field :
+             {"ItemType", "Title", "PreviewText", "ItemURL", "SourceURL", "KeyWords", "Content"})
             QCOMPARE(back.value(QLatin1String(field)), drop.value(QLatin1String(field)));
         QCOMPARE(back.value(QStringLiteral("SecondStreamLength")).toInt(), 0);
 
         // The same data as a picture drag.
-        const CliResult image = runCli({QStringLiteral("drop"), QStringLiteral("--image"), QStringLiteral("--html"), html,
-                                        QStringLiteral("--source-url"), QStringLiteral("http://s.org/d/p.html")});
+        const CliResult image =
+            runCli({QStringLiteral("drop"), QStringLiteral("--image"), QStringLiteral("--html"),
+                    html, QStringLiteral("--source-url"), QStringLiteral("http://s.org/d/p.html")});
         QCOMPARE(image.exitCode, 0);
         QCOMPARE(image.json().value(QStringLiteral("ItemType")).toInt(), 4);
-        QCOMPARE(image.json().value(QStringLiteral("ItemURL")).toString(), QStringLiteral("http://s.org/d/i/cat.png"));
+        QCOMPARE(image.json().value(QStringLiteral("ItemURL")).toString(),
+                 QStringLiteral("http://s.org/d/i/cat.png"));
         QCOMPARE(image.json().value(QStringLiteral("Title")).toString(), QStringLiteral("cat.png"));
-        QCOMPARE(image.json().value(QStringLiteral("PreviewText")).toString(), QStringLiteral("Cat"));
+        QCOMPARE(image.json().value(QStringLiteral("PreviewText")).toString(),
+                 QStringLiteral("Cat"));
 
         const CliResult bare = runCli({QStringLiteral("drop"), QStringLiteral("--image")});
         QCOMPARE(bare.exitCode, 1);
@@ -124,19 +136,24 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("p.mcp"));
-        const CliResult w = runCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"), out,
-                                    QStringLiteral("--type"), QStringLiteral("-1"), QStringLiteral("--title"),
-                                    QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
-                                    QStringLiteral("2024-05-06T12:00:00")});
+        const CliResult w =
+            runCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"),
+                    out, QStringLiteral("--type"), QStringLiteral("-1"), QStringLiteral("--title"),
+                    QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
+                    QStringLiteral("2024-05-06T12:00:00")});
         QCOMPARE(w.exitCode, 0);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QCOMPARE(bytes.mid(22, 4), QByteArray("\x02\x02\x02\xFF"));
-        QCOMPARE(bytes.mid(35, 10), QByteArray("\x14\x05\x00\x00\x00" "Caf\xC3\xA9", 10));
-        const QJsonObject back = runCli({QStringLiteral("package"), QStringLiteral("read"), out}).json();
+        QCOMPARE(bytes.mid(35, 10), QByteArray("\x14\x05\x00\x00\x00"
+                                               "Caf\xC3\xA9",
+                                               10));
+        const QJsonObject back =
+            runCli({QStringLiteral("package"), QStringLiteral("read"), out}).json();
         QCOMPARE(back.value(QStringLiteral("Title")).toString(), QStringLiteral("Caf\u00e9"));
-        QCOMPARE(back.value(QStringLiteral("PackageDate")).toString(), QStringLiteral("2024-05-06T12:00:00.000"));
+        QCOMPARE(back.value(QStringLiteral("PackageDate")).toString(),
+                 QStringLiteral("2024-05-06T12:00:00.000"));
 
         const QString bad = writeFile(dir, QStringLiteral("bad.mcp"), bytes.left(30));
         QCOMPARE(runCli({QStringLiteral("package"), QStringLiteral("read"), bad}).exitCode, 1);
@@ -148,7 +165,8 @@ private Q_SLOTS:
                                       "{\\rtf1\\ansi {\\b caf\\'e9}\\par}");
         QCOMPARE(html.exitCode, 0);
         QCOMPARE(html.out, QByteArray("<p><b>caf\xC3\xA9</b></p>\r\n"));
-        const CliResult rtf = runCli({QStringLiteral("rtf"), QStringLiteral("from-html")}, "<p><b>caf\xC3\xA9</b></p>");
+        const CliResult rtf = runCli({QStringLiteral("rtf"), QStringLiteral("from-html")},
+                                     "<p><b>caf\xC3\xA9</b></p>");
         QCOMPARE(rtf.exitCode, 0);
         QVERIFY(rtf.out.startsWith("{\\rtf1"));
         QVERIFY(rtf.out.contains("{\\b caf\\u233?}"));
@@ -160,22 +178,29 @@ private Q_SLOTS:
         const QString app = dir.path();
         QDir().mkpath(app + QStringLiteral("/DropData"));
         for (int i = 1; i <= 3; ++i) {
-            const QString out = app + QStringLiteral("/DropData/{0000000%1-0000-0000-0000-000000000000}.mcp").arg(i);
-            QCOMPARE(runCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"), out,
-                             QStringLiteral("--type"), QStringLiteral("1"), QStringLiteral("--title"),
-                             QStringLiteral("link %1").arg(i), QStringLiteral("--item-url"),
-                             QStringLiteral("http://a.org/%1").arg(i)})
-                         .exitCode,
-                     0);
+            const QString out =
+                app +
+                QStringLiteral("/DropData/{0000000%1-0000-0000-0000-000000000000}.mcp").arg(i);
+            QCOMPARE(
+                runCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"),
+                        out, QStringLiteral("--type"), QStringLiteral("1"),
+                        QStringLiteral("--title"), QStringLiteral("link %1").arg(i),
+                        QStringLiteral("--item-url"), QStringLiteral("http://a.org/%1").arg(i)})
+                    .exitCode,
+                0);
         }
-        const QString damaged = writeFile(dir, QStringLiteral("DropData/damaged.mcp"), "\x06\x03" "abc");
-        const CliResult r = runCli({QStringLiteral("--app-folder"), app, QStringLiteral("workpad"), QStringLiteral("import")});
+        const QString damaged = writeFile(dir, QStringLiteral("DropData/damaged.mcp"),
+                                          "\x06\x03"
+                                          "abc");
+        const CliResult r = runCli({QStringLiteral("--app-folder"), app, QStringLiteral("workpad"),
+                                    QStringLiteral("import")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json().value(QStringLiteral("TakenIn")).toArray().size(), 3);
         const QJsonArray left = r.json().value(QStringLiteral("LeftBehind")).toArray();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first().toObject().value(QStringLiteral("File")).toString(), damaged);
-        QCOMPARE(QDir(app + QStringLiteral("/DropData")).entryList(QDir::Files), QStringList{QStringLiteral("damaged.mcp")});
+        QCOMPARE(QDir(app + QStringLiteral("/DropData")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("damaged.mcp")});
 
         TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(app + QLatin1Char('/')));
         store.OpenDatabase();

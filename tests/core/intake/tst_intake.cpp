@@ -110,14 +110,16 @@ private Q_SLOTS:
         }
         titles.removeFirst();
         titles.sort();
-        QCOMPARE(titles, (QStringList{QStringLiteral("html"), QStringLiteral("image"), QStringLiteral("link")}));
+        QCOMPARE(titles, (QStringList{QStringLiteral("html"), QStringLiteral("image"),
+                                      QStringLiteral("link")}));
         for (const TMarletItem& item : items) {
             if (item.ItemType == 4) {
                 QVERIFY(item.HTMLContent.isEmpty());
                 QCOMPARE(item.ItemURL, QStringLiteral("http://img.org/a.png"));
             }
             if (item.Title == QLatin1String("html"))
-                QCOMPARE(item.HTMLContent, QStringLiteral("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>"));
+                QCOMPARE(item.HTMLContent,
+                         QStringLiteral("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>"));
         }
         QCOMPARE(f.intake->packager().fields().ItemType, -1);
     }
@@ -125,7 +127,8 @@ private Q_SLOTS:
     void damagedPackageStays()
     {
         Fixture f;
-        const QString bad = f.folder() + QStringLiteral("{00000000-0000-0000-0000-000000000000}.mcp");
+        const QString bad =
+            f.folder() + QStringLiteral("{00000000-0000-0000-0000-000000000000}.mcp");
         QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("\x06\x14MarletContentPackage\x02\x03", 24)); // version 3
@@ -161,7 +164,8 @@ private Q_SLOTS:
         f.drop(2, QStringLiteral("File"), "/a/one.txt\r\n/b/two.txt\r\n");
         const TPackageIntakeResult r = f.intake->ImportPackages();
         QCOMPARE(r.TakenIn.size(), 1);
-        QCOMPARE(f.ui.uploads, (QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/b/two.txt")}));
+        QCOMPARE(f.ui.uploads,
+                 (QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/b/two.txt")}));
         QVERIFY(f.store->WorkPadItems().isEmpty());
         QVERIFY(QDir(f.folder()).entryList(QDir::Files).isEmpty());
     }

@@ -80,13 +80,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QByteArray>("prefix");
-        QTest::newRow("short ascii") << QStringLiteral("abc") << QByteArray("\x06\x03" "abc");
+        QTest::newRow("short ascii") << QStringLiteral("abc")
+                                     << QByteArray("\x06\x03"
+                                                   "abc");
         QTest::newRow("300 ascii") << QString(300, QLatin1Char('a'))
-                                   << QByteArray("\x0C\x2C\x01\x00\x00" "aaa", 8);
+                                   << QByteArray("\x0C\x2C\x01\x00\x00"
+                                                 "aaa",
+                                                 8);
         QTest::newRow("accented") << QStringLiteral("Caf\u00e9")
-                                  << QByteArray("\x14\x05\x00\x00\x00" "Caf\xC3\xA9", 10);
-        QTest::newRow("outside 1252") << QStringLiteral("\u4e2d")
-                                      << QByteArray("\x14\x03\x00\x00\x00\xE4\xB8\xAD", 8);
+                                  << QByteArray("\x14\x05\x00\x00\x00"
+                                                "Caf\xC3\xA9",
+                                                10);
+        QTest::newRow("outside 1252")
+            << QStringLiteral("\u4e2d") << QByteArray("\x14\x03\x00\x00\x00\xE4\xB8\xAD", 8);
     }
     void stringEncoding()
     {
@@ -152,7 +158,9 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray();
         // A length that says 2 GB in a file of a few bytes is refused before any allocation.
         QByteArray lying = good.left(titleOffset(good));
-        lying += QByteArray("\x0C\xFF\xFF\xFF\x7F" "abc", 8);
+        lying += QByteArray("\x0C\xFF\xFF\xFF\x7F"
+                            "abc",
+                            8);
         QTest::newRow("lying string length") << lying;
         QByteArray lyingContent = good;
         const qsizetype at = lyingContent.size() - 2 - 200 - 3;

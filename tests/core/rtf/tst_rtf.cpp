@@ -22,7 +22,8 @@ QString fixture(const QString& name)
 bool wellFormed(const QString& html, QString* why)
 {
     static const QRegularExpression tag(QStringLiteral("<(/?)([a-zA-Z][a-zA-Z0-9]*)[^>]*>"));
-    static const QStringList voids{QStringLiteral("br"), QStringLiteral("img"), QStringLiteral("hr")};
+    static const QStringList voids{QStringLiteral("br"), QStringLiteral("img"),
+                                   QStringLiteral("hr")};
     QStringList stack;
     auto it = tag.globalMatch(html);
     while (it.hasNext()) {
@@ -69,8 +70,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
-                                            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}");
+        const QString head = QStringLiteral(
+            "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}");
         QTest::newRow("paragraphs and line break")
             << head + QStringLiteral("one\\line two\\par three\\par}")
             << QStringLiteral("<p>one<br>two</p>\r\n<p>three</p>\r\n");
@@ -79,44 +81,63 @@ private Q_SLOTS:
             << QStringLiteral("<p><b>b</b><i>i</i><u>u</u><s>s</s></p>\r\n");
         QTest::newRow("font, size and colours")
             << head + QStringLiteral("{\\f1\\fs32\\cf1\\highlight2 x}\\par}")
-            << QStringLiteral("<p><span style=\"font-family:'Courier New';font-size:16pt;color:#ff0000;background-color:#0000ff;\">x</span></p>\r\n");
+            << QStringLiteral("<p><span style=\"font-family:'Courier "
+                              "New';font-size:16pt;color:#ff0000;background-color:#0000ff;\">x</"
+                              "span></p>\r\n");
         QTest::newRow("alignment")
             << head + QStringLiteral("\\pard\\qc c\\par\\pard\\qr r\\par\\pard l\\par}")
-            << QStringLiteral("<p style=\"text-align:center\">c</p>\r\n<p style=\"text-align:right\">r</p>\r\n<p>l</p>\r\n");
+            << QStringLiteral("<p style=\"text-align:center\">c</p>\r\n<p "
+                              "style=\"text-align:right\">r</p>\r\n<p>l</p>\r\n");
         QTest::newRow("hyperlink, plain instruction")
-            << head + QStringLiteral("{\\field{\\*\\fldinst HYPERLINK \"http://a.org/?x=1&y=2\"}{\\fldrslt go}}\\par}")
+            << head + QStringLiteral("{\\field{\\*\\fldinst HYPERLINK "
+                                     "\"http://a.org/?x=1&y=2\"}{\\fldrslt go}}\\par}")
             << QStringLiteral("<p><a href=\"http://a.org/?x=1&amp;y=2\">go</a></p>\r\n");
         QTest::newRow("hyperlink, grouped instruction with anchor")
-            << head + QStringLiteral("{\\field{\\*\\fldinst{HYPERLINK \"http://a.org/\" \\\\l \"top\"}}{\\fldrslt{\\ul go}}}\\par}")
+            << head + QStringLiteral("{\\field{\\*\\fldinst{HYPERLINK \"http://a.org/\" \\\\l "
+                                     "\"top\"}}{\\fldrslt{\\ul go}}}\\par}")
             << QStringLiteral("<p><a href=\"http://a.org/#top\"><u>go</u></a></p>\r\n");
         QTest::newRow("unicode with skip and surrogate pair")
             << head + QStringLiteral("\\uc1 \\u8364?\\uc2 \\u-10179\\'3f\\'3f\\u-8704??x\\par}")
             << QStringLiteral("<p>\u20AC\U0001F600x</p>\r\n");
         QTest::newRow("code page escapes")
-            << QStringLiteral("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\par}") << QStringLiteral("<p>\u041f\u0440\u0438</p>\r\n");
+            << QStringLiteral("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\par}")
+            << QStringLiteral("<p>\u041f\u0440\u0438</p>\r\n");
         QTest::newRow("1252 escapes and escaped specials")
             << head + QStringLiteral("caf\\'e9 \\'80 \\{a\\} \\\\ <&>\\par}")
             << QStringLiteral("<p>caf\u00e9 \u20ac {a} \\ &lt;&amp;&gt;</p>\r\n");
         QTest::newRow("unknown starred destination skipped")
-            << head + QStringLiteral("{\\*\\unknowndest hidden {nested}}shown\\par}") << QStringLiteral("<p>shown</p>\r\n");
+            << head + QStringLiteral("{\\*\\unknowndest hidden {nested}}shown\\par}")
+            << QStringLiteral("<p>shown</p>\r\n");
         QTest::newRow("old-style bullet list")
-            << head + QStringLiteral("\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}a\\par{\\pntext\\'b7\\tab}b\\par\\pard after\\par}")
+            << head + QStringLiteral("\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}"
+                                     "a\\par{\\pntext\\'b7\\tab}b\\par\\pard after\\par}")
             << QStringLiteral("<ul><li>a</li><li>b</li></ul>\r\n<p>after</p>\r\n");
         QTest::newRow("list table: numbered with a nested bullet level")
-            << head + QStringLiteral("{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid7}}"
-                                     "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
-                                     "\\pard\\ls1{\\listtext 1.\\tab}one\\par\\pard\\ls1\\ilvl1{\\listtext \\'b7\\tab}sub\\par\\pard\\ls1{\\listtext 2.\\tab}two\\par}")
+            << head +
+                   QStringLiteral(
+                       "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}{"
+                       "\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid7}}"
+                       "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}}"
+                       "\\pard\\ls1{\\listtext 1.\\tab}one\\par\\pard\\ls1\\ilvl1{\\listtext "
+                       "\\'b7\\tab}sub\\par\\pard\\ls1{\\listtext 2.\\tab}two\\par}")
             << QStringLiteral("<ol><li>one<ul><li>sub</li></ul>\r\n</li><li>two</li></ol>\r\n");
         QTest::newRow("table")
-            << head + QStringLiteral("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl c\\cell d\\cell\\row\\pard x\\par}")
-            << QStringLiteral("<table border=\"1\">\r\n<tr><td>a</td><td>b</td></tr>\r\n<tr><td>c</td><td>d</td></tr>\r\n</table>\r\n<p>x</p>\r\n");
+            << head + QStringLiteral("\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell "
+                                     "b\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl "
+                                     "c\\cell d\\cell\\row\\pard x\\par}")
+            << QStringLiteral("<table "
+                              "border=\"1\">\r\n<tr><td>a</td><td>b</td></tr>\r\n<tr><td>c</"
+                              "td><td>d</td></tr>\r\n</table>\r\n<p>x</p>\r\n");
         QTest::newRow("embedded PNG")
-            << head + QStringLiteral("{\\pict\\pngblip\\picw1\\pich1 89504e47}{\\*\\shppict{\\pict\\wmetafile8 0102}}\\par}")
+            << head + QStringLiteral("{\\pict\\pngblip\\picw1\\pich1 "
+                                     "89504e47}{\\*\\shppict{\\pict\\wmetafile8 0102}}\\par}")
             << QStringLiteral("<p><img src=\"data:image/png;base64,iVBORw==\" alt=\"\"></p>\r\n");
         QTest::newRow("HTML gives its body")
-            << QStringLiteral("<html><body class=\"x\"><p>hi</p></body></html>") << QStringLiteral("<p>hi</p>");
+            << QStringLiteral("<html><body class=\"x\"><p>hi</p></body></html>")
+            << QStringLiteral("<p>hi</p>");
         QTest::newRow("plain text becomes escaped paragraphs")
-            << QStringLiteral("a > b\r\n\r\nc") << QStringLiteral("<p>a &gt; b</p>\r\n<p>&nbsp;</p>\r\n<p>c</p>\r\n");
+            << QStringLiteral("a > b\r\n\r\nc")
+            << QStringLiteral("<p>a &gt; b</p>\r\n<p>&nbsp;</p>\r\n<p>c</p>\r\n");
         QTest::newRow("empty") << QString() << QString();
     }
     void toHtml()
@@ -128,20 +149,24 @@ private Q_SLOTS:
     void malformedInputStaysWellFormed_data()
     {
         QTest::addColumn<QString>("input");
-        const QString doc = QStringLiteral("{\\rtf1 {\\b bold {\\i both\\par}}{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt {\\ul l}}}"
-                                           "\\pard\\intbl a\\cell\\pard{\\pntext x}{\\*\\pn\\pnlvlblt}li\\par}");
+        const QString doc =
+            QStringLiteral("{\\rtf1 {\\b bold {\\i both\\par}}{\\field{\\*\\fldinst HYPERLINK "
+                           "\"u\"}{\\fldrslt {\\ul l}}}"
+                           "\\pard\\intbl a\\cell\\pard{\\pntext x}{\\*\\pn\\pnlvlblt}li\\par}");
         QTest::newRow("cut short") << doc.left(doc.size() / 2);
         QTest::newRow("cut in a table") << doc.left(doc.indexOf(QLatin1String("\\cell")) + 2);
         QTest::newRow("extra closing braces") << QStringLiteral("{\\rtf1 a}}}}\\b b\\par}");
         QTest::newRow("unbalanced open") << QStringLiteral("{\\rtf1 {{{{\\b x");
-        QTest::newRow("absurd nesting") << QStringLiteral("{\\rtf1 ") + QString(100000, QLatin1Char('{')) + QStringLiteral("\\b deep") +
-                                               QString(50000, QLatin1Char('}'));
+        QTest::newRow("absurd nesting")
+            << QStringLiteral("{\\rtf1 ") + QString(100000, QLatin1Char('{')) +
+                   QStringLiteral("\\b deep") + QString(50000, QLatin1Char('}'));
         QString junk = QStringLiteral("{\\rtf1 ");
         for (int i = 0; i < 5000; ++i)
             junk += QChar(char16_t((i * 7919) % 256));
         QTest::newRow("binary junk") << junk;
         QTest::newRow("lone surrogate") << QStringLiteral("{\\rtf1 \\u-10179?\\par}");
-        QTest::newRow("huge bin length") << QStringLiteral("{\\rtf1 {\\pict\\pngblip\\bin999999999 abc}}");
+        QTest::newRow("huge bin length")
+            << QStringLiteral("{\\rtf1 {\\pict\\pngblip\\bin999999999 abc}}");
     }
     void malformedInputStaysWellFormed()
     {
@@ -162,26 +187,37 @@ private Q_SLOTS:
         QFile f(png);
         QVERIFY(f.open(QIODevice::WriteOnly));
         // A 2 x 3 PNG header is all the writer needs to embed and size it.
-        f.write(QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000000200000003080600000000"));
+        f.write(
+            QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000000200000003080600000000"));
         f.close();
-        const QString html = QStringLiteral(
-            "<html><head><title>t</title><style>p{}</style></head><body>"
-            "<h1>Head</h1><p>caf\u00e9 \u4e2d\U0001F600 {x}\\ <b>b</b><i>i</i><u>u</u></p>"
-            "<ul><li>one<ol><li>n</li></ol></li></ul><table><tr><td>a</td><td>b</td></tr></table>"
-            "<a href=\"http://a.org/q?x=&quot;\">link</a><img src=\"file://%1\"><img src=\"http://r.org/x.png\" alt=\"remote\">"
-            "<script>alert(1)</script></body></html>").arg(png);
+        const QString html =
+            QStringLiteral(
+                "<html><head><title>t</title><style>p{}</style></head><body>"
+                "<h1>Head</h1><p>caf\u00e9 \u4e2d\U0001F600 {x}\\ <b>b</b><i>i</i><u>u</u></p>"
+                "<ul><li>one<ol><li>n</li></ol></li></ul><table><tr><td>a</td><td>b</td></tr></"
+                "table>"
+                "<a href=\"http://a.org/q?x=&quot;\">link</a><img src=\"file://%1\"><img "
+                "src=\"http://r.org/x.png\" alt=\"remote\">"
+                "<script>alert(1)</script></body></html>")
+                .arg(png);
         const QString rtf = ConvertToRTF(html);
         QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1\\ansi")));
         QVERIFY(balanced(rtf));
         for (QChar c : rtf)
             QVERIFY2(c.unicode() < 0x80, "RTF is written in ASCII");
-        const QStringList wanted{QStringLiteral("caf\\u233?"), QStringLiteral("\\u20013?"),
-                                 QStringLiteral("\\u-10179?\\u-8704?"), QStringLiteral("\\{x\\}\\\\"),
-                                 QStringLiteral("{\\b b}"), QStringLiteral("{\\i i}"), QStringLiteral("{\\ul u}"),
+        const QStringList wanted{QStringLiteral("caf\\u233?"),
+                                 QStringLiteral("\\u20013?"),
+                                 QStringLiteral("\\u-10179?\\u-8704?"),
+                                 QStringLiteral("\\{x\\}\\\\"),
+                                 QStringLiteral("{\\b b}"),
+                                 QStringLiteral("{\\i i}"),
+                                 QStringLiteral("{\\ul u}"),
                                  QStringLiteral("HYPERLINK \"http://a.org/q?x=%22\""),
                                  QStringLiteral("{\\pict\\pngblip\\picw2\\pich3"),
                                  QStringLiteral("HYPERLINK \"http://r.org/x.png\""),
-                                 QStringLiteral("\\listtable"), QStringLiteral("\\trowd"), QStringLiteral("\\cell"),
+                                 QStringLiteral("\\listtable"),
+                                 QStringLiteral("\\trowd"),
+                                 QStringLiteral("\\cell"),
                                  QStringLiteral("\\row")};
         for (const QString& w : wanted)
             QVERIFY2(rtf.contains(w), qPrintable(w));
@@ -190,10 +226,13 @@ private Q_SLOTS:
 
         // Read back, the structure survives.
         const QString back = ConvertToHTML(rtf);
-        for (const QString& w : {QStringLiteral("<b><span style=\"font-size:24pt;\">Head</span></b>"), QStringLiteral("caf\u00e9 \u4e2d\U0001F600 {x}\\"),
-                                 QStringLiteral("<ul><li>one<ol><li>n</li></ol>"), QStringLiteral("<td>a</td><td>b</td>"),
-                                 QStringLiteral("<a href=\"http://a.org/q?x=%22\">"),
-                                 QStringLiteral("<img src=\"data:image/png;base64,")})
+        for (const QString& w :
+             {QStringLiteral("<b><span style=\"font-size:24pt;\">Head</span></b>"),
+              QStringLiteral("caf\u00e9 \u4e2d\U0001F600 {x}\\"),
+              QStringLiteral("<ul><li>one<ol><li>n</li></ol>"),
+              QStringLiteral("<td>a</td><td>b</td>"),
+              QStringLiteral("<a href=\"http://a.org/q?x=%22\">"),
+              QStringLiteral("<img src=\"data:image/png;base64,")})
             QVERIFY2(back.contains(w), qPrintable(w + QStringLiteral(" in ") + back));
     }
 
@@ -203,8 +242,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("wanted");
         QTest::newRow("word processor document")
             << QStringLiteral("writer-document.rtf")
-            << QStringList{QStringLiteral("Title</span></b>"), QStringLiteral("<a href=\"https://www.example.org/\">"),
-                           QStringLiteral("<ol><li>"), QStringLiteral("<ul><li>"), QStringLiteral("<td>"),
+            << QStringList{QStringLiteral("Title</span></b>"),
+                           QStringLiteral("<a href=\"https://www.example.org/\">"),
+                           QStringLiteral("<ol><li>"),
+                           QStringLiteral("<ul><li>"),
+                           QStringLiteral("<td>"),
                            QStringLiteral("\u00e9")};
     }
     void fixtures()
@@ -221,7 +263,8 @@ private Q_SLOTS:
     void rtfPassesThroughBalanced()
     {
         QCOMPARE(ConvertToRTF(QStringLiteral("{\\rtf1 a}")), QStringLiteral("{\\rtf1 a}"));
-        QCOMPARE(ConvertToRTF(QStringLiteral("{\\rtf1 {\\b a")), QStringLiteral("{\\rtf1 {\\b a}}"));
+        QCOMPARE(ConvertToRTF(QStringLiteral("{\\rtf1 {\\b a")),
+                 QStringLiteral("{\\rtf1 {\\b a}}"));
         QCOMPARE(ConvertToRTF(QStringLiteral("{\\rtf1 a}} junk")), QStringLiteral("{\\rtf1 a}"));
     }
 };
