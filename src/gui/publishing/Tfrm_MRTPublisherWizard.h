@@ -1,0 +1,135 @@
+#pragma once
+
+#include "Tfrm_MRT_X_BaseDialog.h"
+
+#include <QString>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+class TMRTBlogManager;
+class TMRTPageFetcher;
+
+// The publisher values the wizard edits: set by the publisher list before the window is shown,
+// read back after it closed with "&Finish". A new publisher starts with everything empty and 0.
+struct TPublisherWizardValues
+{
+    int SupportedAPI = 0;
+    QString Host;
+    QString EndPoint;
+    int Port = 0;
+    QString UName;
+    QString PWD; // plain text
+    QString DisplayName;
+    QString URL;
+    QString BlogAdminURL;
+    QString BlogID;
+};
+
+// Five-page wizard that discovers a blog's XML-RPC interface from the address the user reads
+// the blog at, lets the server settings be corrected by hand, tests the login, lists the user's
+// blogs and collects the title and addresses of the chosen one.
+class Tfrm_MRTPublisherWizard : public Tfrm_MRT_X_BaseDialog
+{
+    Q_OBJECT
+
+public:
+    enum Page
+    {
+        PageNone = -1,
+        PageRSD = 0,
+        PageBlogServer = 1,
+        PageLogin = 2,
+        PageSelectBlog = 3,
+        PageFinished = 4
+    };
+
+    Tfrm_MRTPublisherWizard(TMRTBlogManager& blogManager, QWidget* parent = nullptr);
+    ~Tfrm_MRTPublisherWizard() override;
+
+    // The publisher values; set them before exec(), read them after it returned Accepted.
+    TPublisherWizardValues& values() { return m_values; }
+    const TPublisherWizardValues& values() const { return m_values; }
+    void setValues(const TPublisherWizardValues& values) { m_values = values; }
+
+    QString DiscoveredBlogID() const { return m_discoveredBlogID; }
+    int NextPage() const { return m_nextPage; }
+    int currentPage() const;
+
+    // "< Previous", "Next >" and the hidden "Test..." of the first page (discovery).
+    void Previous();
+    void Next();
+    void Discover();
+    // "Test..." of the login page.
+    void TestLogin();
+
+    // Presets of the server types the wizard offers (host + path, without protocol).
+    static QString PresetEndpoint(int apiCode);
+    // The Blogware administration address without the blog identifier.
+    static QString BlogwareAdminAddress();
+
+protected:
+    bool CanAccept() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* addPage(const QString& name, const QString& heading);
+    void buildRSDPage();
+    void buildServerPage();
+    void buildLoginPage();
+    void buildSelectBlogPage();
+    void buildFinishedPage();
+
+    void loadValues();
+    // Moves to page; runs the checks of the page entered and returns false when it refused.
+    bool changePage(int page);
+    bool enterSelectBlog();
+    void enterFinished();
+    void updateButtons();
+    void serverChanged();
+    void setServerText(const QString& name);
+    void putSettingsIntoClient();
+    void addBlogRow(const QString& blogID, const QString& blogName, const QString& url);
+    int currentBlogRow() const;
+    int portFromText() const;
+
+    TMRTBlogManager& m_blog;
+    std::unique_ptr<TMRTPageFetcher> m_fetcher; // keeps its cookies for the wizard's life
+    TPublisherWizardValues m_values;
+    QString m_discoveredBlogID;
+    int m_nextPage = PageNone;
+    bool m_shownOnce = false;
+    QString m_lastServerText;
+
+    QStackedWidget* m_pages = nullptr;
+    QPushButton* m_btnPrevious = nullptr;
+    QPushButton* m_btnNext = nullptr;
+
+    QLineEdit* cxte_RSDURL = nullptr;
+    QLabel* cxlbl_RSD = nullptr;
+    QPushButton* btn_TestRSD = nullptr;
+
+    QComboBox* cxcb_Server = nullptr;
+    QLineEdit* cxte_Host = nullptr;
+    QLineEdit* cxte_EndPoint = nullptr;
+    QLineEdit* cxte_ServerPort = nullptr;
+    QLabel* cxlbl_ManualSetup = nullptr;
+
+    QLineEdit* cxte_UserName = nullptr;
+    QLineEdit* cxte_Password = nullptr;
+    QPushButton* cxbtn_Login = nullptr;
+    QLabel* cxlbl_Login = nullptr;
+
+    QStandardItemModel* cds_BlogLookup = nullptr;
+    QTableView* m_blogGrid = nullptr;
+
+    QLineEdit* cxte_PublisherName = nullptr;
+    QLineEdit* cxte_BlogURL = nullptr;
+    QLineEdit* cxte_AdminURL = nullptr;
+};

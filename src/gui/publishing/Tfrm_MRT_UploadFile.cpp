@@ -1,0 +1,386 @@
+#include "Tfrm_MRT_UploadFile.h"
+
+#include "EMRTBlogException.h"
+#include "TMRTBlogManager.h"
+#include "TMRTUploadBodyDevice.h"
+#include "TXmlRpcClient.h"
+#include "TXmlRpcReader.h"
+#include "TXmlRpcRequest.h"
+#include "ufunc_MRTGui.h"
+#include "ufunc_MRTMessages.h"
+#include "ufunc_MRTPublishingGui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+// Everything after the last backslash, slash or drive colon.
+QString fileNamePart(const QString& path)
+{
+    qsizetype cut = -1;
+    for (QChar separator : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')})
+        cut = std::max(cut, path.lastIndexOf(separator));
+    return path.mid(cut + 1);
+}
+
+// The file dialog takes Qt's filter form; the entries are those of the "a|b|c|d" list.
+QString qtFilterOf(const QString& pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(TMRTBlogManager& blog, QWidget* parent)
+    : Tfrm_MRT_X_BaseDialog(parent), m_blog(blog)
+{
+    setObjectName(QStringLiteral("frm_MRT_UploadFile"));
+    setWindowTitle(tr("Upload File"));
+
+    act_UploadFile = new QAction(QIcon::fromTheme(QStringLiteral("go-up")), tr("Upload File"), this);
+    act_UploadFile->setObjectName(QStringLiteral("act_UploadFile"));
+    ufunc_MRTGui::SetActionHint(act_UploadFile, tr("Upload File"));
+    act_ConfigurePublishers = new QAction(tr("Configure Publishers..."), this);
+    act_ConfigurePublishers->setObjectName(QStringLiteral("act_ConfigurePublishers"));
+    connect(act_UploadFile, &QAction::triggered, this, &Tfrm_MRT_UploadFile::UploadFile);
+    connect(act_ConfigurePublishers, &QAction::triggered, this,
+            &Tfrm_MRT_UploadFile::ConfigurePublishers);
+
+    auto* outer = new QVBoxLayout(clientArea());
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    dxBarCombo_Publishers = new QComboBox(this);
+    dxBarCombo_Publishers->setObjectName(QStringLiteral("dxBarCombo_Publishers"));
+    dxBarCombo_Publishers->setEditable(false);
+    dxBarCombo_Publishers->setFixedWidth(100);
+    dxBarCombo_Publishers->setToolTip(tr("Publishers"));
+
+    m_menuBar = new QMenuBar(clientArea());
+    m_menuBar->setNativeMenuBar(false);
+    QMenu* destination = m_menuBar->addMenu(tr("Destination"));
+    destination->setObjectName(QStringLiteral("mnu_Destination"));
+    destination->addAction(act_UploadFile);
+    destination->addSeparator();
+    // The menu lists the publishers as a choice that follows the publishers box.
+    QMenu* publishersMenu = destination->addMenu(tr("Publishers"));
+    connect(publishersMenu, &QMenu::aboutToShow, this, [this, publishersMenu] {
+        publishersMenu->clear();
+        for (int i = 0; i < dxBarCombo_Publishers->count(); ++i) {
+            QAction* choice = publishersMenu->addAction(dxBarCombo_Publishers->itemText(i));
+            choice->setCheckable(true);
+            choice->setChecked(i == dxBarCombo_Publishers->currentIndex());
+            connect(choice, &QAction::triggered, this,
+                    [this, i] { dxBarCombo_Publishers->setCurrentIndex(i); });
+        }
+    });
+    destination->addAction(act_ConfigurePublishers);
+    outer->addWidget(m_menuBar);
+
+    m_toolBar = new QToolBar(clientArea());
+    m_toolBar->setObjectName(QStringLiteral("dxBar_Upload"));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->addAction(act_UploadFile);
+    m_toolBar->addSeparator();
+    m_toolBar->addWidget(dxBarCombo_Publishers);
+    m_toolBar->addAction(act_ConfigurePublishers);
+    outer->addWidget(m_toolBar);
+
+    auto* body = new QWidget(clientArea());
+    body->setObjectName(QStringLiteral("pnl_UploadBody"));
+    auto* form = new QFormLayout(body);
+    form->setContentsMargins(12, 12, 12, 12);
+
+    cxbe_LocalFile = new QLineEdit(body);
+    cxbe_LocalFile->setObjectName(QStringLiteral("cxbe_LocalFile"));
+    m_btnBrowse = new QToolButton(body);
+    m_btnBrowse->setObjectName(QStringLiteral("cxbe_LocalFileButton"));
+    m_btnBrowse->setText(QStringLiteral("..."));
+    auto* localRow = new QHBoxLayout();
+    localRow->addWidget(cxbe_LocalFile);
+    localRow->addWidget(m_btnBrowse);
+    form->addRow(tr("Local File"), localRow);
+    connect(m_btnBrowse, &QToolButton::clicked, this, &Tfrm_MRT_UploadFile::BrowseLocalFile);
+    connect(cxbe_LocalFile, &QLineEdit::textChanged, this,
+            [this](const QString& text) { cxte_RemoteFile->setText(fileNamePart(text)); });
+
+    cxte_RemoteFile = new QLineEdit(body);
+    cxte_RemoteFile->setObjectName(QStringLiteral("cxte_RemoteFile"));
+    form->addRow(tr("Remote File"), cxte_RemoteFile);
+
+    cxbe_URL = new QLineEdit(body);
+    cxbe_URL->setObjectName(QStringLiteral("cxbe_URL"));
+    cxbe_URL->setReadOnly(true);
+    QPalette grey = cxbe_URL->palette();
+    grey.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+    cxbe_URL->setPalette(grey);
+    m_btnCopy = new QToolButton(body);
+    m_btnCopy->setObjectName(QStringLiteral("cxbe_URLButton"));
+    m_btnCopy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
+    m_btnCopy->setText(tr("Copy"));
+    m_btnCopy->setToolTip(tr("Copy"));
+    auto* urlRow = new QHBoxLayout();
+    urlRow->addWidget(cxbe_URL);
+    urlRow->addWidget(m_btnCopy);
+    form->addRow(tr("URL"), urlRow);
+    connect(m_btnCopy, &QToolButton::clicked, this, &Tfrm_MRT_UploadFile::CopyURL);
+
+    m_btnUpload = new QPushButton(tr("Upload File"), body);
+    m_btnUpload->setObjectName(QStringLiteral("cxbtn_UploadFile"));
+    connect(m_btnUpload, &QPushButton::clicked, act_UploadFile, &QAction::trigger);
+    connect(act_UploadFile, &QAction::changed, m_btnUpload,
+            [this] { m_btnUpload->setEnabled(act_UploadFile->isEnabled()); });
+    form->addRow(QString(), m_btnUpload);
+    outer->addWidget(body, 1);
+
+    // Shown only while a large file uploads; stays usable while the rest is disabled.
+    m_progressPanel = new QWidget(clientArea());
+    m_progressPanel->setObjectName(QStringLiteral("pnl_UploadProgress"));
+    auto* progressRow = new QHBoxLayout(m_progressPanel);
+    progressRow->setContentsMargins(12, 0, 12, 6);
+    m_progress = new QProgressBar(m_progressPanel);
+    m_progress->setObjectName(QStringLiteral("pb_Upload"));
+    m_progress->setRange(0, 1000);
+    m_btnCancelUpload = new QPushButton(tr("Cancel"), m_progressPanel);
+    m_btnCancelUpload->setObjectName(QStringLiteral("cxbtn_CancelUpload"));
+    progressRow->addWidget(m_progress, 1);
+    progressRow->addWidget(m_btnCancelUpload);
+    connect(m_btnCancelUpload, &QPushButton::clicked, this, &Tfrm_MRT_UploadFile::CancelUpload);
+    m_progressPanel->hide();
+    outer->addWidget(m_progressPanel);
+
+    // "&Close" ends the dialog with OK; there is no Cancel.
+    act_OK()->setText(tr("&Close"));
+    cxbtn_OK()->setText(act_OK()->text());
+    cxbtn_Cancel()->hide();
+    act_Cancel()->setVisible(false);
+
+    connect(dxBarCombo_Publishers, &QComboBox::currentIndexChanged, this,
+            &Tfrm_MRT_UploadFile::PublishersChange);
+
+    resize(500, 260);
+    fillHints();
+
+    // Creation: fill the box; selecting the first publisher runs the publisher change.
+    const bool before = dxBarCombo_Publishers->currentIndex() >= 0;
+    ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    if (!before && dxBarCombo_Publishers->currentIndex() >= 0)
+        PublishersChange();
+    cxbe_URL->clear();
+}
+
+Tfrm_MRT_UploadFile::~Tfrm_MRT_UploadFile() = default;
+
+QString Tfrm_MRT_UploadFile::FileFilter()
+{
+    return QStringLiteral("Images (*.gif, *.jpg, *.png)|*.gif;*.jpg;*.png|"
+                          "Documents (*.pdf, *.doc, *.htm, *.html)|*.pdf;*.doc;*.htm;*.html|"
+                          "All Files (*.*)|*.*");
+}
+
+void Tfrm_MRT_UploadFile::setLocalFile(const QString& path)
+{
+    cxbe_LocalFile->setText(path);
+}
+
+QString Tfrm_MRT_UploadFile::localFile() const
+{
+    return cxbe_LocalFile->text();
+}
+
+QString Tfrm_MRT_UploadFile::uploadedURL() const
+{
+    return cxbe_URL->text();
+}
+
+void Tfrm_MRT_UploadFile::PublishersChange()
+{
+    m_blog.ResetPublisher();
+    const int id = ufunc_MRTPublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
+    if (id < 0)
+        return;
+    if (!m_blog.SelectPublisher(id))
+        return;
+    if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) > 1) {
+        act_UploadFile->setEnabled(true);
+    } else {
+        act_UploadFile->setEnabled(false);
+        ufunc_MRTMessages::MessageError(
+            this, tr("MetaWebLog API or higher currently required to upload files."));
+    }
+}
+
+void Tfrm_MRT_UploadFile::BrowseLocalFile()
+{
+    const QString chosen = ufunc_MRTMessages::GetOpenFileName(
+        this, tr("Local File"), cxbe_LocalFile->text(), qtFilterOf(FileFilter()));
+    if (!chosen.isEmpty())
+        cxbe_LocalFile->setText(chosen);
+}
+
+void Tfrm_MRT_UploadFile::CopyURL()
+{
+    QApplication::clipboard()->setText(cxbe_URL->text());
+    ufunc_MRTMessages::MessageInfo(this, cxbe_URL->text() + kCRLF +
+                                             tr("Has been Copied to the clipboard."));
+}
+
+void Tfrm_MRT_UploadFile::ConfigurePublishers()
+{
+    m_blog.ShowPublisherList();
+    ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    PublishersChange();
+}
+
+void Tfrm_MRT_UploadFile::setBusy(bool busy, bool withProgress)
+{
+    act_OK()->setEnabled(!busy);
+    act_Cancel()->setEnabled(!busy);
+    cxbtn_OK()->setEnabled(!busy);
+    m_menuBar->setEnabled(!busy);
+    m_toolBar->setEnabled(!busy);
+    for (QWidget* child : clientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != m_progressPanel)
+            child->setEnabled(!busy);
+    }
+    if (busy && withProgress) {
+        m_progress->setValue(0);
+        m_btnCancelUpload->setEnabled(true);
+        m_progressPanel->show();
+    } else {
+        m_progressPanel->hide();
+    }
+}
+
+void Tfrm_MRT_UploadFile::CancelUpload()
+{
+    m_cancelRequested = true;
+    m_btnCancelUpload->setEnabled(false);
+}
+
+void Tfrm_MRT_UploadFile::UploadFile()
+{
+    cxbe_URL->clear();
+    if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) <= 1) {
+        ufunc_MRTMessages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
+        return;
+    }
+    const QString localPath = cxbe_LocalFile->text();
+    const QFileInfo info(localPath);
+    if (localPath.isEmpty() || !info.exists() || !info.isFile()) {
+        ufunc_MRTMessages::MessageError(this, tr("Unable to locate local file.") + kCRLF + kCRLF +
+                                                  localPath);
+        return;
+    }
+
+    const bool withProgress = info.size() >= kProgressThreshold;
+    m_cancelRequested = false;
+    setBusy(true, withProgress);
+    ufunc_MRTGui::BeginBusy();
+    QString url;
+    bool uploaded = false;
+    bool failed = false;
+    try {
+        if (withProgress)
+            uploaded = uploadWithProgress(m_blog.BlogID, cxte_RemoteFile->text(), url, localPath);
+        else
+            uploaded = m_blog.UploadFile(m_blog.BlogID, cxte_RemoteFile->text(), url, localPath);
+    } catch (const std::exception& error) {
+        failed = true;
+        ufunc_MRTGui::EndBusy();
+        setBusy(false, false);
+        // A cancelled upload is the user's own choice; nothing to report.
+        if (!m_cancelRequested)
+            ufunc_MRTPublishingGui::ShowErrorBox(this, error);
+    }
+    if (failed)
+        return;
+    ufunc_MRTGui::EndBusy();
+    setBusy(false, false);
+
+    if (uploaded && !url.isEmpty()) {
+        cxbe_URL->setText(url);
+        ufunc_MRTMessages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") + url +
+                                                 QStringLiteral("\"."));
+    } else {
+        ufunc_MRTMessages::MessageInfo(this, tr("File Not uploaded."));
+    }
+}
+
+bool Tfrm_MRT_UploadFile::uploadWithProgress(const QString& blogID, const QString& remoteName,
+                                             QString& url, const QString& localPath)
+{
+    // The same call the blog client makes, sent through a body that reports progress and can
+    // be cancelled. The request is written to a temporary file first so the file is streamed
+    // and never held in memory whole.
+    url.clear();
+    if (!m_blog.IsConfigured())
+        throw EMRTCallerException(
+            QStringLiteral("BlogHost, BlogPort and BlogEndPoint must be defined."));
+    TXmlRpcRequest request(QStringLiteral("metaWeblog.newMediaObject"));
+    request.addString(blogID);
+    request.addString(m_blog.UserName);
+    request.addString(m_blog.Password);
+    TXmlRpcValue file = TXmlRpcValue::makeStruct();
+    file.addMember(QStringLiteral("name"),
+                   TXmlRpcValue::fromString(remoteName.isEmpty() ? fileNamePart(localPath)
+                                                                 : remoteName));
+    file.addMember(QStringLiteral("type"),
+                   TXmlRpcValue::fromString(QStringLiteral("application/octet-stream")));
+    file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64File(localPath));
+    request.addParam(file);
+
+    QTemporaryFile bodyFile;
+    if (!bodyFile.open())
+        throw EMarletError(bodyFile.errorString());
+    request.write(bodyFile);
+    bodyFile.flush();
+    bodyFile.seek(0);
+
+    TMRTUploadBodyDevice body(bodyFile, [this](qint64 done, qint64 total) {
+        if (total > 0)
+            m_progress->setValue(int(done * 1000 / total));
+        return !m_cancelRequested;
+    });
+    const QByteArray answer = TXmlRpcClient::post(
+        TXmlRpcClient::address(m_blog.Host, m_blog.Port, m_blog.EndPoint), body, bodyFile.size(),
+        m_blog.TimeoutSeconds);
+    const TXmlRpcValue result = TXmlRpcReader::read(answer);
+    if (result.isFault())
+        throw EMRTReturnException(QStringLiteral("Blog server returned error.") + kCRLF + kCRLF +
+                                  QStringLiteral("Error Message: ") + result.faultString() + kCRLF +
+                                  QStringLiteral("Error Code: ") +
+                                  QString::number(result.faultCode()));
+    if (result.isString()) {
+        url = result.asString();
+    } else if (result.isStruct()) {
+        if (const TXmlRpcValue* member = result.findMember(QStringLiteral("url")))
+            url = member->asString();
+    }
+    return !url.isEmpty();
+}

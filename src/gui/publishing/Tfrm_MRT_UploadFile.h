@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Tfrm_MRT_X_BaseDialog.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class TMRTBlogManager;
+
+// Sends one local file to the media store of the chosen blog (metaWeblog.newMediaObject) and
+// shows the address the blog serves it under, ready to be copied.
+class Tfrm_MRT_UploadFile : public Tfrm_MRT_X_BaseDialog
+{
+    Q_OBJECT
+
+public:
+    // Files of at least this size upload with a progress bar and a Cancel button.
+    static constexpr qint64 kProgressThreshold = 1024 * 1024;
+
+    explicit Tfrm_MRT_UploadFile(TMRTBlogManager& blog, QWidget* parent = nullptr);
+    ~Tfrm_MRT_UploadFile() override;
+
+    void setLocalFile(const QString& path);
+    QString localFile() const;
+    // The "URL" box: the address of the last successful upload.
+    QString uploadedURL() const;
+
+    void UploadFile();
+    void ConfigurePublishers();
+    void CopyURL();
+    void BrowseLocalFile();
+    void PublishersChange();
+    // Asks a running upload to stop; the dialog becomes usable again.
+    void CancelUpload();
+
+    static QString FileFilter();
+
+private:
+    void setBusy(bool busy, bool withProgress);
+    bool uploadWithProgress(const QString& blogID, const QString& remoteName, QString& url,
+                            const QString& localPath);
+
+    TMRTBlogManager& m_blog;
+    QMenuBar* m_menuBar = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QAction* act_UploadFile = nullptr;
+    QAction* act_ConfigurePublishers = nullptr;
+    QComboBox* dxBarCombo_Publishers = nullptr;
+    QLineEdit* cxbe_LocalFile = nullptr;
+    QToolButton* m_btnBrowse = nullptr;
+    QLineEdit* cxte_RemoteFile = nullptr;
+    QLineEdit* cxbe_URL = nullptr;
+    QToolButton* m_btnCopy = nullptr;
+    QPushButton* m_btnUpload = nullptr;
+    QWidget* m_progressPanel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPushButton* m_btnCancelUpload = nullptr;
+    bool m_cancelRequested = false;
+};

@@ -1,0 +1,90 @@
+#include "ufunc_MRTPublishingGui.h"
+
+#include "EMarletError.h"
+#include "TMRTBlogManager.h"
+#include "Tfrm_MRT_UploadFile.h"
+#include "Tfrm_PublishDestinations.h"
+#include "ufunc_MRTMessages.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+namespace ufunc_MRTPublishingGui {
+
+bool ShowPublisherList(QWidget* parent, TMRTBlogManager& blog)
+{
+    if (!blog.publishersTable())
+        return false;
+    Tfrm_PublishDestinations dialog(blog, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void UploadFileDialog(QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
+                      QString& url)
+{
+    url.clear();
+    Tfrm_MRT_UploadFile dialog(blog, parent);
+    dialog.setLocalFile(localFile);
+    if (dialog.exec() == QDialog::Accepted)
+        url = dialog.uploadedURL();
+}
+
+void UploadFileList(QWidget* parent, TMRTBlogManager& blog, QStringList& files)
+{
+    QStringList urls;
+    for (const QString& file : std::as_const(files)) {
+        if (file.isEmpty())
+            continue;
+        QString url;
+        UploadFileDialog(parent, blog, file, url);
+        if (!url.isEmpty())
+            urls.append(url);
+    }
+    files = urls;
+}
+
+bool FillPublisherCombo(QComboBox* combo, TMRTBlogManager& blog)
+{
+    if (!combo)
+        return false;
+    const QSignalBlocker blocker(combo);
+    combo->setUpdatesEnabled(false);
+    const int oldIndex = combo->currentIndex();
+    const int oldID = SelectedPublisherID(combo);
+
+    combo->clear();
+    const QList<TPublisherRecord> publishers = blog.PublisherList();
+    for (const TPublisherRecord& publisher : publishers)
+        combo->addItem(publisher.DisplayName, publisher.UniqueID);
+
+    int index = -1;
+    if (oldIndex < 0) {
+        index = combo->count() > 0 ? 0 : -1;
+    } else {
+        index = combo->findData(oldID);
+        if (index < 0)
+            index = std::min(oldIndex, combo->count() - 1);
+    }
+    combo->setCurrentIndex(index);
+    combo->setUpdatesEnabled(true);
+    return SelectedPublisherID(combo) != oldID;
+}
+
+int SelectedPublisherID(const QComboBox* combo)
+{
+    if (!combo || combo->currentIndex() < 0)
+        return -1;
+    bool ok = false;
+    const int id = combo->currentData().toInt(&ok);
+    return ok ? id : -1;
+}
+
+void ShowErrorBox(QWidget* parent, const std::exception& error)
+{
+    if (const auto* marletError = dynamic_cast<const EMarletError*>(&error))
+        ufunc_MRTMessages::MessageError(parent, marletError->message());
+    else
+        ufunc_MRTMessages::MessageError(parent, QString::fromUtf8(error.what()));
+}
+
+} // namespace ufunc_MRTPublishingGui
