@@ -22,8 +22,8 @@ QStringList vocabulary()
 {
     static QStringList words;
     if (words.isEmpty()) {
-        const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo", "ze", "pa",
-                                   "de", "gi", "ho", "ju", "be", "fo"};
+        const char* syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "ti", "vo",
+                                   "ze", "pa", "de", "gi", "ho", "ju", "be", "fo"};
         QRandomGenerator rng(42);
         while (words.size() < 20000) {
             QString w;
@@ -47,7 +47,8 @@ QString itemHTML(QRandomGenerator& rng, bool withRareWord)
         for (int i = 0; i < 40; ++i) {
             const QString& w = words.at(int(rng.bounded(words.size())));
             if (i % 13 == 5)
-                html += QStringLiteral("<A HREF=\"http://www.example.org/") + w + QStringLiteral("\">") + w + QStringLiteral("</A> ");
+                html += QStringLiteral("<A HREF=\"http://www.example.org/") + w +
+                        QStringLiteral("\">") + w + QStringLiteral("</A> ");
             else if (i % 17 == 3)
                 html += QStringLiteral("<B>") + w + QStringLiteral("</B> ");
             else
@@ -74,7 +75,8 @@ struct TLibraryFixture
         TSQLiteTransaction transaction(db);
         auto st = db.prepare(QStringLiteral(
             "INSERT INTO Library (UniqueID, ParentID, ItemType, CreationDate, ModifiedDate, Title, "
-            "HTMLContent, PreviewText, KeyWords, Categories) VALUES (?1, 1007, 3, ?2, ?2, ?3, ?4, ?5, ?6, ?7)"));
+            "HTMLContent, PreviewText, KeyWords, Categories) VALUES (?1, 1007, 3, ?2, ?2, ?3, ?4, "
+            "?5, ?6, ?7)"));
         const QString now = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
         const QStringList& words = vocabulary();
         for (int i = 0; i < 100000; ++i) {
@@ -83,7 +85,8 @@ struct TLibraryFixture
             st.reset();
             st.bind(1, 2000 + i)
                 .bind(2, now)
-                .bind(3, words.at(int(rng.bounded(words.size()))) + QLatin1Char(' ') + words.at(int(rng.bounded(words.size()))))
+                .bind(3, words.at(int(rng.bounded(words.size()))) + QLatin1Char(' ') +
+                             words.at(int(rng.bounded(words.size()))))
                 .bind(4, html)
                 .bind(5, QStringLiteral("preview text"))
                 .bind(6, words.at(int(rng.bounded(words.size()))))
@@ -106,7 +109,8 @@ void BM_SearchLibrary(benchmark::State& state)
     const QStringList fields = ufunc_MRTDatabase::DefaultSearchFields();
     qsizetype found = 0;
     for (auto _ : state) {
-        found = store.SearchItems(TItemTable::Library, QStringLiteral("zanzibarine"), fields).size();
+        found =
+            store.SearchItems(TItemTable::Library, QStringLiteral("zanzibarine"), fields).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
@@ -117,9 +121,9 @@ void BM_LikeScanLibrary(benchmark::State& state)
     TSQLiteDatabase& db = library().store->database();
     qsizetype found = 0;
     for (auto _ : state) {
-        auto st = db.prepare(QStringLiteral(
-            "SELECT UniqueID FROM Library WHERE Title LIKE ?1 OR HTMLContent LIKE ?1 OR KeyWords LIKE ?1 "
-            "OR Categories LIKE ?1"));
+        auto st = db.prepare(QStringLiteral("SELECT UniqueID FROM Library WHERE Title LIKE ?1 OR "
+                                            "HTMLContent LIKE ?1 OR KeyWords LIKE ?1 "
+                                            "OR Categories LIKE ?1"));
         st.bind(1, QStringLiteral("%zanzibarine%"));
         found = 0;
         while (st.step())
@@ -198,11 +202,27 @@ void BM_NewDatabase(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_NewDatabase)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MoveWorkPadItem10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RenderWorkPad1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchLibrary)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_LikeScanLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NewDatabase)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveWorkPadItem10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderWorkPad1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchLibrary)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LikeScanLibrary)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

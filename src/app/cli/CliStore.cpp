@@ -43,7 +43,8 @@ struct TCliStore
 std::unique_ptr<TCliStore> openStore(const cli::Context& ctx)
 {
     auto s = std::make_unique<TCliStore>();
-    s->store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), &s->ui);
+    s->store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder),
+                                              &s->ui);
     s->store->OpenDatabase();
     s->store->LoadSettings();
     return s;
@@ -143,7 +144,8 @@ int libraryList(cli::Context& ctx, cli::Args& args)
 
 int libraryAddFolder(cli::Context& ctx, cli::Args& args)
 {
-    const int parent = cli::toInt(args.requiredOption(QStringLiteral("parent")), QStringLiteral("--parent"));
+    const int parent =
+        cli::toInt(args.requiredOption(QStringLiteral("parent")), QStringLiteral("--parent"));
     const QString title = args.requiredOption(QStringLiteral("title"));
     args.finish();
     auto s = openStore(ctx);
@@ -152,7 +154,8 @@ int libraryAddFolder(cli::Context& ctx, cli::Args& args)
 
 int libraryAddItem(cli::Context& ctx, cli::Args& args)
 {
-    const int folder = cli::toInt(args.requiredOption(QStringLiteral("folder")), QStringLiteral("--folder"));
+    const int folder =
+        cli::toInt(args.requiredOption(QStringLiteral("folder")), QStringLiteral("--folder"));
     const TNewItemValues values = readValues(args);
     args.finish();
     auto s = openStore(ctx);
@@ -198,7 +201,8 @@ void requireWorkPadItem(TCliStore& s, int id)
 int workpadMove(cli::Context& ctx, cli::Args& args)
 {
     const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
-    const int position = cli::toInt(args.positional(QStringLiteral("POSITION")), QStringLiteral("POSITION"));
+    const int position =
+        cli::toInt(args.positional(QStringLiteral("POSITION")), QStringLiteral("POSITION"));
     args.finish();
     auto s = openStore(ctx);
     requireWorkPadItem(*s, id);
@@ -215,7 +219,8 @@ int workpadDelete(cli::Context& ctx, cli::Args& args)
     requireWorkPadItem(*s, id);
     s->store->SetCurrentItemID(TItemTable::WorkPad, id);
     s->store->DeleteWorkPadItem();
-    cli::printJson(QJsonObject{{QStringLiteral("current"), s->store->CurrentItemID(TItemTable::WorkPad)}});
+    cli::printJson(
+        QJsonObject{{QStringLiteral("current"), s->store->CurrentItemID(TItemTable::WorkPad)}});
     return 0;
 }
 
@@ -238,7 +243,8 @@ int workpadCopyFromLibrary(cli::Context& ctx, cli::Args& args)
     s->store->SetCurrentItemID(TItemTable::Library, id);
     const int newID = s->store->CopyToWorkPad(TItemTable::Library, position);
     if (newID == 0)
-        throw cli::EFailure(s->ui.lastMessage.isEmpty() ? QStringLiteral("Nothing was copied.") : s->ui.lastMessage);
+        throw cli::EFailure(s->ui.lastMessage.isEmpty() ? QStringLiteral("Nothing was copied.")
+                                                        : s->ui.lastMessage);
     return printAdded(*s, newID);
 }
 
@@ -247,7 +253,8 @@ int workpadRender(cli::Context& ctx, cli::Args& args)
     args.finish();
     auto s = openStore(ctx);
     const TRenderedPost post = s->store->RenderWorkPad();
-    cli::printJson(QJsonObject{{QStringLiteral("title"), post.Title}, {QStringLiteral("html"), post.HTML}});
+    cli::printJson(
+        QJsonObject{{QStringLiteral("title"), post.Title}, {QStringLiteral("html"), post.HTML}});
     return 0;
 }
 
@@ -338,21 +345,38 @@ const QString kValueUsage = QStringLiteral(
     "[--comments C] [--content FILE]");
 
 const bool registered = cli::registerCommands({
-    {QStringLiteral("library init"), QString(), QStringLiteral("create or open the database and print the table versions"), libraryInit},
-    {QStringLiteral("library list"), QStringLiteral("[--full]"), QStringLiteral("all Library rows as JSON"), libraryList},
-    {QStringLiteral("library add-folder"), QStringLiteral("--parent ID --title T"), QStringLiteral("add a folder (-1: top level)"), libraryAddFolder},
-    {QStringLiteral("library add-item"), QStringLiteral("--folder ID ") + kValueUsage, QStringLiteral("add an item to a folder"), libraryAddItem},
-    {QStringLiteral("library delete"), QStringLiteral("ID"), QStringLiteral("delete a Library row and everything below it"), libraryDelete},
-    {QStringLiteral("workpad list"), QStringLiteral("[--full]"), QStringLiteral("the WorkPad rows in their order"), workpadList},
-    {QStringLiteral("workpad add"), QStringLiteral("[--position P] [--library-id ID] ") + kValueUsage, QStringLiteral("add a WorkPad item (at the end unless --position)"), workpadAdd},
-    {QStringLiteral("workpad move"), QStringLiteral("ID POSITION"), QStringLiteral("move a WorkPad item to a position"), workpadMove},
-    {QStringLiteral("workpad delete"), QStringLiteral("ID"), QStringLiteral("delete a WorkPad item and close the gap"), workpadDelete},
-    {QStringLiteral("workpad clear"), QString(), QStringLiteral("delete every WorkPad item"), workpadClear},
-    {QStringLiteral("workpad copy-from-library"), QStringLiteral("ID [--position P]"), QStringLiteral("copy a Library item into the WorkPad"), workpadCopyFromLibrary},
-    {QStringLiteral("workpad render"), QString(), QStringLiteral("render the WorkPad with the current content style"), workpadRender},
-    {QStringLiteral("styles list"), QStringLiteral("[--full]"), QStringLiteral("the content styles"), stylesList},
-    {QStringLiteral("styles current"), QStringLiteral("[ID]"), QStringLiteral("show or set the current content style"), stylesCurrent},
-    {QStringLiteral("search"), QStringLiteral("--table Library|WorkPad --text WORDS [--fields Title,HTMLContent,...]"), QStringLiteral("full-text search of items"), search},
+    {QStringLiteral("library init"), QString(),
+     QStringLiteral("create or open the database and print the table versions"), libraryInit},
+    {QStringLiteral("library list"), QStringLiteral("[--full]"),
+     QStringLiteral("all Library rows as JSON"), libraryList},
+    {QStringLiteral("library add-folder"), QStringLiteral("--parent ID --title T"),
+     QStringLiteral("add a folder (-1: top level)"), libraryAddFolder},
+    {QStringLiteral("library add-item"), QStringLiteral("--folder ID ") + kValueUsage,
+     QStringLiteral("add an item to a folder"), libraryAddItem},
+    {QStringLiteral("library delete"), QStringLiteral("ID"),
+     QStringLiteral("delete a Library row and everything below it"), libraryDelete},
+    {QStringLiteral("workpad list"), QStringLiteral("[--full]"),
+     QStringLiteral("the WorkPad rows in their order"), workpadList},
+    {QStringLiteral("workpad add"),
+     QStringLiteral("[--position P] [--library-id ID] ") + kValueUsage,
+     QStringLiteral("add a WorkPad item (at the end unless --position)"), workpadAdd},
+    {QStringLiteral("workpad move"), QStringLiteral("ID POSITION"),
+     QStringLiteral("move a WorkPad item to a position"), workpadMove},
+    {QStringLiteral("workpad delete"), QStringLiteral("ID"),
+     QStringLiteral("delete a WorkPad item and close the gap"), workpadDelete},
+    {QStringLiteral("workpad clear"), QString(), QStringLiteral("delete every WorkPad item"),
+     workpadClear},
+    {QStringLiteral("workpad copy-from-library"), QStringLiteral("ID [--position P]"),
+     QStringLiteral("copy a Library item into the WorkPad"), workpadCopyFromLibrary},
+    {QStringLiteral("workpad render"), QString(),
+     QStringLiteral("render the WorkPad with the current content style"), workpadRender},
+    {QStringLiteral("styles list"), QStringLiteral("[--full]"),
+     QStringLiteral("the content styles"), stylesList},
+    {QStringLiteral("styles current"), QStringLiteral("[ID]"),
+     QStringLiteral("show or set the current content style"), stylesCurrent},
+    {QStringLiteral("search"),
+     QStringLiteral("--table Library|WorkPad --text WORDS [--fields Title,HTMLContent,...]"),
+     QStringLiteral("full-text search of items"), search},
 });
 
 } // namespace

@@ -16,13 +16,14 @@ void TSQLiteDatabase::open(const QString& fileName)
     close();
     sqlite3* db = nullptr;
     const QByteArray name = fileName.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                                   : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw ESQLiteError(QStringLiteral("Cannot open the database %1: %2").arg(fileName, message));
+        throw ESQLiteError(
+            QStringLiteral("Cannot open the database %1: %2").arg(fileName, message));
     }
     m_db = db;
     m_fileName = fileName;
@@ -49,8 +50,8 @@ void TSQLiteDatabase::close()
 
 void TSQLiteDatabase::raise(const QString& context) const
 {
-    const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                                 : QStringLiteral("the database is not open");
+    const QString message =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("the database is not open");
     throw ESQLiteError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
@@ -61,7 +62,8 @@ void TSQLiteDatabase::exec(const QString& sql)
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString message =
+            error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
         throw ESQLiteError(message);
     }
@@ -102,8 +104,8 @@ TSQLiteStatement::TSQLiteStatement(TSQLiteDatabase& db, const QString& sql) : m_
     if (!db.handle())
         db.raise(QString());
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &m_stmt, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) !=
+        SQLITE_OK)
         db.raise(QString());
 }
 
@@ -123,8 +125,8 @@ TSQLiteStatement& TSQLiteStatement::bind(int index, const QString& value)
     if (value.isNull())
         return bindNull(index);
     const QByteArray text = value.toUtf8();
-    if (sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT)
-        != SQLITE_OK)
+    if (sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         m_db->raise(QString());
     return *this;
 }
@@ -133,8 +135,8 @@ TSQLiteStatement& TSQLiteStatement::bind(int index, const QByteArray& value)
 {
     if (value.isNull())
         return bindNull(index);
-    if (sqlite3_bind_blob(m_stmt, index, value.constData(), int(value.size()), SQLITE_TRANSIENT)
-        != SQLITE_OK)
+    if (sqlite3_bind_blob(m_stmt, index, value.constData(), int(value.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         m_db->raise(QString());
     return *this;
 }

@@ -68,7 +68,7 @@ public:
     TSQLiteStatement(const TSQLiteStatement&) = delete;
     TSQLiteStatement& operator=(const TSQLiteStatement&) = delete;
 
-    TSQLiteStatement& bind(int index, const QString& value); // a null QString binds NULL
+    TSQLiteStatement& bind(int index, const QString& value);    // a null QString binds NULL
     TSQLiteStatement& bind(int index, const QByteArray& value); // a null QByteArray binds NULL
     TSQLiteStatement& bind(int index, qint64 value);
     TSQLiteStatement& bind(int index, int value) { return bind(index, qint64(value)); }

@@ -89,10 +89,12 @@ void TMarletIniFile::save() const
         throw EMarletError(QStringLiteral("The settings file has no name."));
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EMarletError(QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
+        throw EMarletError(
+            QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
     file.write(data());
     if (!file.commit())
-        throw EMarletError(QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
+        throw EMarletError(
+            QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
 }
 
 void TMarletIniFile::saveAs(const QString& fileName)
@@ -160,7 +162,8 @@ int TMarletIniFile::findKey(int sectionLine, const QString& key) const
     return -1;
 }
 
-QString TMarletIniFile::readString(const QString& section, const QString& key, const QString& fallback) const
+QString TMarletIniFile::readString(const QString& section, const QString& key,
+                                   const QString& fallback) const
 {
     const int s = findSection(section);
     if (s < 0)
@@ -180,7 +183,8 @@ int TMarletIniFile::readInteger(const QString& section, const QString& key, int 
         return fallback;
     bool ok = false;
     int value = text.toInt(&ok);
-    if (!ok && (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || text.startsWith(QLatin1Char('$'))))
+    if (!ok && (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
+                text.startsWith(QLatin1Char('$'))))
         value = text.mid(text.startsWith(QLatin1Char('$')) ? 1 : 2).toInt(&ok, 16);
     return ok ? value : fallback;
 }

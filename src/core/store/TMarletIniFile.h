@@ -25,7 +25,8 @@ public:
     QString fileName() const { return m_fileName; }
     bool isModified() const { return m_modified; }
 
-    QString readString(const QString& section, const QString& key, const QString& fallback = QString()) const;
+    QString readString(const QString& section, const QString& key,
+                       const QString& fallback = QString()) const;
     int readInteger(const QString& section, const QString& key, int fallback) const;
     bool readBool(const QString& section, const QString& key, bool fallback) const;
     void writeString(const QString& section, const QString& key, const QString& value);
@@ -45,8 +46,8 @@ private:
         QByteArray text; // without the line end
         QByteArray eol;  // "\r\n", "\n", "\r" or empty on a last line without one
     };
-    int findSection(const QString& section) const;        // index of the "[...]" line or -1
-    int sectionEnd(int sectionLine) const;                 // index after its last line
+    int findSection(const QString& section) const;          // index of the "[...]" line or -1
+    int sectionEnd(int sectionLine) const;                  // index after its last line
     int findKey(int sectionLine, const QString& key) const; // index of the key line or -1
     static bool parseKey(const QByteArray& line, QString* key, QString* value);
     QByteArray defaultEol() const;

@@ -161,14 +161,15 @@ TMarletStore::~TMarletStore()
 void TMarletStore::OpenDatabase()
 {
     if (!QDir().mkpath(m_paths.DataFolder))
-        throw EMarletError(QStringLiteral("Cannot create the data folder %1.").arg(m_paths.DataFolder));
+        throw EMarletError(
+            QStringLiteral("Cannot create the data folder %1.").arg(m_paths.DataFolder));
     CloseDatabase();
     m_db.open(m_paths.DataFolder + ufunc_MRTDatabase::DatabaseFileName());
     m_autoNum.setDatabase(&m_db);
     TnvSQLiteAutoNum::setProcessInstance(&m_autoNum);
     ufunc_MRTDatabase::CreateOrUpgradeSchema(m_autoNum);
     for (const QString& table : {QStringLiteral("Publishers"), QStringLiteral("PublishStyles"),
-                                QStringLiteral("WorkPad"), QStringLiteral("Library")}) {
+                                 QStringLiteral("WorkPad"), QStringLiteral("Library")}) {
         if (!m_db.tableExists(table))
             throw ESQLiteError(QStringLiteral("The table %1 is missing.").arg(table));
     }
@@ -185,11 +186,13 @@ void TMarletStore::OpenDatabase()
         insertItem(TItemTable::Library, folder);
     }
     {
-        auto st = m_db.prepare(QStringLiteral("SELECT UniqueID FROM Library ORDER BY UniqueID LIMIT 1"));
+        auto st =
+            m_db.prepare(QStringLiteral("SELECT UniqueID FROM Library ORDER BY UniqueID LIMIT 1"));
         m_currentLibraryID = st.step() ? int(st.columnInt(0)) : 0;
     }
     {
-        auto st = m_db.prepare(QStringLiteral("SELECT UniqueID FROM WorkPad ORDER BY RecordOrder LIMIT 1"));
+        auto st = m_db.prepare(
+            QStringLiteral("SELECT UniqueID FROM WorkPad ORDER BY RecordOrder LIMIT 1"));
         m_currentWorkPadID = st.step() ? int(st.columnInt(0)) : 0;
     }
     ensureCurrentStyle();
@@ -207,8 +210,8 @@ QList<QPair<QString, QString>> TMarletStore::TableVersions()
 {
     QList<QPair<QString, QString>> result;
     for (const QString& table : {QStringLiteral("AutoNum"), QStringLiteral("ItemCategories"),
-                                QStringLiteral("PublishStyles"), QStringLiteral("Publishers"),
-                                QStringLiteral("Library"), QStringLiteral("WorkPad")})
+                                 QStringLiteral("PublishStyles"), QStringLiteral("Publishers"),
+                                 QStringLiteral("Library"), QStringLiteral("WorkPad")})
         result.append({table, m_autoNum.TableVersion(table)});
     return result;
 }
@@ -217,9 +220,12 @@ void TMarletStore::LoadSettings()
 {
     const TMarletIniFile ini(m_paths.AppIniFile);
     SetCurrentStyleID(ini.readInteger(kGeneral, QStringLiteral("ini_CurrentStyleID"), 1));
-    m_options.ClearOnExit = ini.readBool(kWorkPad, QStringLiteral("ini_Workpad_ClearOnExit"), false);
-    m_options.ArchiveOnClear = ini.readBool(kWorkPad, QStringLiteral("ini_WorkPad_ArchiveOnClear"), false);
-    m_options.ImgDropResponse = ini.readInteger(kDragDrop, QStringLiteral("ini_DD_ImgDropResponse"), 0);
+    m_options.ClearOnExit =
+        ini.readBool(kWorkPad, QStringLiteral("ini_Workpad_ClearOnExit"), false);
+    m_options.ArchiveOnClear =
+        ini.readBool(kWorkPad, QStringLiteral("ini_WorkPad_ArchiveOnClear"), false);
+    m_options.ImgDropResponse =
+        ini.readInteger(kDragDrop, QStringLiteral("ini_DD_ImgDropResponse"), 0);
     m_options.RegeneratePreviewOnEdit =
         ini.readBool(kItem, QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), true);
 }
@@ -229,8 +235,10 @@ void TMarletStore::SaveOptions()
     TMarletIniFile ini(m_paths.AppIniFile);
     ini.writeBool(kWorkPad, QStringLiteral("ini_Workpad_ClearOnExit"), m_options.ClearOnExit);
     ini.writeBool(kWorkPad, QStringLiteral("ini_WorkPad_ArchiveOnClear"), m_options.ArchiveOnClear);
-    ini.writeInteger(kDragDrop, QStringLiteral("ini_DD_ImgDropResponse"), m_options.ImgDropResponse);
-    ini.writeBool(kItem, QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), m_options.RegeneratePreviewOnEdit);
+    ini.writeInteger(kDragDrop, QStringLiteral("ini_DD_ImgDropResponse"),
+                     m_options.ImgDropResponse);
+    ini.writeBool(kItem, QStringLiteral("ini_Item_RegeneratePreviewOnEdit"),
+                  m_options.RegeneratePreviewOnEdit);
     ini.save();
 }
 
@@ -279,7 +287,8 @@ void TMarletStore::ensureCurrentStyle()
 {
     if (m_currentStyleID != 0 && Style(m_currentStyleID))
         return;
-    auto st = m_db.prepare(QStringLiteral("SELECT UniqueID FROM PublishStyles ORDER BY UniqueID LIMIT 1"));
+    auto st = m_db.prepare(
+        QStringLiteral("SELECT UniqueID FROM PublishStyles ORDER BY UniqueID LIMIT 1"));
     m_currentStyleID = st.step() ? int(st.columnInt(0)) : 0;
 }
 
@@ -302,9 +311,10 @@ TContentStyle TMarletStore::AddStyle()
 {
     TContentStyle style = ufunc_MRTDatabase::NewContentStyle();
     style.UniqueID = NextUniqueID();
-    auto st = m_db.prepare(QStringLiteral("INSERT INTO PublishStyles (%1) VALUES "
-                                          "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
-                               .arg(QLatin1String(kStyleColumns)));
+    auto st =
+        m_db.prepare(QStringLiteral("INSERT INTO PublishStyles (%1) VALUES "
+                                    "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)")
+                         .arg(QLatin1String(kStyleColumns)));
     bindStyle(st, style);
     st.exec();
     Q_EMIT stylesChanged();
@@ -433,16 +443,19 @@ void TMarletStore::SetItemCategories(const QStringList& titles)
 
 // ---- Search -------------------------------------------------------------------------------------
 
-QList<int> TMarletStore::SearchItems(TItemTable table, const QString& text, const QStringList& fields)
+QList<int> TMarletStore::SearchItems(TItemTable table, const QString& text,
+                                     const QStringList& fields)
 {
     bool matchesNothing = false;
-    const QString expression = ufunc_MRTDatabase::BuildSearchExpression(text, fields, &matchesNothing);
+    const QString expression =
+        ufunc_MRTDatabase::BuildSearchExpression(text, fields, &matchesNothing);
     QList<int> result;
     if (matchesNothing)
         return result;
     const QString name = tableName(table);
-    const QString order = table == TItemTable::Library ? QStringLiteral("t.UniqueID")
-                                                       : QStringLiteral("t.RecordOrder, t.UniqueID");
+    const QString order = table == TItemTable::Library
+                              ? QStringLiteral("t.UniqueID")
+                              : QStringLiteral("t.RecordOrder, t.UniqueID");
     QString sql;
     if (expression.isEmpty()) {
         sql = QStringLiteral("SELECT t.UniqueID FROM %1 t ORDER BY %2").arg(name, order);

@@ -166,7 +166,8 @@ private:
     void ensureCurrentStyle();
     QString renderItem(TItemTable table, const TMarletItem& item, const TContentStyle& style,
                        const QString& templateText, bool preview);
-    static QString columnText(const TMarletItem& item, TItemTable table, const QString& name, bool* found);
+    static QString columnText(const TMarletItem& item, TItemTable table, const QString& name,
+                              bool* found);
     void uploadFileList(const QByteArray& content);
     TMarletItem newItemRow(const TNewItemValues& values);
 

@@ -109,7 +109,8 @@ bool hasVisibleText(const QString& html)
             const QChar c = html.at(i);
             if (c.unicode() <= 32)
                 continue;
-            if (c == QLatin1Char('&') && QStringView(html).mid(i, 6).compare(QLatin1String("&nbsp;"), Qt::CaseInsensitive) == 0) {
+            if (c == QLatin1Char('&') && QStringView(html).mid(i, 6).compare(
+                                             QLatin1String("&nbsp;"), Qt::CaseInsensitive) == 0) {
                 i += 5;
                 continue;
             }
@@ -249,32 +250,34 @@ void TMarletStore::UpdateItem(TItemTable table, const TMarletItem& item)
 {
     TMarletItem row = item;
     row.ModifiedDate = QDateTime::currentDateTime();
-    QString sql = QStringLiteral(
-        "UPDATE %1 SET ItemType = ?2, CreationDate = ?3, ModifiedDate = ?4, Title = ?5, "
-        "ItemURL = ?6, SourceURL = ?7, HTMLContent = ?8, BlobContent = ?9, PreviewText = ?10, "
-        "KeyWords = ?11, Categories = ?12, Comments = ?13, ThumbNail = ?14, "
-        "AutoGeneratePreview = ?15, ShowIMGAsAnchor = ?16%2 WHERE UniqueID = ?1")
-                      .arg(tableName(table), table == TItemTable::WorkPad
-                                                 ? QStringLiteral(", IsModified = 1")
-                                                 : QString());
+    QString sql =
+        QStringLiteral(
+            "UPDATE %1 SET ItemType = ?2, CreationDate = ?3, ModifiedDate = ?4, Title = ?5, "
+            "ItemURL = ?6, SourceURL = ?7, HTMLContent = ?8, BlobContent = ?9, PreviewText = ?10, "
+            "KeyWords = ?11, Categories = ?12, Comments = ?13, ThumbNail = ?14, "
+            "AutoGeneratePreview = ?15, ShowIMGAsAnchor = ?16%2 WHERE UniqueID = ?1")
+            .arg(tableName(table),
+                 table == TItemTable::WorkPad ? QStringLiteral(", IsModified = 1") : QString());
     auto st = m_db.prepare(sql);
     bindItem(st, row);
     st.exec();
     if (m_db.changes() == 0)
-        throw EMarletError(QStringLiteral("There is no %1 item %2.").arg(tableName(table)).arg(item.UniqueID));
+        throw EMarletError(
+            QStringLiteral("There is no %1 item %2.").arg(tableName(table)).arg(item.UniqueID));
     notify(table);
 }
 
 void TMarletStore::SetItemTitle(TItemTable table, int uniqueID, const QString& title)
 {
-    auto st = m_db.prepare(QStringLiteral("UPDATE %1 SET Title = ?2, ModifiedDate = ?3%2 WHERE UniqueID = ?1")
-                               .arg(tableName(table), table == TItemTable::WorkPad
-                                                          ? QStringLiteral(", IsModified = 1")
-                                                          : QString()));
+    auto st = m_db.prepare(
+        QStringLiteral("UPDATE %1 SET Title = ?2, ModifiedDate = ?3%2 WHERE UniqueID = ?1")
+            .arg(tableName(table),
+                 table == TItemTable::WorkPad ? QStringLiteral(", IsModified = 1") : QString()));
     st.bind(1, uniqueID).bind(2, title).bind(3, dateText(QDateTime::currentDateTime()));
     st.exec();
     if (m_db.changes() == 0)
-        throw EMarletError(QStringLiteral("There is no %1 item %2.").arg(tableName(table)).arg(uniqueID));
+        throw EMarletError(
+            QStringLiteral("There is no %1 item %2.").arg(tableName(table)).arg(uniqueID));
     notify(table);
 }
 
@@ -347,7 +350,8 @@ void TMarletStore::DeleteLibraryItem(int uniqueID)
         transaction.commit();
     }
     if (!Item(TItemTable::Library, m_currentLibraryID))
-        SetCurrentItemID(TItemTable::Library, parent != -1 && Item(TItemTable::Library, parent) ? parent : 0);
+        SetCurrentItemID(TItemTable::Library,
+                         parent != -1 && Item(TItemTable::Library, parent) ? parent : 0);
     Q_EMIT libraryChanged();
 }
 
@@ -365,8 +369,12 @@ void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
             id = ParentOf(id);
         }
     }
-    auto st = m_db.prepare(QStringLiteral("UPDATE Library SET ParentID = ?2, ModifiedDate = ?3 WHERE UniqueID = ?1"));
-    st.bind(1, uniqueID).bind(2, newParentID).bind(3, dateText(QDateTime::currentDateTime())).exec();
+    auto st = m_db.prepare(
+        QStringLiteral("UPDATE Library SET ParentID = ?2, ModifiedDate = ?3 WHERE UniqueID = ?1"));
+    st.bind(1, uniqueID)
+        .bind(2, newParentID)
+        .bind(3, dateText(QDateTime::currentDateTime()))
+        .exec();
     Q_EMIT libraryChanged();
 }
 
@@ -391,7 +399,8 @@ int TMarletStore::RecordOrderOf(int uniqueID)
 
 void TMarletStore::openGap(int position)
 {
-    auto st = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE RecordOrder >= ?1"));
+    auto st = m_db.prepare(
+        QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE RecordOrder >= ?1"));
     st.bind(1, position).exec();
 }
 
@@ -410,11 +419,13 @@ void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
         openGap(position);
     } else if (c != position) {
         auto st = m_db.prepare(
-            c < position
-                ? QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1 AND RecordOrder <= ?2")
-                : QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE RecordOrder >= ?2 AND RecordOrder < ?1"));
+            c < position ? QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE "
+                                          "RecordOrder > ?1 AND RecordOrder <= ?2")
+                         : QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE "
+                                          "RecordOrder >= ?2 AND RecordOrder < ?1"));
         st.bind(1, c).bind(2, position).exec();
-        auto place = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
+        auto place =
+            m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
         place.bind(1, uniqueID).bind(2, position).exec();
     }
     transaction.commit();
@@ -456,7 +467,8 @@ void TMarletStore::DeleteWorkPadItem()
         TSQLiteTransaction transaction(m_db);
         auto del = m_db.prepare(QStringLiteral("DELETE FROM WorkPad WHERE UniqueID = ?1"));
         del.bind(1, current->UniqueID).exec();
-        auto st = m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1"));
+        auto st = m_db.prepare(QStringLiteral(
+            "UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1"));
         st.bind(1, n).exec();
         transaction.commit();
     }
@@ -506,7 +518,8 @@ int TMarletStore::CopyToWorkPad(TItemTable source, int position)
         return 0;
     if (item->ItemType == TItemType::Folder) {
         if (m_ui)
-            m_ui->messageBox(TMessageKind::Information, QStringLiteral("Copying Folders not yet supported."));
+            m_ui->messageBox(TMessageKind::Information,
+                             QStringLiteral("Copying Folders not yet supported."));
         return 0;
     }
     TMarletItem row;
@@ -541,7 +554,8 @@ int TMarletStore::CopyToLibrary(TItemTable source, int folderID)
         return 0;
     if (item->ItemType == TItemType::Folder) {
         if (m_ui)
-            m_ui->messageBox(TMessageKind::Information, QStringLiteral("Copying Folders not yet supported."));
+            m_ui->messageBox(TMessageKind::Information,
+                             QStringLiteral("Copying Folders not yet supported."));
         return 0;
     }
     requireFolder(*this, folderID);
@@ -595,10 +609,13 @@ bool TMarletStore::EditItemProperties(TItemTable table)
 
 // ---- Rendering ----------------------------------------------------------------------------------
 
-QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, const QString& name, bool* found)
+QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, const QString& name,
+                                 bool* found)
 {
     *found = true;
-    auto is = [&](const char* column) { return name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0; };
+    auto is = [&](const char* column) {
+        return name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0;
+    };
     if (is("UniqueID"))
         return QString::number(item.UniqueID);
     if (is("ItemType"))
@@ -643,8 +660,9 @@ QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, cons
     return QString();
 }
 
-QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item, const TContentStyle& style,
-                                 const QString& templateText, bool preview)
+QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item,
+                                 const TContentStyle& style, const QString& templateText,
+                                 bool preview)
 {
     auto plain = [&](const QString& text) {
         return TMarletTemplateRenderer::render(text, [&](const QString& name, bool hasParams) {
@@ -654,7 +672,9 @@ QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item, cons
         });
     };
     return TMarletTemplateRenderer::render(templateText, [&](const QString& name, bool hasParams) {
-        auto is = [&](const char* tag) { return name.compare(QLatin1String(tag), Qt::CaseInsensitive) == 0; };
+        auto is = [&](const char* tag) {
+            return name.compare(QLatin1String(tag), Qt::CaseInsensitive) == 0;
+        };
         if (is("HTMLContent")) {
             switch (item.ItemType) {
             case TItemType::Hyperlink:
@@ -709,8 +729,8 @@ TRenderedPost TMarletStore::RenderWorkPad()
             result += separator;
         result += rendered;
     }
-    if (!hasVisibleText(result) && ufunc_HTML::HTMLToText(result).isEmpty()
-        && !result.toUpper().contains(QLatin1String("<IMG")))
+    if (!hasVisibleText(result) && ufunc_HTML::HTMLToText(result).isEmpty() &&
+        !result.toUpper().contains(QLatin1String("<IMG")))
         result = kEmptyPost;
     post.HTML = style.HTMLHeader + result + style.HTMLFooter;
     return post;
@@ -728,6 +748,7 @@ QString TMarletStore::RenderLibraryPreviewOf(int uniqueID)
     if (!item)
         return QString();
     const TContentStyle style = CurrentStyle();
-    return style.HTMLPrvHead + renderItem(TItemTable::Library, *item, style, style.HTMLPrvRow, true)
-           + style.HTMLPrvFoot;
+    return style.HTMLPrvHead +
+           renderItem(TItemTable::Library, *item, style, style.HTMLPrvRow, true) +
+           style.HTMLPrvFoot;
 }

@@ -18,7 +18,8 @@ struct TAppPaths
 // Paths for an executable file path ("/opt/marlet/Marlet" or "C:/Marlet/Marlet.exe").
 TAppPaths AppPathsForExecutable(const QString& executablePath);
 // Paths of another installation folder whose program is named baseName (marlet-cli --app-folder).
-TAppPaths AppPathsForFolder(const QString& folder, const QString& baseName = QStringLiteral("Marlet"));
+TAppPaths AppPathsForFolder(const QString& folder,
+                            const QString& baseName = QStringLiteral("Marlet"));
 // The base name of an executable file name: up to the first occurrence of its extension.
 QString BaseNameOf(const QString& fileName);
 

@@ -31,11 +31,13 @@ TSQLiteDatabase& TnvSQLiteAutoNum::db() const
 
 int TnvSQLiteAutoNum::NextID(const QString& tableName)
 {
-    const QString table = checkedTableName(tableName.isEmpty() ? QStringLiteral("AutoNum") : tableName);
+    const QString table =
+        checkedTableName(tableName.isEmpty() ? QStringLiteral("AutoNum") : tableName);
     TSQLiteDatabase& database = db();
     TSQLiteTransaction transaction(database);
     database.exec(QStringLiteral("DELETE FROM %1; INSERT INTO %1 (dummy) VALUES (0);").arg(table));
-    auto query = database.prepare(QStringLiteral("SELECT Max(auto_num) AS RECORD_NO FROM %1").arg(table));
+    auto query =
+        database.prepare(QStringLiteral("SELECT Max(auto_num) AS RECORD_NO FROM %1").arg(table));
     if (!query.step() || query.isNull(0))
         throw ESQLiteError(QStringLiteral("The sequence %1 gave no number.").arg(tableName));
     const int value = int(query.columnInt(0));
@@ -66,9 +68,10 @@ QString TnvSQLiteAutoNum::TableVersion(const QString& tableName)
 void TnvSQLiteAutoNum::SetTableVersion(const QString& tableName, int major, int minor)
 {
     TSQLiteDatabase& database = db();
-    database.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TableVersions "
-                                 "(TableName TEXT PRIMARY KEY COLLATE NOCASE, Major INTEGER NOT NULL, "
-                                 "Minor INTEGER NOT NULL)"));
+    database.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS TableVersions "
+                       "(TableName TEXT PRIMARY KEY COLLATE NOCASE, Major INTEGER NOT NULL, "
+                       "Minor INTEGER NOT NULL)"));
     auto st = database.prepare(QStringLiteral(
         "INSERT INTO TableVersions (TableName, Major, Minor) VALUES (?1, ?2, ?3) "
         "ON CONFLICT(TableName) DO UPDATE SET Major = excluded.Major, Minor = excluded.Minor"));
@@ -112,7 +115,8 @@ QString BuildSQLAssignments(bool insertForm, const QStringList& items)
         values.chop(2);
     }
     if (insertForm)
-        return QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + values + QStringLiteral(") ");
+        return QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + values +
+               QStringLiteral(") ");
     return values;
 }
 

@@ -16,12 +16,15 @@ const QString kPlainHeader = QStringLiteral("<HTML><HEAD></HEAD><BODY>");
 const QString kPlainFooter = QStringLiteral("</BODY></HTML>");
 const QString kSeparator = QStringLiteral("<DIV>&nbsp;</DIV>");
 const QString kContentTemplate = QStringLiteral("<DIV><#HTMLContent></DIV>");
-const QString kSourceLine = QStringLiteral(
-    "<DIV><em><font size=-1>Source URL : <A HREF=\"<#SourceUrl>\" target=\"_blank\"><#SourceUrl></A></font></em></DIV>");
-const QString kItemURLLine = QStringLiteral(
-    "<DIV><em><font size=-1>Item URL : <A HREF=\"<#ItemUrl>\" target=\"_blank\"><#ItemUrl></A></font></em></DIV>");
+const QString kSourceLine =
+    QStringLiteral("<DIV><em><font size=-1>Source URL : <A HREF=\"<#SourceUrl>\" "
+                   "target=\"_blank\"><#SourceUrl></A></font></em></DIV>");
+const QString kItemURLLine =
+    QStringLiteral("<DIV><em><font size=-1>Item URL : <A HREF=\"<#ItemUrl>\" "
+                   "target=\"_blank\"><#ItemUrl></A></font></em></DIV>");
 const QString kPreviewRow = QStringLiteral(
-    "<TABLE WIDTH=100% bgcolor=#ffff99 CELLSPACING=0><TR><TD align=center colspan=2><strong><#ItemType></strong></TD></TR>"
+    "<TABLE WIDTH=100% bgcolor=#ffff99 CELLSPACING=0><TR><TD align=center "
+    "colspan=2><strong><#ItemType></strong></TD></TR>"
     "<TR><TD width=100>Title</TD><TD bgcolor=#ffffcc><#Title></TD></TR><#ItemURL><#SourceURL>"
     "<TR><TD width=100>Keywords</TD><TD bgcolor=#ffffcc><#Keywords></TD></TR>"
     "<TR><TD width=100>Categories</TD><TD bgcolor=#ffffcc><#Categories></TD></TR>"
@@ -34,8 +37,9 @@ const QString kPreviewItemURLLine =
 
 QString poweredByLine()
 {
-    return QStringLiteral("<DIV align=right><FONT FACE=\"VERDANA\" COLOR=\"#000080\" size=-1><I>Powered By <A HREF=\"")
-           + ProductWebSite() + QStringLiteral("\" TARGET=\"_blank\">Marlet</A></I></FONT></DIV>");
+    return QStringLiteral("<DIV align=right><FONT FACE=\"VERDANA\" COLOR=\"#000080\" "
+                          "size=-1><I>Powered By <A HREF=\"") +
+           ProductWebSite() + QStringLiteral("\" TARGET=\"_blank\">Marlet</A></I></FONT></DIV>");
 }
 
 const char* const kItemColumns =
@@ -66,12 +70,15 @@ void createSearchIndex(TSQLiteDatabase& db, const QString& table)
                           "INSERT INTO %1Search (rowid, %2) VALUES (new.UniqueID, %3); END;\n")
                .arg(table, cols, textOf.arg(QStringLiteral("new")));
     sql += QStringLiteral("CREATE TRIGGER %1SearchDelete AFTER DELETE ON %1 BEGIN "
-                          "INSERT INTO %1Search (%1Search, rowid, %2) VALUES ('delete', old.UniqueID, %3); END;\n")
+                          "INSERT INTO %1Search (%1Search, rowid, %2) VALUES ('delete', "
+                          "old.UniqueID, %3); END;\n")
                .arg(table, cols, textOf.arg(QStringLiteral("old")));
-    sql += QStringLiteral("CREATE TRIGGER %1SearchUpdate AFTER UPDATE OF UniqueID, %2 ON %1 BEGIN "
-                          "INSERT INTO %1Search (%1Search, rowid, %2) VALUES ('delete', old.UniqueID, %3); "
-                          "INSERT INTO %1Search (rowid, %2) VALUES (new.UniqueID, %4); END;\n")
-               .arg(table, cols, textOf.arg(QStringLiteral("old")), textOf.arg(QStringLiteral("new")));
+    sql +=
+        QStringLiteral(
+            "CREATE TRIGGER %1SearchUpdate AFTER UPDATE OF UniqueID, %2 ON %1 BEGIN "
+            "INSERT INTO %1Search (%1Search, rowid, %2) VALUES ('delete', old.UniqueID, %3); "
+            "INSERT INTO %1Search (rowid, %2) VALUES (new.UniqueID, %4); END;\n")
+            .arg(table, cols, textOf.arg(QStringLiteral("old")), textOf.arg(QStringLiteral("new")));
     db.exec(sql);
     db.exec(QStringLiteral("INSERT INTO %1Search (%1Search) VALUES ('rebuild')").arg(table));
 }
@@ -79,7 +86,8 @@ void createSearchIndex(TSQLiteDatabase& db, const QString& table)
 void createAutoNum(TnvSQLiteAutoNum& autoNum)
 {
     TSQLiteDatabase& db = *autoNum.database();
-    db.exec(QStringLiteral("CREATE TABLE AutoNum (dummy INTEGER, auto_num INTEGER PRIMARY KEY AUTOINCREMENT)"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE AutoNum (dummy INTEGER, auto_num INTEGER PRIMARY KEY AUTOINCREMENT)"));
     // The counter starts after 1000 so that the first number drawn is 1001.
     db.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('AutoNum', 1000)"));
     autoNum.SetTableVersion(QStringLiteral("AutoNum"), 1, 0);
@@ -90,7 +98,8 @@ void createItemCategories(TnvSQLiteAutoNum& autoNum)
     autoNum.ExecSQL(QStringLiteral("CREATE TABLE ItemCategories (Title VARCHAR(25))"));
     autoNum.SetTableVersion(QStringLiteral("ItemCategories"), 1, 0);
     for (const QString& title : DefaultItemCategories())
-        autoNum.ExecSQL(QStringLiteral("insert into ItemCategories values(%1)").arg(SQLQuoted(title)));
+        autoNum.ExecSQL(
+            QStringLiteral("insert into ItemCategories values(%1)").arg(SQLQuoted(title)));
 }
 
 QString literal(const QString& text)
@@ -108,21 +117,22 @@ void createPublishStyles(TnvSQLiteAutoNum& autoNum)
     autoNum.SetTableVersion(QStringLiteral("PublishStyles"), 1, 0);
     for (const TContentStyle& s : DefaultContentStyles()) {
         const QStringList items = {
-            QStringLiteral("UniqueID"), QString::number(autoNum.NextUniqueID()),
-            QStringLiteral("DisplayName"), literal(s.DisplayName),
-            QStringLiteral("HTMLHeader"), literal(s.HTMLHeader),
-            QStringLiteral("HTMLFooter"), literal(s.HTMLFooter),
-            QStringLiteral("HTMLItemSep"), literal(s.HTMLItemSep),
-            QStringLiteral("HTMLItemTemplate"), literal(s.HTMLItemTemplate),
-            QStringLiteral("HTMLItemTplSrcURL"), literal(s.HTMLItemTplSrcURL),
+            QStringLiteral("UniqueID"),           QString::number(autoNum.NextUniqueID()),
+            QStringLiteral("DisplayName"),        literal(s.DisplayName),
+            QStringLiteral("HTMLHeader"),         literal(s.HTMLHeader),
+            QStringLiteral("HTMLFooter"),         literal(s.HTMLFooter),
+            QStringLiteral("HTMLItemSep"),        literal(s.HTMLItemSep),
+            QStringLiteral("HTMLItemTemplate"),   literal(s.HTMLItemTemplate),
+            QStringLiteral("HTMLItemTplSrcURL"),  literal(s.HTMLItemTplSrcURL),
             QStringLiteral("HTMLItemTplItemURL"), literal(s.HTMLItemTplItemURL),
-            QStringLiteral("HTMLPrvHead"), literal(s.HTMLPrvHead),
-            QStringLiteral("HTMLPrvFoot"), literal(s.HTMLPrvFoot),
-            QStringLiteral("HTMLPrvRow"), literal(s.HTMLPrvRow),
-            QStringLiteral("HTMLPrvSourceURL"), literal(s.HTMLPrvSourceURL),
-            QStringLiteral("HTMLPrvItemURL"), literal(s.HTMLPrvItemURL),
+            QStringLiteral("HTMLPrvHead"),        literal(s.HTMLPrvHead),
+            QStringLiteral("HTMLPrvFoot"),        literal(s.HTMLPrvFoot),
+            QStringLiteral("HTMLPrvRow"),         literal(s.HTMLPrvRow),
+            QStringLiteral("HTMLPrvSourceURL"),   literal(s.HTMLPrvSourceURL),
+            QStringLiteral("HTMLPrvItemURL"),     literal(s.HTMLPrvItemURL),
         };
-        autoNum.ExecSQL(QStringLiteral("INSERT INTO PublishStyles ") + BuildSQLAssignments(true, items));
+        autoNum.ExecSQL(QStringLiteral("INSERT INTO PublishStyles ") +
+                        BuildSQLAssignments(true, items));
     }
 }
 
@@ -150,17 +160,17 @@ void createLibrary(TnvSQLiteAutoNum& autoNum)
 void createWorkPad(TnvSQLiteAutoNum& autoNum)
 {
     TSQLiteDatabase& db = *autoNum.database();
-    db.exec(QStringLiteral("CREATE TABLE WorkPad (UniqueID INTEGER PRIMARY KEY, RecordOrder INTEGER, "
-                           "ItemType INTEGER, LibraryID INTEGER, IsModified SMALLINT DEFAULT 0, %1);\n"
-                           "CREATE INDEX RecOrder ON WorkPad (RecordOrder);")
-                .arg(QLatin1String(kItemColumns)));
+    db.exec(
+        QStringLiteral("CREATE TABLE WorkPad (UniqueID INTEGER PRIMARY KEY, RecordOrder INTEGER, "
+                       "ItemType INTEGER, LibraryID INTEGER, IsModified SMALLINT DEFAULT 0, %1);\n"
+                       "CREATE INDEX RecOrder ON WorkPad (RecordOrder);")
+            .arg(QLatin1String(kItemColumns)));
     autoNum.SetTableVersion(QStringLiteral("WorkPad"), 1, 0);
     createSearchIndex(db, QStringLiteral("WorkPad"));
 }
 
 // One table created with its defaults in one transaction: a failure leaves no half table.
-template <typename F>
-void createTable(TnvSQLiteAutoNum& autoNum, const QString& name, F create)
+template <typename F> void createTable(TnvSQLiteAutoNum& autoNum, const QString& name, F create)
 {
     if (!autoNum.TableVersion(name).isEmpty())
         return;
@@ -182,8 +192,9 @@ void upgradePublishers(TnvSQLiteAutoNum& autoNum)
             version = autoNum.TableVersion(QStringLiteral("Publishers"));
         } else {
             // Written by a later version of the program: used as it is, never rewritten.
-            qCWarning(lcSchema, "The table Publishers has version %s, which this program does not "
-                                "know; it is opened unchanged.",
+            qCWarning(lcSchema,
+                      "The table Publishers has version %s, which this program does not "
+                      "know; it is opened unchanged.",
                       qUtf8Printable(version));
             break;
         }
@@ -236,34 +247,44 @@ QList<TContentStyle> DefaultContentStyles()
 
     TContentStyle reporter = base(QStringLiteral("Reporter"));
     reporter.HTMLItemTemplate = QStringLiteral(
-        "<DIV><#Comments></DIV><BLOCKQUOTE><font size=-1><EM><DIV><#HTMLContent></DIV><#SourceURL></EM></font></BLOCKQUOTE>");
-    reporter.HTMLItemTplSrcURL = QStringLiteral(
-        "<DIV align=right>Source : <A HREF=\"<#SourceUrl>\" target=\"_blank\"><#SourceUrl></A></DIV>");
+        "<DIV><#Comments></DIV><BLOCKQUOTE><font "
+        "size=-1><EM><DIV><#HTMLContent></DIV><#SourceURL></EM></font></BLOCKQUOTE>");
+    reporter.HTMLItemTplSrcURL =
+        QStringLiteral("<DIV align=right>Source : <A HREF=\"<#SourceUrl>\" "
+                       "target=\"_blank\"><#SourceUrl></A></DIV>");
     styles.append(reporter);
 
     TContentStyle detailed = base(QStringLiteral("Detailed"));
     detailed.HTMLItemTemplate =
-        kContentTemplate + QStringLiteral("<TABLE WIDTH=100% CELLSPACING=0>")
-        + QStringLiteral("<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Title : <strong><#Title></strong></font></TD></TR>")
-        + QStringLiteral("<#ItemURL><#SourceURL>")
-        + QStringLiteral("<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Keywords : <#Keywords></font></TD></TR>")
-        + QStringLiteral("<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Categories : <#Categories></font></TD></TR></TABLE>");
+        kContentTemplate + QStringLiteral("<TABLE WIDTH=100% CELLSPACING=0>") +
+        QStringLiteral("<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Title : "
+                       "<strong><#Title></strong></font></TD></TR>") +
+        QStringLiteral("<#ItemURL><#SourceURL>") +
+        QStringLiteral("<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Keywords : "
+                       "<#Keywords></font></TD></TR>") +
+        QStringLiteral("<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Categories : "
+                       "<#Categories></font></TD></TR></TABLE>");
     detailed.HTMLItemTplSrcURL = QStringLiteral(
-        "<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Source URL : <A HREF=\"<#SourceUrl>\" target=\"_blank\"><#SourceUrl></A></font></TD></TR>");
-    detailed.HTMLItemTplItemURL = QStringLiteral(
-        "<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Item URL : <A HREF=\"<#ItemUrl>\" target=\"_blank\"><#ItemUrl></A></font></TD></TR>");
+        "<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Source URL : <A "
+        "HREF=\"<#SourceUrl>\" target=\"_blank\"><#SourceUrl></A></font></TD></TR>");
+    detailed.HTMLItemTplItemURL =
+        QStringLiteral("<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Item URL : "
+                       "<A HREF=\"<#ItemUrl>\" target=\"_blank\"><#ItemUrl></A></font></TD></TR>");
     styles.append(detailed);
 
     TContentStyle blue = base(QStringLiteral("Blue"));
     blue.HTMLHeader = kPlainHeader + QStringLiteral("<TABLE WIDTH=100% bgcolor=#edf5fc>");
     blue.HTMLFooter = QStringLiteral("</TABLE>") + standardFooter;
     blue.HTMLItemSep = QString();
-    blue.HTMLItemTemplate = QStringLiteral(
-        "<TR><TD bgcolor=#316ac5 align=center><STRONG><FONT COLOR=#edf5fc><#Title></FONT></STRONG></TD></TR><#Sourceurl><TR><TD><#HTMLContent></TD></TR>");
-    blue.HTMLItemTplSrcURL = QStringLiteral(
-        "<TR><TD bgcolor=#a4c4eb>Source URL - <A HREF=\"<#SourceURL>\" target=\"_blank\"><#SourceURL></A></TD></TR>");
-    blue.HTMLItemTplItemURL = QStringLiteral(
-        "<TR><TD bgcolor=#a4c4eb>Item URL - <A HREF=\"<#ItemURL>\" target=\"_blank\"><#ItemURL></A></TD></TR>");
+    blue.HTMLItemTemplate = QStringLiteral("<TR><TD bgcolor=#316ac5 align=center><STRONG><FONT "
+                                           "COLOR=#edf5fc><#Title></FONT></STRONG></TD></"
+                                           "TR><#Sourceurl><TR><TD><#HTMLContent></TD></TR>");
+    blue.HTMLItemTplSrcURL =
+        QStringLiteral("<TR><TD bgcolor=#a4c4eb>Source URL - <A HREF=\"<#SourceURL>\" "
+                       "target=\"_blank\"><#SourceURL></A></TD></TR>");
+    blue.HTMLItemTplItemURL =
+        QStringLiteral("<TR><TD bgcolor=#a4c4eb>Item URL - <A HREF=\"<#ItemURL>\" "
+                       "target=\"_blank\"><#ItemURL></A></TD></TR>");
     styles.append(blue);
 
     TContentStyle elegant = base(QStringLiteral("Elegant"));
@@ -271,9 +292,11 @@ QList<TContentStyle> DefaultContentStyles()
     elegant.HTMLFooter = QStringLiteral("</TABLE>") + standardFooter;
     elegant.HTMLItemSep = QString();
     elegant.HTMLItemTemplate = QStringLiteral(
-        "<TR><TD bgcolor=#777891 align=center><STRONG><FONT COLOR=#ffffff face=\"Monotype Corsiva\" size=+2><#Title></FONT></STRONG></TD></TR><#Sourceurl><TR><TD><#HTMLContent></TD></TR>");
-    elegant.HTMLItemTplSrcURL = QStringLiteral(
-        "<TR><TD>Source URL - <A HREF=\"<#SourceURL>\" target=\"_blank\"><#SourceURL></A></TD></TR>");
+        "<TR><TD bgcolor=#777891 align=center><STRONG><FONT COLOR=#ffffff face=\"Monotype "
+        "Corsiva\" "
+        "size=+2><#Title></FONT></STRONG></TD></TR><#Sourceurl><TR><TD><#HTMLContent></TD></TR>");
+    elegant.HTMLItemTplSrcURL = QStringLiteral("<TR><TD>Source URL - <A HREF=\"<#SourceURL>\" "
+                                               "target=\"_blank\"><#SourceURL></A></TD></TR>");
     elegant.HTMLItemTplItemURL = QStringLiteral(
         "<TR><TD>Item URL - <A HREF=\"<#ItemURL>\" target=\"_blank\"><#ItemURL></A></TD></TR>");
     styles.append(elegant);
@@ -300,9 +323,10 @@ TContentStyle NewContentStyle()
 
 QStringList SearchColumns()
 {
-    return {QStringLiteral("Title"),      QStringLiteral("ItemURL"),     QStringLiteral("SourceURL"),
-            QStringLiteral("HTMLContent"), QStringLiteral("PreviewText"), QStringLiteral("KeyWords"),
-            QStringLiteral("Categories"), QStringLiteral("Comments")};
+    return {QStringLiteral("Title"),       QStringLiteral("ItemURL"),
+            QStringLiteral("SourceURL"),   QStringLiteral("HTMLContent"),
+            QStringLiteral("PreviewText"), QStringLiteral("KeyWords"),
+            QStringLiteral("Categories"),  QStringLiteral("Comments")};
 }
 
 QStringList DefaultSearchFields()
@@ -327,9 +351,11 @@ void CreateOrUpgradeSchema(TnvSQLiteAutoNum& autoNum)
     for (const QString& table : {QStringLiteral("Library"), QStringLiteral("WorkPad")}) {
         if (!db.tableExists(table + QStringLiteral("Search"))) {
             TSQLiteTransaction transaction(db);
-            db.exec(QStringLiteral("DROP VIEW IF EXISTS %1Text; DROP TRIGGER IF EXISTS %1SearchInsert; "
-                                   "DROP TRIGGER IF EXISTS %1SearchDelete; DROP TRIGGER IF EXISTS %1SearchUpdate;")
-                        .arg(table));
+            db.exec(
+                QStringLiteral(
+                    "DROP VIEW IF EXISTS %1Text; DROP TRIGGER IF EXISTS %1SearchInsert; "
+                    "DROP TRIGGER IF EXISTS %1SearchDelete; DROP TRIGGER IF EXISTS %1SearchUpdate;")
+                    .arg(table));
             createSearchIndex(db, table);
             transaction.commit();
         }

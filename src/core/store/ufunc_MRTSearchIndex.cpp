@@ -18,8 +18,8 @@ namespace ufunc_MRTDatabase {
 namespace {
 
 constexpr std::array<std::string_view, 22> kStopWords = {
-    "A",  "AN", "AND", "BE",   "FOR", "HOW",  "IN", "IS",   "IT",   "OF",    "ON",
-    "OR", "THAT", "THE", "THIS", "TO", "WAS", "WHAT", "WHEN", "WHICH", "WHY", "WILL"};
+    "A",  "AN",   "AND", "BE",   "FOR", "HOW", "IN",   "IS",   "IT",    "OF",  "ON",
+    "OR", "THAT", "THE", "THIS", "TO",  "WAS", "WHAT", "WHEN", "WHICH", "WHY", "WILL"};
 
 bool isStopWord(std::string_view upper)
 {
@@ -39,8 +39,20 @@ bool isSeparator(char32_t c)
     if (c <= 32)
         return true;
     switch (c) {
-    case U'*': case U'+': case U',': case U'-': case U'.': case U'/': case U':': case U';':
-    case U'<': case U'=': case U'>': case U'\\': case U'`': case 0xA0:
+    case U'*':
+    case U'+':
+    case U',':
+    case U'-':
+    case U'.':
+    case U'/':
+    case U':':
+    case U';':
+    case U'<':
+    case U'=':
+    case U'>':
+    case U'\\':
+    case U'`':
+    case 0xA0:
         return true;
     default:
         return false;
@@ -49,8 +61,8 @@ bool isSeparator(char32_t c)
 
 bool isWordChar(char32_t c)
 {
-    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z')
-           || c == U'_' || (c > 127 && c != 0xA0);
+    return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') ||
+           c == U'_' || (c > 127 && c != 0xA0);
 }
 
 // Decodes one UTF-8 character at p (length *len); invalid bytes count as one character each.
@@ -93,8 +105,7 @@ char32_t decode(const unsigned char* p, int remaining, int* len)
 
 // Calls emit(word, startByte, endByte) for every indexed word of a UTF-8 text, the word in
 // upper case, stop words left out.
-template <typename Emit>
-int tokenize(const char* text, int size, Emit emit)
+template <typename Emit> int tokenize(const char* text, int size, Emit emit)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     std::string word;
@@ -105,7 +116,8 @@ int tokenize(const char* text, int size, Emit emit)
         int rc = SQLITE_OK;
         if (!word.empty()) {
             if (nonAscii) {
-                const QByteArray folded = QString::fromUtf8(word.data(), qsizetype(word.size())).toUpper().toUtf8();
+                const QByteArray folded =
+                    QString::fromUtf8(word.data(), qsizetype(word.size())).toUpper().toUtf8();
                 word.assign(folded.constData(), size_t(folded.size()));
             }
             if (!isStopWord(word))
@@ -177,8 +189,10 @@ void htmlTextFunction(sqlite3_context* context, int, sqlite3_value** args)
     const int size = sqlite3_value_bytes(args[0]);
     const QString html = QString::fromUtf8(text, size);
     // Plain text without markup is indexed as it stands.
-    const QByteArray plain =
-        (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('&')) ? ufunc_HTML::HTMLToText(html) : html).toUtf8();
+    const QByteArray plain = (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('&'))
+                                  ? ufunc_HTML::HTMLToText(html)
+                                  : html)
+                                 .toUtf8();
     sqlite3_result_text(context, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
 }
 
@@ -230,7 +244,8 @@ QString BuildSearchExpression(const QString& text, const QStringList& fields, bo
         word.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         quoted.append(QLatin1Char('"') + word + QLatin1Char('"'));
     }
-    const QString wordsExpr = QLatin1Char('(') + quoted.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    const QString wordsExpr =
+        QLatin1Char('(') + quoted.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     QStringList terms;
     for (const QString& column : columns)
         terms.append(QStringLiteral("{%1} : %2").arg(column, wordsExpr));
@@ -252,8 +267,7 @@ void RegisterSearchFunctions(TSQLiteDatabase& db)
         db.raise(QStringLiteral("Cannot register the search tokenizer"));
     if (sqlite3_create_function_v2(db.handle(), "marlet_html_text", 1,
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                   htmlTextFunction, nullptr, nullptr, nullptr)
-        != SQLITE_OK)
+                                   htmlTextFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         db.raise(QStringLiteral("Cannot register marlet_html_text"));
 }
 

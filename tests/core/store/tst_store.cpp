@@ -61,7 +61,8 @@ private:
 
     int idOfTitle(TItemTable table, const QString& title)
     {
-        const auto items = table == TItemTable::Library ? m_store->LibraryItems() : m_store->WorkPadItems();
+        const auto items =
+            table == TItemTable::Library ? m_store->LibraryItems() : m_store->WorkPadItems();
         for (const TMarletItem& item : items) {
             if (item.Title == title)
                 return item.UniqueID;
@@ -102,8 +103,9 @@ private Q_SLOTS:
             {QStringLiteral("Library"), QStringLiteral("1.0")},
             {QStringLiteral("WorkPad"), QStringLiteral("1.0")}};
         QCOMPARE(s.TableVersions(), expected);
-        QCOMPARE(s.ItemCategories(), QStringList({QStringLiteral("Personal"), QStringLiteral("Business"),
-                                                  QStringLiteral("Fun"), QStringLiteral("Ideas")}));
+        QCOMPARE(s.ItemCategories(),
+                 QStringList({QStringLiteral("Personal"), QStringLiteral("Business"),
+                              QStringLiteral("Fun"), QStringLiteral("Ideas")}));
         const QList<TContentStyle> styles = s.Styles();
         QStringList names;
         QList<int> ids;
@@ -111,14 +113,17 @@ private Q_SLOTS:
             names.append(st.DisplayName);
             ids.append(st.UniqueID);
         }
-        QCOMPARE(names, QStringList({QStringLiteral("Simple"), QStringLiteral("Source URL"), QStringLiteral("Reporter"),
-                                     QStringLiteral("Detailed"), QStringLiteral("Blue"), QStringLiteral("Elegant")}));
+        QCOMPARE(names, QStringList({QStringLiteral("Simple"), QStringLiteral("Source URL"),
+                                     QStringLiteral("Reporter"), QStringLiteral("Detailed"),
+                                     QStringLiteral("Blue"), QStringLiteral("Elegant")}));
         QCOMPARE(ids, QList<int>({1001, 1002, 1003, 1004, 1005, 1006}));
         QCOMPARE(styles.at(0).HTMLItemTemplate, QStringLiteral("<DIV><#HTMLContent></DIV>"));
-        QVERIFY(styles.at(0).HTMLFooter.endsWith(QStringLiteral("\" TARGET=\"_blank\">Marlet</A></I></FONT></DIV></BODY></HTML>")));
+        QVERIFY(styles.at(0).HTMLFooter.endsWith(
+            QStringLiteral("\" TARGET=\"_blank\">Marlet</A></I></FONT></DIV></BODY></HTML>")));
         QVERIFY(styles.at(4).HTMLItemSep.isNull()); // Blue: NULL separator
         QCOMPARE(styles.at(4).HTMLFooter.left(8), QStringLiteral("</TABLE>"));
-        QCOMPARE(styles.at(1).HTMLItemTemplate, QStringLiteral("<DIV><#HTMLContent></DIV><#SourceURL>"));
+        QCOMPARE(styles.at(1).HTMLItemTemplate,
+                 QStringLiteral("<DIV><#HTMLContent></DIV><#SourceURL>"));
 
         const QList<TMarletItem> library = s.LibraryItems();
         QCOMPARE(library.size(), 1);
@@ -165,12 +170,15 @@ private Q_SLOTS:
         {
             QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
             TSQLiteDatabase db;
-            db.open(m_dir.path() + QStringLiteral("/Data/") + ufunc_MRTDatabase::DatabaseFileName());
+            db.open(m_dir.path() + QStringLiteral("/Data/") +
+                    ufunc_MRTDatabase::DatabaseFileName());
             db.exec(QStringLiteral(
                 "CREATE TABLE Publishers (UniqueID INTEGER PRIMARY KEY, PublisherType INTEGER, "
                 "DisplayName VARCHAR(30), Host VARCHAR(50), Port INTEGER, EndPoint VARCHAR(100), "
-                "BlogID VARCHAR(20), UName VARCHAR(30), PWD VARCHAR(30), URL VARCHAR(100), SupportedAPI INTEGER);"
-                "INSERT INTO Publishers VALUES (5, 1, 'My blog', 'host', 80, '/x', 'b', 'u', 'p', 'http://h/', 2);"));
+                "BlogID VARCHAR(20), UName VARCHAR(30), PWD VARCHAR(30), URL VARCHAR(100), "
+                "SupportedAPI INTEGER);"
+                "INSERT INTO Publishers VALUES (5, 1, 'My blog', 'host', 80, '/x', 'b', 'u', 'p', "
+                "'http://h/', 2);"));
             TnvSQLiteAutoNum autoNum(&db);
             autoNum.SetTableVersion(QStringLiteral("Publishers"), major, minor);
         }
@@ -194,7 +202,8 @@ private Q_SLOTS:
         {
             QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
             TSQLiteDatabase db;
-            db.open(m_dir.path() + QStringLiteral("/Data/") + ufunc_MRTDatabase::DatabaseFileName());
+            db.open(m_dir.path() + QStringLiteral("/Data/") +
+                    ufunc_MRTDatabase::DatabaseFileName());
             db.exec(QStringLiteral("CREATE TABLE ItemCategories (Title VARCHAR(25)); "
                                    "INSERT INTO ItemCategories VALUES ('Mine');"));
             TnvSQLiteAutoNum(&db).SetTableVersion(QStringLiteral("ItemCategories"), 1, 0);
@@ -209,8 +218,10 @@ private Q_SLOTS:
     {
         const QStringList items = {QStringLiteral("UniqueID"), QStringLiteral("1001"),
                                    QStringLiteral("DisplayName"), QStringLiteral("'Simple'")};
-        QCOMPARE(BuildSQLAssignments(true, items), QStringLiteral(" (UniqueID, DisplayName) VALUES (1001, 'Simple') "));
-        QCOMPARE(BuildSQLAssignments(false, items), QStringLiteral("UniqueID = 1001, DisplayName = 'Simple'"));
+        QCOMPARE(BuildSQLAssignments(true, items),
+                 QStringLiteral(" (UniqueID, DisplayName) VALUES (1001, 'Simple') "));
+        QCOMPARE(BuildSQLAssignments(false, items),
+                 QStringLiteral("UniqueID = 1001, DisplayName = 'Simple'"));
         QCOMPARE(SQLQuoted(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
     }
 
@@ -230,7 +241,8 @@ private Q_SLOTS:
         p.PWD = password;
         const int id = s.InsertPublisher(p);
         QCOMPARE(s.Publisher(id)->PWD, password);
-        auto st = s.database().prepare(QStringLiteral("SELECT PWD FROM Publishers WHERE UniqueID = ?1"));
+        auto st =
+            s.database().prepare(QStringLiteral("SELECT PWD FROM Publishers WHERE UniqueID = ?1"));
         st.bind(1, id);
         QVERIFY(st.step());
         const QString stored = st.columnText(0);
@@ -252,20 +264,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("b");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("current");
-        QTest::newRow("add at 0 appends") << 3 << "add" << 0 << 0 << "1,2,3,new" << "new";
-        QTest::newRow("add at -1 appends") << 3 << "add" << -1 << 0 << "1,2,3,new" << "new";
-        QTest::newRow("add to empty") << 0 << "add" << 0 << 0 << "new" << "new";
-        QTest::newRow("add at 2 of 3") << 3 << "add" << 2 << 0 << "1,new,2,3" << "new";
-        QTest::newRow("add beyond end") << 3 << "add" << 9 << 0 << "1,2,3,new" << "new";
-        QTest::newRow("add at last+1") << 3 << "add" << 4 << 0 << "1,2,3,new" << "new";
-        QTest::newRow("move 1 onto 3") << 4 << "move" << 1 << 3 << "2,3,1,4" << "1";
-        QTest::newRow("move 4 onto 2") << 4 << "move" << 4 << 2 << "1,4,2,3" << "4";
-        QTest::newRow("move onto no row") << 4 << "move" << 2 << 0 << "1,3,4,2" << "2";
-        QTest::newRow("move beyond end") << 4 << "move" << 1 << 99 << "2,3,4,1" << "1";
-        QTest::newRow("move onto itself") << 4 << "move" << 3 << 3 << "1,2,3,4" << "3";
-        QTest::newRow("delete 2 of 3") << 3 << "delete" << 2 << 0 << "1,3" << "3";
-        QTest::newRow("delete last") << 3 << "delete" << 3 << 0 << "1,2" << "2";
-        QTest::newRow("delete only") << 1 << "delete" << 1 << 0 << "" << "";
+        QTest::newRow("add at 0 appends") << 3 << "add" << 0 << 0 << "1,2,3,new"
+                                          << "new";
+        QTest::newRow("add at -1 appends") << 3 << "add" << -1 << 0 << "1,2,3,new"
+                                           << "new";
+        QTest::newRow("add to empty") << 0 << "add" << 0 << 0 << "new"
+                                      << "new";
+        QTest::newRow("add at 2 of 3") << 3 << "add" << 2 << 0 << "1,new,2,3"
+                                       << "new";
+        QTest::newRow("add beyond end") << 3 << "add" << 9 << 0 << "1,2,3,new"
+                                        << "new";
+        QTest::newRow("add at last+1") << 3 << "add" << 4 << 0 << "1,2,3,new"
+                                       << "new";
+        QTest::newRow("move 1 onto 3") << 4 << "move" << 1 << 3 << "2,3,1,4"
+                                       << "1";
+        QTest::newRow("move 4 onto 2") << 4 << "move" << 4 << 2 << "1,4,2,3"
+                                       << "4";
+        QTest::newRow("move onto no row") << 4 << "move" << 2 << 0 << "1,3,4,2"
+                                          << "2";
+        QTest::newRow("move beyond end") << 4 << "move" << 1 << 99 << "2,3,4,1"
+                                         << "1";
+        QTest::newRow("move onto itself") << 4 << "move" << 3 << 3 << "1,2,3,4"
+                                          << "3";
+        QTest::newRow("delete 2 of 3") << 3 << "delete" << 2 << 0 << "1,3"
+                                       << "3";
+        QTest::newRow("delete last") << 3 << "delete" << 3 << 0 << "1,2"
+                                     << "2";
+        QTest::newRow("delete only") << 1 << "delete" << 1 << 0 << ""
+                                     << "";
     }
 
     void workPadOrders()
@@ -285,7 +311,8 @@ private Q_SLOTS:
         } else if (operation == QLatin1String("move")) {
             s.MoveWorkPadItem(idOfTitle(TItemTable::WorkPad, QString::number(a)), b);
         } else {
-            s.SetCurrentItemID(TItemTable::WorkPad, idOfTitle(TItemTable::WorkPad, QString::number(a)));
+            s.SetCurrentItemID(TItemTable::WorkPad,
+                               idOfTitle(TItemTable::WorkPad, QString::number(a)));
             s.DeleteWorkPadItem();
         }
         QCOMPARE(workPadOrder(), expected);
@@ -340,12 +367,14 @@ private Q_SLOTS:
     void copyRules()
     {
         TMarletStore& s = open();
-        const int item = addLibraryItem(1007, TItemType::HTML, QStringLiteral("x"), QStringLiteral("<b>x</b>"));
+        const int item =
+            addLibraryItem(1007, TItemType::HTML, QStringLiteral("x"), QStringLiteral("<b>x</b>"));
         QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToLibrary(TItemTable::Library, 1007));
         QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToWorkPad(TItemTable::WorkPad, 0));
         s.SetCurrentItemID(TItemTable::Library, 1007);
         QCOMPARE(s.CopyToWorkPad(TItemTable::Library, 0), 0);
-        QCOMPARE(m_ui.messages, QStringList({QStringLiteral("Copying Folders not yet supported.")}));
+        QCOMPARE(m_ui.messages,
+                 QStringList({QStringLiteral("Copying Folders not yet supported.")}));
         QCOMPARE(m_ui.kinds.value(0), TMessageKind::Information);
 
         s.SetCurrentItemID(TItemTable::Library, item);
@@ -372,8 +401,9 @@ private Q_SLOTS:
         v.Content = "/tmp/a.png\n\n/tmp/b c.zip\r\n";
         QCOMPARE(s.AddLibraryItem(1007, v), 0);
         QCOMPARE(s.AddWorkPadItem(-1, 0, v), 0);
-        QCOMPARE(m_ui.uploads, QStringList({QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip"),
-                                            QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip")}));
+        QCOMPARE(m_ui.uploads,
+                 QStringList({QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip"),
+                              QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip")}));
         QCOMPARE(s.LibraryItems().size(), 1);
         QVERIFY(s.WorkPadItems().isEmpty());
     }
@@ -385,7 +415,8 @@ private Q_SLOTS:
         const int sub = s.AddFolder(top, QStringLiteral("sub"));
         addLibraryItem(sub, TItemType::HTML, QStringLiteral("deep"));
         addLibraryItem(1007, TItemType::HTML, QStringLiteral("other"));
-        s.SetCurrentItemID(TItemTable::Library, idOfTitle(TItemTable::Library, QStringLiteral("deep")));
+        s.SetCurrentItemID(TItemTable::Library,
+                           idOfTitle(TItemTable::Library, QStringLiteral("deep")));
         s.DeleteLibraryItem(top);
         QStringList left;
         for (const TMarletItem& item : s.LibraryItems())
@@ -401,9 +432,11 @@ private Q_SLOTS:
         TMarletOptions options;
         options.RegeneratePreviewOnEdit = false;
         s.setOptions(options);
-        const int fixed = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t"), QStringLiteral("<p>old</p>"));
+        const int fixed = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t"),
+                                         QStringLiteral("<p>old</p>"));
         s.setOptions(TMarletOptions());
-        const int regen = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t2"), QStringLiteral("<p>old</p>"));
+        const int regen = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t2"),
+                                         QStringLiteral("<p>old</p>"));
         const int link = addLibraryItem(1007, TItemType::Hyperlink, QStringLiteral("l"));
         m_ui.editedTitle = QStringLiteral("new title");
         m_ui.editedHTML = QStringLiteral("<HTML><BODY><p>brand new text</p></BODY></HTML>");
@@ -440,15 +473,23 @@ private Q_SLOTS:
         QTest::newRow("hyphenated query") << "web-log" << def << "html";
         QTest::newRow("apostrophe dropped") << "O'Brien" << def << "obrien";
         QTest::newRow("apostrophe dropped both ways") << "obrien" << def << "obrien";
-        QTest::newRow("field not chosen") << "garden" << "Title,KeyWords" << "";
-        QTest::newRow("comments when chosen") << "remark" << "Comments" << "obrien";
+        QTest::newRow("field not chosen") << "garden"
+                                          << "Title,KeyWords"
+                                          << "";
+        QTest::newRow("comments when chosen") << "remark"
+                                              << "Comments"
+                                              << "obrien";
         QTest::newRow("comments not by default") << "remark" << def << "";
-        QTest::newRow("url field") << "example" << "ItemURL" << "obrien";
+        QTest::newRow("url field") << "example"
+                                   << "ItemURL"
+                                   << "obrien";
         QTest::newRow("non-ascii word") << "caf\u00e9" << def << "html";
         QTest::newRow("non-ascii case") << "CAF\u00c9" << def << "html";
         QTest::newRow("all words required") << "garden nothing" << def << "";
         QTest::newRow("empty text shows all") << "" << def << "obrien,html";
-        QTest::newRow("no field shows all") << "garden" << "" << "obrien,html";
+        QTest::newRow("no field shows all") << "garden"
+                                            << ""
+                                            << "obrien,html";
     }
 
     void search()
@@ -467,10 +508,13 @@ private Q_SLOTS:
         TNewItemValues b;
         b.ItemType = TItemType::HTML;
         b.Title = QStringLiteral("html");
-        b.Content = QStringLiteral("<HTML><BODY><div class=\"x\">My web-log about the garden and the caf\u00e9</div></BODY></HTML>").toUtf8();
+        b.Content = QStringLiteral("<HTML><BODY><div class=\"x\">My web-log about the garden and "
+                                   "the caf\u00e9</div></BODY></HTML>")
+                        .toUtf8();
         s.AddWorkPadItem(-1, 0, b);
         QStringList found;
-        for (const int id : s.SearchItems(TItemTable::WorkPad, text, fields.split(QLatin1Char(','), Qt::SkipEmptyParts)))
+        for (const int id : s.SearchItems(TItemTable::WorkPad, text,
+                                          fields.split(QLatin1Char(','), Qt::SkipEmptyParts)))
             found.append(s.Item(TItemTable::WorkPad, id)->Title);
         QCOMPARE(found.join(QLatin1Char(',')), expected);
     }
@@ -478,26 +522,36 @@ private Q_SLOTS:
     void searchIndexFollowsChanges()
     {
         TMarletStore& s = open();
-        const int id = addLibraryItem(1007, TItemType::HTML, QStringLiteral("one"), QStringLiteral("<p>apple</p>"));
+        const int id = addLibraryItem(1007, TItemType::HTML, QStringLiteral("one"),
+                                      QStringLiteral("<p>apple</p>"));
         const QStringList fields = {QStringLiteral("HTMLContent")};
-        QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("apple"), fields), QList<int>({id}));
+        QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("apple"), fields),
+                 QList<int>({id}));
         TMarletItem item = *s.Item(TItemTable::Library, id);
         item.HTMLContent = QStringLiteral("<p>pear</p>");
         s.UpdateItem(TItemTable::Library, item);
         QVERIFY(s.SearchItems(TItemTable::Library, QStringLiteral("apple"), fields).isEmpty());
-        QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("pear"), fields), QList<int>({id}));
+        QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("pear"), fields),
+                 QList<int>({id}));
         s.DeleteLibraryItem(id);
         QVERIFY(s.SearchItems(TItemTable::Library, QStringLiteral("pear"), fields).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(EMarletError, s.SearchItems(TItemTable::Library, QStringLiteral("x"), {QStringLiteral("Nope")}));
+        QVERIFY_THROWS_EXCEPTION(
+            EMarletError,
+            s.SearchItems(TItemTable::Library, QStringLiteral("x"), {QStringLiteral("Nope")}));
     }
 
     void searchExpressionQuotesWords()
     {
         bool nothing = false;
-        QCOMPARE(ufunc_MRTDatabase::BuildSearchExpression(QStringLiteral("blog \"x"), {QStringLiteral("title"), QStringLiteral("Comments")}, &nothing),
-                 QStringLiteral("{Title} : (\"BLOG\" AND \"X\") OR {Comments} : (\"BLOG\" AND \"X\")"));
+        QCOMPARE(
+            ufunc_MRTDatabase::BuildSearchExpression(
+                QStringLiteral("blog \"x"), {QStringLiteral("title"), QStringLiteral("Comments")},
+                &nothing),
+            QStringLiteral("{Title} : (\"BLOG\" AND \"X\") OR {Comments} : (\"BLOG\" AND \"X\")"));
         QVERIFY(!nothing);
-        QVERIFY(ufunc_MRTDatabase::BuildSearchExpression(QStringLiteral("the of"), {QStringLiteral("Title")}, &nothing).isEmpty());
+        QVERIFY(ufunc_MRTDatabase::BuildSearchExpression(QStringLiteral("the of"),
+                                                         {QStringLiteral("Title")}, &nothing)
+                    .isEmpty());
         QVERIFY(nothing);
     }
 
@@ -528,10 +582,12 @@ private Q_SLOTS:
         QCOMPARE(s.CurrentStyleID(), 1001);
         s.SaveCurrentStyle();
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("; kept\r\n[General]\r\nini_CurrentStyleID=1001\r\n[Desktop]\r\nLeft = 10\r\n"
-                                         "[WorkPad]\r\nini_Workpad_ClearOnExit=1\r\nini_WorkPad_ArchiveOnClear=0\r\n"
-                                         "[DragDrop]\r\nini_DD_ImgDropResponse=1\r\n"
-                                         "[Item]\r\nini_Item_RegeneratePreviewOnEdit=1\r\n"));
+        QCOMPARE(f.readAll(),
+                 QByteArray(
+                     "; kept\r\n[General]\r\nini_CurrentStyleID=1001\r\n[Desktop]\r\nLeft = 10\r\n"
+                     "[WorkPad]\r\nini_Workpad_ClearOnExit=1\r\nini_WorkPad_ArchiveOnClear=0\r\n"
+                     "[DragDrop]\r\nini_DD_ImgDropResponse=1\r\n"
+                     "[Item]\r\nini_Item_RegeneratePreviewOnEdit=1\r\n"));
     }
 
     void iniFile_data()
@@ -540,13 +596,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("unchanged value keeps bytes") << QByteArray("[A]\nk = 5 \n") << "k" << "5" << QByteArray("[A]\nk = 5 \n");
-        QTest::newRow("replace keeps other lines") << QByteArray("[A]\r\n;c\r\nk=1\r\nz=2") << "K" << "7" << QByteArray("[A]\r\n;c\r\nk=7\r\nz=2");
-        QTest::newRow("new key at section end") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << "k" << "v" << QByteArray("[A]\nx=1\nk=v\n\n[B]\ny=2\n");
-        QTest::newRow("last line without eol") << QByteArray("[A]\nx=1") << "k" << "v" << QByteArray("[A]\nx=1\nk=v\n");
-        QTest::newRow("backslashes kept") << QByteArray("[A]\np=C:\\x\\y\n") << "q" << "a\\b" << QByteArray("[A]\np=C:\\x\\y\nq=a\\b\n");
-        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << "k" << "2" << QByteArray("\xEF\xBB\xBF[A]\nk=2\n");
-        QTest::newRow("General section as is") << QByteArray("[General]\nx=1\n") << "x" << "2" << QByteArray("[General]\nx=2\n");
+        QTest::newRow("unchanged value keeps bytes") << QByteArray("[A]\nk = 5 \n") << "k"
+                                                     << "5" << QByteArray("[A]\nk = 5 \n");
+        QTest::newRow("replace keeps other lines") << QByteArray("[A]\r\n;c\r\nk=1\r\nz=2") << "K"
+                                                   << "7" << QByteArray("[A]\r\n;c\r\nk=7\r\nz=2");
+        QTest::newRow("new key at section end") << QByteArray("[A]\nx=1\n\n[B]\ny=2\n") << "k"
+                                                << "v" << QByteArray("[A]\nx=1\nk=v\n\n[B]\ny=2\n");
+        QTest::newRow("last line without eol") << QByteArray("[A]\nx=1") << "k"
+                                               << "v" << QByteArray("[A]\nx=1\nk=v\n");
+        QTest::newRow("backslashes kept") << QByteArray("[A]\np=C:\\x\\y\n") << "q"
+                                          << "a\\b" << QByteArray("[A]\np=C:\\x\\y\nq=a\\b\n");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[A]\nk=1\n") << "k"
+                                         << "2" << QByteArray("\xEF\xBB\xBF[A]\nk=2\n");
+        QTest::newRow("General section as is") << QByteArray("[General]\nx=1\n") << "x"
+                                               << "2" << QByteArray("[General]\nx=2\n");
     }
 
     void iniFile()
@@ -558,7 +621,8 @@ private Q_SLOTS:
         TMarletIniFile ini;
         ini.loadFromData(input);
         QCOMPARE(ini.data(), input);
-        const QString section = input.startsWith("[General]") ? QStringLiteral("General") : QStringLiteral("a");
+        const QString section =
+            input.startsWith("[General]") ? QStringLiteral("General") : QStringLiteral("a");
         ini.writeString(section, key, value);
         QCOMPARE(ini.data(), expected);
         QCOMPARE(ini.readString(section, key), value);
@@ -572,7 +636,8 @@ private Q_SLOTS:
         QVERIFY(!ini.readBool(QStringLiteral("S"), QStringLiteral("b0"), true));
         QVERIFY(ini.readBool(QStringLiteral("S"), QStringLiteral("bad"), true));
         QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("i"), 0), -12);
-        QCOMPARE(ini.readInteger(QStringLiteral("Network"), QStringLiteral("TimeoutSeconds"), 60), 60);
+        QCOMPARE(ini.readInteger(QStringLiteral("Network"), QStringLiteral("TimeoutSeconds"), 60),
+                 60);
         ini.writeBool(QStringLiteral("S"), QStringLiteral("b0"), true);
         QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("b0")), QStringLiteral("1"));
     }
@@ -582,11 +647,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("empty") << "" << QStringList();
-        QTest::newRow("trailing delimiter") << "a," << QStringList({QStringLiteral("a"), QStringLiteral("")});
-        QTest::newRow("quoted delimiter") << "\"a,b\",c" << QStringList({QStringLiteral("a,b"), QStringLiteral("c")});
-        QTest::newRow("doubled quote") << "\"say \"\"hi\"\"\"" << QStringList({QStringLiteral("say \"hi\"")});
-        QTest::newRow("control chars skipped") << "\x01\x02" "a,\tb" << QStringList({QStringLiteral("a"), QStringLiteral("b")});
-        QTest::newRow("blanks kept") << "a b, c" << QStringList({QStringLiteral("a b"), QStringLiteral(" c")});
+        QTest::newRow("trailing delimiter")
+            << "a," << QStringList({QStringLiteral("a"), QStringLiteral("")});
+        QTest::newRow("quoted delimiter")
+            << "\"a,b\",c" << QStringList({QStringLiteral("a,b"), QStringLiteral("c")});
+        QTest::newRow("doubled quote")
+            << "\"say \"\"hi\"\"\"" << QStringList({QStringLiteral("say \"hi\"")});
+        QTest::newRow("control chars skipped")
+            << "\x01\x02"
+               "a,\tb"
+            << QStringList({QStringLiteral("a"), QStringLiteral("b")});
+        QTest::newRow("blanks kept")
+            << "a b, c" << QStringList({QStringLiteral("a b"), QStringLiteral(" c")});
     }
 
     void splitDelimited()
@@ -600,10 +672,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("exe");
         QTest::addColumn<QString>("base");
-        QTest::newRow("windows name") << "/opt/m/Marlet.exe" << "Marlet";
-        QTest::newRow("no extension") << "/opt/m/Marlet" << "Marlet";
-        QTest::newRow("renamed") << "/opt/m/MyCopy.bin" << "MyCopy";
-        QTest::newRow("extension repeated") << "/opt/m/a.exe.exe" << "a";
+        QTest::newRow("windows name") << "/opt/m/Marlet.exe"
+                                      << "Marlet";
+        QTest::newRow("no extension") << "/opt/m/Marlet"
+                                      << "Marlet";
+        QTest::newRow("renamed") << "/opt/m/MyCopy.bin"
+                                 << "MyCopy";
+        QTest::newRow("extension repeated") << "/opt/m/a.exe.exe"
+                                            << "a";
     }
 
     void appPaths()
@@ -620,7 +696,8 @@ private Q_SLOTS:
 
     void singleInstanceLock()
     {
-        const QString name = QStringLiteral("Marlet Test %1").arg(QCoreApplication::applicationPid());
+        const QString name =
+            QStringLiteral("Marlet Test %1").arg(QCoreApplication::applicationPid());
         QString path;
         {
             TSingleInstanceLock first(name);

@@ -42,7 +42,8 @@ private Q_SLOTS:
     void initCreatesOnceAndKeeps()
     {
         const QJsonDocument first = run({QStringLiteral("library"), QStringLiteral("init")});
-        QCOMPARE(first[QLatin1String("tables")][QLatin1String("Publishers")].toString(), QStringLiteral("1.1"));
+        QCOMPARE(first[QLatin1String("tables")][QLatin1String("Publishers")].toString(),
+                 QStringLiteral("1.1"));
         QVERIFY(QFile::exists(m_dir.path() + QStringLiteral("/Data/MRTDB.sqlite")));
         const QJsonDocument list1 = run({QStringLiteral("library"), QStringLiteral("list")});
         run({QStringLiteral("library"), QStringLiteral("init")});
@@ -57,24 +58,34 @@ private Q_SLOTS:
     {
         QList<int> ids;
         for (const char* t : {"one", "two", "three", "four"}) {
-            const QJsonDocument d = run({QStringLiteral("workpad"), QStringLiteral("add"), QStringLiteral("--type"), QStringLiteral("3"),
-                                         QStringLiteral("--title"), QString::fromLatin1(t), QStringLiteral("--keywords"),
-                                         QStringLiteral("web-log ") + QString::fromLatin1(t)});
+            const QJsonDocument d =
+                run({QStringLiteral("workpad"), QStringLiteral("add"), QStringLiteral("--type"),
+                     QStringLiteral("3"), QStringLiteral("--title"), QString::fromLatin1(t),
+                     QStringLiteral("--keywords"),
+                     QStringLiteral("web-log ") + QString::fromLatin1(t)});
             ids.append(d[QLatin1String("UniqueID")].toInt());
         }
-        QCOMPARE(titles(run({QStringLiteral("workpad"), QStringLiteral("move"), QString::number(ids[0]), QStringLiteral("3")})),
+        QCOMPARE(titles(run({QStringLiteral("workpad"), QStringLiteral("move"),
+                             QString::number(ids[0]), QStringLiteral("3")})),
                  QStringLiteral("two,three,one,four"));
         run({QStringLiteral("workpad"), QStringLiteral("delete"), QString::number(ids[2])});
-        QCOMPARE(titles(run({QStringLiteral("workpad"), QStringLiteral("list")})), QStringLiteral("two,one,four"));
-        QCOMPARE(titles(run({QStringLiteral("search"), QStringLiteral("--table"), QStringLiteral("WorkPad"), QStringLiteral("--text"),
-                             QStringLiteral("log"), QStringLiteral("--fields"), QStringLiteral("KeyWords")})),
+        QCOMPARE(titles(run({QStringLiteral("workpad"), QStringLiteral("list")})),
                  QStringLiteral("two,one,four"));
-        QCOMPARE(titles(run({QStringLiteral("search"), QStringLiteral("--table"), QStringLiteral("WorkPad"), QStringLiteral("--text"),
-                             QStringLiteral("log"), QStringLiteral("--fields"), QStringLiteral("Title")})),
-                 QString());
+        QCOMPARE(
+            titles(run({QStringLiteral("search"), QStringLiteral("--table"),
+                        QStringLiteral("WorkPad"), QStringLiteral("--text"), QStringLiteral("log"),
+                        QStringLiteral("--fields"), QStringLiteral("KeyWords")})),
+            QStringLiteral("two,one,four"));
+        QCOMPARE(
+            titles(run({QStringLiteral("search"), QStringLiteral("--table"),
+                        QStringLiteral("WorkPad"), QStringLiteral("--text"), QStringLiteral("log"),
+                        QStringLiteral("--fields"), QStringLiteral("Title")})),
+            QString());
         const QJsonDocument rendered = run({QStringLiteral("workpad"), QStringLiteral("render")});
         QCOMPARE(rendered[QLatin1String("title")].toString(), QStringLiteral("two"));
-        run({QStringLiteral("workpad"), QStringLiteral("move"), QStringLiteral("99999"), QStringLiteral("1")}, 1);
+        run({QStringLiteral("workpad"), QStringLiteral("move"), QStringLiteral("99999"),
+             QStringLiteral("1")},
+            1);
         run({QStringLiteral("workpad"), QStringLiteral("clear")});
         QCOMPARE(run({QStringLiteral("workpad"), QStringLiteral("list")}).array().size(), 0);
     }

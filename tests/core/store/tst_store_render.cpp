@@ -54,7 +54,8 @@ private Q_SLOTS:
         m_store.reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        m_store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(m_dir.path()), &m_ui);
+        m_store = std::make_unique<TMarletStore>(
+            UnitFunc_nvAppPath::AppPathsForFolder(m_dir.path()), &m_ui);
         m_store->OpenDatabase();
     }
 
@@ -64,26 +65,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("templ");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain text") << "abc" << "abc";
-        QTest::newRow("tag") << "a<#X>b" << "a[X]b";
-        QTest::newRow("tag with params") << "<#X p=1>" << "[X+]";
-        QTest::newRow("replacement not rescanned") << "<#Loop>" << "<#X>";
-        QTest::newRow("unterminated tag kept") << "a<#X" << "a<#X";
-        QTest::newRow("unknown vanishes") << "a<#Nope>b" << "ab";
-        QTest::newRow("two tags") << "<#X><#X>" << "[X][X]";
+        QTest::newRow("plain text") << "abc"
+                                    << "abc";
+        QTest::newRow("tag") << "a<#X>b"
+                             << "a[X]b";
+        QTest::newRow("tag with params") << "<#X p=1>"
+                                         << "[X+]";
+        QTest::newRow("replacement not rescanned") << "<#Loop>"
+                                                   << "<#X>";
+        QTest::newRow("unterminated tag kept") << "a<#X"
+                                               << "a<#X";
+        QTest::newRow("unknown vanishes") << "a<#Nope>b"
+                                          << "ab";
+        QTest::newRow("two tags") << "<#X><#X>"
+                                  << "[X][X]";
     }
 
     void templateTags()
     {
         QFETCH(QString, templ);
         QFETCH(QString, expected);
-        const QString out = TMarletTemplateRenderer::render(templ, [](const QString& name, bool params) -> QString {
-            if (name == QLatin1String("Loop"))
-                return QStringLiteral("<#X>");
-            if (name == QLatin1String("Nope"))
-                return QString();
-            return QLatin1Char('[') + name + (params ? QStringLiteral("+]") : QStringLiteral("]"));
-        });
+        const QString out =
+            TMarletTemplateRenderer::render(templ, [](const QString& name, bool params) -> QString {
+                if (name == QLatin1String("Loop"))
+                    return QStringLiteral("<#X>");
+                if (name == QLatin1String("Nope"))
+                    return QString();
+                return QLatin1Char('[') + name +
+                       (params ? QStringLiteral("+]") : QStringLiteral("]"));
+            });
         QCOMPARE(out, expected);
     }
 
@@ -91,9 +101,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDateTime>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("evening") << QDateTime(QDate(2026, 3, 7), QTime(21, 5)) << "03/07/2026 9:05 PM";
-        QTest::newRow("midnight") << QDateTime(QDate(2026, 12, 31), QTime(0, 0)) << "12/31/2026 12:00 AM";
-        QTest::newRow("noon") << QDateTime(QDate(2026, 1, 1), QTime(12, 30)) << "01/01/2026 12:30 PM";
+        QTest::newRow("evening") << QDateTime(QDate(2026, 3, 7), QTime(21, 5))
+                                 << "03/07/2026 9:05 PM";
+        QTest::newRow("midnight") << QDateTime(QDate(2026, 12, 31), QTime(0, 0))
+                                  << "12/31/2026 12:00 AM";
+        QTest::newRow("noon") << QDateTime(QDate(2026, 1, 1), QTime(12, 30))
+                              << "01/01/2026 12:30 PM";
         QTest::newRow("invalid") << QDateTime() << "";
     }
 
@@ -110,31 +123,75 @@ private Q_SLOTS:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("items"); // type|title|url|source|html|anchor; ...
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty workpad") << "<#HTMLContent>" << "|" << "" << "[H]<DIV>&nbsp;</DIV>[F]";
-        QTest::newRow("markup without text") << "<DIV><#HTMLContent></DIV>" << "|" << "3|t|||<HTML><BODY><b></b></BODY></HTML>|0"
+        QTest::newRow("empty workpad") << "<#HTMLContent>"
+                                       << "|"
+                                       << ""
+                                       << "[H]<DIV>&nbsp;</DIV>[F]";
+        QTest::newRow("markup without text") << "<DIV><#HTMLContent></DIV>"
+                                             << "|"
+                                             << "3|t|||<HTML><BODY><b></b></BODY></HTML>|0"
                                              << "[H]<DIV>&nbsp;</DIV>[F]";
-        QTest::newRow("image only kept") << "<#HTMLContent>" << "|" << "4|alt|http://i/x.png|||0"
+        QTest::newRow("image only kept") << "<#HTMLContent>"
+                                         << "|"
+                                         << "4|alt|http://i/x.png|||0"
                                          << "[H]<IMG SRC=\"http://i/x.png\" ALT=\"alt\">[F]";
-        QTest::newRow("image as anchor") << "<#HTMLContent>" << "|" << "4|alt|http://i/x.png|||1"
-                                         << "[H]<A HREF=\"http://i/x.png\" TARGET=\"_blank\">alt</A>[F]";
-        QTest::newRow("hyperlink") << "<#HTMLContent>" << "|" << "1|Site|http://s/|||0"
+        QTest::newRow("image as anchor")
+            << "<#HTMLContent>"
+            << "|"
+            << "4|alt|http://i/x.png|||1"
+            << "[H]<A HREF=\"http://i/x.png\" TARGET=\"_blank\">alt</A>[F]";
+        QTest::newRow("hyperlink") << "<#HTMLContent>"
+                                   << "|"
+                                   << "1|Site|http://s/|||0"
                                    << "[H]<A HREF=\"http://s/\" TARGET=\"_blank\">Site</A>[F]";
-        QTest::newRow("hyperlink without title") << "<#HTMLContent>" << "|" << "1||http://s/|||0"
-                                                 << "[H]<A HREF=\"http://s/\" TARGET=\"_blank\">http://s/</A>[F]";
-        QTest::newRow("hyperlink without url") << "<#HTMLContent>" << "|" << "1|Site||||0" << "[H]<STRONG>Site</STRONG>[F]";
-        QTest::newRow("one separator between items") << "<#Title>" << "|" << "3|a||||0;3|b||||0;3|c||||0" << "[H]a|b|c[F]";
-        QTest::newRow("empty item adds no separator") << "<#Title>" << "|" << "3|a||||0;3|||||0;3|c||||0" << "[H]a|c[F]";
-        QTest::newRow("null separator") << "<#Title>" << QString() << "3|a||||0;3|b||||0" << "[H]ab[F]";
-        QTest::newRow("source only when present") << "<#Title><#sourceurl>" << "," << "3|a||http://src/||0;3|b||||0"
+        QTest::newRow("hyperlink without title")
+            << "<#HTMLContent>"
+            << "|"
+            << "1||http://s/|||0"
+            << "[H]<A HREF=\"http://s/\" TARGET=\"_blank\">http://s/</A>[F]";
+        QTest::newRow("hyperlink without url") << "<#HTMLContent>"
+                                               << "|"
+                                               << "1|Site||||0"
+                                               << "[H]<STRONG>Site</STRONG>[F]";
+        QTest::newRow("one separator between items") << "<#Title>"
+                                                     << "|"
+                                                     << "3|a||||0;3|b||||0;3|c||||0"
+                                                     << "[H]a|b|c[F]";
+        QTest::newRow("empty item adds no separator") << "<#Title>"
+                                                      << "|"
+                                                      << "3|a||||0;3|||||0;3|c||||0"
+                                                      << "[H]a|c[F]";
+        QTest::newRow("null separator") << "<#Title>" << QString() << "3|a||||0;3|b||||0"
+                                        << "[H]ab[F]";
+        QTest::newRow("source only when present") << "<#Title><#sourceurl>"
+                                                  << ","
+                                                  << "3|a||http://src/||0;3|b||||0"
                                                   << "[H]a(src http://src/ a),b[F]";
-        QTest::newRow("item url sub-template") << "<#ItemURL>" << "," << "1|a|http://u/|||0" << "[H](item http://u/)[F]";
-        QTest::newRow("folder renders nothing") << "<#Title>" << "," << "0|f||||0;3|a||||0" << "[H]a[F]";
-        QTest::newRow("html without content") << "<#HTMLContent>" << "," << "3|a||||0" << "[H]<DIV>&nbsp;</DIV>[F]";
-        QTest::newRow("special tags") << "<#ItemType>/<#ThumbNail>/<#Comments>" << "," << "4|a|http://i/|||0"
-                                      << "[H]Image Link/Thumbnail not yet supported./<DIV>note</DIV>\r\n[F]";
-        QTest::newRow("column tag with params gives nothing") << "<#Title x>|<#HTMLContent x>" << "," << "1|a|http://u/|||0"
-                                                              << "[H]|<A HREF=\"http://u/\" TARGET=\"_blank\">a</A>[F]";
-        QTest::newRow("body of html") << "<#HTMLContent>" << "," << "3|a|||<HTML><HEAD></HEAD><BODY>in</BODY></HTML>|0"
+        QTest::newRow("item url sub-template") << "<#ItemURL>"
+                                               << ","
+                                               << "1|a|http://u/|||0"
+                                               << "[H](item http://u/)[F]";
+        QTest::newRow("folder renders nothing") << "<#Title>"
+                                                << ","
+                                                << "0|f||||0;3|a||||0"
+                                                << "[H]a[F]";
+        QTest::newRow("html without content") << "<#HTMLContent>"
+                                              << ","
+                                              << "3|a||||0"
+                                              << "[H]<DIV>&nbsp;</DIV>[F]";
+        QTest::newRow("special tags")
+            << "<#ItemType>/<#ThumbNail>/<#Comments>"
+            << ","
+            << "4|a|http://i/|||0"
+            << "[H]Image Link/Thumbnail not yet supported./<DIV>note</DIV>\r\n[F]";
+        QTest::newRow("column tag with params gives nothing")
+            << "<#Title x>|<#HTMLContent x>"
+            << ","
+            << "1|a|http://u/|||0"
+            << "[H]|<A HREF=\"http://u/\" TARGET=\"_blank\">a</A>[F]";
+        QTest::newRow("body of html") << "<#HTMLContent>"
+                                      << ","
+                                      << "3|a|||<HTML><HEAD></HEAD><BODY>in</BODY></HTML>|0"
                                       << "[H]in[F]";
     }
 
@@ -171,16 +228,22 @@ private Q_SLOTS:
     void defaultStylesRender()
     {
         add(1, QStringLiteral("Site"), QStringLiteral("http://s/"), QStringLiteral("http://src/"));
-        add(3, QStringLiteral("Doc"), QString(), QString(), QStringLiteral("<HTML><BODY>text</BODY></HTML>"));
+        add(3, QStringLiteral("Doc"), QString(), QString(),
+            QStringLiteral("<HTML><BODY>text</BODY></HTML>"));
         m_store->SetCurrentStyleID(1001); // Simple
         const QString simple = m_store->RenderWorkPad().HTML;
-        QVERIFY(simple.startsWith(QStringLiteral(
-            "<HTML><HEAD></HEAD><BODY><DIV><A HREF=\"http://s/\" TARGET=\"_blank\">Site</A></DIV><DIV>&nbsp;</DIV><DIV>text</DIV>")));
-        m_store->SetCurrentStyleID(1002); // Source URL: the source line only for the item that has one
+        QVERIFY(simple.startsWith(
+            QStringLiteral("<HTML><HEAD></HEAD><BODY><DIV><A HREF=\"http://s/\" "
+                           "TARGET=\"_blank\">Site</A></DIV><DIV>&nbsp;</DIV><DIV>text</DIV>")));
+        m_store->SetCurrentStyleID(
+            1002); // Source URL: the source line only for the item that has one
         const QString source = m_store->RenderWorkPad().HTML;
-        QCOMPARE(source.count(QStringLiteral("Source URL : <A HREF=\"http://src/\" target=\"_blank\">http://src/</A>")), 1);
+        QCOMPARE(source.count(QStringLiteral(
+                     "Source URL : <A HREF=\"http://src/\" target=\"_blank\">http://src/</A>")),
+                 1);
         m_store->SetCurrentStyleID(1005); // Blue: no separator
-        QVERIFY(m_store->RenderWorkPad().HTML.contains(QStringLiteral("</TD></TR><TR><TD bgcolor=#316ac5")));
+        QVERIFY(m_store->RenderWorkPad().HTML.contains(
+            QStringLiteral("</TD></TR><TR><TD bgcolor=#316ac5")));
     }
 
     void libraryPreview()
@@ -194,8 +257,11 @@ private Q_SLOTS:
         const int id = m_store->AddLibraryItem(1007, v);
         m_store->SetCurrentItemID(TItemTable::Library, id);
         const QString html = m_store->RenderLibraryPreview();
-        QVERIFY(html.startsWith(QStringLiteral("<HTML><HEAD></HEAD><BODY><TABLE WIDTH=100% bgcolor=#ffff99 CELLSPACING=0><TR><TD align=center colspan=2><strong>HTML</strong>")));
-        QVERIFY(html.contains(QStringLiteral("<TR><TD width=100>Source URL</TD><TD bgcolor=#ffffcc>http://src/</TD></TR>")));
+        QVERIFY(html.startsWith(
+            QStringLiteral("<HTML><HEAD></HEAD><BODY><TABLE WIDTH=100% bgcolor=#ffff99 "
+                           "CELLSPACING=0><TR><TD align=center colspan=2><strong>HTML</strong>")));
+        QVERIFY(html.contains(QStringLiteral(
+            "<TR><TD width=100>Source URL</TD><TD bgcolor=#ffffcc>http://src/</TD></TR>")));
         QVERIFY(!html.contains(QStringLiteral("Item URL")));
         QVERIFY(html.contains(QStringLiteral("<TD bgcolor=#ffffcc>k1</TD>")));
         QVERIFY(html.endsWith(QStringLiteral("<DIV>body</DIV></BODY></HTML>")));
