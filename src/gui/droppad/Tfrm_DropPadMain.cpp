@@ -1,0 +1,447 @@
+#include "Tfrm_DropPadMain.h"
+
+#include "EMarletError.h"
+#include "TDropMimeAdapter.h"
+#include "TMRT_ContentPackager.h"
+#include "TMarletIniFile.h"
+#include "UnitFunc_nvShellFuncs.h"
+#include "ufunc_ConvertDrop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The pictures live in this static library; naming the resource here keeps the linker from
+// dropping it.
+static void initDropPadResources()
+{
+    Q_INIT_RESOURCE(DropPadResources);
+}
+
+namespace {
+
+const char* const kKeyTop = "Top";
+const char* const kKeyLeft = "Left";
+const char* const kKeyWidth = "Width";
+const char* const kKeyHeight = "Height";
+const char* const kKeyBeep = "BeepOnDrop";
+const char* const kKeyVisible = "DropPadVisible";
+const char* const kKeyFade = "FadeDropPad";
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Copy where the source allows it, else a link; a drag offering neither is refused.
+bool chooseAction(QDropEvent* e)
+{
+    const Qt::DropActions offered = e->possibleActions();
+    if (offered & Qt::CopyAction)
+        e->setDropAction(Qt::CopyAction);
+    else if (offered & Qt::LinkAction)
+        e->setDropAction(Qt::LinkAction);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+QString Tfrm_DropPadMain::ApplicationTitle()
+{
+    return QStringLiteral("Marlet Drop Pad");
+}
+
+QString Tfrm_DropPadMain::SettingsSection()
+{
+    return QStringLiteral("Main");
+}
+
+Tfrm_DropPadMain::Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
+                                   TDropPadEnvironment environment, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                          Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      m_paths(paths), m_env(std::move(environment))
+{
+    initDropPadResources();
+    setObjectName(QStringLiteral("frm_DropPadMain"));
+    // Showing the pad must never take the keyboard from the program the user works in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    // Any activation of the program counts as use of the pad.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+        if (s == Qt::ApplicationActive)
+            DoActivate();
+    });
+    // End of the session: the tray icon goes, so the closing that follows ends for good.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        m_trayActive = false;
+        if (JvTrayIcon1)
+            JvTrayIcon1->hide();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!m_ended) {
+            m_trayActive = false;
+            close();
+        }
+    });
+
+    // The packager creates the drop folder.
+    m_packager = std::make_unique<TMRT_ContentPackager>(m_paths.AppFolder);
+    setAcceptDrops(true);
+
+    setWindowTitle(ApplicationTitle());
+    m_resting = QPixmap(QStringLiteral(":/droppad/resting.png"));
+    m_drop = QPixmap(QStringLiteral(":/droppad/drop.png"));
+    img_Blue = new QLabel(this);
+    img_Blue->setObjectName(QStringLiteral("img_Blue"));
+    img_Blue->setPixmap(m_resting);
+    img_Blue->hide();
+    img_red = new QLabel(this);
+    img_red->setObjectName(QStringLiteral("img_red"));
+    img_red->setPixmap(m_drop);
+    img_red->hide();
+
+    img_Logo = new QLabel(this);
+    img_Logo->setObjectName(QStringLiteral("img_Logo"));
+    img_Logo->setScaledContents(true);
+    img_Logo->setMinimumSize(1, 1);
+    img_Logo->setContextMenuPolicy(Qt::CustomContextMenu);
+    img_Logo->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(img_Logo);
+    resize(kDesignWidth, kDesignHeight);
+    showPicture(false);
+    setAlpha(m_alpha);
+
+    Timer_Animation = new QTimer(this);
+    Timer_Animation->setObjectName(QStringLiteral("Timer_Animation"));
+    Timer_Animation->setInterval(kAnimationInterval);
+    connect(Timer_Animation, &QTimer::timeout, this, &Tfrm_DropPadMain::Timer_AnimationTimer);
+    Timer_FadeOut = new QTimer(this);
+    Timer_FadeOut->setObjectName(QStringLiteral("Timer_FadeOut"));
+    Timer_FadeOut->setInterval(kFadeDelay);
+    connect(Timer_FadeOut, &QTimer::timeout, this, &Tfrm_DropPadMain::Timer_FadeOutTimer);
+
+    createActions();
+    connect(img_Logo, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(img_Logo->mapToGlobal(pos)); });
+
+    loadSettings();
+
+    const bool trayAvailable = m_env.TrayAvailable.has_value()
+                                   ? *m_env.TrayAvailable
+                                   : QSystemTrayIcon::isSystemTrayAvailable();
+    JvTrayIcon1 = new QSystemTrayIcon(this);
+    JvTrayIcon1->setObjectName(QStringLiteral("JvTrayIcon1"));
+    JvTrayIcon1->setIcon(QIcon(QStringLiteral(":/droppad/trayicon.png")));
+    JvTrayIcon1->setToolTip(ApplicationTitle());
+    JvTrayIcon1->setContextMenu(PopupMenu1);
+    connect(JvTrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    act_DropPadVisible->trigger();
+            });
+    if (trayAvailable) {
+        JvTrayIcon1->show();
+        m_trayActive = true;
+    }
+
+    // Executing the check action toggles it first, so this restores the stored state and shows
+    // or hides the window to match. Without a tray a hidden pad could never be shown again, so
+    // it is shown.
+    TMarletIniFile ini(m_paths.AppIniFile);
+    const bool visible = ini.readBool(SettingsSection(), key(kKeyVisible), true) || !m_trayActive;
+    act_DropPadVisible->setChecked(!visible);
+    act_DropPadVisible->trigger();
+}
+
+Tfrm_DropPadMain::~Tfrm_DropPadMain() = default;
+
+void Tfrm_DropPadMain::createActions()
+{
+    auto makeAction = [this](const char* name, const QString& caption, bool checkable) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(checkable);
+        if (checkable)
+            action->setChecked(true);
+        return action;
+    };
+    act_LaunchMarlet = makeAction("act_LaunchMarlet", QStringLiteral("Launch Marlet..."), false);
+    act_DropPadVisible = makeAction("act_DropPadVisible", QStringLiteral("Show Drop Pad"), true);
+    act_BeepOnDrop = makeAction("act_BeepOnDrop", QStringLiteral("Beep On Drop"), true);
+    act_FadeWhenNotUsed =
+        makeAction("act_FadeWhenNotUsed", QStringLiteral("Fade when not used"), true);
+    act_Exit = makeAction("act_Exit", QStringLiteral("Exit Drop Pad"), false);
+
+    connect(act_LaunchMarlet, &QAction::triggered, this,
+            &Tfrm_DropPadMain::act_LaunchMarletExecute);
+    connect(act_DropPadVisible, &QAction::triggered, this,
+            &Tfrm_DropPadMain::act_DropPadVisibleExecute);
+    connect(act_FadeWhenNotUsed, &QAction::triggered, this, &Tfrm_DropPadMain::DoActivate);
+    connect(act_Exit, &QAction::triggered, this, &Tfrm_DropPadMain::act_ExitExecute);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(act_LaunchMarlet);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(act_DropPadVisible);
+    PopupMenu1->addAction(act_BeepOnDrop);
+    PopupMenu1->addAction(act_FadeWhenNotUsed);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(act_Exit);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrm_DropPadMain::PopupMenu1Popup);
+}
+
+void Tfrm_DropPadMain::loadSettings()
+{
+    TMarletIniFile ini(m_paths.AppIniFile);
+    const QString section = SettingsSection();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->geometry().height() : 0;
+    const int top = ini.readInteger(section, key(kKeyTop), screenHeight - height() - 50);
+    const int left = ini.readInteger(section, key(kKeyLeft), 0);
+    const int w = ini.readInteger(section, key(kKeyWidth), width());
+    const int h = ini.readInteger(section, key(kKeyHeight), height());
+    move(left, top);
+    resize(w, h);
+    act_BeepOnDrop->setChecked(ini.readBool(section, key(kKeyBeep), true));
+    act_FadeWhenNotUsed->setChecked(ini.readBool(section, key(kKeyFade), true));
+}
+
+void Tfrm_DropPadMain::SaveSettings()
+{
+    TMarletIniFile ini(m_paths.AppIniFile);
+    const QString section = SettingsSection();
+    ini.writeInteger(section, key(kKeyTop), y());
+    ini.writeInteger(section, key(kKeyLeft), x());
+    ini.writeInteger(section, key(kKeyWidth), width());
+    ini.writeInteger(section, key(kKeyHeight), height());
+    ini.writeBool(section, key(kKeyBeep), act_BeepOnDrop->isChecked());
+    ini.writeBool(section, key(kKeyVisible), act_DropPadVisible->isChecked());
+    ini.writeBool(section, key(kKeyFade), act_FadeWhenNotUsed->isChecked());
+    ini.save();
+}
+
+QString Tfrm_DropPadMain::PackageFolder() const
+{
+    return m_packager->PackageFolder();
+}
+
+void Tfrm_DropPadMain::setAlpha(int alpha)
+{
+    m_alpha = alpha;
+    setWindowOpacity(alpha / 255.0);
+}
+
+void Tfrm_DropPadMain::showPicture(bool drop)
+{
+    m_showingDrop = drop;
+    img_Logo->setPixmap(drop ? m_drop : m_resting);
+}
+
+void Tfrm_DropPadMain::showError(const QString& message)
+{
+    if (m_env.ShowError) {
+        m_env.ShowError(this, message);
+        return;
+    }
+    QMessageBox::critical(isVisible() ? this : nullptr, ApplicationTitle(), message);
+}
+
+void Tfrm_DropPadMain::DoActivate()
+{
+    setAlpha(kOpaqueAlpha);
+    Timer_FadeOut->stop();
+    Timer_FadeOut->setInterval(kFadeDelay);
+    if (isVisible() && act_FadeWhenNotUsed->isChecked())
+        Timer_FadeOut->start();
+}
+
+void Tfrm_DropPadMain::Timer_FadeOutTimer()
+{
+    if (!isVisible() || !act_FadeWhenNotUsed->isChecked()) {
+        Timer_FadeOut->stop();
+        setAlpha(kOpaqueAlpha);
+        return;
+    }
+    if (m_alpha <= kFadedAlpha) {
+        Timer_FadeOut->stop();
+        return;
+    }
+    Timer_FadeOut->setInterval(kFadeStepInterval);
+    setAlpha(m_alpha - kFadeStep);
+}
+
+void Tfrm_DropPadMain::Timer_AnimationTimer()
+{
+    Timer_Animation->stop();
+    showPicture(false);
+}
+
+void Tfrm_DropPadMain::PopupMenu1Popup()
+{
+    act_LaunchMarlet->setEnabled(
+        !UnitFunc_nvShellFuncs::IsProcessRunning(UnitFunc_nvShellFuncs::MainProgramFileName()));
+}
+
+void Tfrm_DropPadMain::act_LaunchMarletExecute()
+{
+    // Like the shell's "open": a failed start reports nothing.
+    UnitFunc_nvShellFuncs::LaunchProgram(m_paths.AppFolder +
+                                         UnitFunc_nvShellFuncs::MainProgramFileName());
+}
+
+void Tfrm_DropPadMain::act_DropPadVisibleExecute(bool checked)
+{
+    setVisible(checked);
+}
+
+void Tfrm_DropPadMain::act_ExitExecute()
+{
+    m_trayActive = false;
+    JvTrayIcon1->hide();
+    close();
+    // A window that is not shown may not see a close event; it ends all the same.
+    if (!m_ended) {
+        QCloseEvent e;
+        closeEvent(&e);
+    }
+}
+
+QString Tfrm_DropPadMain::HandleDrop(const QMimeData& mime)
+{
+    showPicture(true);
+    if (act_BeepOnDrop->isChecked()) {
+        if (m_env.Beep)
+            m_env.Beep();
+        else
+            QApplication::beep();
+    }
+    Timer_Animation->start();
+
+    QString message;
+    try {
+        const DroppedItem item =
+            ufunc_ConvertDrop::ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        // Nothing recognised: a package would only make an empty item in the main program.
+        if (item.ItemType < 1)
+            return {};
+        const QByteArray package = TMRT_ContentPackager::WritePackage(
+            item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
+            item.KeyWords, item.Content);
+        return m_packager->SavePackage(package);
+    } catch (const EMarletError& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    // Shown once the drop has finished, so the source program is not held up by the box.
+    QMetaObject::invokeMethod(
+        this, [this, message] { showError(message); }, Qt::QueuedConnection);
+    return {};
+}
+
+void Tfrm_DropPadMain::endProgram()
+{
+    m_ended = true;
+    Q_EMIT ProgramEnded();
+}
+
+bool Tfrm_DropPadMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        DoActivate();
+    return QWidget::event(e);
+}
+
+void Tfrm_DropPadMain::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    DoActivate();
+}
+
+void Tfrm_DropPadMain::closeEvent(QCloseEvent* e)
+{
+    Timer_Animation->stop();
+    showPicture(false);
+    if (m_trayActive) {
+        // The tray icon stays the way back: the window only hides.
+        e->ignore();
+        hide();
+        Timer_FadeOut->stop();
+        act_DropPadVisible->setChecked(false);
+        return;
+    }
+    if (m_ended) {
+        e->accept();
+        return;
+    }
+    try {
+        SaveSettings();
+    } catch (const EMarletError& err) {
+        showError(err.message());
+    }
+    e->accept();
+    endProgram();
+}
+
+void Tfrm_DropPadMain::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!e->mimeData() || !TDropMimeAdapter::FromMimeData(*e->mimeData()).hasData() ||
+        !chooseAction(e)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    raise();
+    DoActivate();
+}
+
+void Tfrm_DropPadMain::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (chooseAction(e))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void Tfrm_DropPadMain::dropEvent(QDropEvent* e)
+{
+    if (!e->mimeData() || !chooseAction(e)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    HandleDrop(*e->mimeData());
+}
+
+bool Tfrm_DropPadMain::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == img_Logo) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            DoActivate();
+        } else if (e->type() == QEvent::MouseButtonDblClick) {
+            DoActivate();
+            // Disabled while the menu last found the main program running.
+            if (act_LaunchMarlet->isEnabled())
+                act_LaunchMarlet->trigger();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
