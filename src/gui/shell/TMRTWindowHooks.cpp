@@ -1,0 +1,7 @@
+#include "TMRTWindowHooks.h"
+
+TMRTWindowHooks& TMRTWindowHooks::instance()
+{
+  static TMRTWindowHooks hooks;
+  return hooks;
+}
