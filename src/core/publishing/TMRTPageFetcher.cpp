@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 TMRTPageFetcher::TMRTPageFetcher() : m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_manager->setCookieJar(new QNetworkCookieJar(m_manager.get()));
@@ -49,7 +51,8 @@ QByteArray TMRTPageFetcher::Get(const QString& url)
         reply->abort();
         loop.quit();
     });
-    timer.start(std::max(1, TimeoutSeconds) * 1000);
+    // Clamped so that a huge setting cannot overflow the timer's milliseconds.
+    timer.start(std::clamp(TimeoutSeconds, 1, 86400) * 1000);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -277,7 +278,8 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
                 "The blog server closed the connection before the answer was complete."));
     });
 
-    timer.start(std::max(1, timeoutSeconds) * 1000);
+    // Clamped so that a huge setting cannot overflow the timer's milliseconds.
+    timer.start(std::clamp(timeoutSeconds, 1, 86400) * 1000);
     if (tls) {
         QObject::connect(socket.get(), &QSslSocket::encrypted, &loop, start);
         socket->connectToHostEncrypted(url.host(), quint16(port));
