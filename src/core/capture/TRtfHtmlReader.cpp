@@ -1,10 +1,12 @@
 #include "TRtfHtmlReader.h"
 
+#include "TRtfHtmlBuilder.h"
 #include "uFunc_Cp1252.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringDecoder>
 #include <QVector>
 
@@ -38,23 +40,10 @@ struct RgbColor
     }
 };
 
-struct CharFormat
-{
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int font = -1;
-    int size = 24; // half-points
-    int color = 0;
-    int background = 0;
-    bool operator==(const CharFormat&) const = default;
-};
-
 struct GroupState
 {
     Dest dest = Dest::Normal;
-    CharFormat fmt;
+    TRtfCharFormat fmt;
     int ucSkip = 1;
     int fieldIndex = -1; // the field whose result this group belongs to
     bool inFieldResult = false;
@@ -71,12 +60,6 @@ struct ListLevels
     QList<int> nfc; // number format per level: 23 bullet, 255 none, else numbered
 };
 
-struct Run
-{
-    QString html; // already escaped
-    QString link;
-};
-
 struct Paragraph
 {
     QString align;
@@ -87,32 +70,6 @@ struct Paragraph
     bool oldListBullet = true;
     int oldListLevel = 0;
 };
-
-QString escapeHtml(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        default:
-            if (c.unicode() >= 0x20 || c == QLatin1Char('\t'))
-                out += c;
-        }
-    }
-    return out;
-}
 
 QString charsetCodec(int charset)
 {
@@ -146,6 +103,25 @@ QString charsetCodec(int charset)
     default:
         return {};
     }
+}
+
+// Destinations whose text is not part of the body even without a "\\*".
+const QSet<QString>& skippedDestinations()
+{
+    static const QSet<QString> names{
+        QStringLiteral("pntext"),     QStringLiteral("listtext"),   QStringLiteral("nonshppict"),
+        QStringLiteral("stylesheet"), QStringLiteral("info"),       QStringLiteral("header"),
+        QStringLiteral("footer"),     QStringLiteral("headerl"),    QStringLiteral("headerr"),
+        QStringLiteral("headerf"),    QStringLiteral("footerl"),    QStringLiteral("footerr"),
+        QStringLiteral("footerf"),    QStringLiteral("footnote"),   QStringLiteral("objdata"),
+        QStringLiteral("themedata"),  QStringLiteral("pntxta"),     QStringLiteral("pntxtb"),
+        QStringLiteral("xe"),         QStringLiteral("tc"),         QStringLiteral("bkmkstart"),
+        QStringLiteral("bkmkend"),    QStringLiteral("filetbl"),    QStringLiteral("revtbl"),
+        QStringLiteral("rsidtbl"),    QStringLiteral("author"),     QStringLiteral("title"),
+        QStringLiteral("operator"),   QStringLiteral("company"),    QStringLiteral("template"),
+        QStringLiteral("private"),    QStringLiteral("annotation"), QStringLiteral("atnid"),
+        QStringLiteral("atnauthor")};
+    return names;
 }
 
 class Reader
@@ -190,10 +166,7 @@ public:
         // A cut-off document: what was read still counts.
         while (m_stack.size() > 1)
             closeGroup();
-        endParagraph(false);
-        closeTable();
-        closeLists();
-        return sanitize(m_out);
+        return m_html.finish(block());
     }
 
 private:
@@ -463,28 +436,11 @@ private:
                 m_para.oldList = true;
                 return;
             }
-            if (w == QLatin1String("pntext") || w == QLatin1String("listtext") ||
-                w == QLatin1String("nonshppict") || w == QLatin1String("stylesheet") ||
-                w == QLatin1String("info") || w == QLatin1String("header") ||
-                w == QLatin1String("footer") || w == QLatin1String("headerl") ||
-                w == QLatin1String("headerr") || w == QLatin1String("headerf") ||
-                w == QLatin1String("footerl") || w == QLatin1String("footerr") ||
-                w == QLatin1String("footerf") || w == QLatin1String("footnote") ||
-                w == QLatin1String("object") || w == QLatin1String("objdata") ||
-                w == QLatin1String("themedata") || w == QLatin1String("pntxta") ||
-                w == QLatin1String("pntxtb") || w == QLatin1String("xe") ||
-                w == QLatin1String("tc") || w == QLatin1String("bkmkstart") ||
-                w == QLatin1String("bkmkend") || w == QLatin1String("filetbl") ||
-                w == QLatin1String("revtbl") || w == QLatin1String("rsidtbl") ||
-                w == QLatin1String("author") || w == QLatin1String("title") ||
-                w == QLatin1String("operator") || w == QLatin1String("company") ||
-                w == QLatin1String("template") || w == QLatin1String("private") ||
-                w == QLatin1String("annotation") || w == QLatin1String("atnid") ||
-                w == QLatin1String("atnauthor")) {
-                if (w == QLatin1String("object")) {
-                    // Objects carry a \result group with their rendering; keep reading for it.
-                    return;
-                }
+            if (w == QLatin1String("object")) {
+                // Objects carry a \\result group with their rendering; keep reading for it.
+                return;
+            }
+            if (skippedDestinations().contains(w)) {
                 setDest(Dest::Skip);
                 return;
             }
@@ -571,7 +527,7 @@ private:
             return;
         }
         if (w == QLatin1String("deff")) {
-            m_defaultFont = p;
+            m_html.setDefaultFont(p);
             return;
         }
         if (w == QLatin1String("uc")) {
@@ -621,7 +577,7 @@ private:
         }
         // Character formatting.
         else if (w == QLatin1String("plain")) {
-            st.fmt = CharFormat{};
+            st.fmt = TRtfCharFormat{};
         } else if (w == QLatin1String("b")) {
             st.fmt.bold = !hasParam || p != 0;
         } else if (w == QLatin1String("i")) {
@@ -662,9 +618,9 @@ private:
         } else if (w == QLatin1String("ilvl")) {
             m_para.ilvl = qBound(0, p, 8);
         } else if (w == QLatin1String("cell") || w == QLatin1String("nestcell")) {
-            endCell();
+            m_html.endCell();
         } else if (w == QLatin1String("row") || w == QLatin1String("nestrow")) {
-            endRow();
+            m_html.endRow();
         } else if (w == QLatin1String("trowd")) {
             m_para.inTable = true;
         }
@@ -725,10 +681,11 @@ private:
             return;
         case Dest::ColorTable:
             if (c == QLatin1Char(';')) {
-                m_colors.append(m_colorHasValue
+                m_html.addColor(m_colorHasValue
                                     ? RgbColor{qBound(0, m_red, 255), qBound(0, m_green, 255),
                                                qBound(0, m_blue, 255), true}
-                                    : RgbColor{});
+                                          .name()
+                                    : QString());
                 m_colorHasValue = false;
                 m_red = m_green = m_blue = 0;
             }
@@ -743,140 +700,50 @@ private:
         default:
             return;
         }
-        if (c.unicode() < 0x20 && c != QLatin1Char('\t'))
-            return;
-        QString& html = runFor();
-        switch (c.unicode()) {
-        case '&':
-            html += QStringLiteral("&amp;");
-            break;
-        case '<':
-            html += QStringLiteral("&lt;");
-            break;
-        case '>':
-            html += QStringLiteral("&gt;");
-            break;
-        case '"':
-            html += QStringLiteral("&quot;");
-            break;
-        default:
-            html += c;
-        }
+        m_html.addText(c, state().fmt, currentLink());
     }
 
     void addHtml(const QString& html)
     {
         if (state().dest != Dest::Normal)
             return;
-        runFor() += html;
-    }
-
-    // The run that text in the current format and link goes to.
-    QString& runFor()
-    {
-        const CharFormat& fmt = state().fmt;
-        const QString link = currentLink();
-        if (m_runOpen && !m_runs.isEmpty() && m_runFmt == fmt && m_runs.last().link == link)
-            return m_runs.last().html;
-        closeRunFormat();
-        m_runFmt = fmt;
-        m_runs.append(Run{openFormat(fmt), link});
-        m_runOpen = true;
-        return m_runs.last().html;
+        m_html.addHtml(html, state().fmt, currentLink());
     }
 
     QString currentLink() const
     {
         const GroupState& st = m_stack.back();
-        if (st.fieldIndex >= 0 && st.fieldIndex - 1 < m_fieldLinks.size() && st.fieldIndex > 0)
+        if (st.fieldIndex > 0 && st.fieldIndex - 1 < m_fieldLinks.size())
             return m_fieldLinks[st.fieldIndex - 1];
         return {};
     }
 
-    QString colorCss(int index) const
-    {
-        if (index <= 0 || index >= m_colors.size() || !m_colors[index].valid)
-            return {};
-        return m_colors[index].name();
-    }
+    // ---- blocks -------------------------------------------------------------------------------
 
-    QString openFormat(const CharFormat& f)
+    // The paragraph as the HTML side needs it, with its list resolved through the list tables.
+    TRtfBlock block() const
     {
-        QString html;
-        QString style;
-        if (f.font >= 0 && f.font != m_defaultFont) {
-            const auto it = m_fonts.constFind(f.font);
-            if (it != m_fonts.constEnd() && !it->name.isEmpty())
-                style += QStringLiteral("font-family:'") +
-                         escapeHtml(it->name).replace(QLatin1Char('\''), QString()) +
-                         QStringLiteral("';");
+        TRtfBlock b;
+        b.align = m_para.align;
+        b.inTable = m_para.inTable;
+        if (m_para.ls > 0) {
+            b.list = true;
+            b.level = m_para.ilvl;
+            const int listId = m_overrides.value(m_para.ls, -1);
+            const auto it = m_lists.constFind(listId);
+            int nfc = 23;
+            if (it != m_lists.constEnd() && b.level < it->nfc.size())
+                nfc = it->nfc[b.level];
+            b.ordered = nfc != 23 && nfc != 255;
+        } else if (m_para.oldList) {
+            b.list = true;
+            b.level = m_para.oldListLevel;
+            b.ordered = !m_para.oldListBullet;
         }
-        if (f.size != 24)
-            style += QStringLiteral("font-size:%1pt;").arg(f.size / 2.0);
-        const QString fg = colorCss(f.color);
-        if (!fg.isEmpty())
-            style += QStringLiteral("color:") + fg + QLatin1Char(';');
-        const QString bg = colorCss(f.background);
-        if (!bg.isEmpty())
-            style += QStringLiteral("background-color:") + bg + QLatin1Char(';');
-        if (f.bold)
-            html += QStringLiteral("<b>");
-        if (f.italic)
-            html += QStringLiteral("<i>");
-        if (f.underline)
-            html += QStringLiteral("<u>");
-        if (f.strike)
-            html += QStringLiteral("<s>");
-        if (!style.isEmpty())
-            html += QStringLiteral("<span style=\"") + style + QStringLiteral("\">");
-        m_closeFormat = closeFormat(f, !style.isEmpty());
-        return html;
+        return b;
     }
 
-    static QString closeFormat(const CharFormat& f, bool span)
-    {
-        QString html;
-        if (span)
-            html += QStringLiteral("</span>");
-        if (f.strike)
-            html += QStringLiteral("</s>");
-        if (f.underline)
-            html += QStringLiteral("</u>");
-        if (f.italic)
-            html += QStringLiteral("</i>");
-        if (f.bold)
-            html += QStringLiteral("</b>");
-        return html;
-    }
-
-    void closeRunFormat()
-    {
-        if (m_runOpen && !m_runs.isEmpty())
-            m_runs.last().html += m_closeFormat;
-        m_runOpen = false;
-    }
-
-    QString takeRuns()
-    {
-        closeRunFormat();
-        QString html;
-        QString openLink;
-        for (const Run& r : std::as_const(m_runs)) {
-            if (r.link != openLink) {
-                if (!openLink.isEmpty())
-                    html += QStringLiteral("</a>");
-                if (!r.link.isEmpty())
-                    html +=
-                        QStringLiteral("<a href=\"") + escapeHtml(r.link) + QStringLiteral("\">");
-                openLink = r.link;
-            }
-            html += r.html;
-        }
-        if (!openLink.isEmpty())
-            html += QStringLiteral("</a>");
-        m_runs.clear();
-        return html;
-    }
+    void paragraphBreak() { m_html.paragraphBreak(block()); }
 
     // ---- destinations -------------------------------------------------------------------------
 
@@ -884,8 +751,10 @@ private:
     {
         if (m_currentFont >= 0) {
             QString name = m_fontName.trimmed();
-            if (!name.isEmpty())
+            if (!name.isEmpty()) {
                 m_fonts[m_currentFont].name = name;
+                m_html.setFontName(m_currentFont, name);
+            }
         }
         m_fontName.clear();
     }
@@ -950,159 +819,6 @@ private:
         m_lists[m_pendingListId] = m_pendingList;
     }
 
-    // ---- blocks -------------------------------------------------------------------------------
-
-    bool listOf(const Paragraph& p, bool& ordered, int& level) const
-    {
-        if (p.ls > 0) {
-            level = p.ilvl;
-            const int listId = m_overrides.value(p.ls, -1);
-            const auto it = m_lists.constFind(listId);
-            int nfc = 23;
-            if (it != m_lists.constEnd() && level < it->nfc.size())
-                nfc = it->nfc[level];
-            ordered = nfc != 23 && nfc != 255;
-            return true;
-        }
-        if (p.oldList) {
-            level = p.oldListLevel;
-            ordered = !p.oldListBullet;
-            return true;
-        }
-        return false;
-    }
-
-    void paragraphBreak()
-    {
-        if (m_para.inTable)
-            m_cell += (m_cell.isEmpty() ? QString() : QStringLiteral("<br>")) + takeRuns();
-        else
-            endParagraph(true);
-    }
-
-    void endParagraph(bool forced)
-    {
-        if (m_para.inTable && !m_runs.isEmpty()) {
-            endCell();
-            endRow();
-            return;
-        }
-        const QString content = takeRuns();
-        if (!forced && content.isEmpty())
-            return;
-        closeTable();
-        bool ordered = false;
-        int level = 0;
-        if (listOf(m_para, ordered, level)) {
-            openListItem(ordered, level);
-            m_out += content;
-            return;
-        }
-        closeLists();
-        m_out += m_para.align.isEmpty() ? QStringLiteral("<p>")
-                                        : QStringLiteral("<p style=\"text-align:") + m_para.align +
-                                              QStringLiteral("\">");
-        m_out += content.isEmpty() ? QStringLiteral("&nbsp;") : content;
-        m_out += QStringLiteral("</p>\r\n");
-    }
-
-    struct OpenList
-    {
-        bool ordered;
-        bool itemOpen;
-    };
-
-    void closeTopList()
-    {
-        const OpenList top = m_listStack.takeLast();
-        if (top.itemOpen)
-            m_out += QStringLiteral("</li>");
-        m_out += top.ordered ? QStringLiteral("</ol>\r\n") : QStringLiteral("</ul>\r\n");
-    }
-
-    void openListItem(bool ordered, int level)
-    {
-        while (m_listStack.size() > level + 1)
-            closeTopList();
-        if (m_listStack.size() == level + 1 && m_listStack.last().ordered != ordered)
-            closeTopList();
-        if (m_listStack.size() == level + 1 && m_listStack.last().itemOpen) {
-            m_out += QStringLiteral("</li>");
-            m_listStack.last().itemOpen = false;
-        }
-        while (m_listStack.size() < level + 1) {
-            if (!m_listStack.isEmpty() && !m_listStack.last().itemOpen) {
-                m_out += QStringLiteral("<li>");
-                m_listStack.last().itemOpen = true;
-            }
-            m_out += ordered ? QStringLiteral("<ol>") : QStringLiteral("<ul>");
-            m_listStack.append(OpenList{ordered, false});
-        }
-        m_out += QStringLiteral("<li>");
-        m_listStack.last().itemOpen = true;
-    }
-
-    void closeLists()
-    {
-        while (!m_listStack.isEmpty())
-            closeTopList();
-    }
-
-    void endCell()
-    {
-        const QString rest = takeRuns();
-        if (!rest.isEmpty())
-            m_cell += (m_cell.isEmpty() ? QString() : QStringLiteral("<br>")) + rest;
-        m_rowCells.append(m_cell);
-        m_cell.clear();
-    }
-
-    void endRow()
-    {
-        if (!m_cell.isEmpty() || !m_runs.isEmpty())
-            endCell();
-        if (m_rowCells.isEmpty())
-            return;
-        closeLists();
-        if (!m_tableOpen) {
-            m_out += QStringLiteral("<table border=\"1\">\r\n");
-            m_tableOpen = true;
-        }
-        m_out += QStringLiteral("<tr>");
-        for (const QString& cell : std::as_const(m_rowCells))
-            m_out += QStringLiteral("<td>") + (cell.isEmpty() ? QStringLiteral("&nbsp;") : cell) +
-                     QStringLiteral("</td>");
-        m_out += QStringLiteral("</tr>\r\n");
-        m_rowCells.clear();
-    }
-
-    void closeTable()
-    {
-        if (!m_rowCells.isEmpty() || !m_cell.isEmpty())
-            endRow();
-        if (m_tableOpen) {
-            m_out += QStringLiteral("</table>\r\n");
-            m_tableOpen = false;
-        }
-    }
-
-    // Lone surrogates (a cut \u pair) would not survive UTF-8.
-    static QString sanitize(QString s)
-    {
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            const QChar c = s[i];
-            if (c.isHighSurrogate()) {
-                if (i + 1 < s.size() && s[i + 1].isLowSurrogate())
-                    ++i;
-                else
-                    s[i] = QChar(0xFFFD);
-            } else if (c.isLowSurrogate()) {
-                s[i] = QChar(0xFFFD);
-            }
-        }
-        return s;
-    }
-
     const QString& m_in;
     qsizetype m_pos = 0;
     QVector<GroupState> m_stack;
@@ -1112,13 +828,11 @@ private:
     int m_skipChars = 0;
     QByteArray m_bytes;
     QString m_docCodec;
-    int m_defaultFont = 0;
 
     QHash<int, FontInfo> m_fonts;
     int m_currentFont = -1;
     QString m_fontName;
 
-    QList<RgbColor> m_colors;
     bool m_colorHasValue = false;
     int m_red = 0, m_green = 0, m_blue = 0;
 
@@ -1139,17 +853,7 @@ private:
     int m_overrideListId = 0;
 
     Paragraph m_para;
-    QList<Run> m_runs;
-    CharFormat m_runFmt;
-    QString m_closeFormat;
-    bool m_runOpen = false;
-
-    QList<OpenList> m_listStack;
-    bool m_tableOpen = false;
-    QStringList m_rowCells;
-    QString m_cell;
-
-    QString m_out;
+    TRtfHtmlBuilder m_html;
 };
 
 } // namespace
