@@ -262,8 +262,8 @@ std::optional<TMRTSpellIssue> TMRTSpellChecker::findNext(const QString& text, in
   qsizetype i = qMax(0, from);
   while (i < n) {
     const QChar c = text[i];
-    // A quoted line is skipped to its end.
-    if (m_options.skipQuoted && !m_options.quoteChar.isEmpty()) {
+    // A quoted line is skipped to its end (checked where a line starts, and where the scan starts).
+    if (m_options.skipQuoted && !m_options.quoteChar.isEmpty() && (i == qMax(0, from) || text[i - 1] == QLatin1Char('\n'))) {
       qsizetype lineStart = i;
       while (lineStart > 0 && text[lineStart - 1] != QLatin1Char('\n'))
         --lineStart;
@@ -273,6 +273,7 @@ std::optional<TMRTSpellIssue> TMRTSpellChecker::findNext(const QString& text, in
       if (QStringView(text).mid(k).startsWith(m_options.quoteChar)) {
         while (i < n && text[i] != QLatin1Char('\n'))
           ++i;
+        ++i;
         prev.clear();
         continue;
       }
