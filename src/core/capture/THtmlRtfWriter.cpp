@@ -331,8 +331,14 @@ private:
 
     // ---- structure ----------------------------------------------------------------------------
 
+    // Formatting nested deeper than this changes nothing visible; ignoring it keeps the work per
+    // tag bounded for absurd input.
+    static constexpr qsizetype kMaxFormatDepth = 256;
+
     void pushFormat(const std::function<void(Format&)>& change, const QString& tag)
     {
+        if (m_formatTags.size() >= kMaxFormatDepth)
+            return;
         Format f = m_formats.last();
         change(f);
         m_formats.append(f);

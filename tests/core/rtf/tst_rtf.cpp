@@ -260,6 +260,15 @@ private Q_SLOTS:
             QVERIFY2(html.contains(w), qPrintable(w + QStringLiteral(" in ") + html));
     }
 
+    void deepUnclosedHtmlToRtf()
+    {
+        const QString html = QStringLiteral("<b><i>").repeated(50000) + QStringLiteral("x") +
+                             QStringLiteral("</u>").repeated(50000);
+        const QString rtf = ConvertToRTF(html);
+        QVERIFY(balanced(rtf));
+        QVERIFY(rtf.contains(QLatin1String("{\\b\\i x}")));
+    }
+
     void rtfPassesThroughBalanced()
     {
         QCOMPARE(ConvertToRTF(QStringLiteral("{\\rtf1 a}")), QStringLiteral("{\\rtf1 a}"));
