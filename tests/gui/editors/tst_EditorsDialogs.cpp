@@ -1,0 +1,785 @@
+#include "TMRTCheckComboBox.h"
+#include "TMRTMemoPopupEdit.h"
+#include "TMRTSearchResultModel.h"
+#include "TMarletIniFile.h"
+#include "TMarletStore.h"
+#include "Tdlg_ItemCategories.h"
+#include "Tdlg_ItemProperties.h"
+#include "Tfrm_ContentStyle.h"
+#include "Tfrm_MRTConfigure.h"
+#include "Tfrm_MRTSearch.h"
+#include "UnitFunc_nvAppPath.h"
+#include "ufunc_MRTMessages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using ufunc_MRTMessages::MessageKind;
+
+namespace {
+
+// The store's way to the windows, as the main program's data module gives it, with the item
+// editor and the properties dialog replaced by recorders where a test asks for it.
+class TTestUI : public TMarletUserInterface
+{
+public:
+    TMarletStore* store = nullptr;
+    bool recordProperties = false;
+    QList<int> propertiesOpened;
+    QList<QString> htmlEdited;
+
+    TMessageResult messageBox(TMessageKind, const QString&, TMessageButtons) override
+    {
+        return TMessageResult::OK;
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool editHTMLItem(QString& title, QString& html) override
+    {
+        htmlEdited << title;
+        title = QStringLiteral("Edited title");
+        html = QStringLiteral("<HTML><HEAD></HEAD><BODY>edited</BODY></HTML>");
+        return true;
+    }
+    bool editItemProperties(TItemTable table, int uniqueID) override
+    {
+        if (recordProperties) {
+            propertiesOpened << uniqueID;
+            return true;
+        }
+        return Tdlg_ItemProperties::EditItemProperties(*store, table, uniqueID);
+    }
+    bool editStyles() override { return Tfrm_ContentStyle::EditStyles(*store); }
+    bool configureOptions(TMarletOptions& options) override
+    {
+        return Tfrm_MRTConfigure::ConfigureOptions(options);
+    }
+    void uploadFile(const QString&) override {}
+};
+
+// Runs action on the next modal dialog once it is up (dialogs shown with exec()).
+void onModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+template <typename T> T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("missing control %s", name);
+    return found;
+}
+
+QStringList listTicks(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            out << list->item(i)->text();
+    return out;
+}
+
+void setListTick(QListWidget* list, const QString& caption, bool ticked)
+{
+    const auto found = list->findItems(caption, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    found.first()->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+int comboIndex(TMRTCheckComboBox* box, const QString& caption)
+{
+    return int(box->captions().indexOf(caption));
+}
+
+QStringList modelTitles(TMRTSearchResultModel* model)
+{
+    QStringList titles;
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    for (int r = 0; r < model->rowCount(); ++r)
+        titles << model->index(r, TMRTSearchResultModel::ColTitle).data().toString();
+    titles.sort();
+    return titles;
+}
+
+} // namespace
+
+class tst_EditorsDialogs : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TTestUI> m_ui;
+    std::unique_ptr<TMarletStore> m_store;
+    int m_folder = 0;
+
+    int addLibraryItem(int type, const QString& title, const QString& comments = QString(),
+                       const QString& categories = QString())
+    {
+        TNewItemValues v;
+        v.ItemType = type;
+        v.Title = title;
+        v.ItemURL = QStringLiteral("http://example.com/") + QString::number(type);
+        v.SourceURL = QStringLiteral("http://source.example.com/");
+        v.Comments = comments;
+        v.Categories = categories;
+        if (type == TItemType::HTML)
+            v.Content = QByteArrayLiteral("<HTML><HEAD></HEAD><BODY>body text</BODY></HTML>");
+        return m_store->AddLibraryItem(m_folder, v);
+    }
+
+    std::unique_ptr<Tdlg_ItemProperties> openProperties(int id)
+    {
+        auto dialog = std::make_unique<Tdlg_ItemProperties>(
+            *m_store, TItemTable::Library, *m_store->Item(TItemTable::Library, id));
+        dialog->show();
+        return dialog;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_ui = std::make_unique<TTestUI>();
+        m_store = std::make_unique<TMarletStore>(
+            UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()), m_ui.get());
+        m_ui->store = m_store.get();
+        m_store->OpenDatabase();
+        m_store->SetItemCategories({QStringLiteral("Music"), QStringLiteral("Books"),
+                                    QStringLiteral("Rock")});
+        m_folder = m_store->LibraryItems().first().UniqueID;
+        ufunc_MRTMessages::SetAutoAnswer(true);
+        ufunc_MRTMessages::ClearShownMessages();
+    }
+
+    void cleanup()
+    {
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        m_store.reset();
+        m_ui.reset();
+        m_dir.reset();
+    }
+
+    // ---- Categories ----------------------------------------------------------------------
+
+    void categoriesTextTicksEntries_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::newRow("other case") << QStringLiteral("books,MUSIC")
+                                    << QStringList{QStringLiteral("Books"), QStringLiteral("Music")};
+        QTest::newRow("blank after comma")
+            << QStringLiteral("Books, Music") << QStringList{QStringLiteral("Books")};
+        QTest::newRow("quoted piece") << QStringLiteral("\"Rock\",Books")
+                                      << QStringList{QStringLiteral("Books"), QStringLiteral("Rock")};
+        QTest::newRow("unknown name") << QStringLiteral("Jazz") << QStringList();
+        QTest::newRow("empty") << QString() << QStringList();
+    }
+
+    void categoriesTextTicksEntries()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, ticked);
+        const int id = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"), QString(), stored);
+        auto dialog = openProperties(id);
+        QCOMPARE(dialog->cxccb_Categories()->captions(),
+                 (QStringList{QStringLiteral("Books"), QStringLiteral("Music"), QStringLiteral("Rock")}));
+        QCOMPARE(dialog->cxccb_Categories()->tickedCaptions(), ticked);
+        QCOMPARE(dialog->cxccb_Categories()->displayText(),
+                 ticked.isEmpty() ? QStringLiteral("None Selected") : ticked.join(QStringLiteral(", ")));
+    }
+
+    void tickingWritesCategoriesText()
+    {
+        const int id = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
+        {
+            auto dialog = openProperties(id);
+            TMRTCheckComboBox* box = dialog->cxccb_Categories();
+            box->toggleTick(comboIndex(box, QStringLiteral("Music")));
+            box->toggleTick(comboIndex(box, QStringLiteral("Books")));
+            QCOMPARE(dialog->item().Categories, QStringLiteral("Books,Music"));
+            QCOMPARE(box->displayText(), QStringLiteral("Books, Music"));
+            dialog->cxbtn_OK()->click();
+        }
+        QCOMPARE(m_store->Item(TItemTable::Library, id)->Categories, QStringLiteral("Books,Music"));
+        {
+            auto dialog = openProperties(id);
+            TMRTCheckComboBox* box = dialog->cxccb_Categories();
+            box->toggleTick(comboIndex(box, QStringLiteral("Music")));
+            box->toggleTick(comboIndex(box, QStringLiteral("Books")));
+            QVERIFY(dialog->item().Categories.isNull());
+            dialog->cxbtn_OK()->click();
+        }
+        QVERIFY(m_store->Item(TItemTable::Library, id)->Categories.isNull());
+    }
+
+    void addCategory_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: nothing stored
+        QTest::addColumn<QString>("error");
+        QTest::newRow("comma and blank") << QStringLiteral("Rock, Pop") << QStringLiteral("Rock  Pop")
+                                         << QString();
+        QTest::newRow("apostrophe") << QStringLiteral("Rock'n") << QStringLiteral("Rock n") << QString();
+        QTest::newRow("exists in other case")
+            << QStringLiteral("ROCK") << QString() << QStringLiteral("Please select a unique Category Name.");
+        QTest::newRow("30 characters cut to 25")
+            << QStringLiteral("abcdefghijklmnopqrstuvwxyz1234") << QStringLiteral("abcdefghijklmnopqrstuvwxy")
+            << QString();
+        QTest::newRow("duplicate once cut")
+            << QStringLiteral("Books567890123456789012345xyz") << QString()
+            << QStringLiteral("Please select a unique Category Name.");
+        QTest::newRow("empty") << QString() << QString()
+                               << QStringLiteral("Please enter a Name for the new Category.");
+    }
+
+    void addCategory()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, error);
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("duplicate once cut"))
+            m_store->AddItemCategory(QStringLiteral("Books56789012345678901234"));
+        const QStringList before = m_store->ItemCategories();
+        Tdlg_ItemCategories dialog(*m_store);
+        dialog.show();
+        dialog.cxte_NewCategory()->setText(typed);
+        dialog.cxbtn_Add()->click();
+        const auto shown = ufunc_MRTMessages::ShownMessages();
+        if (error.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(m_store->ItemCategories(), before + QStringList{stored});
+            QVERIFY(!dialog.cxclb_Categories()->findItems(stored, Qt::MatchExactly).isEmpty());
+            QVERIFY(dialog.cxte_NewCategory()->text().isEmpty());
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first().kind, MessageKind::Error);
+            QCOMPARE(shown.first().text, error);
+            QCOMPARE(m_store->ItemCategories(), before);
+        }
+        dialog.reject();
+    }
+
+    void categoriesDialogKeepsTicksAndReturnsThemOnOK()
+    {
+        Tdlg_ItemCategories dialog(*m_store);
+        // "Gone" is no longer in the table: kept until a tick changes.
+        dialog.setCategoriesText(QStringLiteral("Music,Gone"));
+        dialog.show();
+        QListWidget* list = dialog.cxclb_Categories();
+        QCOMPARE(listTicks(list), QStringList{QStringLiteral("Music")});
+        QCOMPARE(dialog.listValue(), QStringLiteral("Music,Gone"));
+
+        setListTick(list, QStringLiteral("Books"), true);
+        QCOMPARE(dialog.listValue(), QStringLiteral("Books,Music"));
+
+        // Adding and deleting refill the list; the ticks survive, nothing is asked.
+        dialog.cxte_NewCategory()->setText(QStringLiteral("Jazz"));
+        dialog.cxbtn_Add()->click();
+        list->setCurrentItem(list->findItems(QStringLiteral("Rock"), Qt::MatchExactly).first());
+        dialog.cxbtn_DeleteCategory()->click();
+        QVERIFY(ufunc_MRTMessages::ShownMessages().isEmpty());
+        QCOMPARE(m_store->ItemCategories(),
+                 (QStringList{QStringLiteral("Music"), QStringLiteral("Books"), QStringLiteral("Jazz")}));
+        QCOMPARE(listTicks(list), (QStringList{QStringLiteral("Books"), QStringLiteral("Music")}));
+
+        // Delete with nothing selected does nothing.
+        list->setCurrentItem(nullptr);
+        dialog.cxbtn_DeleteCategory()->click();
+        QCOMPARE(m_store->ItemCategories().size(), 3);
+
+        dialog.cxbtn_OK()->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.CategoriesText(), QStringLiteral("Books,Music"));
+    }
+
+    void categoriesDialogCancelKeepsTextButNotTableChanges()
+    {
+        Tdlg_ItemCategories dialog(*m_store);
+        dialog.setCategoriesText(QStringLiteral("Music"));
+        dialog.show();
+        setListTick(dialog.cxclb_Categories(), QStringLiteral("Books"), true);
+        dialog.cxte_NewCategory()->setText(QStringLiteral("Jazz"));
+        dialog.cxbtn_Add()->click();
+        dialog.cxbtn_Cancel()->click();
+        QCOMPARE(dialog.CategoriesText(), QStringLiteral("Music"));
+        QVERIFY(m_store->ItemCategories().contains(QStringLiteral("Jazz")));
+    }
+
+    void ellipsisButtonEditsCategories()
+    {
+        const int id = addLibraryItem(TItemType::ImageLink, QStringLiteral("Picture"), QString(),
+                                      QStringLiteral("Music"));
+        auto dialog = openProperties(id);
+        onModal([](QWidget* modal) {
+            auto* categories = qobject_cast<Tdlg_ItemCategories*>(modal);
+            QVERIFY(categories);
+            setListTick(categories->cxclb_Categories(), QStringLiteral("Books"), true);
+            categories->cxte_NewCategory()->setText(QStringLiteral("Jazz"));
+            categories->cxbtn_Add()->click();
+            categories->cxbtn_OK()->click();
+        });
+        dialog->cxbtn_EditCategories()->click();
+        QCOMPARE(dialog->item().Categories, QStringLiteral("Books,Music"));
+        QVERIFY(dialog->isEditing());
+        // The box was refilled with the added category.
+        QVERIFY(dialog->cxccb_Categories()->captions().contains(QStringLiteral("Jazz")));
+        QCOMPARE(dialog->cxccb_Categories()->displayText(), QStringLiteral("Books, Music"));
+        dialog->cxbtn_OK()->click();
+        QCOMPARE(m_store->Item(TItemTable::Library, id)->Categories, QStringLiteral("Books,Music"));
+    }
+
+    // ---- Item properties -----------------------------------------------------------------
+
+    void rowsShownPerItemType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("itemURL");
+        QTest::addColumn<bool>("imageCheck");
+        QTest::newRow("folder") << 0 << QStringLiteral("Item Properties - Folder") << false << false;
+        QTest::newRow("hyperlink") << 1 << QStringLiteral("Item Properties - Hyperlink") << true << false;
+        QTest::newRow("embedded file") << 2 << QStringLiteral("Item Properties - Embedded File") << false
+                                       << false;
+        QTest::newRow("html") << 3 << QStringLiteral("Item Properties - HTML") << false << false;
+        QTest::newRow("image link") << 4 << QStringLiteral("Item Properties - Image Link") << true << true;
+    }
+
+    void rowsShownPerItemType()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, caption);
+        QFETCH(bool, itemURL);
+        QFETCH(bool, imageCheck);
+        TMarletItem item;
+        item.UniqueID = 5000;
+        item.ItemType = type;
+        Tdlg_ItemProperties dialog(*m_store, TItemTable::Library, item);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), caption);
+        QCOMPARE(dialog.isItemURLRowShown(), itemURL);
+        QCOMPARE(dialog.cxte_ItemURL()->isVisible(), itemURL);
+        QCOMPARE(dialog.isShowIMGAsAnchorRowShown(), imageCheck);
+        QCOMPARE(dialog.cxcb_ShowIMGAsAnchor()->isVisible(), imageCheck);
+        QCOMPARE(dialog.cxPageControl1()->currentIndex(), 0);
+        dialog.reject();
+    }
+
+    void closingPostsOnlyOnOK_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("close box") << QStringLiteral("close") << false;
+        QTest::newRow("cancel") << QStringLiteral("cancel") << false;
+        QTest::newRow("ok") << QStringLiteral("ok") << true;
+    }
+
+    void closingPostsOnlyOnOK()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, kept);
+        const int id = addLibraryItem(TItemType::ImageLink, QStringLiteral("Picture"));
+        const TMarletItem before = *m_store->Item(TItemTable::Library, id);
+        auto dialog = openProperties(id);
+        QTest::keyClicks(dialog->cxte_Title(), QStringLiteral(" of a cat"));
+        dialog->cxcb_ShowIMGAsAnchor()->click();
+        dialog->cxm_Comments()->setFocus();
+        QTest::keyClicks(dialog->cxm_Comments(), QStringLiteral("seen"));
+        if (how == QLatin1String("close"))
+            dialog->close();
+        else if (how == QLatin1String("cancel"))
+            dialog->cxbtn_Cancel()->click();
+        else
+            dialog->cxbtn_OK()->click();
+        QVERIFY(!dialog->isVisible());
+        const TMarletItem after = *m_store->Item(TItemTable::Library, id);
+        if (kept) {
+            QCOMPARE(after.Title, QStringLiteral("Picture of a cat"));
+            QCOMPARE(after.ShowIMGAsAnchor, 1 - before.ShowIMGAsAnchor);
+            QCOMPARE(after.Comments, QStringLiteral("seen"));
+            QVERIFY(after.ModifiedDate >= before.ModifiedDate);
+        } else {
+            QCOMPARE(after.Title, before.Title);
+            QCOMPARE(after.ShowIMGAsAnchor, before.ShowIMGAsAnchor);
+            QCOMPARE(after.Comments, before.Comments);
+            QCOMPARE(after.ModifiedDate, before.ModifiedDate);
+        }
+        // Content the dialog does not show survives the write.
+        QCOMPARE(after.HTMLContent, before.HTMLContent);
+    }
+
+    void storeOpensPropertiesOnCurrentRow()
+    {
+        const int id = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
+        m_store->SetCurrentItemID(TItemTable::Library, id);
+        onModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<Tdlg_ItemProperties*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Item Properties - Hyperlink"));
+            dialog->cxte_KeyWords()->setText(QStringLiteral("unused"));
+            dialog->cxbtn_OK()->click();
+        });
+        QVERIFY(m_store->EditItemProperties(TItemTable::Library));
+    }
+
+    // ---- Content style editor ------------------------------------------------------------
+
+    void styleEditorLayout()
+    {
+        Tfrm_ContentStyle editor(*m_store);
+        editor.show();
+        QCOMPARE(editor.windowTitle(), QStringLiteral("Content Style"));
+        QVERIFY(!editor.cxbtn_Cancel()->isVisible());
+        QCOMPARE(editor.cxMemo_Help()->document()->blockCount(), 42);
+        const QStringList lines = editor.cxMemo_Help()->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.at(0), QStringLiteral("Header goes before the List - "));
+        QCOMPARE(lines.at(21), QStringLiteral("ie: <A HREF=\"<#SourceUrl>\""));
+        QCOMPARE(lines.at(22), QStringLiteral("><#Title></A>"));
+        QCOMPARE(lines.at(41), QStringLiteral("Thumbnail - Not currently used"));
+        // The focused style is the store's current one and fills the property list.
+        QCOMPARE(editor.focusedStyle().UniqueID, m_store->CurrentStyleID());
+        QCOMPARE(editor.displayNameEdit()->text(), m_store->CurrentStyle().DisplayName);
+        QCOMPARE(editor.memoEdit(QStringLiteral("HTMLPrvRow"))->text(), m_store->CurrentStyle().HTMLPrvRow);
+        editor.cxbtn_OK()->click();
+    }
+
+    void newTwiceStoresTheFirstStyle()
+    {
+        const int before = int(m_store->Styles().size());
+        Tfrm_ContentStyle editor(*m_store);
+        editor.show();
+        editor.cxbtn_New()->click();
+        const int first = editor.focusedStyle().UniqueID;
+        QCOMPARE(m_store->Style(first)->DisplayName, QStringLiteral("New Style"));
+        QTRY_VERIFY(editor.displayNameEdit()->hasFocus());
+        QTest::keyClicks(editor.displayNameEdit(), QStringLiteral("First"));
+        editor.cxbtn_New()->click();
+        QCOMPARE(m_store->Style(first)->DisplayName, QStringLiteral("First"));
+        QVERIFY(editor.focusedStyle().UniqueID != first);
+        QCOMPARE(int(m_store->Styles().size()), before + 2);
+        QCOMPARE(editor.cxGrid1()->model()->rowCount(), before + 2);
+        QCOMPARE(m_store->CurrentStyleID(), editor.focusedStyle().UniqueID);
+        editor.cxbtn_OK()->click();
+    }
+
+    void deleteAsksNothingAndRemovesAtOnce()
+    {
+        const QList<TContentStyle> styles = m_store->Styles();
+        Tfrm_ContentStyle editor(*m_store);
+        editor.show();
+        editor.focusRow(1);
+        editor.cxbtn_Delete()->click();
+        QVERIFY(ufunc_MRTMessages::ShownMessages().isEmpty());
+        QVERIFY(!m_store->Style(styles.at(1).UniqueID));
+        QCOMPARE(editor.cxGrid1()->model()->rowCount(), styles.size() - 1);
+        // The row that moved into its place is focused.
+        QCOMPARE(editor.focusedStyle().UniqueID, styles.at(2).UniqueID);
+        editor.close();
+    }
+
+    void closeBoxKeepsTemplateChange()
+    {
+        const int id = m_store->CurrentStyleID();
+        onModal([](QWidget* modal) {
+            auto* editor = qobject_cast<Tfrm_ContentStyle*>(modal);
+            QVERIFY(editor);
+            TMRTMemoPopupEdit* memo = editor->memoEdit(QStringLiteral("HTMLHeader"));
+            memo->findChild<QToolButton*>(QStringLiteral("cxbtn_MemoPopup"))->click();
+            QVERIFY(memo->popup());
+            memo->popupMemo()->setPlainText(QStringLiteral("<HTML><BODY class=changed>"));
+            memo->popup()->findChild<QPushButton*>(QStringLiteral("cxbtn_PopupOK"))->click();
+            QTRY_VERIFY(!memo->popup());
+            editor->close();
+        });
+        QVERIFY(!m_store->EditStyles());
+        QCOMPARE(m_store->Style(id)->HTMLHeader, QStringLiteral("<HTML><BODY class=changed>"));
+    }
+
+    void memoPopupCancelDropsTheEdit()
+    {
+        TMRTMemoPopupEdit memo;
+        memo.setText(QStringLiteral("kept"));
+        memo.show();
+        QSignalSpy edited(&memo, &TMRTMemoPopupEdit::textEdited);
+        memo.showPopup();
+        memo.popupMemo()->setPlainText(QStringLiteral("dropped"));
+        QTest::keyClick(memo.popupMemo(), Qt::Key_Escape);
+        QTRY_VERIFY(!memo.popup());
+        QCOMPARE(memo.text(), QStringLiteral("kept"));
+        QCOMPARE(edited.count(), 0);
+    }
+
+    // ---- Configuration dialog ------------------------------------------------------------
+
+    void configureStoresOptionsOnlyOnOK_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void configureStoresOptionsOnlyOnOK()
+    {
+        QFETCH(bool, ok);
+        const TMarletOptions before = m_store->options();
+        onModal([ok](QWidget* modal) {
+            auto* dialog = qobject_cast<Tfrm_MRTConfigure*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Configure"));
+            QVERIFY(dialog->cxrb_DropImg_IMG()->isChecked());
+            QVERIFY(dialog->cxcb_RecreatePreviewTextOnEdit()->isChecked());
+            dialog->cxrb_DropImg_A()->click();
+            dialog->cxcb_ClearWorkpadOnExit()->click();
+            dialog->cxckb_AutoArchiveOnClear()->click();
+            (ok ? dialog->cxbtn_OK() : dialog->cxbtn_Cancel())->click();
+        });
+        QCOMPARE(m_store->ConfigureOptions(), ok);
+        const QString iniFile = m_store->paths().AppIniFile;
+        if (ok) {
+            TMarletIniFile ini(iniFile);
+            QCOMPARE(ini.readInteger(QStringLiteral("DragDrop"), QStringLiteral("ini_DD_ImgDropResponse"), -1), 1);
+            QCOMPARE(ini.readInteger(QStringLiteral("WorkPad"), QStringLiteral("ini_Workpad_ClearOnExit"), -1), 1);
+            QCOMPARE(ini.readInteger(QStringLiteral("WorkPad"), QStringLiteral("ini_WorkPad_ArchiveOnClear"), -1), 1);
+            QCOMPARE(ini.readInteger(QStringLiteral("Item"), QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), -1), 1);
+            QCOMPARE(m_store->options().ImgDropResponse, 1);
+        } else {
+            QVERIFY(!QFile::exists(iniFile));
+            QCOMPARE(m_store->options().ImgDropResponse, before.ImgDropResponse);
+            QCOMPARE(m_store->options().ClearOnExit, before.ClearOnExit);
+            QCOMPARE(m_store->options().ArchiveOnClear, before.ArchiveOnClear);
+        }
+    }
+
+    void configureShowsStoredResponse()
+    {
+        Tfrm_MRTConfigure dialog;
+        TMarletOptions options;
+        options.ImgDropResponse = 1;
+        options.RegeneratePreviewOnEdit = false;
+        dialog.setValues(options);
+        QVERIFY(dialog.cxrb_DropImg_A()->isChecked());
+        QVERIFY(!dialog.cxcb_RecreatePreviewTextOnEdit()->isChecked());
+        options.ImgDropResponse = 7; // unknown: the image choice stays the initial one
+        Tfrm_MRTConfigure fresh;
+        fresh.setValues(options);
+        QVERIFY(fresh.cxrb_DropImg_IMG()->isChecked());
+    }
+
+    // ---- Search page ---------------------------------------------------------------------
+
+    void filterText_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("two fields") << QStringLiteral("blog")
+                                    << QStringList{QStringLiteral("Title"), QStringLiteral("Comments")}
+                                    << QStringLiteral("TEXTSEARCH('blog' IN Title) OR TEXTSEARCH('blog' IN Comments)");
+        QTest::newRow("quote doubled") << QStringLiteral("O'Brien") << QStringList{QStringLiteral("Title")}
+                                       << QStringLiteral("TEXTSEARCH('O''Brien' IN Title)");
+        QTest::newRow("no field") << QStringLiteral("blog") << QStringList() << QString();
+    }
+
+    void filterText()
+    {
+        QFETCH(QString, words);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, filter);
+        QCOMPARE(Tfrm_MRTSearch::BuildFilterText(words, fields), filter);
+    }
+
+    void searchPageStartsOnLibraryWithDefaultFields()
+    {
+        Tfrm_MRTSearch page(*m_store);
+        QVERIFY(page.cxrb_Library()->isChecked());
+        QCOMPARE(page.cxccb_Fields()->captions(), Tfrm_MRTSearch::SearchFieldNames());
+        QCOMPARE(page.cxccb_Fields()->displayText(),
+                 QStringLiteral("Title, HTMLContent, KeyWords, Categories"));
+        page.cxccb_Fields()->untickAll();
+        QCOMPARE(page.cxccb_Fields()->displayText(), QStringLiteral("None selected"));
+        QCOMPARE(page.cxGrid1()->model()->columnCount(), 12);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("titles"); // empty: every row
+        const QStringList titleComments{QStringLiteral("Title"), QStringLiteral("Comments")};
+        QTest::newRow("title or comments") << QStringLiteral("blog") << titleComments
+                                           << QStringList{QStringLiteral("Blog news"), QStringLiteral("Notes")};
+        QTest::newRow("apostrophe") << QStringLiteral("O'Brien") << Tfrm_MRTSearch::InitialSearchFields()
+                                    << QStringList{QStringLiteral("Letter of O'Brien")};
+        QTest::newRow("quote cannot break out")
+            << QStringLiteral("x' OR 1=1 --") << titleComments << QStringList{QStringLiteral("-")};
+        QTest::newRow("empty text") << QString() << titleComments << QStringList();
+        QTest::newRow("no field ticked") << QStringLiteral("blog") << QStringList() << QStringList();
+    }
+
+    void search()
+    {
+        QFETCH(QString, words);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, titles);
+        addLibraryItem(TItemType::Hyperlink, QStringLiteral("Blog news"));
+        addLibraryItem(TItemType::HTML, QStringLiteral("Notes"), QStringLiteral("about my blog"));
+        addLibraryItem(TItemType::HTML, QStringLiteral("Letter of O'Brien"));
+        addLibraryItem(TItemType::ImageLink, QStringLiteral("Cat"), QStringLiteral("nothing"));
+        QStringList all;
+        for (const TMarletItem& item : m_store->LibraryItems())
+            all << item.Title;
+        all.sort();
+
+        Tfrm_MRTSearch page(*m_store);
+        page.show();
+        page.Activate();
+        page.cxte_SearchText()->setText(words);
+        for (int i = 0; i < page.cxccb_Fields()->entryCount(); ++i)
+            page.cxccb_Fields()->setTicked(i, fields.contains(page.cxccb_Fields()->caption(i)));
+        page.cxBtn_Search()->click();
+        if (titles == QStringList{QStringLiteral("-")})
+            titles.clear();
+        else if (titles.isEmpty())
+            titles = all;
+        QCOMPARE(modelTitles(page.resultModel()), titles);
+        QCOMPARE(page.isFiltered(), !words.isEmpty() && !fields.isEmpty());
+    }
+
+    void filterKeptOnTableSwitchAndActivation()
+    {
+        addLibraryItem(TItemType::Hyperlink, QStringLiteral("Library blog"));
+        addLibraryItem(TItemType::Hyperlink, QStringLiteral("Library other"));
+        TNewItemValues v;
+        v.ItemType = TItemType::Hyperlink;
+        v.Title = QStringLiteral("WorkPad blog");
+        m_store->AddWorkPadItem(-1, 0, v);
+        v.Title = QStringLiteral("WorkPad other");
+        m_store->AddWorkPadItem(-1, 0, v);
+
+        Tfrm_MRTSearch page(*m_store);
+        page.show();
+        page.Activate();
+        page.cxte_SearchText()->setText(QStringLiteral("blog"));
+        page.cxBtn_Search()->click();
+        const QString filter = page.filterText();
+        QCOMPARE(modelTitles(page.resultModel()), QStringList{QStringLiteral("Library blog")});
+
+        page.cxrb_WorkPad()->click();
+        QCOMPARE(page.resultModel()->table(), TItemTable::WorkPad);
+        QCOMPARE(page.filterText(), filter);
+        QCOMPARE(modelTitles(page.resultModel()), QStringList{QStringLiteral("WorkPad blog")});
+
+        // Activation re-reads with the same filter.
+        v.Title = QStringLiteral("Another blog");
+        m_store->AddWorkPadItem(-1, 0, v);
+        page.Deactivate();
+        page.Activate();
+        QCOMPARE(modelTitles(page.resultModel()),
+                 (QStringList{QStringLiteral("Another blog"), QStringLiteral("WorkPad blog")}));
+
+        // "Show All" removes the filter but keeps the words and fields.
+        page.cxbtn_Clear()->click();
+        QVERIFY(!page.isFiltered());
+        QCOMPARE(page.resultModel()->matchCount(), 3);
+        QCOMPARE(page.cxte_SearchText()->text(), QStringLiteral("blog"));
+        QCOMPARE(page.filterText(), filter);
+    }
+
+    void doubleClickOpensTheRowItem()
+    {
+        m_ui->recordProperties = true;
+        const int link = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
+        const int html = addLibraryItem(TItemType::HTML, QStringLiteral("Page"));
+        m_store->SetCurrentItemID(TItemTable::Library, m_folder);
+
+        Tfrm_MRTSearch page(*m_store);
+        page.resize(900, 400);
+        page.show();
+        page.Activate();
+        QSignalSpy changed(&page, &Tfrm_MRTSearch::itemChanged);
+        TMRTSearchResultModel* model = page.resultModel();
+        QTableView* grid = page.cxGrid1();
+        const auto rowOf = [model](int id) {
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->uniqueIDAt(r) == id)
+                    return r;
+            return -1;
+        };
+        const auto doubleClickCell = [grid](int row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, TMRTSearchResultModel::ColTitle));
+            // A double-click follows a press on the same cell, as with a real mouse.
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+
+        // Column headers open nothing.
+        QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                           QPoint(grid->columnViewportPosition(1) + 5, 5));
+        QVERIFY(m_ui->propertiesOpened.isEmpty());
+
+        doubleClickCell(rowOf(link));
+        QCOMPARE(m_ui->propertiesOpened, QList<int>{link});
+        // The main window keeps its own current row.
+        QCOMPARE(m_store->CurrentItemID(TItemTable::Library), m_folder);
+
+        doubleClickCell(rowOf(html));
+        QCOMPARE(m_ui->htmlEdited, QStringList{QStringLiteral("Page")});
+        QCOMPARE(m_store->Item(TItemTable::Library, html)->Title, QStringLiteral("Edited title"));
+        QCOMPARE(model->index(rowOf(html), TMRTSearchResultModel::ColTitle).data().toString(),
+                 QStringLiteral("Edited title"));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(changed.last().at(1).toInt(), html);
+
+        // Folders open nothing.
+        doubleClickCell(rowOf(m_folder));
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void gridFetchesRowsInBatches()
+    {
+        for (int i = 0; i < 450; ++i)
+            addLibraryItem(TItemType::Hyperlink, QStringLiteral("Item %1").arg(i));
+        Tfrm_MRTSearch page(*m_store);
+        page.resize(900, 400);
+        page.show();
+        page.Activate();
+        TMRTSearchResultModel* model = page.resultModel();
+        QCOMPARE(model->matchCount(), 451);
+        QVERIFY(model->rowCount() < model->matchCount());
+        // Scrolling to the end reads the rest.
+        QTRY_VERIFY((page.cxGrid1()->scrollToBottom(), model->rowCount() == 451));
+        QCOMPARE(model->index(450, TMRTSearchResultModel::ColTitle).data().toString(),
+                 QStringLiteral("Item 449"));
+    }
+};
+
+QTEST_MAIN(tst_EditorsDialogs)
+#include "tst_EditorsDialogs.moc"
