@@ -1,6 +1,5 @@
 #include "TMRTUploadBodyDevice.h"
 
-#include <QCoreApplication>
 
 TMRTUploadBodyDevice::TMRTUploadBodyDevice(QIODevice& source,
                                            std::function<bool(qint64, qint64)> progress,
@@ -15,15 +14,20 @@ qint64 TMRTUploadBodyDevice::size() const
     return m_source.size();
 }
 
+bool TMRTUploadBodyDevice::seek(qint64 pos)
+{
+    if (!m_source.seek(pos))
+        return false;
+    m_done = pos;
+    return QIODevice::seek(pos);
+}
+
 qint64 TMRTUploadBodyDevice::readData(char* data, qint64 maxSize)
 {
-    if (!m_cancelled && m_progress) {
-        // The transport waits with user input held back; the Cancel click is taken here.
-        // Socket notifiers stay excluded so that the transport is not re-entered mid-read.
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-        if (!m_progress(m_done, m_source.size()))
-            m_cancelled = true;
-    }
+    // No events are handled here: the transport is in the middle of sending, and a nested
+    // send would put the body's pieces out of order.
+    if (!m_cancelled && m_progress && !m_progress(m_done, m_source.size()))
+        m_cancelled = true;
     if (m_cancelled) {
         setErrorString(tr("The upload was cancelled."));
         return -1;

@@ -5,8 +5,7 @@
 #include <functional>
 
 // Read-only view of a request body file for a long upload: every read reports how far the
-// body has gone, lets the window handle the user's clicks (so its Cancel button works while the
-// transport waits) and fails once the upload was cancelled, which ends the call with an error.
+// body has gone and fails once the upload was cancelled, which ends the call with an error.
 class TMRTUploadBodyDevice : public QIODevice
 {
     Q_OBJECT
@@ -16,8 +15,8 @@ public:
     TMRTUploadBodyDevice(QIODevice& source, std::function<bool(qint64, qint64)> progress,
                          QObject* parent = nullptr);
 
-    bool isSequential() const override { return true; }
     qint64 size() const override;
+    bool seek(qint64 pos) override;
     bool cancelled() const { return m_cancelled; }
 
 protected:

@@ -23,6 +23,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryFile>
+#include <QTimer>
+#include <QCoreApplication>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -367,6 +369,20 @@ bool Tfrm_MRT_UploadFile::uploadWithProgress(const QString& blogID, const QStrin
             m_progress->setValue(int(done * 1000 / total));
         return !m_cancelRequested;
     });
+    // The transport's wait holds user input back. A timer that fires between the transport's
+    // own steps (never inside a send) lets the held clicks through, so Cancel can be pressed;
+    // everything else of the dialog is disabled and the dialog is modal.
+    QTimer inputPump;
+    bool pumping = false;
+    inputPump.setInterval(50);
+    connect(&inputPump, &QTimer::timeout, this, [&pumping] {
+        if (pumping)
+            return;
+        pumping = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        pumping = false;
+    });
+    inputPump.start();
     const QByteArray answer = TXmlRpcClient::post(
         TXmlRpcClient::address(m_blog.Host, m_blog.Port, m_blog.EndPoint), body, bodyFile.size(),
         m_blog.TimeoutSeconds);

@@ -1,0 +1,887 @@
+// The publishing windows against local blog servers on 127.0.0.1: the Python blog server of
+// tests/support for real exchanges, and the scripted in-process server where an answer must be
+// shaped (RSD documents, blog lists, odd identifiers).
+
+#include "TMRTBlogManager.h"
+#include "TMRTBlogServices.h"
+#include "TMarletStore.h"
+#include "TTestBlogServer.h"
+#include "TTestHttpServer.h"
+#include "Tfrm_MRTBlogManager.h"
+#include "Tfrm_MRTPublisherWizard.h"
+#include "Tfrm_MRT_UploadFile.h"
+#include "Tfrm_PublishDestinations.h"
+#include "ufunc_MRTGui.h"
+#include "ufunc_MRTMessages.h"
+#include "ufunc_MRTPublishingGui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using ufunc_MRTMessages::MessageKind;
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+
+// The blog client's user interface as the main program wires it: messages become the message
+// wrappers (recorded by the test hooks), the dialogs are the real windows.
+class TWindowsBlogUI : public TMRTBlogUserInterface
+{
+public:
+    TMRTBlogManager* blog = nullptr;
+    int uploadDialogs = 0;
+
+    void showMessage(TMessageKind kind, const QString& text) override
+    {
+        if (kind == TMessageKind::Error)
+            ufunc_MRTMessages::MessageError(nullptr, text);
+        else
+            ufunc_MRTMessages::MessageInfo(nullptr, text);
+    }
+    void beginBusy() override { ufunc_MRTGui::BeginBusy(); }
+    void endBusy() override { ufunc_MRTGui::EndBusy(); }
+    bool showPublisherList() override
+    {
+        return ufunc_MRTPublishingGui::ShowPublisherList(nullptr, *blog);
+    }
+    void uploadFileDialog(const QString& localFile, QString& url) override
+    {
+        ++uploadDialogs;
+        ufunc_MRTPublishingGui::UploadFileDialog(nullptr, *blog, localFile, url);
+    }
+    void uploadFileList(QStringList& files) override
+    {
+        ufunc_MRTPublishingGui::UploadFileList(nullptr, *blog, files);
+    }
+};
+
+// Runs `action` on the next modal window of type T once it is showing.
+template <typename T>
+void whenModal(std::function<void(T*)> action)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, action] {
+        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(window);
+        }
+    });
+    timer->start();
+}
+
+QList<ufunc_MRTMessages::ShownMessage> messagesOf(MessageKind kind)
+{
+    QList<ufunc_MRTMessages::ShownMessage> result;
+    for (const auto& message : ufunc_MRTMessages::ShownMessages())
+        if (message.kind == kind)
+            result << message;
+    return result;
+}
+
+QByteArray xmlAnswer(const QByteArray& value)
+{
+    return TTestHttpServer::xmlResponse(
+        "<?xml version=\"1.0\"?>\r\n<methodResponse><params><param><value>" + value +
+        "</value></param></params></methodResponse>");
+}
+
+QByteArray blogStruct(const QByteArray& id, const QByteArray& name, const QByteArray& url)
+{
+    return "<struct><member><name>url</name><value><string>" + url +
+           "</string></value></member><member><name>blogid</name><value><string>" + id +
+           "</string></value></member><member><name>blogName</name><value><string>" + name +
+           "</string></value></member></struct>";
+}
+
+QByteArray htmlAnswer(const QByteArray& html)
+{
+    return TTestHttpServer::httpResponse(200, html, {{"Content-Type", "text/html"}});
+}
+
+template <typename T>
+T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+} // namespace
+
+class TstPublishingWindows : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TMarletStore> m_store;
+    std::unique_ptr<TWindowsBlogUI> m_ui;
+    std::unique_ptr<TMRTBlogManager> m_blog;
+    TTestBlogServer m_server;
+
+    TPublisherRecord serverPublisher(int api, const QString& name = QStringLiteral("Test Blog"))
+    {
+        TPublisherRecord row;
+        row.DisplayName = name;
+        row.SupportedAPI = api;
+        row.Host = m_server.hostWithPort();
+        row.EndPoint = QStringLiteral("/xmlrpc");
+        row.Port = 80;
+        row.UName = QStringLiteral("alice");
+        row.PWD = QStringLiteral("secret");
+        row.BlogID = QStringLiteral("1");
+        row.URL = m_server.baseAddress() + QLatin1Char('/');
+        return row;
+    }
+    void clearPublishers()
+    {
+        for (const TPublisherRecord& row : m_store->Publishers())
+            m_store->DeletePublisher(row.UniqueID);
+    }
+    QLabel* label(QObject* window, const char* name) { return child<QLabel>(window, name); }
+    QLineEdit* edit(QObject* window, const char* name) { return child<QLineEdit>(window, name); }
+    void clickNext(Tfrm_MRTPublisherWizard& wizard)
+    {
+        child<QPushButton>(&wizard, "cxbtn_Next")->click();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_store = std::make_unique<TMarletStore>(
+            UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
+        m_store->OpenDatabase();
+        m_ui = std::make_unique<TWindowsBlogUI>();
+        m_blog = std::make_unique<TMRTBlogManager>(m_store.get(), m_ui.get());
+        m_blog->TimeoutSeconds = 20;
+        m_ui->blog = m_blog.get();
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorText()));
+        // Message boxes are answered without being shown (confirmations get queued answers).
+        ufunc_MRTMessages::SetAutoAnswer(true);
+    }
+
+    void init()
+    {
+        ufunc_MRTMessages::ClearShownMessages();
+        clearPublishers();
+        m_blog->ResetPublisher();
+    }
+
+    void cleanup()
+    {
+        ufunc_MRTGui::ForceEndBusy();
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // ---- Wizard: discovery -----------------------------------------------------------------
+
+    void discovery_data()
+    {
+        QTest::addColumn<QByteArray>("page");      // home page at /blog/ ("" = no server)
+        QTest::addColumn<QByteArray>("rsd");       // RSD document at /rsd.xml
+        QTest::addColumn<QString>("server");       // "Server" box afterwards
+        QTest::addColumn<QString>("endPoint");
+        QTest::addColumn<QString>("blogID");
+        QTest::addColumn<int>("pageAfterNext");
+
+        QTest::newRow("generator WordPress")
+            << QByteArray("<html><head><meta name=\"generator\" content=\"WordPress 6.1\" />"
+                          "</head></html>")
+            << QByteArray() << QStringLiteral("WordPress")
+            << QStringLiteral("/blog/xmlrpc.php") << QStringLiteral("") << int(Tfrm_MRTPublisherWizard::PageBlogServer);
+        QTest::newRow("RSD engine decides, first entry taken")
+            << QByteArray("<html><head><link rel=\"EditURI\" type=\"application/rsd+xml\" "
+                          "href=\"@/rsd.xml\" /></head></html>")
+            << QByteArray("<?xml version=\"1.0\"?><rsd version=\"1.0\"><service>"
+                          "<engineName>Blogger</engineName><apis>"
+                          "<api name=\"MetaWeblog\" apiLink=\"@/api/first\" blogID=\"77\"/>"
+                          "<api name=\"Blogger\" preferred=\"true\" apiLink=\"@/api/second\" "
+                          "blogID=\"88\"/></apis></service></rsd>")
+            << QStringLiteral("Blogger") << QStringLiteral("/api/first") << QStringLiteral("77") << int(Tfrm_MRTPublisherWizard::PageLogin);
+        QTest::newRow("RSD api walk skips unknown names")
+            << QByteArray("<html><head><link rel=\"EditURI\" href=\"@/rsd.xml\"></head></html>")
+            << QByteArray("<?xml version=\"1.0\"?>\n<rsd version=\"1.0\">\n\t<service>\r\n"
+                          "<apis><api name=\"Atom\" apiLink=\"@/atom\" blogID=\"5\"/>"
+                          "<api name=\"MetaWeblog\" apiLink=\"@/xmlrpc.php\" blogID=\"6\"/>"
+                          "</apis></service></rsd>")
+            << QStringLiteral("MetaWebLog API") << QStringLiteral("/xmlrpc.php") << QStringLiteral("6") << int(Tfrm_MRTPublisherWizard::PageLogin);
+        QTest::newRow("plain page")
+            << QByteArray("<html><head><title>x</title></head></html>") << QByteArray() << QStringLiteral("")
+            << QStringLiteral("") << QStringLiteral("") << int(Tfrm_MRTPublisherWizard::PageBlogServer);
+    }
+
+    void discovery()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, rsd);
+        QFETCH(QString, server);
+        QFETCH(QString, endPoint);
+        QFETCH(QString, blogID);
+        QFETCH(int, pageAfterNext);
+
+        TTestHttpServer http;
+        QVERIFY(http.listen());
+        const QByteArray base = http.baseAddress().toUtf8();
+        http.addResponse(htmlAnswer(page.replace('@', base)));
+        if (!rsd.isEmpty())
+            http.addResponse(TTestHttpServer::xmlResponse(rsd.replace('@', base)));
+
+        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        wizard.show();
+        edit(&wizard, "cxte_RSDURL")->setText(http.baseAddress() + QStringLiteral("/blog/"));
+        clickNext(wizard);
+
+        QCOMPARE(wizard.currentPage(), pageAfterNext);
+        QVERIFY(wizard.isEnabled());
+        QCOMPARE(child<QComboBox>(&wizard, "cxcb_Server")->currentText(), server);
+        QCOMPARE(wizard.DiscoveredBlogID(), blogID);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        const QString status = label(&wizard, "cxlbl_RSD")->text();
+        if (server.isEmpty()) {
+            QCOMPARE(status, QStringLiteral("Unable to discover Blog information.") + kCRLF +
+                                 kCRLF + QStringLiteral("Proceed to Manual Setup."));
+            return;
+        }
+        QCOMPARE(edit(&wizard, "cxte_Host")->text(), http.baseAddress().mid(7));
+        QCOMPARE(edit(&wizard, "cxte_EndPoint")->text(), endPoint);
+        QVERIFY2(status.startsWith(QStringLiteral("Success.") + kCRLF +
+                                   QStringLiteral("Blog server found at ")),
+                 qPrintable(status));
+        QVERIFY(status.endsWith(QStringLiteral("Using ") + server + kCRLF + kCRLF +
+                                QStringLiteral("Proceed to Login.")));
+    }
+
+    void discoveryOfHostedBlogSendsNothing()
+    {
+        const QString domain = TMRTBlogServices::HostedBlogDomain(10);
+        QVERIFY(domain.startsWith(QLatin1Char('.')));
+        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        wizard.show();
+        // Typed without a protocol: it is put in front and written back.
+        edit(&wizard, "cxte_RSDURL")->setText(QStringLiteral("  carol") + domain + QStringLiteral("/ "));
+        clickNext(wizard);
+        QCOMPARE(edit(&wizard, "cxte_RSDURL")->text(),
+                 QStringLiteral("http://carol") + domain + QStringLiteral("/"));
+        QCOMPARE(edit(&wizard, "cxte_UserName")->text(), QStringLiteral("carol"));
+        QCOMPARE(child<QComboBox>(&wizard, "cxcb_Server")->currentText(), QStringLiteral("Blogger"));
+        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageLogin));
+        QVERIFY(!edit(&wizard, "cxte_Host")->isEnabled());
+    }
+
+    void discoveryOfUnreachableAddress()
+    {
+        TTestHttpServer closed;
+        QVERIFY(closed.listen());
+        const QString address = closed.baseAddress() + QStringLiteral("/");
+        closed.addClose();
+        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        wizard.show();
+        edit(&wizard, "cxte_RSDURL")->setText(address);
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
+        QCOMPARE(label(&wizard, "cxlbl_RSD")->text(),
+                 QStringLiteral("Unable to discover Blog information.") + kCRLF + kCRLF +
+                     QStringLiteral("Proceed to Manual Setup."));
+        QVERIFY(wizard.isEnabled());
+        QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+    }
+
+    // ---- Wizard: server types, buttons ------------------------------------------------------
+
+    void serverTypeRules()
+    {
+        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        wizard.show();
+        auto* server = child<QComboBox>(&wizard, "cxcb_Server");
+        QStringList names;
+        for (int i = 0; i < server->count(); ++i)
+            names << server->itemText(i);
+        QCOMPARE(names, QStringLiteral("Blogger,Blogware,TypePad,WordPress,SquareSpace,BlogHarbor,"
+                                "Blogger API,MetaWebLog API,MovableType API")
+                     .split(QLatin1Char(',')));
+        QVERIFY(!child<QPushButton>(&wizard, "cxbtn_Previous")->isEnabled());
+        QVERIFY(!wizard.act_OK()->isEnabled());
+        QVERIFY(!child<QPushButton>(&wizard, "btn_TestRSD")->isVisible());
+
+        edit(&wizard, "cxte_RSDURL")->clear(); // empty address: nothing tried, page 2 follows
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
+        QVERIFY(label(&wizard, "cxlbl_RSD")->text().isEmpty());
+
+        server->setCurrentText(QStringLiteral("WordPress"));
+        QCOMPARE(edit(&wizard, "cxte_EndPoint")->text(), QStringLiteral("/wordpress/xmlrpc.php"));
+        QVERIFY(!edit(&wizard, "cxte_Host")->text().isEmpty());
+        QVERIFY(edit(&wizard, "cxte_Host")->isEnabled());
+        QCOMPARE(label(&wizard, "cxlbl_ManualSetup")->text(),
+                 QStringLiteral("Configure Host and EndPoint ") + kCRLF +
+                     QStringLiteral("before proceeding to Login."));
+
+        edit(&wizard, "cxte_Host")->setText(QStringLiteral("blog.example.org"));
+        edit(&wizard, "cxte_ServerPort")->setText(QStringLiteral("8080"));
+        server->setCurrentText(QStringLiteral("Blogger API")); // keeps what was typed
+        QCOMPARE(edit(&wizard, "cxte_Host")->text(), QStringLiteral("blog.example.org"));
+        QCOMPARE(edit(&wizard, "cxte_ServerPort")->text(), QStringLiteral("80"));
+
+        server->setCurrentText(QStringLiteral("TypePad"));
+        QCOMPARE(edit(&wizard, "cxte_EndPoint")->text(), QStringLiteral("/t/api"));
+        QVERIFY(!edit(&wizard, "cxte_Host")->isEnabled());
+        QVERIFY(!edit(&wizard, "cxte_ServerPort")->isEnabled());
+        QCOMPARE(label(&wizard, "cxlbl_ManualSetup")->text(),
+                 QStringLiteral("Setup Complete") + kCRLF + kCRLF +
+                     QStringLiteral("Proceed to Login."));
+    }
+
+    // ---- Wizard: login test and the blog list ----------------------------------------------
+
+    void loginTest_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("page");
+        QTest::newRow("success") << QStringLiteral("secret") << QStringLiteral("Login Success.") << int(Tfrm_MRTPublisherWizard::PageSelectBlog);
+        QTest::newRow("refused") << QStringLiteral("wrong") << QStringLiteral("Unable to Login.") << int(Tfrm_MRTPublisherWizard::PageLogin);
+    }
+
+    void loginTest()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, status);
+        QFETCH(int, page);
+        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        TPublisherWizardValues values;
+        values.SupportedAPI = 2;
+        values.Host = m_server.hostWithPort();
+        values.EndPoint = QStringLiteral("/xmlrpc");
+        values.Port = 80;
+        values.UName = QStringLiteral("alice");
+        values.PWD = password;
+        wizard.setValues(values);
+        wizard.show();
+        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
+        clickNext(wizard);
+        child<QPushButton>(&wizard, "cxbtn_Login")->click();
+        QCOMPARE(label(&wizard, "cxlbl_Login")->text(), status);
+        QCOMPARE(wizard.currentPage(), page);
+        QVERIFY(wizard.isEnabled());
+        if (page == Tfrm_MRTPublisherWizard::PageLogin) {
+            const auto errors = messagesOf(MessageKind::Error);
+            QCOMPARE(errors.size(), 1);
+            QVERIFY(errors[0].text.contains(QStringLiteral("Bad login/pass combination.")));
+        }
+    }
+
+    void blogListPreselection_data()
+    {
+        QTest::addColumn<QString>("address"); // page 1 address box
+        QTest::addColumn<QString>("storedBlogID");
+        QTest::addColumn<QString>("expectedID");
+        QTest::addColumn<QString>("expectedName");
+
+        QTest::newRow("stored BlogID") << QStringLiteral("http://") << QStringLiteral("b2") << QStringLiteral("b2") << QStringLiteral("Second");
+        QTest::newRow("address, ignoring case") << QStringLiteral("HTTP://ONE.example.org") << QStringLiteral("") << QStringLiteral("b1") << QStringLiteral("First");
+        QTest::newRow("no match keeps the last row")
+            << QStringLiteral("http://none.example.org") << QStringLiteral("") << QStringLiteral("123456789012345") << QStringLiteral("A name longer than thirty char");
+    }
+
+    void blogListPreselection()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, storedBlogID);
+        QFETCH(QString, expectedID);
+        QFETCH(QString, expectedName);
+
+        TTestHttpServer http;
+        QVERIFY(http.listen());
+        http.addResponse(xmlAnswer(
+            "<array><data><value>" + blogStruct("b1", "First", "http://one.example.org/blog/") +
+            "</value><value>" + blogStruct("b2", "Second", "http://two.example.org/") +
+            "</value><value>" +
+            blogStruct("1234567890123456789", "A name longer than thirty characters",
+                       "http://three.example.org/a/very/long/address/that/goes/on/and/on/") +
+            "</value></data></array>"));
+
+        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        TPublisherWizardValues values;
+        values.SupportedAPI = 2;
+        values.Host = http.baseAddress().mid(7);
+        values.EndPoint = QStringLiteral("/xmlrpc");
+        values.Port = 80;
+        values.URL = address;
+        values.BlogID = storedBlogID;
+        values.DisplayName = QStringLiteral("Old");
+        wizard.setValues(values);
+        wizard.show();
+        QCOMPARE(wizard.windowTitle(), QStringLiteral("Publisher Wizard - Old"));
+        clickNext(wizard); // login page
+        clickNext(wizard); // blog list
+        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageSelectBlog));
+        auto* blogs = child<QStandardItemModel>(&wizard, "cds_BlogLookup");
+        QCOMPARE(blogs->rowCount(), 3);
+        QCOMPARE(blogs->item(2, 2)->text().size(), 50);
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageFinished));
+        QVERIFY(wizard.act_OK()->isEnabled());
+        QVERIFY(!child<QPushButton>(&wizard, "cxbtn_Next")->isEnabled());
+        wizard.act_OK()->trigger();
+        QCOMPARE(wizard.result(), int(QDialog::Accepted));
+        QCOMPARE(wizard.values().BlogID, expectedID);
+        QCOMPARE(wizard.values().DisplayName, expectedName);
+        QCOMPARE(wizard.values().Port, 80);
+        QCOMPARE(wizard.values().SupportedAPI, 2);
+    }
+
+    void emptyBlogListKeepsPage()
+    {
+        TTestHttpServer http;
+        QVERIFY(http.listen());
+        http.addResponse(xmlAnswer("<array><data></data></array>"));
+        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        TPublisherWizardValues values;
+        values.SupportedAPI = 2;
+        values.Host = http.baseAddress().mid(7);
+        values.EndPoint = QStringLiteral("/xmlrpc");
+        values.Port = 80;
+        wizard.setValues(values);
+        wizard.show();
+        clickNext(wizard);
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageLogin));
+        QVERIFY(ufunc_MRTMessages::ShownMessages().isEmpty());
+    }
+
+    // ---- Publisher list --------------------------------------------------------------------
+
+    void publisherListNewEditDelete()
+    {
+        Tfrm_PublishDestinations list(*m_blog);
+        list.show();
+        int wizards = 0;
+        bool finish = true;
+        QString title = QStringLiteral("Via Wizard");
+        connect(&list, &Tfrm_PublishDestinations::wizardCreated, this, [&](QWidget* widget) {
+            ++wizards;
+            auto* wizard = static_cast<Tfrm_MRTPublisherWizard*>(widget);
+            QTimer::singleShot(0, wizard, [&, wizard] {
+                if (!finish) {
+                    wizard->act_Cancel()->trigger();
+                    return;
+                }
+                if (wizard->currentPage() == Tfrm_MRTPublisherWizard::PageRSD) {
+                    edit(wizard, "cxte_RSDURL")->clear();
+                    clickNext(*wizard);
+                    child<QComboBox>(wizard, "cxcb_Server")->setCurrentText(QStringLiteral("MetaWebLog API"));
+                    edit(wizard, "cxte_Host")->setText(m_server.hostWithPort());
+                    edit(wizard, "cxte_EndPoint")->setText(QStringLiteral("/xmlrpc"));
+                    edit(wizard, "cxte_UserName")->setText(QStringLiteral("alice"));
+                    edit(wizard, "cxte_Password")->setText(QStringLiteral("secret"));
+                }
+                while (wizard->currentPage() != Tfrm_MRTPublisherWizard::PageFinished) {
+                    const int before = wizard->currentPage();
+                    clickNext(*wizard);
+                    if (wizard->currentPage() == before)
+                        break;
+                }
+                edit(wizard, "cxte_PublisherName")->setText(title);
+                wizard->act_OK()->trigger();
+            });
+        });
+
+        // "New" closed with "&Cancel" adds nothing.
+        finish = false;
+        list.NewPublisher();
+        QCOMPARE(m_store->Publishers().size(), 0);
+
+        // "Edit" on an empty list makes a new row.
+        finish = true;
+        list.EditPublisher();
+        QCOMPARE(wizards, 2);
+        QList<TPublisherRecord> rows = m_store->Publishers();
+        QCOMPARE(rows.size(), 1);
+        const int id = rows[0].UniqueID;
+        QCOMPARE(rows[0].DisplayName, title);
+        QCOMPARE(rows[0].SupportedAPI, 2);
+        QCOMPARE(rows[0].PWD, QStringLiteral("secret"));
+        QCOMPARE(rows[0].BlogID, QStringLiteral("1"));
+        QCOMPARE(rows[0].PublisherType, 1);
+
+        // Editing keeps the UniqueID; the wizard opens on the manual setup page.
+        title = QStringLiteral("Renamed");
+        list.focusPublisher(id);
+        list.EditPublisher();
+        rows = m_store->Publishers();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].UniqueID, id);
+        QCOMPARE(rows[0].DisplayName, title);
+        QCOMPARE(child<QTableView>(&list, "cxGrid_Publishers")->model()->index(0, 0).data().toString(),
+                 title);
+
+        ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::No);
+        list.DeletePublisher();
+        QCOMPARE(m_store->Publishers().size(), 1);
+        ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
+        list.DeletePublisher();
+        QCOMPARE(m_store->Publishers().size(), 0);
+        const auto confirms = messagesOf(MessageKind::Confirmation);
+        QCOMPARE(confirms.size(), 2);
+        QCOMPARE(confirms[0].text, QStringLiteral("Confirm deletion of Publisher."));
+        QVERIFY(!child<QPushButton>(&list, "cxbtn_OK")->isHidden());
+        QVERIFY(child<QPushButton>(&list, "cxbtn_Cancel")->isHidden());
+    }
+
+    // ---- Upload dialog ---------------------------------------------------------------------
+
+    void uploadReturnsURL()
+    {
+        const int id = m_store->InsertPublisher(serverPublisher(2));
+        Q_UNUSED(id);
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("picture.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, 'x'));
+        file.close();
+
+        QString url;
+        QString remoteAtOpen;
+        QString remoteAfterPick;
+        whenModal<Tfrm_MRT_UploadFile>([&](Tfrm_MRT_UploadFile* dialog) {
+            remoteAtOpen = edit(dialog, "cxte_RemoteFile")->text();
+            edit(dialog, "cxte_RemoteFile")->setText(QStringLiteral("typed.png"));
+            // Picking a local file through the file dialog replaces the typed name.
+            ufunc_MRTMessages::QueueFileAnswer({path});
+            dialog->BrowseLocalFile();
+            remoteAfterPick = edit(dialog, "cxte_RemoteFile")->text();
+            edit(dialog, "cxte_RemoteFile")->clear(); // empty: sent under the local name
+            dialog->UploadFile();
+            dialog->act_OK()->trigger();
+        });
+        m_blog->UploadFileDialog(files.filePath(QStringLiteral("other.gif")), url);
+        QCOMPARE(remoteAtOpen, QStringLiteral("other.gif"));
+        QCOMPARE(remoteAfterPick, QStringLiteral("picture.png"));
+        QCOMPARE(url, m_server.baseAddress() + QStringLiteral("/media/picture.png"));
+        const auto infos = messagesOf(MessageKind::Information);
+        QCOMPARE(infos.size(), 1);
+        QCOMPARE(infos[0].text, QStringLiteral("File uploaded to \"") + url + QStringLiteral("\"."));
+        const QJsonArray uploads = m_server.state().value(QStringLiteral("uploads")).toArray();
+        QVERIFY(!uploads.isEmpty());
+        const QJsonObject last = uploads.last().toObject();
+        QCOMPARE(last.value(QStringLiteral("type")).toString(), QStringLiteral("application/octet-stream"));
+        QCOMPARE(last.value(QStringLiteral("name")).toString(), QStringLiteral("picture.png"));
+        QCOMPARE(last.value(QStringLiteral("size")).toInt(), 308);
+    }
+
+    void uploadOutcomes_data()
+    {
+        QTest::addColumn<int>("api");
+        QTest::addColumn<QByteArray>("answer"); // "" = the blog server
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no URL returned") << 2 << QByteArray("<struct></struct>") << true
+                                         << int(MessageKind::Information) << QStringLiteral("File Not uploaded.");
+        QTest::newRow("Blogger-only publisher") << 1 << QByteArray() << true << int(MessageKind::Information)
+                                                << QStringLiteral("MetaWebLog API is required to upload files.");
+        QTest::newRow("missing local file") << 2 << QByteArray() << false << int(MessageKind::Error)
+                                            << QStringLiteral("Unable to locate local file.\r\n\r\n@");
+        QTest::newRow("server fault") << 2 << QByteArray("fault") << true << int(MessageKind::Error)
+                                      << QStringLiteral("Blog server returned error.\r\n\r\nError Message: No room\r\nError Code: 500");
+    }
+
+    void uploadOutcomes()
+    {
+        QFETCH(int, api);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, fileExists);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+
+        TTestHttpServer http;
+        QVERIFY(http.listen());
+        TPublisherRecord row = serverPublisher(api);
+        if (!answer.isEmpty()) {
+            row.Host = http.baseAddress().mid(7);
+            if (answer == "fault")
+                http.addResponse(TTestHttpServer::xmlResponse(
+                    "<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+                    "<member><name>faultCode</name><value><int>500</int></value></member>"
+                    "<member><name>faultString</name><value><string>No room</string></value>"
+                    "</member></struct></value></fault></methodResponse>"));
+            else
+                http.addResponse(xmlAnswer(answer));
+        }
+        m_store->InsertPublisher(row);
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("notes.txt"));
+        if (fileExists) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("hello");
+        }
+        message.replace(QLatin1Char('@'), path);
+
+        Tfrm_MRT_UploadFile dialog(*m_blog);
+        dialog.setLocalFile(path);
+        dialog.show();
+        if (api == 1) {
+            QVERIFY(!child<QAction>(&dialog, "act_UploadFile")->isEnabled());
+            const auto errors = messagesOf(MessageKind::Error);
+            QCOMPARE(errors.size(), 1);
+            QCOMPARE(errors[0].text, QStringLiteral("MetaWebLog API or higher currently required to upload files."));
+            ufunc_MRTMessages::ClearShownMessages();
+        }
+        dialog.UploadFile();
+        const auto shown = ufunc_MRTMessages::ShownMessages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(int(shown[0].kind), kind);
+        QCOMPARE(shown[0].text, message);
+        QVERIFY(dialog.uploadedURL().isEmpty());
+        QVERIFY(dialog.isEnabled());
+        QVERIFY(dialog.act_OK()->isEnabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void uploadCopyAndCloseBox()
+    {
+        m_store->InsertPublisher(serverPublisher(3));
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("a.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a");
+        file.close();
+        QString url = QStringLiteral("stale");
+        QString shownURL;
+        QString copied;
+        whenModal<Tfrm_MRT_UploadFile>([&](Tfrm_MRT_UploadFile* dialog) {
+            dialog->UploadFile();
+            shownURL = dialog->uploadedURL();
+            dialog->CopyURL();
+            copied = QApplication::clipboard()->text();
+            dialog->close(); // the close box returns no address
+        });
+        m_blog->UploadFileDialog(path, url);
+        QVERIFY(!shownURL.isEmpty());
+        QCOMPARE(copied, shownURL);
+        QVERIFY(url.isEmpty());
+        const auto infos = messagesOf(MessageKind::Information);
+        QCOMPARE(infos.size(), 2);
+        QVERIFY(infos[1].text.endsWith(QStringLiteral("\r\nHas been Copied to the clipboard.")));
+    }
+
+    void uploadFileListSkipsEmptyPaths()
+    {
+        m_store->InsertPublisher(serverPublisher(2));
+        QTemporaryDir files;
+        QStringList paths;
+        for (const char* name : {"one.txt", "", "two.txt"}) {
+            if (!*name) {
+                paths << QString();
+                continue;
+            }
+            QFile file(files.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(name);
+            paths << file.fileName();
+        }
+        int opened = 0;
+        std::function<void(Tfrm_MRT_UploadFile*)> drive = [&](Tfrm_MRT_UploadFile* dialog) {
+            ++opened;
+            if (opened == 1) {
+                dialog->UploadFile(); // the second one closes without uploading
+                whenModal<Tfrm_MRT_UploadFile>(drive);
+            }
+            dialog->act_OK()->trigger();
+        };
+        whenModal<Tfrm_MRT_UploadFile>(drive);
+        m_blog->UploadFileList(paths);
+        QCOMPARE(opened, 2);
+        QCOMPARE(paths, QStringList({m_server.baseAddress() + QStringLiteral("/media/one.txt")}));
+    }
+
+    void largeUploadShowsProgressAndCancels()
+    {
+        m_store->InsertPublisher(serverPublisher(2));
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("big.bin"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block(64 * 1024, 'b');
+        for (qint64 written = 0; written < Tfrm_MRT_UploadFile::kProgressThreshold * 3; written += block.size())
+            file.write(block);
+        file.close();
+
+        Tfrm_MRT_UploadFile dialog(*m_blog);
+        dialog.setLocalFile(path);
+        dialog.show();
+        auto* progress = child<QProgressBar>(&dialog, "pb_Upload");
+        auto* cancel = child<QPushButton>(&dialog, "cxbtn_CancelUpload");
+        int maxProgress = 0;
+        bool cancelUsable = false;
+        auto watch = connect(progress, &QProgressBar::valueChanged, this, [&](int value) {
+            maxProgress = std::max(maxProgress, value);
+            cancelUsable = cancelUsable || (cancel->isVisible() && cancel->isEnabled() &&
+                                            !dialog.act_OK()->isEnabled());
+        });
+        dialog.UploadFile();
+        QVERIFY(maxProgress > 900);
+        QVERIFY(cancelUsable);
+        QCOMPARE(dialog.uploadedURL(), m_server.baseAddress() + QStringLiteral("/media/big.bin"));
+        const QJsonArray uploads = m_server.state().value(QStringLiteral("uploads")).toArray();
+        QCOMPARE(uploads.last().toObject().value(QStringLiteral("size")).toInt(),
+                 int(Tfrm_MRT_UploadFile::kProgressThreshold * 3));
+        disconnect(watch);
+
+        // Cancelling part-way: no address, no error box, the dialog usable again.
+        ufunc_MRTMessages::ClearShownMessages();
+        connect(progress, &QProgressBar::valueChanged, cancel, [cancel](int value) {
+            if (value > 0 && cancel->isEnabled())
+                cancel->click();
+        });
+        dialog.UploadFile();
+        QVERIFY(dialog.uploadedURL().isEmpty());
+        QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+        QVERIFY(dialog.isEnabled());
+        QVERIFY(dialog.act_OK()->isEnabled());
+        QVERIFY(child<QAction>(&dialog, "act_UploadFile")->isEnabled());
+        QVERIFY(progress->parentWidget()->isHidden());
+    }
+
+    // ---- Blog Manager page -----------------------------------------------------------------
+
+    void blogManagerListsRefocusesAndDeletes()
+    {
+        const int id = m_store->InsertPublisher(serverPublisher(2));
+        m_blog->SelectPublisher(id);
+        QStringList titles;
+        for (int i = 0; i < 5; ++i) {
+            const QString title = QStringLiteral("Post %1 %2").arg(QTime::currentTime().msecsSinceStartOfDay()).arg(i);
+            QString postID;
+            QVERIFY(m_blog->MetaWeblogNewPost(QStringLiteral("1"), [&] {
+                TmetaWeblog_GetPost post;
+                post.title = title;
+                post.description = QStringLiteral("Body");
+                return post;
+            }(), true, postID));
+            titles.prepend(title);
+        }
+
+        Tfrm_MRTBlogManager page(*m_blog);
+        page.show();
+        auto* count = child<QSpinBox>(&page, "dxBarSpinEdit_BLogItemCount");
+        QCOMPARE(count->value(), 10);
+        QCOMPARE(count->minimum(), 1);
+        QCOMPARE(count->maximum(), 100);
+        // Typing is taken at once, without leaving the box.
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("3"));
+        QCOMPARE(count->value(), 3);
+
+        QList<bool> allowClose;
+        connect(&page, &Tfrm_MRT_X_BaseEmbedForm::allowCloseChanged, this,
+                [&](bool allow) { allowClose << allow; });
+        page.Activate(); // selects the first publisher and loads its posts
+        QCOMPARE(allowClose, QList<bool>({false, true}));
+        auto* grid = child<QTableView>(&page, "cxGrid1");
+        auto gridTitles = [grid] {
+            QStringList shown;
+            for (int row = 0; row < grid->model()->rowCount(); ++row)
+                shown << grid->model()->index(row, Tfrm_MRTBlogManager::ColTitle).data().toString();
+            return shown;
+        };
+        QCOMPARE(gridTitles(), titles.mid(0, 3));
+        QCOMPARE(page.focusedPostID(), grid->model()->index(0, 0).data().toString());
+
+        // The focused post stays focused across a refresh.
+        const QString second = grid->model()->index(1, 0).data().toString();
+        page.focusPost(second);
+        page.BlogRefreshList();
+        QCOMPARE(page.focusedPostID(), second);
+
+        // No and Cancel change nothing; Yes deletes on the server and reloads.
+        for (auto answer : {QMessageBox::No, QMessageBox::Cancel}) {
+            ufunc_MRTMessages::QueueMessageAnswer(answer);
+            page.BlogDelete();
+        }
+        QVERIFY(m_server.state().value(QStringLiteral("deleted")).toArray().isEmpty());
+        ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
+        page.BlogDelete();
+        QCOMPARE(m_server.state().value(QStringLiteral("deleted")).toArray().first().toString(), second);
+        QCOMPARE(gridTitles(), QStringList({titles[0], titles[2], titles[3]}));
+        // The deleted post is gone, so the newest one is focused.
+        QCOMPARE(page.focusedPostID(), grid->model()->index(0, 0).data().toString());
+        QCOMPARE(messagesOf(MessageKind::Confirmation).first().text,
+                 QStringLiteral("Confirm permanent deletion of Blog post from Server."));
+        QVERIFY(page.AllowClose());
+    }
+
+    void blogManagerDeleteSendsWholeNumber()
+    {
+        TTestHttpServer http;
+        QVERIFY(http.listen());
+        const QByteArray titles =
+            "<array><data><value><struct>"
+            "<member><name>dateCreated</name><value><dateTime.iso8601>20240101T10:00:00</dateTime.iso8601></value></member>"
+            "<member><name>userid</name><value><string>7</string></value></member>"
+            "<member><name>postid</name><value><string>0042</string></value></member>"
+            "<member><name>title</name><value><string>Old</string></value></member>"
+            "</struct></value></data></array>";
+        http.addResponse(xmlAnswer(titles));
+        http.addResponse(xmlAnswer("<boolean>1</boolean>"));
+        http.addResponse(xmlAnswer(titles));
+        TPublisherRecord row = serverPublisher(3);
+        row.Host = http.baseAddress().mid(7);
+        m_store->InsertPublisher(row);
+
+        Tfrm_MRTBlogManager page(*m_blog);
+        page.show();
+        page.Activate();
+        QCOMPARE(page.focusedPostID(), QStringLiteral("0042"));
+        ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
+        page.BlogDelete();
+        QCOMPARE(http.requestCount(), 3);
+        const QByteArray request = http.requests().at(1);
+        QVERIFY(request.contains("blogger.deletePost"));
+        QVERIFY2(request.contains("<string>42</string>"), request.constData());
+        QVERIFY(!request.contains("0042"));
+    }
+
+    void blogManagerWithBloggerOnlyPublisher()
+    {
+        m_store->InsertPublisher(serverPublisher(1));
+        Tfrm_MRTBlogManager page(*m_blog);
+        page.Activate();
+        m_ui->uploadDialogs = 0;
+        ufunc_MRTMessages::ClearShownMessages();
+        page.BlogUploadFile();
+        QCOMPARE(m_ui->uploadDialogs, 0);
+        const auto infos = messagesOf(MessageKind::Information);
+        QCOMPARE(infos.size(), 1);
+        QCOMPARE(infos[0].text, QStringLiteral("MetaWebLog API is required to upload files."));
+    }
+};
+
+QTEST_MAIN(TstPublishingWindows)
+#include "tst_PublishingWindows.moc"
