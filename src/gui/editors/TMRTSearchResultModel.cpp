@@ -1,5 +1,6 @@
 #include "TMRTSearchResultModel.h"
 
+#include "SQLiteDatabase.h"
 #include "TMarletStore.h"
 #include "TMarletTemplateRenderer.h"
 
@@ -16,6 +17,26 @@ QString firstLine(const QString& text)
     if (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
     return line;
+}
+
+QDateTime dateValue(const QString& text)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!value.isValid())
+        value = QDateTime::fromString(text, Qt::ISODate);
+    return value;
+}
+
+// The grid's columns only: no HTML content, blobs or whole memos are read for a list row.
+QString gridRowQuery(TItemTable table)
+{
+    return QStringLiteral("SELECT UniqueID, ItemType, Title, SourceURL, ItemURL, PreviewText, "
+                          "KeyWords, Categories, AutoGeneratePreview, ShowIMGAsAnchor, "
+                          "CreationDate, ModifiedDate, substr(Comments, 1, 2000) FROM %1 "
+                          "WHERE UniqueID = ?1")
+        .arg(table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad"));
 }
 
 } // namespace
@@ -41,12 +62,36 @@ int TMRTSearchResultModel::uniqueIDAt(int row) const
 
 TMarletItem TMRTSearchResultModel::readRow(int uniqueID) const
 {
-    if (std::optional<TMarletItem> item = m_store.Item(m_table, uniqueID))
-        return *item;
-    // Deleted meanwhile: the row stays as an empty line until the next re-read.
-    TMarletItem gone;
-    gone.UniqueID = uniqueID;
-    return gone;
+    QList<TMarletItem> rows;
+    readRows({uniqueID}, rows);
+    return rows.first();
+}
+
+void TMRTSearchResultModel::readRows(const QList<int>& uniqueIDs, QList<TMarletItem>& into) const
+{
+    TSQLiteStatement st = m_store.database().prepare(gridRowQuery(m_table));
+    for (const int id : uniqueIDs) {
+        TMarletItem item;
+        item.UniqueID = id;
+        st.reset();
+        st.bind(1, id);
+        // A row deleted meanwhile stays as an empty line until the next re-read.
+        if (st.step()) {
+            item.ItemType = int(st.columnInt(1));
+            item.Title = st.columnText(2);
+            item.SourceURL = st.columnText(3);
+            item.ItemURL = st.columnText(4);
+            item.PreviewText = st.columnText(5);
+            item.KeyWords = st.columnText(6);
+            item.Categories = st.columnText(7);
+            item.AutoGeneratePreview = int(st.columnInt(8));
+            item.ShowIMGAsAnchor = int(st.columnInt(9));
+            item.CreationDate = dateValue(st.columnText(10));
+            item.ModifiedDate = dateValue(st.columnText(11));
+            item.Comments = st.columnText(12);
+        }
+        into.append(item);
+    }
 }
 
 void TMRTSearchResultModel::refreshRow(int uniqueID)
@@ -180,9 +225,10 @@ void TMRTSearchResultModel::fetchMore(const QModelIndex& parent)
     const int last = qMin(int(m_ids.size()), first + kBatchSize) - 1;
     if (last < first)
         return;
+    QList<TMarletItem> batch;
+    batch.reserve(last - first + 1);
+    readRows(m_ids.mid(first, last - first + 1), batch);
     beginInsertRows(QModelIndex(), first, last);
-    m_rows.reserve(last + 1);
-    for (int i = first; i <= last; ++i)
-        m_rows.append(readRow(m_ids.at(i)));
+    m_rows.append(batch);
     endInsertRows();
 }

@@ -33,7 +33,7 @@ public:
     };
     // Data role of every cell that gives the row's UniqueID (the hidden key).
     static constexpr int UniqueIDRole = Qt::UserRole + 1;
-    static constexpr int kBatchSize = 200;
+    static constexpr int kBatchSize = 100;
 
     explicit TMRTSearchResultModel(TMarletStore& store, QObject* parent = nullptr);
 
@@ -60,6 +60,7 @@ public:
 
 private:
     TMarletItem readRow(int uniqueID) const;
+    void readRows(const QList<int>& uniqueIDs, QList<TMarletItem>& into) const;
 
     TMarletStore& m_store;
     TItemTable m_table = TItemTable::Library;
