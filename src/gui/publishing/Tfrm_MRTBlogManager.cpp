@@ -180,11 +180,15 @@ void Tfrm_MRTBlogManager::build()
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGrid1->setShowGrid(false);
+    cxGrid1->setWordWrap(false);
     cxGrid1->setSortingEnabled(false);
     cxGrid1->verticalHeader()->setVisible(false);
+    cxGrid1->verticalHeader()->setDefaultSectionSize(cxGrid1->fontMetrics().height() + 6);
     cxGrid1->horizontalHeader()->setSortIndicator(ColDate, Qt::DescendingOrder);
     cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    cxGrid1->setColumnWidth(ColDate, 120);
+    // Wide enough for a date and a time in the program's formats.
+    cxGrid1->setColumnWidth(ColDate, std::max(120, cxGrid1->fontMetrics().horizontalAdvance(
+                                                       QStringLiteral("00/00/0000 00:00 AM")) + 16));
     cxGrid1->setColumnWidth(ColTitle, 423);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(cxGrid1, 1);
