@@ -1,6 +1,5 @@
 #include "TMRTUploadBodyDevice.h"
 
-
 TMRTUploadBodyDevice::TMRTUploadBodyDevice(QIODevice& source,
                                            std::function<bool(qint64, qint64)> progress,
                                            QObject* parent)

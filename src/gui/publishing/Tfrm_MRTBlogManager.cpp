@@ -86,7 +86,8 @@ void Tfrm_MRTBlogManager::build()
         new QAction(QIcon::fromTheme(QStringLiteral("view-refresh")), tr("Refresh"), this);
     act_BlogRefreshList->setObjectName(QStringLiteral("act_BlogRefreshList"));
     ufunc_MRTGui::SetActionHint(act_BlogRefreshList, tr("Refresh"));
-    act_BlogDelete = new QAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete"), this);
+    act_BlogDelete =
+        new QAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete"), this);
     act_BlogDelete->setObjectName(QStringLiteral("act_BlogDelete"));
     act_BlogUploadFile =
         new QAction(QIcon::fromTheme(QStringLiteral("go-up")), tr("Upload File"), this);
@@ -188,7 +189,8 @@ void Tfrm_MRTBlogManager::build()
     cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
     // Wide enough for a date and a time in the program's formats.
     cxGrid1->setColumnWidth(ColDate, std::max(120, cxGrid1->fontMetrics().horizontalAdvance(
-                                                       QStringLiteral("00/00/0000 00:00 AM")) + 16));
+                                                       QStringLiteral("00/00/0000 00:00 AM")) +
+                                                       16));
     cxGrid1->setColumnWidth(ColTitle, 423);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(cxGrid1, 1);

@@ -1,7 +1,7 @@
 #include "Tfrm_MRTPublisherWizard.h"
 
-#include "TMRTBlogManager.h"
 #include "TMRTBlogDiscovery.h"
+#include "TMRTBlogManager.h"
 #include "TMRTBlogServices.h"
 #include "TMRTPageFetcher.h"
 #include "ufunc_MRTGui.h"
@@ -238,8 +238,7 @@ void Tfrm_MRTPublisherWizard::buildSelectBlogPage()
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     cds_BlogLookup = new QStandardItemModel(0, 3, this);
     cds_BlogLookup->setObjectName(QStringLiteral("cds_BlogLookup"));
-    cds_BlogLookup->setHorizontalHeaderLabels(
-        {QStringLiteral("BlogID"), tr("Name"), tr("URL")});
+    cds_BlogLookup->setHorizontalHeaderLabels({QStringLiteral("BlogID"), tr("Name"), tr("URL")});
     m_blogGrid = new QTableView(page);
     m_blogGrid->setObjectName(QStringLiteral("cxgrd_BlogLookup"));
     m_blogGrid->setModel(cds_BlogLookup);
@@ -431,7 +430,8 @@ void Tfrm_MRTPublisherWizard::enterFinished()
     cxte_PublisherName->setText(cds_BlogLookup->item(row, ColBlogName)->text());
     cxte_BlogURL->setText(cds_BlogLookup->item(row, ColURL)->text());
     if (TMRTBlogManager::ApiCode(cxcb_Server->currentText()) == 11)
-        cxte_AdminURL->setText(BlogwareAdminAddress() + cds_BlogLookup->item(row, ColBlogID)->text());
+        cxte_AdminURL->setText(BlogwareAdminAddress() +
+                               cds_BlogLookup->item(row, ColBlogID)->text());
 }
 
 void Tfrm_MRTPublisherWizard::serverChanged()
@@ -454,10 +454,10 @@ void Tfrm_MRTPublisherWizard::serverChanged()
     cxte_Host->setEnabled(!locked);
     cxte_EndPoint->setEnabled(!locked);
     cxte_ServerPort->setEnabled(!locked);
-    const QString status = locked ? QString(tr("Setup Complete") + kCRLF + kCRLF +
-                                            tr("Proceed to Login."))
-                                  : QString(tr("Configure Host and EndPoint ") + kCRLF +
-                                            tr("before proceeding to Login."));
+    const QString status =
+        locked ? QString(tr("Setup Complete") + kCRLF + kCRLF + tr("Proceed to Login."))
+               : QString(tr("Configure Host and EndPoint ") + kCRLF +
+                         tr("before proceeding to Login."));
     cxlbl_ManualSetup->setText(status);
     if (currentPage() == PageBlogServer && isEnabled() && isVisible()) {
         if (locked)
@@ -506,9 +506,10 @@ void Tfrm_MRTPublisherWizard::Discover()
     if (cxte_UserName->text().isEmpty() && !found.UserName.isEmpty())
         cxte_UserName->setText(found.UserName);
     m_discoveredBlogID = found.BlogID;
-    cxlbl_RSD->setText(tr("Success.") + kCRLF + tr("Blog server found at ") + found.EndPointAddress +
-                       kCRLF + tr("Using ") + TMRTBlogManager::ApiName(found.Code) + kCRLF +
-                       kCRLF + tr("Proceed to Login."));
+    cxlbl_RSD->setText(tr("Success.") + kCRLF + tr("Blog server found at ") +
+                       found.EndPointAddress + kCRLF + tr("Using ") +
+                       TMRTBlogManager::ApiName(found.Code) + kCRLF + kCRLF +
+                       tr("Proceed to Login."));
     setServerText(TMRTBlogManager::ApiName(found.Code));
     cxte_Host->setText(found.Host);
     cxte_EndPoint->setText(found.EndPoint);

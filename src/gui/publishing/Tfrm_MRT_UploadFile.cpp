@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <QCoreApplication>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,7 +64,8 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(TMRTBlogManager& blog, QWidget* parent)
     setObjectName(QStringLiteral("frm_MRT_UploadFile"));
     setWindowTitle(tr("Upload File"));
 
-    act_UploadFile = new QAction(QIcon::fromTheme(QStringLiteral("go-up")), tr("Upload File"), this);
+    act_UploadFile =
+        new QAction(QIcon::fromTheme(QStringLiteral("go-up")), tr("Upload File"), this);
     act_UploadFile->setObjectName(QStringLiteral("act_UploadFile"));
     ufunc_MRTGui::SetActionHint(act_UploadFile, tr("Upload File"));
     act_ConfigurePublishers = new QAction(tr("Configure Publishers..."), this);
@@ -266,7 +267,8 @@ void Tfrm_MRT_UploadFile::setBusy(bool busy, bool withProgress)
     cxbtn_OK()->setEnabled(!busy);
     m_menuBar->setEnabled(!busy);
     m_toolBar->setEnabled(!busy);
-    for (QWidget* child : clientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child :
+         clientArea()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child != m_progressPanel)
             child->setEnabled(!busy);
     }
@@ -349,9 +351,9 @@ bool Tfrm_MRT_UploadFile::uploadWithProgress(const QString& blogID, const QStrin
     request.addString(m_blog.UserName);
     request.addString(m_blog.Password);
     TXmlRpcValue file = TXmlRpcValue::makeStruct();
-    file.addMember(QStringLiteral("name"),
-                   TXmlRpcValue::fromString(remoteName.isEmpty() ? fileNamePart(localPath)
-                                                                 : remoteName));
+    file.addMember(
+        QStringLiteral("name"),
+        TXmlRpcValue::fromString(remoteName.isEmpty() ? fileNamePart(localPath) : remoteName));
     file.addMember(QStringLiteral("type"),
                    TXmlRpcValue::fromString(QStringLiteral("application/octet-stream")));
     file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64File(localPath));
@@ -383,9 +385,9 @@ bool Tfrm_MRT_UploadFile::uploadWithProgress(const QString& blogID, const QStrin
         pumping = false;
     });
     inputPump.start();
-    const QByteArray answer = TXmlRpcClient::post(
-        TXmlRpcClient::address(m_blog.Host, m_blog.Port, m_blog.EndPoint), body, bodyFile.size(),
-        m_blog.TimeoutSeconds);
+    const QByteArray answer =
+        TXmlRpcClient::post(TXmlRpcClient::address(m_blog.Host, m_blog.Port, m_blog.EndPoint), body,
+                            bodyFile.size(), m_blog.TimeoutSeconds);
     const TXmlRpcValue result = TXmlRpcReader::read(answer);
     if (result.isFault())
         throw EMRTReturnException(QStringLiteral("Blog server returned error.") + kCRLF + kCRLF +

@@ -56,9 +56,8 @@ Tfrm_PublishDestinations::Tfrm_PublishDestinations(TMRTBlogManager& blog, QWidge
 
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(8, 8, 8, 4);
-    auto* intro =
-        new QLabel(tr("This is where you configure the destinations you want to publish to."),
-                   clientArea());
+    auto* intro = new QLabel(
+        tr("This is where you configure the destinations you want to publish to."), clientArea());
     intro->setWordWrap(true);
     layout->addWidget(intro);
 

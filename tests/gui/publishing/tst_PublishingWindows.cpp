@@ -73,8 +73,7 @@ public:
 };
 
 // Runs `action` on the next modal window of type T once it is showing.
-template <typename T>
-void whenModal(std::function<void(T*)> action)
+template <typename T> void whenModal(std::function<void(T*)> action)
 {
     auto* timer = new QTimer(qApp);
     timer->setInterval(5);
@@ -117,8 +116,7 @@ QByteArray htmlAnswer(const QByteArray& html)
     return TTestHttpServer::httpResponse(200, html, {{"Content-Type", "text/html"}});
 }
 
-template <typename T>
-T* child(QObject* parent, const char* name)
+template <typename T> T* child(QObject* parent, const char* name)
 {
     T* found = parent->findChild<T*>(QLatin1String(name));
     if (!found)
@@ -170,8 +168,8 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_store = std::make_unique<TMarletStore>(
-            UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
+        m_store =
+            std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
         m_store->OpenDatabase();
         m_ui = std::make_unique<TWindowsBlogUI>();
         m_blog = std::make_unique<TMRTBlogManager>(m_store.get(), m_ui.get());
@@ -199,9 +197,9 @@ private Q_SLOTS:
 
     void discovery_data()
     {
-        QTest::addColumn<QByteArray>("page");      // home page at /blog/ ("" = no server)
-        QTest::addColumn<QByteArray>("rsd");       // RSD document at /rsd.xml
-        QTest::addColumn<QString>("server");       // "Server" box afterwards
+        QTest::addColumn<QByteArray>("page"); // home page at /blog/ ("" = no server)
+        QTest::addColumn<QByteArray>("rsd");  // RSD document at /rsd.xml
+        QTest::addColumn<QString>("server");  // "Server" box afterwards
         QTest::addColumn<QString>("endPoint");
         QTest::addColumn<QString>("blogID");
         QTest::addColumn<int>("pageAfterNext");
@@ -209,8 +207,8 @@ private Q_SLOTS:
         QTest::newRow("generator WordPress")
             << QByteArray("<html><head><meta name=\"generator\" content=\"WordPress 6.1\" />"
                           "</head></html>")
-            << QByteArray() << QStringLiteral("WordPress")
-            << QStringLiteral("/blog/xmlrpc.php") << QStringLiteral("") << int(Tfrm_MRTPublisherWizard::PageBlogServer);
+            << QByteArray() << QStringLiteral("WordPress") << QStringLiteral("/blog/xmlrpc.php")
+            << QStringLiteral("") << int(Tfrm_MRTPublisherWizard::PageBlogServer);
         QTest::newRow("RSD engine decides, first entry taken")
             << QByteArray("<html><head><link rel=\"EditURI\" type=\"application/rsd+xml\" "
                           "href=\"@/rsd.xml\" /></head></html>")
@@ -219,17 +217,20 @@ private Q_SLOTS:
                           "<api name=\"MetaWeblog\" apiLink=\"@/api/first\" blogID=\"77\"/>"
                           "<api name=\"Blogger\" preferred=\"true\" apiLink=\"@/api/second\" "
                           "blogID=\"88\"/></apis></service></rsd>")
-            << QStringLiteral("Blogger") << QStringLiteral("/api/first") << QStringLiteral("77") << int(Tfrm_MRTPublisherWizard::PageLogin);
+            << QStringLiteral("Blogger") << QStringLiteral("/api/first") << QStringLiteral("77")
+            << int(Tfrm_MRTPublisherWizard::PageLogin);
         QTest::newRow("RSD api walk skips unknown names")
             << QByteArray("<html><head><link rel=\"EditURI\" href=\"@/rsd.xml\"></head></html>")
             << QByteArray("<?xml version=\"1.0\"?>\n<rsd version=\"1.0\">\n\t<service>\r\n"
                           "<apis><api name=\"Atom\" apiLink=\"@/atom\" blogID=\"5\"/>"
                           "<api name=\"MetaWeblog\" apiLink=\"@/xmlrpc.php\" blogID=\"6\"/>"
                           "</apis></service></rsd>")
-            << QStringLiteral("MetaWebLog API") << QStringLiteral("/xmlrpc.php") << QStringLiteral("6") << int(Tfrm_MRTPublisherWizard::PageLogin);
+            << QStringLiteral("MetaWebLog API") << QStringLiteral("/xmlrpc.php")
+            << QStringLiteral("6") << int(Tfrm_MRTPublisherWizard::PageLogin);
         QTest::newRow("plain page")
-            << QByteArray("<html><head><title>x</title></head></html>") << QByteArray() << QStringLiteral("")
-            << QStringLiteral("") << QStringLiteral("") << int(Tfrm_MRTPublisherWizard::PageBlogServer);
+            << QByteArray("<html><head><title>x</title></head></html>") << QByteArray()
+            << QStringLiteral("") << QStringLiteral("") << QStringLiteral("")
+            << int(Tfrm_MRTPublisherWizard::PageBlogServer);
     }
 
     void discovery()
@@ -273,21 +274,39 @@ private Q_SLOTS:
                                 QStringLiteral("Proceed to Login.")));
     }
 
+    void discoveryOfHostedBlogSendsNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("writtenBack");
+        QTest::addColumn<QString>("port");
+        const QString domain = TMRTBlogServices::HostedBlogDomain(10);
+        // Typed without a protocol: it is put in front and written back.
+        QTest::newRow("no protocol")
+            << QStringLiteral("  carol") + domain + QStringLiteral("/ ")
+            << QStringLiteral("http://carol") + domain + QStringLiteral("/")
+            << QStringLiteral("80");
+        QTest::newRow("https") << QStringLiteral("https://carol") + domain + QStringLiteral("/")
+                               << QStringLiteral("https://carol") + domain + QStringLiteral("/")
+                               << QStringLiteral("443");
+    }
+
     void discoveryOfHostedBlogSendsNothing()
     {
-        const QString domain = TMRTBlogServices::HostedBlogDomain(10);
-        QVERIFY(domain.startsWith(QLatin1Char('.')));
+        QFETCH(QString, typed);
+        QFETCH(QString, writtenBack);
+        QFETCH(QString, port);
+        QVERIFY(TMRTBlogServices::HostedBlogDomain(10).startsWith(QLatin1Char('.')));
         Tfrm_MRTPublisherWizard wizard(*m_blog);
         wizard.show();
-        // Typed without a protocol: it is put in front and written back.
-        edit(&wizard, "cxte_RSDURL")->setText(QStringLiteral("  carol") + domain + QStringLiteral("/ "));
+        edit(&wizard, "cxte_RSDURL")->setText(typed);
         clickNext(wizard);
-        QCOMPARE(edit(&wizard, "cxte_RSDURL")->text(),
-                 QStringLiteral("http://carol") + domain + QStringLiteral("/"));
+        QCOMPARE(edit(&wizard, "cxte_RSDURL")->text(), writtenBack);
         QCOMPARE(edit(&wizard, "cxte_UserName")->text(), QStringLiteral("carol"));
-        QCOMPARE(child<QComboBox>(&wizard, "cxcb_Server")->currentText(), QStringLiteral("Blogger"));
+        QCOMPARE(child<QComboBox>(&wizard, "cxcb_Server")->currentText(),
+                 QStringLiteral("Blogger"));
         QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageLogin));
         QVERIFY(!edit(&wizard, "cxte_Host")->isEnabled());
+        QCOMPARE(edit(&wizard, "cxte_ServerPort")->text(), port);
     }
 
     void discoveryOfUnreachableAddress()
@@ -319,8 +338,8 @@ private Q_SLOTS:
         for (int i = 0; i < server->count(); ++i)
             names << server->itemText(i);
         QCOMPARE(names, QStringLiteral("Blogger,Blogware,TypePad,WordPress,SquareSpace,BlogHarbor,"
-                                "Blogger API,MetaWebLog API,MovableType API")
-                     .split(QLatin1Char(',')));
+                                       "Blogger API,MetaWebLog API,MovableType API")
+                            .split(QLatin1Char(',')));
         QVERIFY(!child<QPushButton>(&wizard, "cxbtn_Previous")->isEnabled());
         QVERIFY(!wizard.act_OK()->isEnabled());
         QVERIFY(!child<QPushButton>(&wizard, "btn_TestRSD")->isVisible());
@@ -360,8 +379,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("page");
-        QTest::newRow("success") << QStringLiteral("secret") << QStringLiteral("Login Success.") << int(Tfrm_MRTPublisherWizard::PageSelectBlog);
-        QTest::newRow("refused") << QStringLiteral("wrong") << QStringLiteral("Unable to Login.") << int(Tfrm_MRTPublisherWizard::PageLogin);
+        QTest::newRow("success") << QStringLiteral("secret") << QStringLiteral("Login Success.")
+                                 << int(Tfrm_MRTPublisherWizard::PageSelectBlog);
+        QTest::newRow("refused") << QStringLiteral("wrong") << QStringLiteral("Unable to Login.")
+                                 << int(Tfrm_MRTPublisherWizard::PageLogin);
     }
 
     void loginTest()
@@ -399,10 +420,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedID");
         QTest::addColumn<QString>("expectedName");
 
-        QTest::newRow("stored BlogID") << QStringLiteral("http://") << QStringLiteral("b2") << QStringLiteral("b2") << QStringLiteral("Second");
-        QTest::newRow("address, ignoring case") << QStringLiteral("HTTP://ONE.example.org") << QStringLiteral("") << QStringLiteral("b1") << QStringLiteral("First");
+        QTest::newRow("stored BlogID") << QStringLiteral("http://") << QStringLiteral("b2")
+                                       << QStringLiteral("b2") << QStringLiteral("Second");
+        QTest::newRow("address, ignoring case")
+            << QStringLiteral("HTTP://ONE.example.org") << QStringLiteral("")
+            << QStringLiteral("b1") << QStringLiteral("First");
         QTest::newRow("no match keeps the last row")
-            << QStringLiteral("http://none.example.org") << QStringLiteral("") << QStringLiteral("123456789012345") << QStringLiteral("A name longer than thirty char");
+            << QStringLiteral("http://none.example.org") << QStringLiteral("")
+            << QStringLiteral("123456789012345")
+            << QStringLiteral("A name longer than thirty char");
     }
 
     void blogListPreselection()
@@ -491,7 +517,8 @@ private Q_SLOTS:
                 if (wizard->currentPage() == Tfrm_MRTPublisherWizard::PageRSD) {
                     edit(wizard, "cxte_RSDURL")->clear();
                     clickNext(*wizard);
-                    child<QComboBox>(wizard, "cxcb_Server")->setCurrentText(QStringLiteral("MetaWebLog API"));
+                    child<QComboBox>(wizard, "cxcb_Server")
+                        ->setCurrentText(QStringLiteral("MetaWebLog API"));
                     edit(wizard, "cxte_Host")->setText(m_server.hostWithPort());
                     edit(wizard, "cxte_EndPoint")->setText(QStringLiteral("/xmlrpc"));
                     edit(wizard, "cxte_UserName")->setText(QStringLiteral("alice"));
@@ -534,8 +561,9 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].UniqueID, id);
         QCOMPARE(rows[0].DisplayName, title);
-        QCOMPARE(child<QTableView>(&list, "cxGrid_Publishers")->model()->index(0, 0).data().toString(),
-                 title);
+        QCOMPARE(
+            child<QTableView>(&list, "cxGrid_Publishers")->model()->index(0, 0).data().toString(),
+            title);
 
         ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::No);
         list.DeletePublisher();
@@ -583,11 +611,13 @@ private Q_SLOTS:
         QCOMPARE(url, m_server.baseAddress() + QStringLiteral("/media/picture.png"));
         const auto infos = messagesOf(MessageKind::Information);
         QCOMPARE(infos.size(), 1);
-        QCOMPARE(infos[0].text, QStringLiteral("File uploaded to \"") + url + QStringLiteral("\"."));
+        QCOMPARE(infos[0].text,
+                 QStringLiteral("File uploaded to \"") + url + QStringLiteral("\"."));
         const QJsonArray uploads = m_server.state().value(QStringLiteral("uploads")).toArray();
         QVERIFY(!uploads.isEmpty());
         const QJsonObject last = uploads.last().toObject();
-        QCOMPARE(last.value(QStringLiteral("type")).toString(), QStringLiteral("application/octet-stream"));
+        QCOMPARE(last.value(QStringLiteral("type")).toString(),
+                 QStringLiteral("application/octet-stream"));
         QCOMPARE(last.value(QStringLiteral("name")).toString(), QStringLiteral("picture.png"));
         QCOMPARE(last.value(QStringLiteral("size")).toInt(), 308);
     }
@@ -599,14 +629,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fileExists");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no URL returned") << 2 << QByteArray("<struct></struct>") << true
-                                         << int(MessageKind::Information) << QStringLiteral("File Not uploaded.");
-        QTest::newRow("Blogger-only publisher") << 1 << QByteArray() << true << int(MessageKind::Information)
-                                                << QStringLiteral("MetaWebLog API is required to upload files.");
-        QTest::newRow("missing local file") << 2 << QByteArray() << false << int(MessageKind::Error)
-                                            << QStringLiteral("Unable to locate local file.\r\n\r\n@");
-        QTest::newRow("server fault") << 2 << QByteArray("fault") << true << int(MessageKind::Error)
-                                      << QStringLiteral("Blog server returned error.\r\n\r\nError Message: No room\r\nError Code: 500");
+        QTest::newRow("no URL returned")
+            << 2 << QByteArray("<struct></struct>") << true << int(MessageKind::Information)
+            << QStringLiteral("File Not uploaded.");
+        QTest::newRow("Blogger-only publisher")
+            << 1 << QByteArray() << true << int(MessageKind::Information)
+            << QStringLiteral("MetaWebLog API is required to upload files.");
+        QTest::newRow("missing local file")
+            << 2 << QByteArray() << false << int(MessageKind::Error)
+            << QStringLiteral("Unable to locate local file.\r\n\r\n@");
+        QTest::newRow("server fault")
+            << 2 << QByteArray("fault") << true << int(MessageKind::Error)
+            << QStringLiteral(
+                   "Blog server returned error.\r\n\r\nError Message: No room\r\nError Code: 500");
     }
 
     void uploadOutcomes()
@@ -648,7 +683,9 @@ private Q_SLOTS:
             QVERIFY(!child<QAction>(&dialog, "act_UploadFile")->isEnabled());
             const auto errors = messagesOf(MessageKind::Error);
             QCOMPARE(errors.size(), 1);
-            QCOMPARE(errors[0].text, QStringLiteral("MetaWebLog API or higher currently required to upload files."));
+            QCOMPARE(
+                errors[0].text,
+                QStringLiteral("MetaWebLog API or higher currently required to upload files."));
             ufunc_MRTMessages::ClearShownMessages();
         }
         dialog.UploadFile();
@@ -728,7 +765,8 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         const QByteArray block(64 * 1024, 'b');
-        for (qint64 written = 0; written < Tfrm_MRT_UploadFile::kProgressThreshold * 3; written += block.size())
+        for (qint64 written = 0; written < Tfrm_MRT_UploadFile::kProgressThreshold * 3;
+             written += block.size())
             file.write(block);
         file.close();
 
@@ -776,14 +814,19 @@ private Q_SLOTS:
         m_blog->SelectPublisher(id);
         QStringList titles;
         for (int i = 0; i < 5; ++i) {
-            const QString title = QStringLiteral("Post %1 %2").arg(QTime::currentTime().msecsSinceStartOfDay()).arg(i);
+            const QString title = QStringLiteral("Post %1 %2")
+                                      .arg(QTime::currentTime().msecsSinceStartOfDay())
+                                      .arg(i);
             QString postID;
-            QVERIFY(m_blog->MetaWeblogNewPost(QStringLiteral("1"), [&] {
-                TmetaWeblog_GetPost post;
-                post.title = title;
-                post.description = QStringLiteral("Body");
-                return post;
-            }(), true, postID));
+            QVERIFY(m_blog->MetaWeblogNewPost(
+                QStringLiteral("1"),
+                [&] {
+                    TmetaWeblog_GetPost post;
+                    post.title = title;
+                    post.description = QStringLiteral("Body");
+                    return post;
+                }(),
+                true, postID));
             titles.prepend(title);
         }
 
@@ -828,7 +871,8 @@ private Q_SLOTS:
         QVERIFY(m_server.state().value(QStringLiteral("deleted")).toArray().isEmpty());
         ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
         page.BlogDelete();
-        QCOMPARE(m_server.state().value(QStringLiteral("deleted")).toArray().first().toString(), second);
+        QCOMPARE(m_server.state().value(QStringLiteral("deleted")).toArray().first().toString(),
+                 second);
         QCOMPARE(gridTitles(), QStringList({titles[0], titles[2], titles[3]}));
         // The deleted post is gone, so the newest one is focused.
         QCOMPARE(page.focusedPostID(), grid->model()->index(0, 0).data().toString());
@@ -843,7 +887,8 @@ private Q_SLOTS:
         QVERIFY(http.listen());
         const QByteArray titles =
             "<array><data><value><struct>"
-            "<member><name>dateCreated</name><value><dateTime.iso8601>20240101T10:00:00</dateTime.iso8601></value></member>"
+            "<member><name>dateCreated</name><value><dateTime.iso8601>20240101T10:00:00</"
+            "dateTime.iso8601></value></member>"
             "<member><name>userid</name><value><string>7</string></value></member>"
             "<member><name>postid</name><value><string>0042</string></value></member>"
             "<member><name>title</name><value><string>Old</string></value></member>"
