@@ -116,21 +116,16 @@ QString TMRTSearchResultModel::columnField(int column)
 
 QIcon TMRTSearchResultModel::itemTypeIcon(int itemType)
 {
-    QStyle* style = QApplication::style();
-    switch (itemType) {
-    case TItemType::Folder:
-        return style->standardIcon(QStyle::SP_DirIcon);
-    case TItemType::Hyperlink:
-        return style->standardIcon(QStyle::SP_FileLinkIcon);
-    case TItemType::EmbeddedFile:
-        return style->standardIcon(QStyle::SP_DriveHDIcon);
-    case TItemType::HTML:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    case TItemType::ImageLink:
-        return style->standardIcon(QStyle::SP_DesktopIcon);
-    default:
-        return QIcon();
-    }
+    // Made once: a style icon built per cell would decode its image on every paint.
+    static const QList<QIcon> icons = [] {
+        QStyle* style = QApplication::style();
+        return QList<QIcon>{style->standardIcon(QStyle::SP_DirIcon),
+                            style->standardIcon(QStyle::SP_FileLinkIcon),
+                            style->standardIcon(QStyle::SP_DriveHDIcon),
+                            style->standardIcon(QStyle::SP_FileIcon),
+                            style->standardIcon(QStyle::SP_DesktopIcon)};
+    }();
+    return itemType >= 0 && itemType < icons.size() ? icons.at(itemType) : QIcon();
 }
 
 int TMRTSearchResultModel::rowCount(const QModelIndex& parent) const
