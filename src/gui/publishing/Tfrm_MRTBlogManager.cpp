@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
@@ -127,9 +129,28 @@ void Tfrm_MRTBlogManager::build()
     QMenu* blogMenu = m_menuBar->addMenu(tr("Blog"));
     blogMenu->setObjectName(QStringLiteral("mnu_Blog"));
     blogMenu->addAction(act_BlogRefreshList);
+    // "Max Count" in the menu is a second box that follows the one on the toolbar.
+    auto* menuCountPanel = new QWidget(blogMenu);
+    auto* menuCountLayout = new QHBoxLayout(menuCountPanel);
+    menuCountLayout->setContentsMargins(8, 2, 8, 2);
+    menuCountLayout->addWidget(new QLabel(tr("Max Count"), menuCountPanel));
+    auto* menuCount = new QSpinBox(menuCountPanel);
+    menuCount->setObjectName(QStringLiteral("dxBarSpinEdit_BLogItemCountMenu"));
+    menuCount->setRange(1, 100);
+    menuCount->setValue(dxBarSpinEdit_BLogItemCount->value());
+    menuCount->setKeyboardTracking(true);
+    menuCount->setFixedWidth(50);
+    menuCountLayout->addWidget(menuCount);
+    connect(menuCount, &QSpinBox::valueChanged, dxBarSpinEdit_BLogItemCount, &QSpinBox::setValue);
+    connect(dxBarSpinEdit_BLogItemCount, &QSpinBox::valueChanged, menuCount, &QSpinBox::setValue);
+    auto* maxCountAction = new QWidgetAction(blogMenu);
+    maxCountAction->setDefaultWidget(menuCountPanel);
+    blogMenu->addAction(maxCountAction);
     blogMenu->addSeparator();
     blogMenu->addAction(act_BlogDelete);
+    blogMenu->addSeparator();
     blogMenu->addAction(act_BlogUploadFile);
+    blogMenu->addSeparator();
     // The publishers box as a choice in the menu, following the box on the toolbar.
     QMenu* publishersMenu = blogMenu->addMenu(tr("Publishers"));
     connect(publishersMenu, &QMenu::aboutToShow, this, [this, publishersMenu] {
@@ -142,7 +163,6 @@ void Tfrm_MRTBlogManager::build()
                     [this, i] { dxBarCombo_Publishers->setCurrentIndex(i); });
         }
     });
-    blogMenu->addSeparator();
     blogMenu->addAction(act_BlogConfigure);
     layout->addWidget(m_menuBar);
 
