@@ -1,6 +1,7 @@
 #include "Tdlg_MRTAbout.h"
 
 #include "UnitClass_nvVerInf.h"
+#include "ufunc_MRTDatabase.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -68,7 +69,8 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
                      + date.time().toString(QStringLiteral("h:mm AP")));
   }
   setWindowTitle(tr("About Marlet"));
-  m_url->setText(QString::fromUtf16(kMarletWebSite));
+  // The same address as the powered-by line of the content styles.
+  m_url->setText(ufunc_MRTDatabase::ProductWebSite());
   m_url->installEventFilter(this);
   setWindowIcon(QApplication::windowIcon());
 

@@ -3,9 +3,6 @@
 #include <QDateTime>
 #include <QString>
 
-// Address of the product's web site, shown in the About box.
-inline constexpr char16_t kMarletWebSite[] = u"https://marlet.example.org";
-
 // Version information of an executable. Linux executables carry no version resource, so the
 // texts come from the version data compiled into the program (CMake project version and build
 // number); the date is the executable's own modification time.

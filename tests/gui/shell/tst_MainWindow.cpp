@@ -89,6 +89,7 @@ private Q_SLOTS:
   void dropOfImageFollowsOption();
   void bitmapWithoutAddressReportsError();
   void renameKeepsSelectionAndScroll();
+  void publishKeepsDraftInFocusedFolder();
   void pageSwitchingHonoursAllowClose();
   void previewWindowOffAndOn();
   void closeSequenceWritesDesktop();
@@ -663,6 +664,46 @@ void tst_MainWindow::renameKeepsSelectionAndScroll()
   QCOMPARE(libraryIndex(b).row(), 1);
   QCOMPARE(store().Item(TItemTable::Library, b)->Title, QStringLiteral("z"));
   QCOMPARE(treeResets.count(), 0);
+}
+
+void tst_MainWindow::publishKeepsDraftInFocusedFolder()
+{
+  Tfrm_MarletMain& w = open();
+  TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
+  int reviews = 0;
+  hooks.editPublishContent = [&](QWidget*, QString& title, QString& html) {
+    ++reviews;
+    title = QStringLiteral("Draft post");
+    html = QStringLiteral("<HTML><BODY><p>Edited words of the post</p></BODY></HTML>");
+    return true; // left with "Save as Draft"
+  };
+  addWorkPad(QStringLiteral("first"));
+  const QList<TMarletItem> padBefore = store().WorkPadItems();
+  const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+  const int item = addLibraryItem(root, QStringLiteral("Inside"));
+
+  // With an item focused the draft goes into the item's folder.
+  w.libraryTree()->setCurrentIndex(libraryIndex(item));
+  w.act_WorkPadPublish->trigger();
+  QCOMPARE(reviews, 1);
+  std::optional<TMarletItem> draft;
+  for (const TMarletItem& row : store().LibraryItems())
+    if (row.Title == QStringLiteral("Draft post"))
+      draft = row;
+  QVERIFY(draft);
+  QCOMPARE(draft->Title, QStringLiteral("Draft post"));
+  QCOMPARE(draft->ParentID, root);
+  QCOMPARE(draft->ItemType, int(TItemType::HTML));
+  QVERIFY(draft->PreviewText.contains(QStringLiteral("Edited words")));
+
+  // Without a focused node nothing is stored; the WorkPad is never changed.
+  const int libraryRows = store().LibraryItems().size();
+  w.libraryTree()->setCurrentIndex(QModelIndex());
+  w.act_WorkPadPublish->trigger();
+  QCOMPARE(reviews, 2);
+  QCOMPARE(int(store().LibraryItems().size()), libraryRows);
+  QCOMPARE(store().WorkPadItems().size(), padBefore.size());
+  hooks.editPublishContent = nullptr;
 }
 
 void tst_MainWindow::pageSwitchingHonoursAllowClose()

@@ -2,7 +2,9 @@
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
 #include "UnitClass_nvVerInf.h"
+#include "ufunc_MRTDatabase.h"
 #include "ufunc_MRTGui.h"
+#include "ufunc_SplitDelimited.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QAction>
@@ -20,6 +22,8 @@ class tst_ShellBases : public QObject
 private Q_SLOTS:
   void fillActionHints_data();
   void fillActionHints();
+  void splitDelimited_data();
+  void splitDelimited();
   void nestedBusyPointer();
   void dialogLayoutAndResults();
   void embedFormRefusesCloseWhileBusy();
@@ -56,6 +60,33 @@ void tst_ShellBases::fillActionHints()
     QCOMPARE(action->toolTip(), expected.section(QLatin1Char('|'), 0, 0));
     QCOMPARE(action->statusTip(), expected.section(QLatin1Char('|'), 1));
   }
+}
+
+void tst_ShellBases::splitDelimited_data()
+{
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("pieces");
+  auto list = [](std::initializer_list<const char*> texts) {
+    QStringList l;
+    for (const char* t : texts)
+      l << QString::fromUtf8(t);
+    return l;
+  };
+  QTest::newRow("empty") << QString() << QStringList();
+  QTest::newRow("trailing delimiter") << QStringLiteral("a,") << list({"a", ""});
+  QTest::newRow("blanks kept") << QStringLiteral("a, b") << list({"a", " b"});
+  QTest::newRow("quoted delimiter") << QStringLiteral("\"x,y\",z") << list({"x,y", "z"});
+  QTest::newRow("doubled quote") << QStringLiteral("\"say \"\"hi\"\"\"") << list({"say \"hi\""});
+  QTest::newRow("control characters skipped") << QStringLiteral("\t a,\nb") << list({" a", "b"});
+}
+
+void tst_ShellBases::splitDelimited()
+{
+  QFETCH(QString, text);
+  QFETCH(QStringList, pieces);
+  QStringList list{QStringLiteral("old")};
+  SplitDelimited(list, text, QLatin1Char(','), QLatin1Char('"'));
+  QCOMPARE(list, pieces);
 }
 
 void tst_ShellBases::nestedBusyPointer()
@@ -141,7 +172,7 @@ void tst_ShellBases::aboutFillsVersionLabels()
   QVERIFY(!text("lprogramversion").contains(QStringLiteral("%s")));
   QVERIFY(text("lBuildNumber").endsWith(QString::number(MARLET_BUILD_NUMBER)));
   QVERIFY(!text("ldate").contains(QStringLiteral("%s")));
-  QCOMPARE(text("lurl"), QString::fromUtf16(kMarletWebSite));
+  QCOMPARE(text("lurl"), ufunc_MRTDatabase::ProductWebSite());
 
   const TnvVersionInfo missing(QStringLiteral("/nonexistent/file"));
   QVERIFY(!missing.Valid());
