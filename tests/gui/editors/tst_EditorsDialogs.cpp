@@ -779,6 +779,69 @@ private Q_SLOTS:
         QCOMPARE(model->index(450, TMRTSearchResultModel::ColTitle).data().toString(),
                  QStringLiteral("Item 449"));
     }
+
+    // Pictures of the windows for a visual check; only when a folder is named.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("MARLET_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("MARLET_SCREENSHOT_DIR not set");
+        QDir().mkpath(folder);
+        const auto save = [&folder](QWidget* window, const char* name) {
+            QApplication::processEvents();
+            QVERIFY(window->grab().save(folder + QLatin1Char('/') + QLatin1String(name)));
+        };
+        const int link = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Marlet news"),
+                                        QStringLiteral("A link worth keeping"),
+                                        QStringLiteral("Books,Music"));
+        const int image = addLibraryItem(TItemType::ImageLink, QStringLiteral("Sunset picture"),
+                                         QStringLiteral("Taken on the coast"), QStringLiteral("Rock"));
+        addLibraryItem(TItemType::HTML, QStringLiteral("Notes about my blog"),
+                       QStringLiteral("blog draft"));
+        addLibraryItem(TItemType::HTML, QStringLiteral("Letter of O'Brien"));
+        {
+            auto dialog = openProperties(link);
+            save(dialog.get(), "properties-hyperlink.png");
+            dialog->reject();
+        }
+        {
+            auto dialog = openProperties(image);
+            save(dialog.get(), "properties-imagelink.png");
+            dialog->reject();
+        }
+        {
+            Tdlg_ItemCategories dialog(*m_store);
+            dialog.setCategoriesText(QStringLiteral("Books,Music"));
+            dialog.show();
+            save(&dialog, "categories.png");
+            dialog.reject();
+        }
+        {
+            Tfrm_ContentStyle editor(*m_store);
+            editor.show();
+            save(&editor, "style-editor.png");
+            editor.reject();
+        }
+        {
+            Tfrm_MRTConfigure dialog;
+            dialog.setValues(m_store->options());
+            dialog.show();
+            save(&dialog, "configure.png");
+            dialog.reject();
+        }
+        {
+            Tfrm_MRTSearch page(*m_store);
+            page.resize(1100, 360);
+            page.show();
+            page.Activate();
+            page.cxte_SearchText()->setText(QStringLiteral("blog"));
+            page.cxccb_Fields()->setTicked(7, true);
+            page.cxBtn_Search()->click();
+            save(&page, "search-blog.png");
+            page.cxbtn_Clear()->click();
+            save(&page, "search-all.png");
+        }
+    }
 };
 
 QTEST_MAIN(tst_EditorsDialogs)
