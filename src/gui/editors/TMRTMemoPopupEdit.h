@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
-class QPlainTextEdit;
 class QToolButton;
 
 // A one-line view of a long text with a "..." button that opens a pop-up memo editor under it.
