@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -147,7 +148,9 @@ Tfrm_DropPadMain::Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
                                    : QSystemTrayIcon::isSystemTrayAvailable();
     JvTrayIcon1 = new QSystemTrayIcon(this);
     JvTrayIcon1->setObjectName(QStringLiteral("JvTrayIcon1"));
-    JvTrayIcon1->setIcon(QIcon(QStringLiteral(":/droppad/trayicon.png")));
+    const QIcon icon(QStringLiteral(":/droppad/trayicon.png"));
+    setWindowIcon(icon);
+    JvTrayIcon1->setIcon(icon);
     JvTrayIcon1->setToolTip(ApplicationTitle());
     JvTrayIcon1->setContextMenu(PopupMenu1);
     connect(JvTrayIcon1, &QSystemTrayIcon::activated, this,
