@@ -96,7 +96,7 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, QWi
   setAttribute(Qt::WA_AlwaysShowToolTips);
 
   // 1. The preview control.
-  m_preview = new TMRTPreviewView;
+  m_preview = new TMRTPreviewView(this);
 
   // 2. The data module; it must exist before anything that touches data.
   m_dm = new Tdm_Marlet(this, m_paths);

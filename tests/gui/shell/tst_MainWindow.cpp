@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
+#include "EMarletError.h"
 #include "TMRTLibraryModel.h"
+#include "TMRT_ContentPackager.h"
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
 #include "TMRTPreviewView.h"
@@ -94,6 +96,8 @@ private Q_SLOTS:
   void previewWindowOffAndOn();
   void closeSequenceWritesDesktop();
   void previewOffSurvivesRestart();
+  void packagesAreTakenInByRefresh();
+  void unusableDataFolderFailsCreation();
 
 private:
   Tfrm_MarletMain& open();
@@ -798,6 +802,39 @@ void tst_MainWindow::previewOffSurvivesRestart()
   QVERIFY(!m_window->act_ViewPreview->isChecked());
   QCOMPARE(m_window->width(), leftWidth);
   QVERIFY(!m_window->findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"))->isVisible());
+}
+
+void tst_MainWindow::packagesAreTakenInByRefresh()
+{
+  Tfrm_MarletMain& w = open();
+  addWorkPad(QStringLiteral("existing"));
+  QFile package(m_dir->filePath(QStringLiteral("DropData/dropped.mcp")));
+  QVERIFY(package.open(QIODevice::WriteOnly));
+  package.write(TMRT_ContentPackager::WritePackage(
+      1, QStringLiteral("From the drop pad"), QStringLiteral("https://example.org/pad"), QString(),
+      QStringLiteral("https://example.org/pad"), QString(), QByteArray()));
+  package.close();
+  w.RefreshPreview();
+  QCOMPARE(workPadTitles(), L({"existing", "From the drop pad"}));
+  QVERIFY(!package.exists());
+  QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("https://example.org/pad")));
+}
+
+void tst_MainWindow::unusableDataFolderFailsCreation()
+{
+  // A file where the data folder belongs: the database cannot be opened, and the error
+  // reaches the program's entry, which shows it and ends.
+  QFile blocker(m_dir->filePath(QStringLiteral("Data")));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  bool failed = false;
+  try {
+    Tfrm_MarletMain window(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
+  } catch (const EMarletError& e) {
+    failed = !e.message().isEmpty();
+  }
+  QVERIFY(failed);
+  QVERIFY(!Tdm_Marlet::instance());
 }
 
 MARLET_WEBENGINE_TEST_MAIN(tst_MainWindow)
