@@ -126,8 +126,12 @@ void Tfrm_MRTSearch::build()
     m_grid->setColumnWidth(TMRTSearchResultModel::ColSourceURL, 180);
     m_grid->setColumnWidth(TMRTSearchResultModel::ColItemURL, 180);
     m_grid->setColumnWidth(TMRTSearchResultModel::ColPreviewText, 220);
-    m_grid->setColumnWidth(TMRTSearchResultModel::ColAutoGeneratePreview, 40);
-    m_grid->setColumnWidth(TMRTSearchResultModel::ColShowIMGAsAnchor, 40);
+    // The tick-box columns are as wide as their captions.
+    for (const int column : {int(TMRTSearchResultModel::ColAutoGeneratePreview),
+                             int(TMRTSearchResultModel::ColShowIMGAsAnchor)})
+        m_grid->setColumnWidth(column, m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                           TMRTSearchResultModel::columnField(column))
+                                           + 16);
     m_grid->setColumnWidth(TMRTSearchResultModel::ColCreationDate, 140);
     m_grid->setColumnWidth(TMRTSearchResultModel::ColModifiedDate, 140);
     layout->addWidget(m_grid, 1);
