@@ -70,8 +70,10 @@ bool Tfrm_MarletMain::acceptInternal(TMRTPaneView* pane, const InternalDrag& dra
       if (m_libraryModel->typeOf(index) != TItemType::Folder)
         return false;
       const QModelIndex dragged = m_libraryModel->indexOfId(drag.id);
-      if (dragged == index)
-        return false;
+      // Never into itself or below itself.
+      for (QModelIndex p = index; p.isValid(); p = p.parent())
+        if (p == dragged)
+          return false;
       const bool draggedIsFolder = m_libraryModel->typeOf(dragged) == TItemType::Folder;
       if (!draggedIsFolder && !index.parent().isValid()
           && pos.x() < m_tree->visualRect(index).left() + 20)

@@ -476,6 +476,13 @@ void tst_MainWindow::dragInsideTreeAndToLibrary()
   QVERIFY(accepted);
   QCOMPARE(model->parentIdOf(libraryIndex(item)), target);
   QCOMPARE(store().Item(TItemTable::Library, item)->ParentID, target);
+  // A folder cannot go below itself.
+  const int inner = addLibraryItem(target, QStringLiteral("Inner"), TItemType::Folder);
+  w.libraryTree()->expandAll();
+  dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(target)}),
+              centerOf(w.libraryTree(), libraryIndex(inner)), &accepted);
+  QVERIFY(!accepted);
+  QCOMPARE(model->parentIdOf(libraryIndex(target)), -1);
 
   // WorkPad row onto a folder: copied into it; onto a top-level item: "Unable to copy to root."
   addWorkPad(QStringLiteral("pad row"));
