@@ -97,6 +97,7 @@ private Q_SLOTS:
   void closeSequenceWritesDesktop();
   void previewOffSurvivesRestart();
   void packagesAreTakenInByRefresh();
+  void previewRunsNoContentScript();
   void unusableDataFolderFailsCreation();
 
 private:
@@ -825,6 +826,20 @@ void tst_MainWindow::packagesAreTakenInByRefresh()
   QCOMPARE(workPadTitles(), L({"existing", "From the drop pad"}));
   QVERIFY(!package.exists());
   QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("https://example.org/pad")));
+}
+
+void tst_MainWindow::previewRunsNoContentScript()
+{
+  TMRTPreviewView view;
+  QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+  // Larger than setHtml could take: the document goes through the preview's own scheme.
+  const QString filler(3 * 1024 * 1024, QLatin1Char('x'));
+  view.ShowHTML(QStringLiteral("<html><head><title>before</title></head><body><p>") + filler +
+                QStringLiteral("</p><script>document.title = 'ran';</script></body></html>"));
+  QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+  QVERIFY(loaded.first().first().toBool());
+  QCOMPARE(view.title(), QStringLiteral("before"));
+  QVERIFY(view.url().scheme() == QString::fromLatin1(TMRTPreviewView::kScheme));
 }
 
 void tst_MainWindow::unusableDataFolderFailsCreation()
