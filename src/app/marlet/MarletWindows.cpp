@@ -1,6 +1,7 @@
 #include "MarletWindows.h"
 
 #include "TMRTWindowHooks.h"
+#include "TMarletStore.h"
 #include "Tdlg_ItemProperties.h"
 #include "Tdlg_MRTHTMLEditor.h"
 #include "Tdm_Marlet.h"
@@ -8,7 +9,6 @@
 #include "Tfrm_MRTBlogManager.h"
 #include "Tfrm_MRTConfigure.h"
 #include "Tfrm_MRTSearch.h"
-#include "TMarletStore.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QPointer>
@@ -19,48 +19,48 @@ QPointer<Tdlg_MRTHTMLEditor> g_editor;
 
 Tdlg_MRTHTMLEditor& editor(QWidget* parent)
 {
-  if (!g_editor) {
-    Tdm_Marlet* dm = Tdm_Marlet::instance();
-    g_editor = new Tdlg_MRTHTMLEditor(dm ? &dm->blog() : nullptr,
-                                      dm ? dm->paths().AppFolder : QString(), parent);
-  }
-  return *g_editor;
+    if (!g_editor) {
+        Tdm_Marlet* dm = Tdm_Marlet::instance();
+        g_editor = new Tdlg_MRTHTMLEditor(dm ? &dm->blog() : nullptr,
+                                          dm ? dm->paths().AppFolder : QString(), parent);
+    }
+    return *g_editor;
 }
 } // namespace
 
 void InstallMarletWindows()
 {
-  TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
-  hooks.editHTMLItem = [](QWidget* parent, QString& title, QString& html) {
-    return editor(parent).EditItemContent(title, html);
-  };
-  hooks.editPublishContent = [](QWidget* parent, QString& title, QString& html) {
-    return editor(parent).EditPublishContent(title, html);
-  };
-  hooks.releaseEditor = [] { delete g_editor.data(); };
-  hooks.editItemProperties = [](QWidget* parent, TMarletStore& store, TItemTable table,
-                                int uniqueID) {
-    return Tdlg_ItemProperties::EditItemProperties(store, table, uniqueID, parent);
-  };
-  hooks.editStyles = [](QWidget* parent, TMarletStore& store) {
-    return Tfrm_ContentStyle::EditStyles(store, parent);
-  };
-  hooks.configureOptions = [](QWidget* parent, TMarletOptions& options) {
-    return Tfrm_MRTConfigure::ConfigureOptions(options, parent);
-  };
-  hooks.showPublisherList = [](QWidget* parent, TMRTBlogManager& blog) {
-    return ufunc_MRTPublishingGui::ShowPublisherList(parent, blog);
-  };
-  hooks.uploadFileDialog = [](QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
-                              QString& url) {
-    ufunc_MRTPublishingGui::UploadFileDialog(parent, blog, localFile, url);
-  };
-  hooks.createSearchPage = [](QWidget* mainWindow, QWidget* tabPage, TMarletStore& store,
-                              TMRTBlogManager&) -> Tfrm_MRT_X_BaseEmbedForm* {
-    return new Tfrm_MRTSearch(store, mainWindow, tabPage);
-  };
-  hooks.createBlogManagerPage = [](QWidget* mainWindow, QWidget* tabPage, TMarletStore&,
-                                   TMRTBlogManager& blog) -> Tfrm_MRT_X_BaseEmbedForm* {
-    return new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
-  };
+    TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
+    hooks.editHTMLItem = [](QWidget* parent, QString& title, QString& html) {
+        return editor(parent).EditItemContent(title, html);
+    };
+    hooks.editPublishContent = [](QWidget* parent, QString& title, QString& html) {
+        return editor(parent).EditPublishContent(title, html);
+    };
+    hooks.releaseEditor = [] { delete g_editor.data(); };
+    hooks.editItemProperties = [](QWidget* parent, TMarletStore& store, TItemTable table,
+                                  int uniqueID) {
+        return Tdlg_ItemProperties::EditItemProperties(store, table, uniqueID, parent);
+    };
+    hooks.editStyles = [](QWidget* parent, TMarletStore& store) {
+        return Tfrm_ContentStyle::EditStyles(store, parent);
+    };
+    hooks.configureOptions = [](QWidget* parent, TMarletOptions& options) {
+        return Tfrm_MRTConfigure::ConfigureOptions(options, parent);
+    };
+    hooks.showPublisherList = [](QWidget* parent, TMRTBlogManager& blog) {
+        return ufunc_MRTPublishingGui::ShowPublisherList(parent, blog);
+    };
+    hooks.uploadFileDialog = [](QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
+                                QString& url) {
+        ufunc_MRTPublishingGui::UploadFileDialog(parent, blog, localFile, url);
+    };
+    hooks.createSearchPage = [](QWidget* mainWindow, QWidget* tabPage, TMarletStore& store,
+                                TMRTBlogManager&) -> Tfrm_MRT_X_BaseEmbedForm* {
+        return new Tfrm_MRTSearch(store, mainWindow, tabPage);
+    };
+    hooks.createBlogManagerPage = [](QWidget* mainWindow, QWidget* tabPage, TMarletStore&,
+                                     TMRTBlogManager& blog) -> Tfrm_MRT_X_BaseEmbedForm* {
+        return new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
+    };
 }

@@ -13,423 +13,429 @@ const QString TMRTLibraryModel::kMimeType = QStringLiteral("application/x-marlet
 
 QByteArray TMRTLibraryModel::DragToken()
 {
-  static const QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-  return token;
+    static const QByteArray token =
+        QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+    return token;
 }
 
 QByteArray TMRTLibraryModel::DragData(char pane, int uniqueID)
 {
-  return QByteArray(1, pane) + ':' + QByteArray::number(uniqueID) + ':' + DragToken();
+    return QByteArray(1, pane) + ':' + QByteArray::number(uniqueID) + ':' + DragToken();
 }
 
-TMRTLibraryModel::TMRTLibraryModel(QObject* parent)
-    : QAbstractItemModel(parent)
-{
-}
+TMRTLibraryModel::TMRTLibraryModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 TMRTLibraryModel::~TMRTLibraryModel() = default;
 
 void TMRTLibraryModel::Connect(TMarletStore* store)
 {
-  Disconnect();
-  m_store = store;
-  if (!m_store)
-    return;
-  // The first fill is a reset: nothing is selected or expanded yet.
-  beginResetModel();
-  fillAll(readRows());
-  endResetModel();
-  m_connection = connect(m_store, &TMarletStore::libraryChanged, this, &TMRTLibraryModel::Reload);
+    Disconnect();
+    m_store = store;
+    if (!m_store)
+        return;
+    // The first fill is a reset: nothing is selected or expanded yet.
+    beginResetModel();
+    fillAll(readRows());
+    endResetModel();
+    m_connection = connect(m_store, &TMarletStore::libraryChanged, this, &TMRTLibraryModel::Reload);
 }
 
 void TMRTLibraryModel::Disconnect()
 {
-  if (m_connection)
-    disconnect(m_connection);
-  m_store = nullptr;
+    if (m_connection)
+        disconnect(m_connection);
+    m_store = nullptr;
 }
 
 QList<TMRTLibraryModel::Row> TMRTLibraryModel::readRows() const
 {
-  QList<Row> rows;
-  const QList<TMarletItem> items = m_store->LibraryItems(false);
-  rows.reserve(items.size());
-  for (const TMarletItem& item : items)
-    rows.append({item.UniqueID, item.ParentID, item.ItemType, item.Title, item.PreviewText});
-  return rows;
+    QList<Row> rows;
+    const QList<TMarletItem> items = m_store->LibraryItems(false);
+    rows.reserve(items.size());
+    for (const TMarletItem& item : items)
+        rows.append({item.UniqueID, item.ParentID, item.ItemType, item.Title, item.PreviewText});
+    return rows;
 }
 
 void TMRTLibraryModel::Reload()
 {
-  if (!m_store)
-    return;
-  const QList<Row> rows = readRows();
-  std::unordered_map<int, const Row*> wanted;
-  wanted.reserve(rows.size());
-  for (const Row& row : rows)
-    wanted[row.id] = &row;
-  // A row whose parent is missing is shown at the top level rather than lost.
-  auto parentWanted = [&](const Row& row) {
-    return row.parentId != row.id && wanted.count(row.parentId) ? row.parentId : -1;
-  };
+    if (!m_store)
+        return;
+    const QList<Row> rows = readRows();
+    std::unordered_map<int, const Row*> wanted;
+    wanted.reserve(rows.size());
+    for (const Row& row : rows)
+        wanted[row.id] = &row;
+    // A row whose parent is missing is shown at the top level rather than lost.
+    auto parentWanted = [&](const Row& row) {
+        return row.parentId != row.id && wanted.count(row.parentId) ? row.parentId : -1;
+    };
 
-  // 1. Rows that are gone, outermost first (a removed folder takes its subtree along).
-  {
-    std::vector<Node*> gone;
-    for (auto& [id, node] : m_nodes)
-      if (!wanted.count(id))
-        gone.push_back(node.get());
-    for (Node* node : gone) {
-      if (!m_nodes.count(node->id))
-        continue; // already removed with an ancestor
-      bool ancestorGone = false;
-      for (Node* p = node->parent; p && p != &m_root; p = p->parent)
-        if (!wanted.count(p->id))
-          ancestorGone = true;
-      if (ancestorGone)
-        continue;
-      const int row = rowOf(node);
-      beginRemoveRows(indexOf(node->parent), row, row);
-      auto& siblings = node->parent->children;
-      siblings.erase(siblings.begin() + row);
-      renumber(node->parent);
-      removeSubtree(node);
-      endRemoveRows();
-    }
-  }
-  // Nodes left over from a removed ancestor that still exist will come back as new rows.
-
-  // 2. New rows, parents before their children.
-  std::vector<const Row*> pending;
-  for (const Row& row : rows)
-    if (!m_nodes.count(row.id))
-      pending.push_back(&row);
-  while (!pending.empty()) {
-    std::vector<const Row*> later;
-    for (const Row* row : pending) {
-      const int parentId = parentWanted(*row);
-      Node* parent = &m_root;
-      if (parentId != -1) {
-        auto it = m_nodes.find(parentId);
-        if (it == m_nodes.end()) {
-          later.push_back(row);
-          continue;
+    // 1. Rows that are gone, outermost first (a removed folder takes its subtree along).
+    {
+        std::vector<Node*> gone;
+        for (auto& [id, node] : m_nodes)
+            if (!wanted.count(id))
+                gone.push_back(node.get());
+        for (Node* node : gone) {
+            if (!m_nodes.count(node->id))
+                continue; // already removed with an ancestor
+            bool ancestorGone = false;
+            for (Node* p = node->parent; p && p != &m_root; p = p->parent)
+                if (!wanted.count(p->id))
+                    ancestorGone = true;
+            if (ancestorGone)
+                continue;
+            const int row = rowOf(node);
+            beginRemoveRows(indexOf(node->parent), row, row);
+            auto& siblings = node->parent->children;
+            siblings.erase(siblings.begin() + row);
+            renumber(node->parent);
+            removeSubtree(node);
+            endRemoveRows();
         }
-        parent = it->second.get();
-      }
-      auto node = std::make_unique<Node>();
-      node->id = row->id;
-      node->parentId = row->parentId;
-      node->type = row->type;
-      node->title = row->title;
-      node->preview = row->preview;
-      node->parent = parent;
-      const int at = int(parent->children.size());
-      beginInsertRows(indexOf(parent), at, at);
-      node->row = at;
-      parent->children.push_back(node.get());
-      m_nodes[row->id] = std::move(node);
-      endInsertRows();
     }
-    if (later.size() == pending.size()) {
-      // Parents that form a cycle: show those rows at the top level.
-      for (const Row* row : later) {
-        auto node = std::make_unique<Node>();
-        node->id = row->id;
-        node->parentId = -1;
-        node->type = row->type;
-        node->title = row->title;
-        node->preview = row->preview;
-        node->parent = &m_root;
-        const int at = int(m_root.children.size());
-        beginInsertRows(QModelIndex(), at, at);
-        node->row = at;
-        m_root.children.push_back(node.get());
-        m_nodes[row->id] = std::move(node);
-        endInsertRows();
-      }
-      break;
-    }
-    pending.swap(later);
-  }
+    // Nodes left over from a removed ancestor that still exist will come back as new rows.
 
-  // 3. Moved rows and changed values.
-  for (const Row& row : rows) {
-    Node* node = m_nodes.at(row.id).get();
-    const int parentId = parentWanted(row);
-    Node* newParent = parentId == -1 ? &m_root : m_nodes.at(parentId).get();
-    if (newParent != node->parent) {
-      bool intoOwnSubtree = false;
-      for (Node* p = newParent; p && p != &m_root; p = p->parent)
-        if (p == node)
-          intoOwnSubtree = true;
-      if (!intoOwnSubtree) {
-        const int from = rowOf(node);
-        const int to = int(newParent->children.size());
-        if (beginMoveRows(indexOf(node->parent), from, from, indexOf(newParent), to)) {
-          auto& siblings = node->parent->children;
-          siblings.erase(siblings.begin() + from);
-          renumber(node->parent);
-          newParent->children.push_back(node);
-          node->parent = newParent;
-          node->row = to;
-          endMoveRows();
+    // 2. New rows, parents before their children.
+    std::vector<const Row*> pending;
+    for (const Row& row : rows)
+        if (!m_nodes.count(row.id))
+            pending.push_back(&row);
+    while (!pending.empty()) {
+        std::vector<const Row*> later;
+        for (const Row* row : pending) {
+            const int parentId = parentWanted(*row);
+            Node* parent = &m_root;
+            if (parentId != -1) {
+                auto it = m_nodes.find(parentId);
+                if (it == m_nodes.end()) {
+                    later.push_back(row);
+                    continue;
+                }
+                parent = it->second.get();
+            }
+            auto node = std::make_unique<Node>();
+            node->id = row->id;
+            node->parentId = row->parentId;
+            node->type = row->type;
+            node->title = row->title;
+            node->preview = row->preview;
+            node->parent = parent;
+            const int at = int(parent->children.size());
+            beginInsertRows(indexOf(parent), at, at);
+            node->row = at;
+            parent->children.push_back(node.get());
+            m_nodes[row->id] = std::move(node);
+            endInsertRows();
         }
-      }
+        if (later.size() == pending.size()) {
+            // Parents that form a cycle: show those rows at the top level.
+            for (const Row* row : later) {
+                auto node = std::make_unique<Node>();
+                node->id = row->id;
+                node->parentId = -1;
+                node->type = row->type;
+                node->title = row->title;
+                node->preview = row->preview;
+                node->parent = &m_root;
+                const int at = int(m_root.children.size());
+                beginInsertRows(QModelIndex(), at, at);
+                node->row = at;
+                m_root.children.push_back(node.get());
+                m_nodes[row->id] = std::move(node);
+                endInsertRows();
+            }
+            break;
+        }
+        pending.swap(later);
     }
-    node->parentId = row.parentId;
-    if (node->type != row.type || node->title != row.title || node->preview != row.preview) {
-      node->type = row.type;
-      node->title = row.title;
-      node->preview = row.preview;
-      const QModelIndex index = indexOf(node);
-      Q_EMIT dataChanged(index, index);
-    }
-  }
 
-  // 4. Keep every level in order.
-  sortAll();
+    // 3. Moved rows and changed values.
+    for (const Row& row : rows) {
+        Node* node = m_nodes.at(row.id).get();
+        const int parentId = parentWanted(row);
+        Node* newParent = parentId == -1 ? &m_root : m_nodes.at(parentId).get();
+        if (newParent != node->parent) {
+            bool intoOwnSubtree = false;
+            for (Node* p = newParent; p && p != &m_root; p = p->parent)
+                if (p == node)
+                    intoOwnSubtree = true;
+            if (!intoOwnSubtree) {
+                const int from = rowOf(node);
+                const int to = int(newParent->children.size());
+                if (beginMoveRows(indexOf(node->parent), from, from, indexOf(newParent), to)) {
+                    auto& siblings = node->parent->children;
+                    siblings.erase(siblings.begin() + from);
+                    renumber(node->parent);
+                    newParent->children.push_back(node);
+                    node->parent = newParent;
+                    node->row = to;
+                    endMoveRows();
+                }
+            }
+        }
+        node->parentId = row.parentId;
+        if (node->type != row.type || node->title != row.title || node->preview != row.preview) {
+            node->type = row.type;
+            node->title = row.title;
+            node->preview = row.preview;
+            const QModelIndex index = indexOf(node);
+            Q_EMIT dataChanged(index, index);
+        }
+    }
+
+    // 4. Keep every level in order.
+    sortAll();
 }
 
 void TMRTLibraryModel::fillAll(const QList<Row>& rows)
 {
-  m_root.children.clear();
-  m_nodes.clear();
-  m_nodes.reserve(size_t(rows.size()));
-  for (const Row& row : rows) {
-    auto node = std::make_unique<Node>();
-    node->id = row.id;
-    node->parentId = row.parentId;
-    node->type = row.type;
-    node->title = row.title;
-    node->preview = row.preview;
-    m_nodes[row.id] = std::move(node);
-  }
-  for (const Row& row : rows) {
-    Node* node = m_nodes.at(row.id).get();
-    Node* parent = &m_root;
-    auto it = row.parentId != row.id ? m_nodes.find(row.parentId) : m_nodes.end();
-    if (it != m_nodes.end()) {
-      // Refuse links that would close a cycle; such rows stay at the top level.
-      bool cycle = false;
-      for (Node* p = it->second.get(); p && p != &m_root; p = p->parent)
-        if (p == node)
-          cycle = true;
-      if (!cycle)
-        parent = it->second.get();
+    m_root.children.clear();
+    m_nodes.clear();
+    m_nodes.reserve(size_t(rows.size()));
+    for (const Row& row : rows) {
+        auto node = std::make_unique<Node>();
+        node->id = row.id;
+        node->parentId = row.parentId;
+        node->type = row.type;
+        node->title = row.title;
+        node->preview = row.preview;
+        m_nodes[row.id] = std::move(node);
     }
-    node->parent = parent;
-    parent->children.push_back(node);
-  }
-  sortChildren(&m_root);
+    for (const Row& row : rows) {
+        Node* node = m_nodes.at(row.id).get();
+        Node* parent = &m_root;
+        auto it = row.parentId != row.id ? m_nodes.find(row.parentId) : m_nodes.end();
+        if (it != m_nodes.end()) {
+            // Refuse links that would close a cycle; such rows stay at the top level.
+            bool cycle = false;
+            for (Node* p = it->second.get(); p && p != &m_root; p = p->parent)
+                if (p == node)
+                    cycle = true;
+            if (!cycle)
+                parent = it->second.get();
+        }
+        node->parent = parent;
+        parent->children.push_back(node);
+    }
+    sortChildren(&m_root);
 }
 
 void TMRTLibraryModel::removeSubtree(Node* node)
 {
-  for (Node* child : node->children)
-    removeSubtree(child);
-  m_nodes.erase(node->id);
+    for (Node* child : node->children)
+        removeSubtree(child);
+    m_nodes.erase(node->id);
 }
 
 bool TMRTLibraryModel::lessThan(int typeA, const QString& titleA, int idA, int typeB,
                                 const QString& titleB, int idB)
 {
-  const bool folderA = typeA == 0;
-  const bool folderB = typeB == 0;
-  // A folder comes before an item; type -1 rows compare by title only.
-  if (typeA >= 0 && typeB >= 0 && folderA != folderB)
-    return folderA;
-  const int byTitle = titleA.compare(titleB, Qt::CaseInsensitive);
-  if (byTitle != 0)
-    return byTitle < 0;
-  return idA < idB;
+    const bool folderA = typeA == 0;
+    const bool folderB = typeB == 0;
+    // A folder comes before an item; type -1 rows compare by title only.
+    if (typeA >= 0 && typeB >= 0 && folderA != folderB)
+        return folderA;
+    const int byTitle = titleA.compare(titleB, Qt::CaseInsensitive);
+    if (byTitle != 0)
+        return byTitle < 0;
+    return idA < idB;
 }
 
 void TMRTLibraryModel::sortAll()
 {
-  // Only announce a layout change when some level is out of order.
-  bool sorted = true;
-  std::vector<Node*> stack{&m_root};
-  auto cmp = [](const Node* a, const Node* b) {
-    return lessThan(a->type, a->title, a->id, b->type, b->title, b->id);
-  };
-  while (!stack.empty() && sorted) {
-    Node* node = stack.back();
-    stack.pop_back();
-    if (!std::is_sorted(node->children.begin(), node->children.end(), cmp))
-      sorted = false;
-    for (Node* child : node->children)
-      stack.push_back(child);
-  }
-  if (sorted)
-    return;
-  Q_EMIT layoutAboutToBeChanged();
-  const QModelIndexList before = persistentIndexList();
-  QList<Node*> nodes;
-  nodes.reserve(before.size());
-  for (const QModelIndex& index : before)
-    nodes.append(nodeOf(index));
-  sortChildren(&m_root);
-  QModelIndexList after;
-  after.reserve(before.size());
-  for (qsizetype i = 0; i < before.size(); ++i)
-    after.append(nodes[i] ? index(rowOf(nodes[i]), before[i].column(), indexOf(nodes[i]->parent))
-                          : QModelIndex());
-  changePersistentIndexList(before, after);
-  Q_EMIT layoutChanged();
+    // Only announce a layout change when some level is out of order.
+    bool sorted = true;
+    std::vector<Node*> stack{&m_root};
+    auto cmp = [](const Node* a, const Node* b) {
+        return lessThan(a->type, a->title, a->id, b->type, b->title, b->id);
+    };
+    while (!stack.empty() && sorted) {
+        Node* node = stack.back();
+        stack.pop_back();
+        if (!std::is_sorted(node->children.begin(), node->children.end(), cmp))
+            sorted = false;
+        for (Node* child : node->children)
+            stack.push_back(child);
+    }
+    if (sorted)
+        return;
+    Q_EMIT layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QList<Node*> nodes;
+    nodes.reserve(before.size());
+    for (const QModelIndex& index : before)
+        nodes.append(nodeOf(index));
+    sortChildren(&m_root);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(nodes[i]
+                         ? index(rowOf(nodes[i]), before[i].column(), indexOf(nodes[i]->parent))
+                         : QModelIndex());
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
 }
 
 void TMRTLibraryModel::sortChildren(Node* node)
 {
-  std::sort(node->children.begin(), node->children.end(), [](const Node* a, const Node* b) {
-    return lessThan(a->type, a->title, a->id, b->type, b->title, b->id);
-  });
-  renumber(node);
-  for (Node* child : node->children)
-    sortChildren(child);
+    std::sort(node->children.begin(), node->children.end(), [](const Node* a, const Node* b) {
+        return lessThan(a->type, a->title, a->id, b->type, b->title, b->id);
+    });
+    renumber(node);
+    for (Node* child : node->children)
+        sortChildren(child);
 }
 
 void TMRTLibraryModel::renumber(Node* parent)
 {
-  int row = 0;
-  for (Node* child : parent->children)
-    child->row = row++;
+    int row = 0;
+    for (Node* child : parent->children)
+        child->row = row++;
 }
 
 int TMRTLibraryModel::rowOf(const Node* node) const
 {
-  if (!node || !node->parent)
-    return -1;
-  return node->row;
+    if (!node || !node->parent)
+        return -1;
+    return node->row;
 }
 
 QModelIndex TMRTLibraryModel::indexOf(Node* node) const
 {
-  if (!node || node == &m_root)
-    return QModelIndex();
-  return createIndex(rowOf(node), 0, node);
+    if (!node || node == &m_root)
+        return QModelIndex();
+    return createIndex(rowOf(node), 0, node);
 }
 
 TMRTLibraryModel::Node* TMRTLibraryModel::nodeOf(const QModelIndex& index) const
 {
-  if (!index.isValid() || index.model() != this)
-    return nullptr;
-  return static_cast<Node*>(index.internalPointer());
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<Node*>(index.internalPointer());
 }
 
 QModelIndex TMRTLibraryModel::indexOfId(int uniqueID) const
 {
-  auto it = m_nodes.find(uniqueID);
-  return it == m_nodes.end() ? QModelIndex() : indexOf(it->second.get());
+    auto it = m_nodes.find(uniqueID);
+    return it == m_nodes.end() ? QModelIndex() : indexOf(it->second.get());
 }
 
 int TMRTLibraryModel::idOf(const QModelIndex& index) const
 {
-  const Node* node = nodeOf(index);
-  return node ? node->id : 0;
+    const Node* node = nodeOf(index);
+    return node ? node->id : 0;
 }
 
 int TMRTLibraryModel::typeOf(const QModelIndex& index) const
 {
-  const Node* node = nodeOf(index);
-  return node ? node->type : -1;
+    const Node* node = nodeOf(index);
+    return node ? node->type : -1;
 }
 
 int TMRTLibraryModel::parentIdOf(const QModelIndex& index) const
 {
-  const Node* node = nodeOf(index);
-  return node ? node->parentId : -1;
+    const Node* node = nodeOf(index);
+    return node ? node->parentId : -1;
 }
 
 QModelIndex TMRTLibraryModel::index(int row, int column, const QModelIndex& parent) const
 {
-  if (column != 0 || row < 0)
-    return QModelIndex();
-  const Node* p = parent.isValid() ? nodeOf(parent) : &m_root;
-  if (!p || row >= int(p->children.size()))
-    return QModelIndex();
-  return createIndex(row, column, p->children[size_t(row)]);
+    if (column != 0 || row < 0)
+        return QModelIndex();
+    const Node* p = parent.isValid() ? nodeOf(parent) : &m_root;
+    if (!p || row >= int(p->children.size()))
+        return QModelIndex();
+    return createIndex(row, column, p->children[size_t(row)]);
 }
 
 QModelIndex TMRTLibraryModel::parent(const QModelIndex& child) const
 {
-  const Node* node = nodeOf(child);
-  if (!node || !node->parent || node->parent == &m_root)
-    return QModelIndex();
-  return indexOf(node->parent);
+    const Node* node = nodeOf(child);
+    if (!node || !node->parent || node->parent == &m_root)
+        return QModelIndex();
+    return indexOf(node->parent);
 }
 
 int TMRTLibraryModel::rowCount(const QModelIndex& parent) const
 {
-  if (parent.column() > 0)
-    return 0;
-  const Node* p = parent.isValid() ? nodeOf(parent) : &m_root;
-  return p ? int(p->children.size()) : 0;
+    if (parent.column() > 0)
+        return 0;
+    const Node* p = parent.isValid() ? nodeOf(parent) : &m_root;
+    return p ? int(p->children.size()) : 0;
 }
 
 int TMRTLibraryModel::columnCount(const QModelIndex&) const
 {
-  return 1;
+    return 1;
 }
 
 QVariant TMRTLibraryModel::data(const QModelIndex& index, int role) const
 {
-  const Node* node = nodeOf(index);
-  if (!node)
-    return QVariant();
-  switch (role) {
-  case Qt::DisplayRole:
-  case Qt::EditRole: return node->title;
-  case Qt::DecorationRole: return TMRTPaneDelegate::TypeIcon(node->type);
-  case UniqueIDRole: return node->id;
-  case ItemTypeRole: return node->type;
-  case PreviewTextRole: return node->preview;
-  case ParentIDRole: return node->parentId;
-  default: return QVariant();
-  }
+    const Node* node = nodeOf(index);
+    if (!node)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return node->title;
+    case Qt::DecorationRole:
+        return TMRTPaneDelegate::TypeIcon(node->type);
+    case UniqueIDRole:
+        return node->id;
+    case ItemTypeRole:
+        return node->type;
+    case PreviewTextRole:
+        return node->preview;
+    case ParentIDRole:
+        return node->parentId;
+    default:
+        return QVariant();
+    }
 }
 
 bool TMRTLibraryModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-  Node* node = nodeOf(index);
-  if (!node || role != Qt::EditRole || !m_store)
-    return false;
-  const QString title = value.toString();
-  if (title == node->title)
+    Node* node = nodeOf(index);
+    if (!node || role != Qt::EditRole || !m_store)
+        return false;
+    const QString title = value.toString();
+    if (title == node->title)
+        return true;
+    // Posted at once; the store's change notice re-sorts the level.
+    m_store->SetItemTitle(TItemTable::Library, node->id, title);
     return true;
-  // Posted at once; the store's change notice re-sorts the level.
-  m_store->SetItemTitle(TItemTable::Library, node->id, title);
-  return true;
 }
 
 Qt::ItemFlags TMRTLibraryModel::flags(const QModelIndex& index) const
 {
-  if (!index.isValid())
-    return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
-         | Qt::ItemIsDropEnabled;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemIsDropEnabled;
 }
 
 QStringList TMRTLibraryModel::mimeTypes() const
 {
-  return {kMimeType};
+    return {kMimeType};
 }
 
 QMimeData* TMRTLibraryModel::mimeData(const QModelIndexList& indexes) const
 {
-  if (indexes.isEmpty())
-    return nullptr;
-  auto* mime = new QMimeData;
-  mime->setData(kMimeType, DragData('L', idOf(indexes.first())));
-  return mime;
+    if (indexes.isEmpty())
+        return nullptr;
+    auto* mime = new QMimeData;
+    mime->setData(kMimeType, DragData('L', idOf(indexes.first())));
+    return mime;
 }
 
 Qt::DropActions TMRTLibraryModel::supportedDragActions() const
 {
-  return Qt::MoveAction | Qt::CopyAction;
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 Qt::DropActions TMRTLibraryModel::supportedDropActions() const
 {
-  return Qt::MoveAction | Qt::CopyAction | Qt::LinkAction;
+    return Qt::MoveAction | Qt::CopyAction | Qt::LinkAction;
 }

@@ -14,86 +14,88 @@ class TMarletStore;
 // re-sort, so that selection, expansion and scroll position survive.
 class TMRTLibraryModel : public QAbstractItemModel
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  enum Role {
-    UniqueIDRole = Qt::UserRole + 1,
-    ItemTypeRole,
-    PreviewTextRole,
-    ParentIDRole,
-  };
-  // Internal drags carry "L:<UniqueID>:<token>" (Library) or "W:<UniqueID>:<token>" (WorkPad);
-  // the token is drawn once per process, so data dragged in from elsewhere never passes for
-  // one of our own rows.
-  static const QString kMimeType;
-  static QByteArray DragToken();
-  static QByteArray DragData(char pane, int uniqueID);
+    enum Role
+    {
+        UniqueIDRole = Qt::UserRole + 1,
+        ItemTypeRole,
+        PreviewTextRole,
+        ParentIDRole,
+    };
+    // Internal drags carry "L:<UniqueID>:<token>" (Library) or "W:<UniqueID>:<token>" (WorkPad);
+    // the token is drawn once per process, so data dragged in from elsewhere never passes for
+    // one of our own rows.
+    static const QString kMimeType;
+    static QByteArray DragToken();
+    static QByteArray DragData(char pane, int uniqueID);
 
-  explicit TMRTLibraryModel(QObject* parent = nullptr);
-  ~TMRTLibraryModel() override;
+    explicit TMRTLibraryModel(QObject* parent = nullptr);
+    ~TMRTLibraryModel() override;
 
-  // Binds the model to a store (nullptr: disconnected; rows stay shown but follow nothing).
-  void Connect(TMarletStore* store);
-  void Disconnect();
-  bool isConnected() const { return m_store != nullptr; }
-  // Re-reads the rows and applies the difference.
-  void Reload();
+    // Binds the model to a store (nullptr: disconnected; rows stay shown but follow nothing).
+    void Connect(TMarletStore* store);
+    void Disconnect();
+    bool isConnected() const { return m_store != nullptr; }
+    // Re-reads the rows and applies the difference.
+    void Reload();
 
-  QModelIndex indexOfId(int uniqueID) const;
-  int idOf(const QModelIndex& index) const;
-  int typeOf(const QModelIndex& index) const;
-  int parentIdOf(const QModelIndex& index) const;
+    QModelIndex indexOfId(int uniqueID) const;
+    int idOf(const QModelIndex& index) const;
+    int typeOf(const QModelIndex& index) const;
+    int parentIdOf(const QModelIndex& index) const;
 
-  // Ordering of two nodes: folders before items, then title without case.
-  static bool lessThan(int typeA, const QString& titleA, int idA, int typeB, const QString& titleB,
-                       int idB);
+    // Ordering of two nodes: folders before items, then title without case.
+    static bool lessThan(int typeA, const QString& titleA, int idA, int typeB,
+                         const QString& titleB, int idB);
 
-  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-  QModelIndex parent(const QModelIndex& child) const override;
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
-  QStringList mimeTypes() const override;
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
-  Qt::DropActions supportedDragActions() const override;
-  Qt::DropActions supportedDropActions() const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
 
 private:
-  struct Node
-  {
-    int id = 0;
-    int parentId = -1;
-    int type = -1;
-    QString title;
-    QString preview;
-    Node* parent = nullptr;
-    int row = 0; // position among its siblings, kept current by renumber()
-    std::vector<Node*> children;
-  };
-  struct Row
-  {
-    int id;
-    int parentId;
-    int type;
-    QString title;
-    QString preview;
-  };
+    struct Node
+    {
+        int id = 0;
+        int parentId = -1;
+        int type = -1;
+        QString title;
+        QString preview;
+        Node* parent = nullptr;
+        int row = 0; // position among its siblings, kept current by renumber()
+        std::vector<Node*> children;
+    };
+    struct Row
+    {
+        int id;
+        int parentId;
+        int type;
+        QString title;
+        QString preview;
+    };
 
-  QModelIndex indexOf(Node* node) const;
-  int rowOf(const Node* node) const;
-  Node* nodeOf(const QModelIndex& index) const;
-  void removeSubtree(Node* node);
-  void fillAll(const QList<Row>& rows);
-  static void renumber(Node* parent);
-  void sortAll();
-  void sortChildren(Node* node);
-  QList<Row> readRows() const;
+    QModelIndex indexOf(Node* node) const;
+    int rowOf(const Node* node) const;
+    Node* nodeOf(const QModelIndex& index) const;
+    void removeSubtree(Node* node);
+    void fillAll(const QList<Row>& rows);
+    static void renumber(Node* parent);
+    void sortAll();
+    void sortChildren(Node* node);
+    QList<Row> readRows() const;
 
-  TMarletStore* m_store = nullptr;
-  QMetaObject::Connection m_connection;
-  Node m_root;
-  std::unordered_map<int, std::unique_ptr<Node>> m_nodes;
+    TMarletStore* m_store = nullptr;
+    QMetaObject::Connection m_connection;
+    Node m_root;
+    std::unordered_map<int, std::unique_ptr<Node>> m_nodes;
 };

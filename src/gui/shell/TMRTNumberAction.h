@@ -6,24 +6,24 @@
 // shows its own box, all kept on the same value.
 class TMRTNumberAction : public QWidgetAction
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  TMRTNumberAction(const QString& caption, int minimum, int maximum, QObject* parent);
+    TMRTNumberAction(const QString& caption, int minimum, int maximum, QObject* parent);
 
-  int value() const { return m_value; }
-  void setValue(int value);
+    int value() const { return m_value; }
+    void setValue(int value);
 
 Q_SIGNALS:
-  // Emitted while the number is typed as well as when it is stepped.
-  void valueChanged(int value);
+    // Emitted while the number is typed as well as when it is stepped.
+    void valueChanged(int value);
 
 protected:
-  QWidget* createWidget(QWidget* parent) override;
+    QWidget* createWidget(QWidget* parent) override;
 
 private:
-  QString m_caption;
-  int m_minimum;
-  int m_maximum;
-  int m_value;
+    QString m_caption;
+    int m_minimum;
+    int m_maximum;
+    int m_value;
 };

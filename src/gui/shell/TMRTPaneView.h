@@ -11,49 +11,49 @@ class TMRTPaneDelegate;
 class TMRTPaneDropHandler
 {
 public:
-  virtual ~TMRTPaneDropHandler() = default;
-  virtual void paneDragEnter(class TMRTPaneView* pane, QDragEnterEvent* event) = 0;
-  virtual void paneDragMove(TMRTPaneView* pane, QDragMoveEvent* event) = 0;
-  virtual void paneDrop(TMRTPaneView* pane, QDropEvent* event) = 0;
+    virtual ~TMRTPaneDropHandler() = default;
+    virtual void paneDragEnter(class TMRTPaneView* pane, QDragEnterEvent* event) = 0;
+    virtual void paneDragMove(TMRTPaneView* pane, QDragMoveEvent* event) = 0;
+    virtual void paneDrop(TMRTPaneView* pane, QDropEvent* event) = 0;
 };
 
 // A pane of the main window (Library tree or WorkPad list): a tree view with the pane colours,
 // preview rows, in-place title editing and drags handed to the window.
 class TMRTPaneView : public QTreeView
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  TMRTPaneView(int previewColumn, int previewRole, QWidget* parent = nullptr);
+    TMRTPaneView(int previewColumn, int previewRole, QWidget* parent = nullptr);
 
-  TMRTPaneDelegate* paneDelegate() const { return m_delegate; }
-  void setDropHandler(TMRTPaneDropHandler* handler) { m_handler = handler; }
-  void setShowPreview(bool show);
-  void setPreviewLines(int lines);
-  // Starts in-place editing of the current row's title.
-  void RenameCurrent();
-  // Commits a running in-place edit.
-  void EndEditing();
-  bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    TMRTPaneDelegate* paneDelegate() const { return m_delegate; }
+    void setDropHandler(TMRTPaneDropHandler* handler) { m_handler = handler; }
+    void setShowPreview(bool show);
+    void setPreviewLines(int lines);
+    // Starts in-place editing of the current row's title.
+    void RenameCurrent();
+    // Commits a running in-place edit.
+    void EndEditing();
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
 Q_SIGNALS:
-  void focusEntered();
-  void doubleClickedRow(const QModelIndex& index);
+    void focusEntered();
+    void doubleClickedRow(const QModelIndex& index);
 
 protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  void startDrag(Qt::DropActions supportedActions) override;
-  void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-  void relayout();
+    void relayout();
 
-  TMRTPaneDelegate* m_delegate;
-  TMRTPaneDropHandler* m_handler = nullptr;
-  int m_titleColumn;
+    TMRTPaneDelegate* m_delegate;
+    TMRTPaneDropHandler* m_handler = nullptr;
+    int m_titleColumn;
 };

@@ -2,6 +2,6 @@
 
 TMRTWindowHooks& TMRTWindowHooks::instance()
 {
-  static TMRTWindowHooks hooks;
-  return hooks;
+    static TMRTWindowHooks hooks;
+    return hooks;
 }

@@ -9,51 +9,56 @@ class TMarletStore;
 // and removals, never as a reset, so the current row and scroll position survive.
 class TMRTWorkPadModel : public QAbstractTableModel
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  enum Role {
-    UniqueIDRole = Qt::UserRole + 1,
-    ItemTypeRole,
-    PreviewTextRole,
-    RecordOrderRole,
-  };
-  enum Column { IconColumn = 0, TitleColumn = 1 };
+    enum Role
+    {
+        UniqueIDRole = Qt::UserRole + 1,
+        ItemTypeRole,
+        PreviewTextRole,
+        RecordOrderRole,
+    };
+    enum Column
+    {
+        IconColumn = 0,
+        TitleColumn = 1
+    };
 
-  explicit TMRTWorkPadModel(QObject* parent = nullptr);
-  ~TMRTWorkPadModel() override;
+    explicit TMRTWorkPadModel(QObject* parent = nullptr);
+    ~TMRTWorkPadModel() override;
 
-  void Connect(TMarletStore* store);
-  void Disconnect();
-  bool isConnected() const { return m_store != nullptr; }
-  void Reload();
+    void Connect(TMarletStore* store);
+    void Disconnect();
+    bool isConnected() const { return m_store != nullptr; }
+    void Reload();
 
-  int rowOfId(int uniqueID) const;
-  int idAt(int row) const;
-  int recordOrderAt(int row) const;
+    int rowOfId(int uniqueID) const;
+    int idAt(int row) const;
+    int recordOrderAt(int row) const;
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-  Qt::ItemFlags flags(const QModelIndex& index) const override;
-  QStringList mimeTypes() const override;
-  QMimeData* mimeData(const QModelIndexList& indexes) const override;
-  Qt::DropActions supportedDragActions() const override;
-  Qt::DropActions supportedDropActions() const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
 
 private:
-  struct Row
-  {
-    int id = 0;
-    int type = -1;
-    int recordOrder = 0;
-    QString title;
-    QString preview;
-  };
-  QList<Row> readRows() const;
+    struct Row
+    {
+        int id = 0;
+        int type = -1;
+        int recordOrder = 0;
+        QString title;
+        QString preview;
+    };
+    QList<Row> readRows() const;
 
-  TMarletStore* m_store = nullptr;
-  QMetaObject::Connection m_connection;
-  QList<Row> m_rows;
+    TMarletStore* m_store = nullptr;
+    QMetaObject::Connection m_connection;
+    QList<Row> m_rows;
 };

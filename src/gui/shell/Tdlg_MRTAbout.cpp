@@ -16,82 +16,82 @@
 namespace {
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y)
 {
-  auto* label = new QLabel(caption, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(x, y);
-  label->resize(230, 16);
-  return label;
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    label->resize(230, 16);
+    return label;
 }
 } // namespace
 
 Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::CustomizeWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::CustomizeWindowHint)
 {
-  setFixedSize(337, 112);
+    setFixedSize(337, 112);
 
-  auto* picture = new QLabel(this);
-  picture->setObjectName(QStringLiteral("img_Icon"));
-  picture->setGeometry(8, 8, 32, 32);
-  picture->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("img_Icon"));
+    picture->setGeometry(8, 8, 32, 32);
+    picture->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
-  auto* product = makeLabel(this, "lproduct", QStringLiteral("Marlet"), 52, 8);
-  QFont bold = product->font();
-  bold.setBold(true);
-  product->setFont(bold);
-  m_programVersion = makeLabel(this, "lprogramversion", tr("Version %s"), 52, 26);
-  m_buildNumber = makeLabel(this, "lBuildNumber", tr("Build %s"), 52, 42);
-  m_copyright = makeLabel(this, "lcopyright", QStringLiteral("%s"), 52, 58);
-  m_date = makeLabel(this, "ldate", QStringLiteral("%s"), 52, 74);
-  m_url = makeLabel(this, "lurl", QString(), 52, 90);
-  m_url->setCursor(Qt::PointingHandCursor);
-  m_url->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    auto* product = makeLabel(this, "lproduct", QStringLiteral("Marlet"), 52, 8);
+    QFont bold = product->font();
+    bold.setBold(true);
+    product->setFont(bold);
+    m_programVersion = makeLabel(this, "lprogramversion", tr("Version %s"), 52, 26);
+    m_buildNumber = makeLabel(this, "lBuildNumber", tr("Build %s"), 52, 42);
+    m_copyright = makeLabel(this, "lcopyright", QStringLiteral("%s"), 52, 58);
+    m_date = makeLabel(this, "ldate", QStringLiteral("%s"), 52, 74);
+    m_url = makeLabel(this, "lurl", QString(), 52, 90);
+    m_url->setCursor(Qt::PointingHandCursor);
+    m_url->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("cxbtn_OK"));
-  ok->setGeometry(254, 8, 75, 25);
-  ok->setStyleSheet(QStringLiteral("color: navy;"));
-  ok->setDefault(true);
-  ok->setAutoDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cxbtn_OK"));
+    ok->setGeometry(254, 8, 75, 25);
+    ok->setStyleSheet(QStringLiteral("color: navy;"));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-  const TnvVersionInfo info(QCoreApplication::applicationFilePath());
-  if (info.Valid()) {
-    auto fill = [](QLabel* label, const QString& value) {
-      label->setText(label->text().replace(QStringLiteral("%s"), value));
-    };
-    fill(m_programVersion, info.ProductVersion());
-    fill(m_buildNumber, info.FileVersion());
-    fill(m_copyright, info.LegalCopyright());
-    const QDateTime date = info.FileDate();
-    const QLocale locale;
-    fill(m_date, locale.toString(date.date(), QLocale::LongFormat) + QLatin1Char(' ')
-                     + date.time().toString(QStringLiteral("h:mm AP")));
-  }
-  setWindowTitle(tr("About Marlet"));
-  // The same address as the powered-by line of the content styles.
-  m_url->setText(ufunc_MRTDatabase::ProductWebSite());
-  m_url->installEventFilter(this);
-  setWindowIcon(QApplication::windowIcon());
+    const TnvVersionInfo info(QCoreApplication::applicationFilePath());
+    if (info.Valid()) {
+        auto fill = [](QLabel* label, const QString& value) {
+            label->setText(label->text().replace(QStringLiteral("%s"), value));
+        };
+        fill(m_programVersion, info.ProductVersion());
+        fill(m_buildNumber, info.FileVersion());
+        fill(m_copyright, info.LegalCopyright());
+        const QDateTime date = info.FileDate();
+        const QLocale locale;
+        fill(m_date, locale.toString(date.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                         date.time().toString(QStringLiteral("h:mm AP")));
+    }
+    setWindowTitle(tr("About Marlet"));
+    // The same address as the powered-by line of the content styles.
+    m_url->setText(ufunc_MRTDatabase::ProductWebSite());
+    m_url->installEventFilter(this);
+    setWindowIcon(QApplication::windowIcon());
 
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 Tdlg_MRTAbout::~Tdlg_MRTAbout() = default;
 
 bool Tdlg_MRTAbout::eventFilter(QObject* watched, QEvent* event)
 {
-  // A click on the address opens it in the default browser.
-  if (watched == m_url && event->type() == QEvent::MouseButtonRelease) {
-    QDesktopServices::openUrl(QUrl(m_url->text()));
-    return true;
-  }
-  return QDialog::eventFilter(watched, event);
+    // A click on the address opens it in the default browser.
+    if (watched == m_url && event->type() == QEvent::MouseButtonRelease) {
+        QDesktopServices::openUrl(QUrl(m_url->text()));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tdlg_MRTAbout::Execute(QWidget* parent)
 {
-  Tdlg_MRTAbout dialog(parent ? parent : QApplication::activeWindow());
-  dialog.exec();
+    Tdlg_MRTAbout dialog(parent ? parent : QApplication::activeWindow());
+    dialog.exec();
 }

@@ -8,22 +8,22 @@ class QPushButton;
 // The About box: product and build version, copyright, the executable's date and the web site.
 class Tdlg_MRTAbout : public QDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  explicit Tdlg_MRTAbout(QWidget* parent = nullptr);
-  ~Tdlg_MRTAbout() override;
+    explicit Tdlg_MRTAbout(QWidget* parent = nullptr);
+    ~Tdlg_MRTAbout() override;
 
-  // Creates the dialog, shows it modally and releases it.
-  static void Execute(QWidget* parent = nullptr);
+    // Creates the dialog, shows it modally and releases it.
+    static void Execute(QWidget* parent = nullptr);
 
 protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  QLabel* m_programVersion = nullptr;
-  QLabel* m_buildNumber = nullptr;
-  QLabel* m_copyright = nullptr;
-  QLabel* m_date = nullptr;
-  QLabel* m_url = nullptr;
+    QLabel* m_programVersion = nullptr;
+    QLabel* m_buildNumber = nullptr;
+    QLabel* m_copyright = nullptr;
+    QLabel* m_date = nullptr;
+    QLabel* m_url = nullptr;
 };

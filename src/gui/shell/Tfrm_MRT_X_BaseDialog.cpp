@@ -9,85 +9,84 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-Tfrm_MRT_X_BaseDialog::Tfrm_MRT_X_BaseDialog(QWidget* parent)
-    : QDialog(parent)
+Tfrm_MRT_X_BaseDialog::Tfrm_MRT_X_BaseDialog(QWidget* parent) : QDialog(parent)
 {
-  setAttribute(Qt::WA_AlwaysShowToolTips);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-  m_client = new QWidget(this);
-  m_client->setObjectName(QStringLiteral("pnl_Client"));
-  layout->addWidget(m_client, 1);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("pnl_Client"));
+    layout->addWidget(m_client, 1);
 
-  m_bottom = new QWidget(this);
-  m_bottom->setObjectName(QStringLiteral("pnl_Bottom"));
-  m_bottom->setFixedHeight(kBottomHeight);
-  layout->addWidget(m_bottom);
+    m_bottom = new QWidget(this);
+    m_bottom->setObjectName(QStringLiteral("pnl_Bottom"));
+    m_bottom->setFixedHeight(kBottomHeight);
+    layout->addWidget(m_bottom);
 
-  m_actOK = new QAction(tr("&OK"), this);
-  m_actOK->setObjectName(QStringLiteral("act_OK"));
-  m_actCancel = new QAction(tr("&Cancel"), this);
-  m_actCancel->setObjectName(QStringLiteral("act_Cancel"));
-  connect(m_actOK, &QAction::triggered, this, [this] {
-    if (CanAccept())
-      accept();
-  });
-  connect(m_actCancel, &QAction::triggered, this, &QDialog::reject);
+    m_actOK = new QAction(tr("&OK"), this);
+    m_actOK->setObjectName(QStringLiteral("act_OK"));
+    m_actCancel = new QAction(tr("&Cancel"), this);
+    m_actCancel->setObjectName(QStringLiteral("act_Cancel"));
+    connect(m_actOK, &QAction::triggered, this, [this] {
+        if (CanAccept())
+            accept();
+    });
+    connect(m_actCancel, &QAction::triggered, this, &QDialog::reject);
 
-  m_btnOK = new QPushButton(m_actOK->text(), m_bottom);
-  m_btnOK->setObjectName(QStringLiteral("cxbtn_OK"));
-  m_btnOK->setDefault(true);
-  connect(m_btnOK, &QPushButton::clicked, m_actOK, &QAction::trigger);
-  m_btnCancel = new QPushButton(m_actCancel->text(), m_bottom);
-  m_btnCancel->setObjectName(QStringLiteral("cxbtn_Cancel"));
-  connect(m_btnCancel, &QPushButton::clicked, m_actCancel, &QAction::trigger);
-  placeRightAnchored(m_btnOK, 510);
-  placeRightAnchored(m_btnCancel, 422);
+    m_btnOK = new QPushButton(m_actOK->text(), m_bottom);
+    m_btnOK->setObjectName(QStringLiteral("cxbtn_OK"));
+    m_btnOK->setDefault(true);
+    connect(m_btnOK, &QPushButton::clicked, m_actOK, &QAction::trigger);
+    m_btnCancel = new QPushButton(m_actCancel->text(), m_bottom);
+    m_btnCancel->setObjectName(QStringLiteral("cxbtn_Cancel"));
+    connect(m_btnCancel, &QPushButton::clicked, m_actCancel, &QAction::trigger);
+    placeRightAnchored(m_btnOK, 510);
+    placeRightAnchored(m_btnCancel, 422);
 
-  resize(kDefaultWidth, kDefaultHeight);
-  fillHints();
+    resize(kDefaultWidth, kDefaultHeight);
+    fillHints();
 }
 
 Tfrm_MRT_X_BaseDialog::~Tfrm_MRT_X_BaseDialog() = default;
 
 bool Tfrm_MRT_X_BaseDialog::CanAccept()
 {
-  return true;
+    return true;
 }
 
 void Tfrm_MRT_X_BaseDialog::fillHints()
 {
-  ufunc_MRTGui::FillActionHints(this);
+    ufunc_MRTGui::FillActionHints(this);
 }
 
 void Tfrm_MRT_X_BaseDialog::placeRightAnchored(QPushButton* button, int designLeft)
 {
-  button->setFixedSize(75, 25);
-  m_rightAnchored.append({button, kDefaultWidth - designLeft});
-  layoutBottom();
+    button->setFixedSize(75, 25);
+    m_rightAnchored.append({button, kDefaultWidth - designLeft});
+    layoutBottom();
 }
 
 void Tfrm_MRT_X_BaseDialog::layoutBottom()
 {
-  const int width = m_bottom->width() > 0 ? m_bottom->width() : kDefaultWidth;
-  for (const auto& [button, fromRight] : std::as_const(m_rightAnchored))
-    button->move(width - fromRight, 5);
+    const int width = m_bottom->width() > 0 ? m_bottom->width() : kDefaultWidth;
+    for (const auto& [button, fromRight] : std::as_const(m_rightAnchored))
+        button->move(width - fromRight, 5);
 }
 
 void Tfrm_MRT_X_BaseDialog::resizeEvent(QResizeEvent* event)
 {
-  QDialog::resizeEvent(event);
-  layoutBottom();
+    QDialog::resizeEvent(event);
+    layoutBottom();
 }
 
 void Tfrm_MRT_X_BaseDialog::showEvent(QShowEvent* event)
 {
-  QDialog::showEvent(event);
-  layoutBottom();
-  if (!event->spontaneous() && !parentWidget()) {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
-  }
+    QDialog::showEvent(event);
+    layoutBottom();
+    if (!event->spontaneous() && !parentWidget()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
 }

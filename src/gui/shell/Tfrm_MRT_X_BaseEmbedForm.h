@@ -7,35 +7,35 @@
 // server, for example) the page can be neither closed nor left.
 class Tfrm_MRT_X_BaseEmbedForm : public QWidget
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  // Free-standing page.
-  explicit Tfrm_MRT_X_BaseEmbedForm(QWidget* owner = nullptr);
-  // Page embedded in tabPage of the main window.
-  Tfrm_MRT_X_BaseEmbedForm(QWidget* mainWindow, QWidget* tabPage);
-  ~Tfrm_MRT_X_BaseEmbedForm() override;
+    // Free-standing page.
+    explicit Tfrm_MRT_X_BaseEmbedForm(QWidget* owner = nullptr);
+    // Page embedded in tabPage of the main window.
+    Tfrm_MRT_X_BaseEmbedForm(QWidget* mainWindow, QWidget* tabPage);
+    ~Tfrm_MRT_X_BaseEmbedForm() override;
 
-  bool AllowClose() const { return m_allowClose; }
-  void setAllowClose(bool allow);
-  bool embedded() const { return m_embedded; }
-  QWidget* tabPage() const { return m_tabPage; }
+    bool AllowClose() const { return m_allowClose; }
+    void setAllowClose(bool allow);
+    bool embedded() const { return m_embedded; }
+    QWidget* tabPage() const { return m_tabPage; }
 
-  // Called by the main window when the page's tab is entered and left. Derived pages refresh
-  // their content on activation and must call the base version.
-  virtual void Activate();
-  virtual void Deactivate();
+    // Called by the main window when the page's tab is entered and left. Derived pages refresh
+    // their content on activation and must call the base version.
+    virtual void Activate();
+    virtual void Deactivate();
 
 Q_SIGNALS:
-  void allowCloseChanged(bool allow);
+    void allowCloseChanged(bool allow);
 
 protected:
-  void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-  void embedInto(QWidget* tabPage);
+    void embedInto(QWidget* tabPage);
 
-  bool m_allowClose = true;
-  bool m_embedded = false;
-  QWidget* m_tabPage = nullptr;
+    bool m_allowClose = true;
+    bool m_embedded = false;
+    QWidget* m_tabPage = nullptr;
 };

@@ -5,12 +5,12 @@
 Tfrm_MRT_X_BaseNewDeleteDialog::Tfrm_MRT_X_BaseNewDeleteDialog(QWidget* parent)
     : Tfrm_MRT_X_BaseDialog(parent)
 {
-  m_btnNew = new QPushButton(tr("New"), bottomPanel());
-  m_btnNew->setObjectName(QStringLiteral("cxbtn_New"));
-  m_btnNew->setGeometry(8, 5, 75, 25);
-  m_btnDelete = new QPushButton(tr("Delete"), bottomPanel());
-  m_btnDelete->setObjectName(QStringLiteral("cxbtn_Delete"));
-  m_btnDelete->setGeometry(92, 5, 75, 25);
+    m_btnNew = new QPushButton(tr("New"), bottomPanel());
+    m_btnNew->setObjectName(QStringLiteral("cxbtn_New"));
+    m_btnNew->setGeometry(8, 5, 75, 25);
+    m_btnDelete = new QPushButton(tr("Delete"), bottomPanel());
+    m_btnDelete->setObjectName(QStringLiteral("cxbtn_Delete"));
+    m_btnDelete->setGeometry(92, 5, 75, 25);
 }
 
 Tfrm_MRT_X_BaseNewDeleteDialog::~Tfrm_MRT_X_BaseNewDeleteDialog() = default;

@@ -6,16 +6,16 @@
 // dialog connects them to its own actions.
 class Tfrm_MRT_X_BaseNewDeleteDialog : public Tfrm_MRT_X_BaseDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  explicit Tfrm_MRT_X_BaseNewDeleteDialog(QWidget* parent = nullptr);
-  ~Tfrm_MRT_X_BaseNewDeleteDialog() override;
+    explicit Tfrm_MRT_X_BaseNewDeleteDialog(QWidget* parent = nullptr);
+    ~Tfrm_MRT_X_BaseNewDeleteDialog() override;
 
-  QPushButton* cxbtn_New() const { return m_btnNew; }
-  QPushButton* cxbtn_Delete() const { return m_btnDelete; }
+    QPushButton* cxbtn_New() const { return m_btnNew; }
+    QPushButton* cxbtn_Delete() const { return m_btnDelete; }
 
 private:
-  QPushButton* m_btnNew = nullptr;
-  QPushButton* m_btnDelete = nullptr;
+    QPushButton* m_btnNew = nullptr;
+    QPushButton* m_btnDelete = nullptr;
 };

@@ -23,11 +23,11 @@ const char* const kEmptyHTMLDocument = "<HTML><HEAD></HEAD><BODY></BODY></HTML>"
 
 TNewItemValues newHTMLItem()
 {
-  TNewItemValues values;
-  values.ItemType = TItemType::HTML;
-  values.Title = QStringLiteral("New HTML Item");
-  values.Content = QByteArray(kEmptyHTMLDocument);
-  return values;
+    TNewItemValues values;
+    values.ItemType = TItemType::HTML;
+    values.Title = QStringLiteral("New HTML Item");
+    values.Content = QByteArray(kEmptyHTMLDocument);
+    return values;
 }
 } // namespace
 
@@ -35,453 +35,458 @@ TNewItemValues newHTMLItem()
 
 void Tfrm_MarletMain::RefreshPreview()
 {
-  if (m_closing || !isVisible() || !m_dm)
-    return;
-  m_dm->ImportPackages();
-  if (m_libraryShadow)
-    RefreshLibraryPreview();
-  else
-    RefreshWorkPadPreview();
+    if (m_closing || !isVisible() || !m_dm)
+        return;
+    m_dm->ImportPackages();
+    if (m_libraryShadow)
+        RefreshLibraryPreview();
+    else
+        RefreshWorkPadPreview();
 }
 
 void Tfrm_MarletMain::RefreshWorkPadPreview()
 {
-  if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview
-      || !m_dm)
-    return;
-  runCommand([this] {
-    TMarletStore& store = m_dm->store();
-    if (store.IsEmpty(TItemTable::WorkPad)) {
-      act_HelpQuickInfo->trigger();
-      return;
-    }
-    m_preview->ShowHTML(store.RenderWorkPad().HTML);
-  });
+    if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview ||
+        !m_dm)
+        return;
+    runCommand([this] {
+        TMarletStore& store = m_dm->store();
+        if (store.IsEmpty(TItemTable::WorkPad)) {
+            act_HelpQuickInfo->trigger();
+            return;
+        }
+        m_preview->ShowHTML(store.RenderWorkPad().HTML);
+    });
 }
 
 void Tfrm_MarletMain::RefreshLibraryPreview()
 {
-  if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview
-      || !m_dm)
-    return;
-  // The focused node decides; without one the preview is empty (the store would otherwise
-  // move its current row to the first one).
-  const int id = currentLibraryId();
-  runCommand([this, id] {
-    m_preview->ShowHTML(id ? m_dm->store().RenderLibraryPreviewOf(id) : QString());
-  });
+    if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview ||
+        !m_dm)
+        return;
+    // The focused node decides; without one the preview is empty (the store would otherwise
+    // move its current row to the first one).
+    const int id = currentLibraryId();
+    runCommand([this, id] {
+        m_preview->ShowHTML(id ? m_dm->store().RenderLibraryPreviewOf(id) : QString());
+    });
 }
 
 int Tfrm_MarletMain::TargetFolderOf(const QModelIndex& node) const
 {
-  if (!node.isValid())
-    return -1;
-  if (m_libraryModel->typeOf(node) == TItemType::Folder)
-    return m_libraryModel->idOf(node);
-  return m_libraryModel->parentIdOf(node);
+    if (!node.isValid())
+        return -1;
+    if (m_libraryModel->typeOf(node) == TItemType::Folder)
+        return m_libraryModel->idOf(node);
+    return m_libraryModel->parentIdOf(node);
 }
 
 // ---- Current rows -----------------------------------------------------------------------------
 
 int Tfrm_MarletMain::currentLibraryId() const
 {
-  return m_libraryModel->idOf(m_tree->currentIndex());
+    return m_libraryModel->idOf(m_tree->currentIndex());
 }
 
 int Tfrm_MarletMain::currentWorkPadId() const
 {
-  return m_workPadModel->idAt(m_list->currentIndex().row());
+    return m_workPadModel->idAt(m_list->currentIndex().row());
 }
 
 void Tfrm_MarletMain::libraryCurrentChanged(const QModelIndex& current)
 {
-  if (!m_panesConnected || m_syncingCurrent)
-    return;
-  m_syncingCurrent = true;
-  m_dm->store().SetCurrentItemID(TItemTable::Library, m_libraryModel->idOf(current));
-  m_syncingCurrent = false;
-  RefreshLibraryPreview();
+    if (!m_panesConnected || m_syncingCurrent)
+        return;
+    m_syncingCurrent = true;
+    m_dm->store().SetCurrentItemID(TItemTable::Library, m_libraryModel->idOf(current));
+    m_syncingCurrent = false;
+    RefreshLibraryPreview();
 }
 
 void Tfrm_MarletMain::workPadCurrentChanged(const QModelIndex& current)
 {
-  if (!m_panesConnected || m_syncingCurrent)
-    return;
-  m_syncingCurrent = true;
-  m_dm->store().SetCurrentItemID(TItemTable::WorkPad, m_workPadModel->idAt(current.row()));
-  m_syncingCurrent = false;
+    if (!m_panesConnected || m_syncingCurrent)
+        return;
+    m_syncingCurrent = true;
+    m_dm->store().SetCurrentItemID(TItemTable::WorkPad, m_workPadModel->idAt(current.row()));
+    m_syncingCurrent = false;
 }
 
 void Tfrm_MarletMain::storeCurrentChanged(TItemTable table, int uniqueID)
 {
-  if (!m_panesConnected || m_syncingCurrent)
-    return;
-  if (table == TItemTable::Library)
-    selectLibraryId(uniqueID);
-  else
-    selectWorkPadId(uniqueID);
+    if (!m_panesConnected || m_syncingCurrent)
+        return;
+    if (table == TItemTable::Library)
+        selectLibraryId(uniqueID);
+    else
+        selectWorkPadId(uniqueID);
 }
 
 void Tfrm_MarletMain::selectLibraryId(int uniqueID)
 {
-  const QModelIndex index = m_libraryModel->indexOfId(uniqueID);
-  if (!index.isValid() || index == m_tree->currentIndex())
-    return;
-  m_tree->setCurrentIndex(index);
-  m_tree->scrollTo(index);
+    const QModelIndex index = m_libraryModel->indexOfId(uniqueID);
+    if (!index.isValid() || index == m_tree->currentIndex())
+        return;
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
 }
 
 void Tfrm_MarletMain::selectWorkPadId(int uniqueID)
 {
-  const int row = m_workPadModel->rowOfId(uniqueID);
-  if (row < 0)
-    return;
-  const QModelIndex index = m_workPadModel->index(row, TMRTWorkPadModel::TitleColumn);
-  if (index == m_list->currentIndex())
-    return;
-  m_list->setCurrentIndex(index);
-  m_list->scrollTo(index);
+    const int row = m_workPadModel->rowOfId(uniqueID);
+    if (row < 0)
+        return;
+    const QModelIndex index = m_workPadModel->index(row, TMRTWorkPadModel::TitleColumn);
+    if (index == m_list->currentIndex())
+        return;
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
 }
 
 void Tfrm_MarletMain::showPanePopup(TMRTPaneView* pane, QMenu* menu, const QPoint& pos)
 {
-  // Pending in-place edits are committed before the menu's commands can act on the row.
-  pane->EndEditing();
-  menu->popup(pane->viewport()->mapToGlobal(pos));
+    // Pending in-place edits are committed before the menu's commands can act on the row.
+    pane->EndEditing();
+    menu->popup(pane->viewport()->mapToGlobal(pos));
 }
 
 // ---- Pages --------------------------------------------------------------------------------------
 
 int Tfrm_MarletMain::activePage() const
 {
-  return m_currentPage;
+    return m_currentPage;
 }
 
 Tfrm_MRT_X_BaseEmbedForm* Tfrm_MarletMain::embeddedPage(int page) const
 {
-  if (page == PageLibraryExplorer)
-    return m_searchPage;
-  if (page == PageBlogManager)
-    return m_blogPage;
-  return nullptr;
+    if (page == PageLibraryExplorer)
+        return m_searchPage;
+    if (page == PageBlogManager)
+        return m_blogPage;
+    return nullptr;
 }
 
 void Tfrm_MarletMain::setEmbeddedPage(int page, Tfrm_MRT_X_BaseEmbedForm* form)
 {
-  Tfrm_MRT_X_BaseEmbedForm*& slot = page == PageLibraryExplorer ? m_searchPage : m_blogPage;
-  if (page != PageLibraryExplorer && page != PageBlogManager)
-    return;
-  if (slot && slot != form)
-    delete slot;
-  slot = form;
-  if (form) {
-    QWidget* tab = m_pages->widget(page);
-    if (form->parentWidget() != tab) {
-      form->setParent(tab);
-      if (!tab->layout()) {
-        auto* layout = new QVBoxLayout(tab);
-        layout->setContentsMargins(0, 0, 0, 0);
-      }
-      tab->layout()->addWidget(form);
+    Tfrm_MRT_X_BaseEmbedForm*& slot = page == PageLibraryExplorer ? m_searchPage : m_blogPage;
+    if (page != PageLibraryExplorer && page != PageBlogManager)
+        return;
+    if (slot && slot != form)
+        delete slot;
+    slot = form;
+    if (form) {
+        QWidget* tab = m_pages->widget(page);
+        if (form->parentWidget() != tab) {
+            form->setParent(tab);
+            if (!tab->layout()) {
+                auto* layout = new QVBoxLayout(tab);
+                layout->setContentsMargins(0, 0, 0, 0);
+            }
+            tab->layout()->addWidget(form);
+        }
+        form->show();
     }
-    form->show();
-  }
 }
 
 bool Tfrm_MarletMain::pageChanging(int from, int to)
 {
-  if (Tfrm_MRT_X_BaseEmbedForm* leaving = embeddedPage(from)) {
-    if (!leaving->AllowClose())
-      return false;
-    leaving->Deactivate();
-  }
-  if (Tfrm_MRT_X_BaseEmbedForm* entering = embeddedPage(to))
-    entering->Activate();
-  return true;
+    if (Tfrm_MRT_X_BaseEmbedForm* leaving = embeddedPage(from)) {
+        if (!leaving->AllowClose())
+            return false;
+        leaving->Deactivate();
+    }
+    if (Tfrm_MRT_X_BaseEmbedForm* entering = embeddedPage(to))
+        entering->Activate();
+    return true;
 }
 
 void Tfrm_MarletMain::pageChanged(int index)
 {
-  if (index == PagePreview)
-    RefreshPreview();
+    if (index == PagePreview)
+        RefreshPreview();
 }
 
 bool Tfrm_MarletMain::SetActivePage(int page)
 {
-  if (page == m_currentPage)
+    if (page == m_currentPage)
+        return true;
+    if (!pageChanging(m_currentPage, page))
+        return false;
+    m_switchingPage = true;
+    m_pages->setCurrentIndex(page);
+    m_switchingPage = false;
+    m_currentPage = page;
+    pageChanged(page);
     return true;
-  if (!pageChanging(m_currentPage, page))
-    return false;
-  m_switchingPage = true;
-  m_pages->setCurrentIndex(page);
-  m_switchingPage = false;
-  m_currentPage = page;
-  pageChanged(page);
-  return true;
 }
 
-// ---- File, View, Help ----------------------------------------------------------------------------
+// ---- File, View, Help
+// ----------------------------------------------------------------------------
 
 void Tfrm_MarletMain::act_FileExitExecute()
 {
-  close();
+    close();
 }
 
 void Tfrm_MarletMain::act_FileConfigureExecute()
 {
-  m_dm->store().ConfigureOptions();
+    m_dm->store().ConfigureOptions();
 }
 
 void Tfrm_MarletMain::act_ViewPreviewExecute()
 {
-  applyViewPreview();
+    applyViewPreview();
 }
 
 void Tfrm_MarletMain::act_HelpAboutExecute()
 {
-  Tdlg_MRTAbout::Execute(this);
+    Tdlg_MRTAbout::Execute(this);
 }
 
 void Tfrm_MarletMain::act_HelpQuickInfoExecute()
 {
-  m_preview->LoadQuickInfo();
+    m_preview->LoadQuickInfo();
 }
 
-// ---- Publish --------------------------------------------------------------------------------------
+// ---- Publish
+// --------------------------------------------------------------------------------------
 
 void Tfrm_MarletMain::act_WorkPadEditPublishersExecute()
 {
-  m_dm->blog().ShowPublisherList();
+    m_dm->blog().ShowPublisherList();
 }
 
 void Tfrm_MarletMain::act_UploadFileExecute()
 {
-  QString url;
-  m_dm->blog().UploadFileDialog(QString(), url);
+    QString url;
+    m_dm->blog().UploadFileDialog(QString(), url);
 }
 
 void Tfrm_MarletMain::act_WorkPadEditStylesExecute()
 {
-  TMarletStore& store = m_dm->store();
-  if (!store.EditStyles())
-    return;
-  fillStyleLists();
-  const int listed = m_styleCombo->currentData().toInt();
-  if (listed != store.CurrentStyleID()) {
-    const int index = m_styleCombo->findData(store.CurrentStyleID());
-    m_styleCombo->setCurrentIndex(index);
-    contentStyleChosen(index);
-  } else {
-    RefreshPreview();
-  }
+    TMarletStore& store = m_dm->store();
+    if (!store.EditStyles())
+        return;
+    fillStyleLists();
+    const int listed = m_styleCombo->currentData().toInt();
+    if (listed != store.CurrentStyleID()) {
+        const int index = m_styleCombo->findData(store.CurrentStyleID());
+        m_styleCombo->setCurrentIndex(index);
+        contentStyleChosen(index);
+    } else {
+        RefreshPreview();
+    }
 }
 
 void Tfrm_MarletMain::contentStyleChosen(int comboIndex)
 {
-  if (comboIndex < 0)
-    return;
-  runCommand([this, comboIndex] {
-    m_dm->store().SetCurrentStyleID(m_styleCombo->itemData(comboIndex).toInt());
-    selectStyleInLists(m_dm->store().CurrentStyleID());
-    RefreshPreview();
-  });
+    if (comboIndex < 0)
+        return;
+    runCommand([this, comboIndex] {
+        m_dm->store().SetCurrentStyleID(m_styleCombo->itemData(comboIndex).toInt());
+        selectStyleInLists(m_dm->store().CurrentStyleID());
+        RefreshPreview();
+    });
 }
 
 void Tfrm_MarletMain::act_WorkPadPublishExecute()
 {
-  TMarletStore& store = m_dm->store();
-  const int currentRow = store.CurrentItemID(TItemTable::WorkPad);
-  TRenderedPost post = store.RenderWorkPad();
-  if (currentRow)
-    store.SetCurrentItemID(TItemTable::WorkPad, currentRow);
-  QString title = post.Title;
-  QString html = post.HTML;
-  if (!m_dm->editPublishContent(title, html))
-    return;
-  const int folder = TargetFolderOf(m_tree->currentIndex());
-  if (folder == -1)
-    return;
-  QString preview;
-  QString shortTitle;
-  ufunc_HTML::MakePreview(html, preview, shortTitle);
-  TNewItemValues values;
-  values.ItemType = TItemType::HTML;
-  values.Title = title;
-  values.PreviewText = preview;
-  values.Content = html.toUtf8();
-  store.AddLibraryItem(folder, values);
+    TMarletStore& store = m_dm->store();
+    const int currentRow = store.CurrentItemID(TItemTable::WorkPad);
+    TRenderedPost post = store.RenderWorkPad();
+    if (currentRow)
+        store.SetCurrentItemID(TItemTable::WorkPad, currentRow);
+    QString title = post.Title;
+    QString html = post.HTML;
+    if (!m_dm->editPublishContent(title, html))
+        return;
+    const int folder = TargetFolderOf(m_tree->currentIndex());
+    if (folder == -1)
+        return;
+    QString preview;
+    QString shortTitle;
+    ufunc_HTML::MakePreview(html, preview, shortTitle);
+    TNewItemValues values;
+    values.ItemType = TItemType::HTML;
+    values.Title = title;
+    values.PreviewText = preview;
+    values.Content = html.toUtf8();
+    store.AddLibraryItem(folder, values);
 }
 
-// ---- Library --------------------------------------------------------------------------------------
+// ---- Library
+// --------------------------------------------------------------------------------------
 
 void Tfrm_MarletMain::setLibraryNewDefault(QAction* action)
 {
-  m_libraryNewDefault = action;
-  m_libraryNewButton->setDefaultAction(action);
-  m_libraryNewButton->setMenu(m_popupLibraryNew);
-  m_libraryNewButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_libraryNewDefault = action;
+    m_libraryNewButton->setDefaultAction(action);
+    m_libraryNewButton->setMenu(m_popupLibraryNew);
+    m_libraryNewButton->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 void Tfrm_MarletMain::act_LibraryNewHTMLExecute()
 {
-  const int folder = TargetFolderOf(m_tree->currentIndex());
-  if (folder == -1)
-    return;
-  TMarletStore& store = m_dm->store();
-  const int id = store.AddLibraryItem(folder, newHTMLItem());
-  if (id <= 0)
-    return;
-  store.SetCurrentItemID(TItemTable::Library, id);
-  selectLibraryId(id);
-  act_LibraryEdit->trigger();
+    const int folder = TargetFolderOf(m_tree->currentIndex());
+    if (folder == -1)
+        return;
+    TMarletStore& store = m_dm->store();
+    const int id = store.AddLibraryItem(folder, newHTMLItem());
+    if (id <= 0)
+        return;
+    store.SetCurrentItemID(TItemTable::Library, id);
+    selectLibraryId(id);
+    act_LibraryEdit->trigger();
 }
 
 void Tfrm_MarletMain::act_LibraryAddRootFolderExecute()
 {
-  const int id = m_dm->store().AddFolder(-1, QStringLiteral("New Folder"));
-  selectLibraryId(id);
+    const int id = m_dm->store().AddFolder(-1, QStringLiteral("New Folder"));
+    selectLibraryId(id);
 }
 
 void Tfrm_MarletMain::act_LibraryAddFolderExecute()
 {
-  const int id = m_dm->store().AddFolder(TargetFolderOf(m_tree->currentIndex()),
-                                         QStringLiteral("New Folder"));
-  selectLibraryId(id);
+    const int id = m_dm->store().AddFolder(TargetFolderOf(m_tree->currentIndex()),
+                                           QStringLiteral("New Folder"));
+    selectLibraryId(id);
 }
 
 void Tfrm_MarletMain::act_LibraryEditExecute()
 {
-  const int id = currentLibraryId();
-  if (!id)
-    return;
-  TMarletStore& store = m_dm->store();
-  store.SetCurrentItemID(TItemTable::Library, id);
-  store.EditItem(TItemTable::Library);
+    const int id = currentLibraryId();
+    if (!id)
+        return;
+    TMarletStore& store = m_dm->store();
+    store.SetCurrentItemID(TItemTable::Library, id);
+    store.EditItem(TItemTable::Library);
 }
 
 void Tfrm_MarletMain::act_LibraryRenameExecute()
 {
-  m_tree->RenameCurrent();
+    m_tree->RenameCurrent();
 }
 
 void Tfrm_MarletMain::act_LibraryDeleteExecute()
 {
-  const QModelIndex node = m_tree->currentIndex();
-  if (!node.isValid())
-    return;
-  const QString question = m_libraryModel->rowCount(node) > 0
-                               ? QStringLiteral("Confirm deletion of the selected folder and all of its contents.")
-                               : QStringLiteral("Confirm deletion of the selected item.");
-  if (ufunc_MRTMessages::MessageConfirm(this, question,
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
-      != QMessageBox::Yes)
-    return;
-  m_dm->store().DeleteLibraryItem(m_libraryModel->idOf(node));
+    const QModelIndex node = m_tree->currentIndex();
+    if (!node.isValid())
+        return;
+    const QString question =
+        m_libraryModel->rowCount(node) > 0
+            ? QStringLiteral("Confirm deletion of the selected folder and all of its contents.")
+            : QStringLiteral("Confirm deletion of the selected item.");
+    if (ufunc_MRTMessages::MessageConfirm(this, question,
+                                          QMessageBox::Yes | QMessageBox::No |
+                                              QMessageBox::Cancel) != QMessageBox::Yes)
+        return;
+    m_dm->store().DeleteLibraryItem(m_libraryModel->idOf(node));
 }
 
 void Tfrm_MarletMain::act_LibraryPropertiesExecute()
 {
-  const int id = currentLibraryId();
-  if (!id)
-    return;
-  TMarletStore& store = m_dm->store();
-  store.SetCurrentItemID(TItemTable::Library, id);
-  store.EditItemProperties(TItemTable::Library);
+    const int id = currentLibraryId();
+    if (!id)
+        return;
+    TMarletStore& store = m_dm->store();
+    store.SetCurrentItemID(TItemTable::Library, id);
+    store.EditItemProperties(TItemTable::Library);
 }
 
 void Tfrm_MarletMain::act_LibraryExpandAllExecute()
 {
-  m_tree->expandAll();
+    m_tree->expandAll();
 }
 
 void Tfrm_MarletMain::act_LibraryCollapseAllExecute()
 {
-  m_tree->collapseAll();
+    m_tree->collapseAll();
 }
 
 void Tfrm_MarletMain::act_LibraryExpandBranchExecute()
 {
-  const QModelIndex node = m_tree->currentIndex();
-  if (node.isValid())
-    m_tree->expandRecursively(node);
+    const QModelIndex node = m_tree->currentIndex();
+    if (node.isValid())
+        m_tree->expandRecursively(node);
 }
 
 void Tfrm_MarletMain::act_LibraryCollapseBranchExecute()
 {
-  const QModelIndex node = m_tree->currentIndex();
-  if (!node.isValid())
-    return;
-  QList<QModelIndex> stack{node};
-  while (!stack.isEmpty()) {
-    const QModelIndex index = stack.takeLast();
-    m_tree->collapse(index);
-    for (int row = 0; row < m_libraryModel->rowCount(index); ++row)
-      stack.append(m_libraryModel->index(row, 0, index));
-  }
+    const QModelIndex node = m_tree->currentIndex();
+    if (!node.isValid())
+        return;
+    QList<QModelIndex> stack{node};
+    while (!stack.isEmpty()) {
+        const QModelIndex index = stack.takeLast();
+        m_tree->collapse(index);
+        for (int row = 0; row < m_libraryModel->rowCount(index); ++row)
+            stack.append(m_libraryModel->index(row, 0, index));
+    }
 }
 
 void Tfrm_MarletMain::act_LibraryShowPreviewExecute()
 {
-  m_tree->setShowPreview(act_LibraryShowPreview->isChecked());
+    m_tree->setShowPreview(act_LibraryShowPreview->isChecked());
 }
 
-// ---- WorkPad --------------------------------------------------------------------------------------
+// ---- WorkPad
+// --------------------------------------------------------------------------------------
 
 void Tfrm_MarletMain::act_WorkPadNewHTMLExecute()
 {
-  TMarletStore& store = m_dm->store();
-  TNewItemValues values = newHTMLItem();
-  values.CreationDate = QDateTime::currentDateTime();
-  const int id = store.AddWorkPadItem(-1, -1, values);
-  if (id > 0) {
-    store.SetCurrentItemID(TItemTable::WorkPad, id);
-    selectWorkPadId(id);
-  }
-  RefreshWorkPadPreview();
-  act_WorkPadEdit->trigger();
+    TMarletStore& store = m_dm->store();
+    TNewItemValues values = newHTMLItem();
+    values.CreationDate = QDateTime::currentDateTime();
+    const int id = store.AddWorkPadItem(-1, -1, values);
+    if (id > 0) {
+        store.SetCurrentItemID(TItemTable::WorkPad, id);
+        selectWorkPadId(id);
+    }
+    RefreshWorkPadPreview();
+    act_WorkPadEdit->trigger();
 }
 
 void Tfrm_MarletMain::act_WorkPadEditExecute()
 {
-  TMarletStore& store = m_dm->store();
-  if (const int id = currentWorkPadId())
-    store.SetCurrentItemID(TItemTable::WorkPad, id);
-  if (store.EditItem(TItemTable::WorkPad))
-    RefreshWorkPadPreview();
+    TMarletStore& store = m_dm->store();
+    if (const int id = currentWorkPadId())
+        store.SetCurrentItemID(TItemTable::WorkPad, id);
+    if (store.EditItem(TItemTable::WorkPad))
+        RefreshWorkPadPreview();
 }
 
 void Tfrm_MarletMain::act_WorkPadRenameExecute()
 {
-  m_list->RenameCurrent();
+    m_list->RenameCurrent();
 }
 
 void Tfrm_MarletMain::act_WorkPadDeleteExecute()
 {
-  TMarletStore& store = m_dm->store();
-  const int id = currentWorkPadId();
-  if (!id)
-    return;
-  store.SetCurrentItemID(TItemTable::WorkPad, id);
-  store.DeleteWorkPadItem();
-  RefreshWorkPadPreview();
+    TMarletStore& store = m_dm->store();
+    const int id = currentWorkPadId();
+    if (!id)
+        return;
+    store.SetCurrentItemID(TItemTable::WorkPad, id);
+    store.DeleteWorkPadItem();
+    RefreshWorkPadPreview();
 }
 
 void Tfrm_MarletMain::act_WorkPadClearExecute()
 {
-  m_dm->store().ClearWorkPad();
-  RefreshWorkPadPreview();
+    m_dm->store().ClearWorkPad();
+    RefreshWorkPadPreview();
 }
 
 void Tfrm_MarletMain::act_WorkPadPropertiesExecute()
 {
-  TMarletStore& store = m_dm->store();
-  if (const int id = currentWorkPadId())
-    store.SetCurrentItemID(TItemTable::WorkPad, id);
-  if (store.EditItemProperties(TItemTable::WorkPad))
-    RefreshWorkPadPreview();
+    TMarletStore& store = m_dm->store();
+    if (const int id = currentWorkPadId())
+        store.SetCurrentItemID(TItemTable::WorkPad, id);
+    if (store.EditItemProperties(TItemTable::WorkPad))
+        RefreshWorkPadPreview();
 }
 
 void Tfrm_MarletMain::act_WorkPadShowPreviewExecute()
 {
-  m_list->setShowPreview(act_WorkPadShowPreview->isChecked());
+    m_list->setShowPreview(act_WorkPadShowPreview->isChecked());
 }

@@ -2,42 +2,41 @@
 
 #include <QFileInfo>
 
-TnvVersionInfo::TnvVersionInfo(const QString& fileName)
-    : m_fileName(fileName)
+TnvVersionInfo::TnvVersionInfo(const QString& fileName) : m_fileName(fileName)
 {
-  // The compiled-in data belongs to the running program only.
-  m_valid = QFileInfo::exists(fileName);
+    // The compiled-in data belongs to the running program only.
+    m_valid = QFileInfo::exists(fileName);
 }
 
 QString TnvVersionInfo::ProductVersion() const
 {
-  if (!m_valid)
-    return QString();
-  return QStringLiteral(MARLET_VERSION_STRING);
+    if (!m_valid)
+        return QString();
+    return QStringLiteral(MARLET_VERSION_STRING);
 }
 
 QString TnvVersionInfo::FileVersion() const
 {
-  if (!m_valid)
-    return QString();
-  return QStringLiteral("%1.%2.%3.%4")
-      .arg(MARLET_VERSION_MAJOR)
-      .arg(MARLET_VERSION_MINOR)
-      .arg(MARLET_VERSION_PATCH)
-      .arg(MARLET_BUILD_NUMBER);
+    if (!m_valid)
+        return QString();
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(MARLET_VERSION_MAJOR)
+        .arg(MARLET_VERSION_MINOR)
+        .arg(MARLET_VERSION_PATCH)
+        .arg(MARLET_BUILD_NUMBER);
 }
 
 QString TnvVersionInfo::LegalCopyright() const
 {
-  if (!m_valid)
-    return QString();
-  return QStringLiteral("Copyright \u00A9 2026 The Marlet developers");
+    if (!m_valid)
+        return QString();
+    return QStringLiteral("Copyright \u00A9 2026 The Marlet developers");
 }
 
 QDateTime TnvVersionInfo::FileDate() const
 {
-  const QFileInfo info(m_fileName);
-  if (!info.exists())
-    return QDateTime();
-  return info.lastModified();
+    const QFileInfo info(m_fileName);
+    if (!info.exists())
+        return QDateTime();
+    return info.lastModified();
 }

@@ -9,17 +9,17 @@
 class TnvVersionInfo
 {
 public:
-  explicit TnvVersionInfo(const QString& fileName);
+    explicit TnvVersionInfo(const QString& fileName);
 
-  bool Valid() const { return m_valid; }
-  QString FileName() const { return m_fileName; }
-  QString ProductVersion() const;
-  QString FileVersion() const;
-  QString LegalCopyright() const;
-  // Last modification of the file; an invalid QDateTime when the file does not exist.
-  QDateTime FileDate() const;
+    bool Valid() const { return m_valid; }
+    QString FileName() const { return m_fileName; }
+    QString ProductVersion() const;
+    QString FileVersion() const;
+    QString LegalCopyright() const;
+    // Last modification of the file; an invalid QDateTime when the file does not exist.
+    QDateTime FileDate() const;
 
 private:
-  QString m_fileName;
-  bool m_valid = false;
+    QString m_fileName;
+    bool m_valid = false;
 };

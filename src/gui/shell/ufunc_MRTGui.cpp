@@ -12,82 +12,83 @@ int g_busyCount = 0;
 
 bool pointerIsBusy()
 {
-  const QCursor* cursor = QApplication::overrideCursor();
-  return cursor && cursor->shape() == Qt::WaitCursor;
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
 }
 } // namespace
 
 void FillActionHints(const QList<QAction*>& actions)
 {
-  for (QAction* action : actions) {
-    if (!action || !ActionHint(action).isEmpty())
-      continue;
-    QString caption = action->text();
-    caption.remove(QLatin1Char('&'));
-    if (caption.isEmpty())
-      continue;
-    SetActionHint(action, caption + QLatin1Char('|') + caption);
-  }
+    for (QAction* action : actions) {
+        if (!action || !ActionHint(action).isEmpty())
+            continue;
+        QString caption = action->text();
+        caption.remove(QLatin1Char('&'));
+        if (caption.isEmpty())
+            continue;
+        SetActionHint(action, caption + QLatin1Char('|') + caption);
+    }
 }
 
 void SetActionHint(QAction* action, const QString& hint)
 {
-  if (!action)
-    return;
-  action->setProperty("hint", hint);
-  const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-  const QString shortHint = bar < 0 ? hint : hint.left(bar);
-  const QString longHint = bar < 0 ? hint : hint.mid(bar + 1);
-  action->setToolTip(shortHint);
-  action->setStatusTip(longHint);
+    if (!action)
+        return;
+    action->setProperty("hint", hint);
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    const QString shortHint = bar < 0 ? hint : hint.left(bar);
+    const QString longHint = bar < 0 ? hint : hint.mid(bar + 1);
+    action->setToolTip(shortHint);
+    action->setStatusTip(longHint);
 }
 
 QString ActionHint(const QAction* action)
 {
-  return action ? action->property("hint").toString() : QString();
+    return action ? action->property("hint").toString() : QString();
 }
 
 void FillActionHints(QObject* owner)
 {
-  if (owner)
-    FillActionHints(owner->findChildren<QAction*>());
+    if (owner)
+        FillActionHints(owner->findChildren<QAction*>());
 }
 
 void DelayWithMessages(int ms)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, qMax<qint64>(1, ms - timer.elapsed()));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                        qMax<qint64>(1, ms - timer.elapsed()));
 }
 
 void BeginBusy()
 {
-  if (pointerIsBusy()) {
-    ++g_busyCount;
-  } else {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    g_busyCount = 1;
-  }
+    if (pointerIsBusy()) {
+        ++g_busyCount;
+    } else {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        g_busyCount = 1;
+    }
 }
 
 void EndBusy()
 {
-  --g_busyCount;
-  if (g_busyCount <= 0)
-    ForceEndBusy();
+    --g_busyCount;
+    if (g_busyCount <= 0)
+        ForceEndBusy();
 }
 
 void ForceEndBusy()
 {
-  while (QApplication::overrideCursor())
-    QApplication::restoreOverrideCursor();
-  g_busyCount = 0;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    g_busyCount = 0;
 }
 
 int BusyCount()
 {
-  return g_busyCount;
+    return g_busyCount;
 }
 
 } // namespace ufunc_MRTGui

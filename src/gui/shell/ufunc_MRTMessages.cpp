@@ -14,144 +14,152 @@ bool g_auto = false;
 
 QString titleOr(const QString& title)
 {
-  return title.isEmpty() ? QApplication::applicationName() : title;
+    return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
 // Returns true and sets answer when the box must not be shown.
 bool takeAnswer(QMessageBox::StandardButton fallback, QMessageBox::StandardButton& answer)
 {
-  if (!g_messageAnswers.isEmpty()) {
-    answer = g_messageAnswers.dequeue();
-    return true;
-  }
-  if (g_auto) {
-    answer = fallback;
-    return true;
-  }
-  return false;
+    if (!g_messageAnswers.isEmpty()) {
+        answer = g_messageAnswers.dequeue();
+        return true;
+    }
+    if (g_auto) {
+        answer = fallback;
+        return true;
+    }
+    return false;
 }
 
 QMessageBox::StandardButton show(QWidget* parent, MessageKind kind, const QString& text,
                                  const QString& title, QMessageBox::StandardButtons buttons,
                                  QMessageBox::StandardButton defaultButton)
 {
-  g_shown.append({kind, text, titleOr(title)});
-  QMessageBox::StandardButton answer = defaultButton;
-  if (takeAnswer(defaultButton, answer))
-    return answer;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (kind) {
-  case MessageKind::Information: icon = QMessageBox::Information; break;
-  case MessageKind::Error: icon = QMessageBox::Critical; break;
-  case MessageKind::Confirmation: icon = QMessageBox::Question; break;
-  case MessageKind::Plain: icon = QMessageBox::NoIcon; break;
-  }
-  QMessageBox box(icon, titleOr(title), text, buttons, parent);
-  box.setDefaultButton(defaultButton);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+    g_shown.append({kind, text, titleOr(title)});
+    QMessageBox::StandardButton answer = defaultButton;
+    if (takeAnswer(defaultButton, answer))
+        return answer;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case MessageKind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case MessageKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case MessageKind::Confirmation:
+        icon = QMessageBox::Question;
+        break;
+    case MessageKind::Plain:
+        icon = QMessageBox::NoIcon;
+        break;
+    }
+    QMessageBox box(icon, titleOr(title), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 bool takeFiles(QStringList& files)
 {
-  if (!g_fileAnswers.isEmpty()) {
-    files = g_fileAnswers.dequeue();
-    return true;
-  }
-  if (g_auto) {
-    files.clear();
-    return true;
-  }
-  return false;
+    if (!g_fileAnswers.isEmpty()) {
+        files = g_fileAnswers.dequeue();
+        return true;
+    }
+    if (g_auto) {
+        files.clear();
+        return true;
+    }
+    return false;
 }
 } // namespace
 
 void MessageInfo(QWidget* parent, const QString& text, const QString& title)
 {
-  show(parent, MessageKind::Information, text, title, QMessageBox::Ok, QMessageBox::Ok);
+    show(parent, MessageKind::Information, text, title, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void MessageError(QWidget* parent, const QString& text, const QString& title)
 {
-  show(parent, MessageKind::Error, text, title, QMessageBox::Ok, QMessageBox::Ok);
+    show(parent, MessageKind::Error, text, title, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void MessagePlain(QWidget* parent, const QString& text, const QString& title)
 {
-  show(parent, MessageKind::Plain, text, title, QMessageBox::Ok, QMessageBox::Ok);
+    show(parent, MessageKind::Plain, text, title, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
                                            QMessageBox::StandardButtons buttons,
                                            const QString& title)
 {
-  return show(parent, MessageKind::Confirmation, text, title, buttons, QMessageBox::No);
+    return show(parent, MessageKind::Confirmation, text, title, buttons, QMessageBox::No);
 }
 
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter)
 {
-  QStringList files;
-  if (takeFiles(files))
-    return files.value(0);
-  return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    QStringList files;
+    if (takeFiles(files))
+        return files.value(0);
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
 QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
                              const QString& filter)
 {
-  QStringList files;
-  if (takeFiles(files))
-    return files;
-  return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    QStringList files;
+    if (takeFiles(files))
+        return files;
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter)
 {
-  QStringList files;
-  if (takeFiles(files))
-    return files.value(0);
-  return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    QStringList files;
+    if (takeFiles(files))
+        return files.value(0);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
-  QStringList files;
-  if (takeFiles(files))
-    return files.value(0);
-  return QFileDialog::getExistingDirectory(parent, caption, dir);
+    QStringList files;
+    if (takeFiles(files))
+        return files.value(0);
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
 void QueueMessageAnswer(QMessageBox::StandardButton answer)
 {
-  g_messageAnswers.enqueue(answer);
+    g_messageAnswers.enqueue(answer);
 }
 
 void QueueFileAnswer(const QStringList& files)
 {
-  g_fileAnswers.enqueue(files);
+    g_fileAnswers.enqueue(files);
 }
 
 void SetAutoAnswer(bool on)
 {
-  g_auto = on;
+    g_auto = on;
 }
 
 bool AutoAnswer()
 {
-  return g_auto;
+    return g_auto;
 }
 
 QList<ShownMessage> ShownMessages()
 {
-  return g_shown;
+    return g_shown;
 }
 
 void ClearShownMessages()
 {
-  g_shown.clear();
-  g_messageAnswers.clear();
-  g_fileAnswers.clear();
+    g_shown.clear();
+    g_messageAnswers.clear();
+    g_fileAnswers.clear();
 }
 
 } // namespace ufunc_MRTMessages

@@ -10,13 +10,19 @@ class QWidget;
 // so that tests can answer them in advance and see what was asked.
 namespace ufunc_MRTMessages {
 
-enum class MessageKind { Information, Error, Confirmation, Plain };
+enum class MessageKind
+{
+    Information,
+    Error,
+    Confirmation,
+    Plain
+};
 
 struct ShownMessage
 {
-  MessageKind kind;
-  QString text;
-  QString title;
+    MessageKind kind;
+    QString text;
+    QString title;
 };
 
 // Information box with an OK button.
@@ -26,10 +32,10 @@ void MessageError(QWidget* parent, const QString& text, const QString& title = Q
 // Plain box (no icon) with an OK button.
 void MessagePlain(QWidget* parent, const QString& text, const QString& title = QString());
 // Confirmation box; buttons is QMessageBox::Yes | QMessageBox::No (default) or with Cancel.
-QMessageBox::StandardButton MessageConfirm(
-    QWidget* parent, const QString& text,
-    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-    const QString& title = QString());
+QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Yes |
+                                                                                  QMessageBox::No,
+                                           const QString& title = QString());
 
 // File dialogs; an empty result (or empty list) means the user cancelled.
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),

@@ -1,12 +1,12 @@
-#include "ShellTestSupport.h"
 #include "EMarletError.h"
+#include "ShellTestSupport.h"
 #include "TMRTLibraryModel.h"
-#include "TMRT_ContentPackager.h"
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
 #include "TMRTPreviewView.h"
 #include "TMRTWindowHooks.h"
 #include "TMRTWorkPadModel.h"
+#include "TMRT_ContentPackager.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "Tdm_Marlet.h"
@@ -32,831 +32,834 @@ namespace {
 class TestPage : public Tfrm_MRT_X_BaseEmbedForm
 {
 public:
-  using Tfrm_MRT_X_BaseEmbedForm::Tfrm_MRT_X_BaseEmbedForm;
-  void Activate() override
-  {
-    ++activations;
-    Tfrm_MRT_X_BaseEmbedForm::Activate();
-  }
-  void Deactivate() override
-  {
-    ++deactivations;
-    Tfrm_MRT_X_BaseEmbedForm::Deactivate();
-  }
-  int activations = 0;
-  int deactivations = 0;
+    using Tfrm_MRT_X_BaseEmbedForm::Tfrm_MRT_X_BaseEmbedForm;
+    void Activate() override
+    {
+        ++activations;
+        Tfrm_MRT_X_BaseEmbedForm::Activate();
+    }
+    void Deactivate() override
+    {
+        ++deactivations;
+        Tfrm_MRT_X_BaseEmbedForm::Deactivate();
+    }
+    int activations = 0;
+    int deactivations = 0;
 };
 
 QStringList L(std::initializer_list<const char*> texts)
 {
-  QStringList list;
-  for (const char* text : texts)
-    list << QString::fromUtf8(text);
-  return list;
+    QStringList list;
+    for (const char* text : texts)
+        list << QString::fromUtf8(text);
+    return list;
 }
 
 QStringList menuEntries(QMenu* menu)
 {
-  QStringList entries;
-  for (QAction* action : menu->actions())
-    entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
-  return entries;
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return entries;
 }
 } // namespace
 
 class tst_MainWindow : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 
 private Q_SLOTS:
-  void initTestCase();
-  void init();
-  void cleanup();
+    void initTestCase();
+    void init();
+    void cleanup();
 
-  void firstStartLayoutAndDefaults();
-  void menusActionsAndHints();
-  void libraryFolderCommands();
-  void libraryNewHTMLNeedsAFolder();
-  void libraryDeleteAsks_data();
-  void libraryDeleteAsks();
-  void workPadCommandsAndQuickInfo();
-  void dragLibraryItemOntoWorkPad();
-  void dragWorkPadRows();
-  void dragInsideTreeAndToLibrary();
-  void foreignDragDataIsRefused();
-  void dropsFromOtherPrograms();
-  void dropOnEmptyTreeSpaceIsRefused();
-  void dropOfFilesOffersUploads();
-  void dropOfImageFollowsOption_data();
-  void dropOfImageFollowsOption();
-  void bitmapWithoutAddressReportsError();
-  void renameKeepsSelectionAndScroll();
-  void publishKeepsDraftInFocusedFolder();
-  void pageSwitchingHonoursAllowClose();
-  void previewWindowOffAndOn();
-  void closeSequenceWritesDesktop();
-  void previewOffSurvivesRestart();
-  void packagesAreTakenInByRefresh();
-  void previewRunsNoContentScript();
-  void unusableDataFolderFailsCreation();
+    void firstStartLayoutAndDefaults();
+    void menusActionsAndHints();
+    void libraryFolderCommands();
+    void libraryNewHTMLNeedsAFolder();
+    void libraryDeleteAsks_data();
+    void libraryDeleteAsks();
+    void workPadCommandsAndQuickInfo();
+    void dragLibraryItemOntoWorkPad();
+    void dragWorkPadRows();
+    void dragInsideTreeAndToLibrary();
+    void foreignDragDataIsRefused();
+    void dropsFromOtherPrograms();
+    void dropOnEmptyTreeSpaceIsRefused();
+    void dropOfFilesOffersUploads();
+    void dropOfImageFollowsOption_data();
+    void dropOfImageFollowsOption();
+    void bitmapWithoutAddressReportsError();
+    void renameKeepsSelectionAndScroll();
+    void publishKeepsDraftInFocusedFolder();
+    void pageSwitchingHonoursAllowClose();
+    void previewWindowOffAndOn();
+    void closeSequenceWritesDesktop();
+    void previewOffSurvivesRestart();
+    void packagesAreTakenInByRefresh();
+    void previewRunsNoContentScript();
+    void unusableDataFolderFailsCreation();
 
 private:
-  Tfrm_MarletMain& open();
-  void reopen();
-  TMarletStore& store() { return m_window->dm()->store(); }
-  QModelIndex libraryIndex(int id) { return m_window->libraryModel()->indexOfId(id); }
-  QModelIndex workPadIndex(int row)
-  {
-    return m_window->workPadModel()->index(row, TMRTWorkPadModel::TitleColumn);
-  }
-  int addWorkPad(const QString& title);
-  int addLibraryItem(int folder, const QString& title, int type = TItemType::Hyperlink);
-  QStringList workPadTitles();
-  void dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QPoint& pos, bool* accepted = nullptr);
-  QPoint centerOf(TMRTPaneView* view, const QModelIndex& index);
+    Tfrm_MarletMain& open();
+    void reopen();
+    TMarletStore& store() { return m_window->dm()->store(); }
+    QModelIndex libraryIndex(int id) { return m_window->libraryModel()->indexOfId(id); }
+    QModelIndex workPadIndex(int row)
+    {
+        return m_window->workPadModel()->index(row, TMRTWorkPadModel::TitleColumn);
+    }
+    int addWorkPad(const QString& title);
+    int addLibraryItem(int folder, const QString& title, int type = TItemType::Hyperlink);
+    QStringList workPadTitles();
+    void dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QPoint& pos,
+                     bool* accepted = nullptr);
+    QPoint centerOf(TMRTPaneView* view, const QModelIndex& index);
 
-  std::unique_ptr<QTemporaryDir> m_dir;
-  std::unique_ptr<Tfrm_MarletMain> m_window;
-  QStringList m_edited;
-  QStringList m_uploads;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Tfrm_MarletMain> m_window;
+    QStringList m_edited;
+    QStringList m_uploads;
 };
 
 void tst_MainWindow::initTestCase()
 {
-  SetAutoAnswer(true);
-  TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
-  hooks.editHTMLItem = [this](QWidget*, QString& title, QString&) {
-    m_edited << title;
-    return false;
-  };
-  hooks.editItemProperties = [](QWidget*, TMarletStore&, TItemTable, int) { return false; };
-  hooks.uploadFileDialog = [this](QWidget*, TMRTBlogManager&, const QString& file, QString& url) {
-    m_uploads << file;
-    url.clear();
-  };
+    SetAutoAnswer(true);
+    TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
+    hooks.editHTMLItem = [this](QWidget*, QString& title, QString&) {
+        m_edited << title;
+        return false;
+    };
+    hooks.editItemProperties = [](QWidget*, TMarletStore&, TItemTable, int) { return false; };
+    hooks.uploadFileDialog = [this](QWidget*, TMRTBlogManager&, const QString& file, QString& url) {
+        m_uploads << file;
+        url.clear();
+    };
 }
 
 void tst_MainWindow::init()
 {
-  m_dir = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_dir->isValid());
-  m_edited.clear();
-  m_uploads.clear();
-  ClearShownMessages();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_edited.clear();
+    m_uploads.clear();
+    ClearShownMessages();
 }
 
 void tst_MainWindow::cleanup()
 {
-  if (m_window)
-    m_window->close();
-  m_window.reset();
-  m_dir.reset();
+    if (m_window)
+        m_window->close();
+    m_window.reset();
+    m_dir.reset();
 }
 
 Tfrm_MarletMain& tst_MainWindow::open()
 {
-  m_window = std::make_unique<Tfrm_MarletMain>(
-      UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")));
-  m_window->show();
-  if (!QTest::qWaitForWindowExposed(m_window.get()))
-    qWarning("window not exposed");
-  return *m_window;
+    m_window = std::make_unique<Tfrm_MarletMain>(
+        UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")));
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        qWarning("window not exposed");
+    return *m_window;
 }
 
 void tst_MainWindow::reopen()
 {
-  m_window->close();
-  m_window.reset();
-  open();
+    m_window->close();
+    m_window.reset();
+    open();
 }
 
 int tst_MainWindow::addWorkPad(const QString& title)
 {
-  TNewItemValues values;
-  values.ItemType = TItemType::Hyperlink;
-  values.Title = title;
-  values.ItemURL = QStringLiteral("https://example.org/") + title;
-  values.PreviewText = QStringLiteral("preview of ") + title;
-  return store().AddWorkPadItem(-1, -1, values);
+    TNewItemValues values;
+    values.ItemType = TItemType::Hyperlink;
+    values.Title = title;
+    values.ItemURL = QStringLiteral("https://example.org/") + title;
+    values.PreviewText = QStringLiteral("preview of ") + title;
+    return store().AddWorkPadItem(-1, -1, values);
 }
 
 int tst_MainWindow::addLibraryItem(int folder, const QString& title, int type)
 {
-  if (type == TItemType::Folder)
-    return store().AddFolder(folder, title);
-  TNewItemValues values;
-  values.ItemType = type;
-  values.Title = title;
-  values.ItemURL = QStringLiteral("https://example.org/") + title;
-  return store().AddLibraryItem(folder, values);
+    if (type == TItemType::Folder)
+        return store().AddFolder(folder, title);
+    TNewItemValues values;
+    values.ItemType = type;
+    values.Title = title;
+    values.ItemURL = QStringLiteral("https://example.org/") + title;
+    return store().AddLibraryItem(folder, values);
 }
 
 QStringList tst_MainWindow::workPadTitles()
 {
-  QStringList titles;
-  TMRTWorkPadModel* model = m_window->workPadModel();
-  for (int row = 0; row < model->rowCount(); ++row)
-    titles << model->index(row, TMRTWorkPadModel::TitleColumn).data().toString();
-  // The model must agree with the store's order.
-  QStringList stored;
-  for (const TMarletItem& item : store().WorkPadItems())
-    stored << item.Title;
-  if (stored != titles)
-    qWarning() << "model" << titles << "store" << stored;
-  return titles;
+    QStringList titles;
+    TMRTWorkPadModel* model = m_window->workPadModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        titles << model->index(row, TMRTWorkPadModel::TitleColumn).data().toString();
+    // The model must agree with the store's order.
+    QStringList stored;
+    for (const TMarletItem& item : store().WorkPadItems())
+        stored << item.Title;
+    if (stored != titles)
+        qWarning() << "model" << titles << "store" << stored;
+    return titles;
 }
 
 QPoint tst_MainWindow::centerOf(TMRTPaneView* view, const QModelIndex& index)
 {
-  return view->visualRect(index).center();
+    return view->visualRect(index).center();
 }
 
 void tst_MainWindow::dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QPoint& pos,
                                  bool* accepted)
 {
-  const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
-  QDragEnterEvent enter(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
-  m_window->paneDragEnter(target, &enter);
-  QDragMoveEvent move(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
-  m_window->paneDragMove(target, &move);
-  bool ok = enter.isAccepted() && move.isAccepted();
-  if (ok) {
-    QDropEvent drop(QPointF(pos), actions, mime, Qt::LeftButton, Qt::NoModifier);
-    m_window->paneDrop(target, &drop);
-    ok = drop.isAccepted();
-  }
-  if (accepted)
-    *accepted = ok;
-  delete mime;
+    const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
+    QDragEnterEvent enter(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    m_window->paneDragEnter(target, &enter);
+    QDragMoveEvent move(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
+    m_window->paneDragMove(target, &move);
+    bool ok = enter.isAccepted() && move.isAccepted();
+    if (ok) {
+        QDropEvent drop(QPointF(pos), actions, mime, Qt::LeftButton, Qt::NoModifier);
+        m_window->paneDrop(target, &drop);
+        ok = drop.isAccepted();
+    }
+    if (accepted)
+        *accepted = ok;
+    delete mime;
 }
 
 void tst_MainWindow::firstStartLayoutAndDefaults()
 {
-  Tfrm_MarletMain& w = open();
-  QCOMPARE(w.windowTitle(), QStringLiteral("Marlet"));
-  QCOMPARE(w.size(), QSize(775, 575));
-  QCOMPARE(w.pos(), QPoint(0, 10));
-  QVERIFY(w.act_ViewPreview->isChecked());
-  QVERIFY(w.act_LibraryShowPreview->isChecked());
-  QVERIFY(w.act_WorkPadShowPreview->isChecked());
-  QCOMPARE(w.activePage(), int(Tfrm_MarletMain::PagePreview));
-  auto* pages = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
-  QCOMPARE(pages->tabText(0), QStringLiteral("Preview"));
-  QCOMPARE(pages->tabText(1), QStringLiteral("Library Explorer"));
-  QCOMPARE(pages->tabText(2), QStringLiteral("Blog Manager"));
-  QCOMPARE(w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0), 325);
-  QCOMPARE(w.findChild<QSplitter*>(QStringLiteral("spl_LibraryWorkPad"))->sizes().value(0), 230);
+    Tfrm_MarletMain& w = open();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Marlet"));
+    QCOMPARE(w.size(), QSize(775, 575));
+    QCOMPARE(w.pos(), QPoint(0, 10));
+    QVERIFY(w.act_ViewPreview->isChecked());
+    QVERIFY(w.act_LibraryShowPreview->isChecked());
+    QVERIFY(w.act_WorkPadShowPreview->isChecked());
+    QCOMPARE(w.activePage(), int(Tfrm_MarletMain::PagePreview));
+    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
+    QCOMPARE(pages->tabText(0), QStringLiteral("Preview"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("Library Explorer"));
+    QCOMPARE(pages->tabText(2), QStringLiteral("Blog Manager"));
+    QCOMPARE(w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0), 325);
+    QCOMPARE(w.findChild<QSplitter*>(QStringLiteral("spl_LibraryWorkPad"))->sizes().value(0), 230);
 
-  // One top-level folder; neither pane marked; the empty WorkPad shows the quick information.
-  TMRTLibraryModel* library = w.libraryModel();
-  QCOMPARE(library->rowCount(), 1);
-  QCOMPARE(library->index(0, 0).data().toString(), QStringLiteral("New Folder"));
-  QCOMPARE(library->typeOf(library->index(0, 0)), int(TItemType::Folder));
-  QVERIFY(!w.libraryHasShadow());
-  QVERIFY(!w.workPadHasShadow());
-  QTRY_VERIFY(w.previewControl()->showsQuickInfo());
-  QTRY_COMPARE(w.previewControl()->url(), TMRTPreviewView::QuickInfoUrl());
-  QCOMPARE(w.previewControl()->objectName(), QStringLiteral("DHTMLEdit"));
-  QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("Data"))));
-  QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("DropData"))));
+    // One top-level folder; neither pane marked; the empty WorkPad shows the quick information.
+    TMRTLibraryModel* library = w.libraryModel();
+    QCOMPARE(library->rowCount(), 1);
+    QCOMPARE(library->index(0, 0).data().toString(), QStringLiteral("New Folder"));
+    QCOMPARE(library->typeOf(library->index(0, 0)), int(TItemType::Folder));
+    QVERIFY(!w.libraryHasShadow());
+    QVERIFY(!w.workPadHasShadow());
+    QTRY_VERIFY(w.previewControl()->showsQuickInfo());
+    QTRY_COMPARE(w.previewControl()->url(), TMRTPreviewView::QuickInfoUrl());
+    QCOMPARE(w.previewControl()->objectName(), QStringLiteral("DHTMLEdit"));
+    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("Data"))));
+    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("DropData"))));
 }
 
 void tst_MainWindow::menusActionsAndHints()
 {
-  Tfrm_MarletMain& w = open();
-  auto menu = [&](const char* name) { return w.findChild<QMenu*>(QString::fromLatin1(name)); };
-  QCOMPARE(menuEntries(menu("mnu_File")),
-           L({"New HTML Item", "|", "Configure Marlet...", "Edit Publishers...",
-                        "Edit Styles...", "|", "Exit"}));
-  QCOMPARE(menuEntries(menu("mnu_Library")),
-           L({"New", "Edit...", "Rename", "Delete Selected", "|", "Properties...", "|",
-                        "Tree", "|", "Show Preview", "Preview Lines"}));
-  QCOMPARE(menuEntries(menu("mnu_LibraryNew")),
-           L({"New HTML Item", "Add Root Folder", "Add Sub Folder"}));
-  QCOMPARE(menuEntries(menu("mnu_LibraryTree")),
-           L({"Expand All", "Collapse All", "Expand Branch", "Collapse Branch"}));
-  QCOMPARE(menuEntries(menu("mnu_WorkPad")),
-           L({"New HTML Item", "Edit...", "Rename", "Delete Selected", "Clear WorkPad",
-                        "|", "Properties...", "|", "Show Preview", "Preview Lines"}));
-  QCOMPARE(menuEntries(menu("mnu_Publish")),
-           L({"Publish...", "Upload File...", "|", "Edit Publishers...", "|",
-                        "Content Style", "Edit Styles..."}));
-  QCOMPARE(menuEntries(menu("mnu_View")), L({"Preview Window"}));
-  QCOMPARE(menuEntries(menu("mnu_Help")), L({"About...", "Quick Info"}));
-  // The popup menus carry the same entries as their menus.
-  QCOMPARE(menuEntries(menu("pop_Library")), menuEntries(menu("mnu_Library")));
-  QCOMPARE(menuEntries(menu("pop_WorkPad")), menuEntries(menu("mnu_WorkPad")));
+    Tfrm_MarletMain& w = open();
+    auto menu = [&](const char* name) { return w.findChild<QMenu*>(QString::fromLatin1(name)); };
+    QCOMPARE(menuEntries(menu("mnu_File")),
+             L({"New HTML Item", "|", "Configure Marlet...", "Edit Publishers...", "Edit Styles...",
+                "|", "Exit"}));
+    QCOMPARE(menuEntries(menu("mnu_Library")),
+             L({"New", "Edit...", "Rename", "Delete Selected", "|", "Properties...", "|", "Tree",
+                "|", "Show Preview", "Preview Lines"}));
+    QCOMPARE(menuEntries(menu("mnu_LibraryNew")),
+             L({"New HTML Item", "Add Root Folder", "Add Sub Folder"}));
+    QCOMPARE(menuEntries(menu("mnu_LibraryTree")),
+             L({"Expand All", "Collapse All", "Expand Branch", "Collapse Branch"}));
+    QCOMPARE(menuEntries(menu("mnu_WorkPad")),
+             L({"New HTML Item", "Edit...", "Rename", "Delete Selected", "Clear WorkPad", "|",
+                "Properties...", "|", "Show Preview", "Preview Lines"}));
+    QCOMPARE(menuEntries(menu("mnu_Publish")),
+             L({"Publish...", "Upload File...", "|", "Edit Publishers...", "|", "Content Style",
+                "Edit Styles..."}));
+    QCOMPARE(menuEntries(menu("mnu_View")), L({"Preview Window"}));
+    QCOMPARE(menuEntries(menu("mnu_Help")), L({"About...", "Quick Info"}));
+    // The popup menus carry the same entries as their menus.
+    QCOMPARE(menuEntries(menu("pop_Library")), menuEntries(menu("mnu_Library")));
+    QCOMPARE(menuEntries(menu("pop_WorkPad")), menuEntries(menu("mnu_WorkPad")));
 
-  // Ctrl+N is the only shortcut; every captioned action has a hint.
-  for (QAction* action : w.findChildren<QAction*>()) {
-    if (action->objectName().startsWith(QStringLiteral("act_"))) {
-      QCOMPARE(action->shortcut().isEmpty(), action != w.act_WorkPadNewHTML);
-      QVERIFY2(!action->property("hint").toString().isEmpty(), qPrintable(action->objectName()));
+    // Ctrl+N is the only shortcut; every captioned action has a hint.
+    for (QAction* action : w.findChildren<QAction*>()) {
+        if (action->objectName().startsWith(QStringLiteral("act_"))) {
+            QCOMPARE(action->shortcut().isEmpty(), action != w.act_WorkPadNewHTML);
+            QVERIFY2(!action->property("hint").toString().isEmpty(),
+                     qPrintable(action->objectName()));
+        }
     }
-  }
-  QCOMPARE(w.act_WorkPadNewHTML->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-  QCOMPARE(w.act_LibraryEdit->property("hint").toString(), QStringLiteral("Edit...|Edit..."));
-  QCOMPARE(w.act_WorkPadPublish->property("hint").toString(), QStringLiteral("Publish"));
+    QCOMPARE(w.act_WorkPadNewHTML->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(w.act_LibraryEdit->property("hint").toString(), QStringLiteral("Edit...|Edit..."));
+    QCOMPARE(w.act_WorkPadPublish->property("hint").toString(), QStringLiteral("Publish"));
 
-  // The Preview Lines boxes drive the panes at once.
-  auto* lines = w.findChild<TMRTNumberAction*>(QStringLiteral("cxse_WorkPadPreviewLines"));
-  lines->setValue(2);
-  QCOMPARE(w.workPadList()->paneDelegate()->previewLines(), 2);
-  lines->setValue(42);
-  QCOMPARE(w.workPadList()->paneDelegate()->previewLines(), 10);
+    // The Preview Lines boxes drive the panes at once.
+    auto* lines = w.findChild<TMRTNumberAction*>(QStringLiteral("cxse_WorkPadPreviewLines"));
+    lines->setValue(2);
+    QCOMPARE(w.workPadList()->paneDelegate()->previewLines(), 2);
+    lines->setValue(42);
+    QCOMPARE(w.workPadList()->paneDelegate()->previewLines(), 10);
 }
 
 void tst_MainWindow::libraryFolderCommands()
 {
-  Tfrm_MarletMain& w = open();
-  const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
-  const int item = addLibraryItem(root, QStringLiteral("Link"));
+    Tfrm_MarletMain& w = open();
+    const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+    const int item = addLibraryItem(root, QStringLiteral("Link"));
 
-  // Sub folder with an item focused: the item's folder receives it.
-  w.libraryTree()->setCurrentIndex(libraryIndex(item));
-  w.act_LibraryAddFolder->trigger();
-  QCOMPARE(w.libraryModel()->rowCount(libraryIndex(root)), 2);
-  const int sub = w.libraryModel()->idOf(w.libraryTree()->currentIndex());
-  QCOMPARE(w.libraryModel()->parentIdOf(libraryIndex(sub)), root);
-  QCOMPARE(w.libraryNewDefault(), w.act_LibraryAddFolder);
-  // Folders sort before items.
-  QCOMPARE(w.libraryModel()->index(0, 0, libraryIndex(root)), libraryIndex(sub));
+    // Sub folder with an item focused: the item's folder receives it.
+    w.libraryTree()->setCurrentIndex(libraryIndex(item));
+    w.act_LibraryAddFolder->trigger();
+    QCOMPARE(w.libraryModel()->rowCount(libraryIndex(root)), 2);
+    const int sub = w.libraryModel()->idOf(w.libraryTree()->currentIndex());
+    QCOMPARE(w.libraryModel()->parentIdOf(libraryIndex(sub)), root);
+    QCOMPARE(w.libraryNewDefault(), w.act_LibraryAddFolder);
+    // Folders sort before items.
+    QCOMPARE(w.libraryModel()->index(0, 0, libraryIndex(root)), libraryIndex(sub));
 
-  // Sub folder with nothing focused: a top-level folder.
-  w.libraryTree()->setCurrentIndex(QModelIndex());
-  w.act_LibraryAddFolder->trigger();
-  QCOMPARE(w.libraryModel()->rowCount(), 2);
+    // Sub folder with nothing focused: a top-level folder.
+    w.libraryTree()->setCurrentIndex(QModelIndex());
+    w.act_LibraryAddFolder->trigger();
+    QCOMPARE(w.libraryModel()->rowCount(), 2);
 
-  w.act_LibraryAddRootFolder->trigger();
-  QCOMPARE(w.libraryModel()->rowCount(), 3);
-  QCOMPARE(w.libraryNewDefault(), w.act_LibraryAddRootFolder);
-  QCOMPARE(w.findChild<QToolButton*>(QStringLiteral("dxBarButton_LibraryNew"))->defaultAction(),
-           w.act_LibraryAddRootFolder);
+    w.act_LibraryAddRootFolder->trigger();
+    QCOMPARE(w.libraryModel()->rowCount(), 3);
+    QCOMPARE(w.libraryNewDefault(), w.act_LibraryAddRootFolder);
+    QCOMPARE(w.findChild<QToolButton*>(QStringLiteral("dxBarButton_LibraryNew"))->defaultAction(),
+             w.act_LibraryAddRootFolder);
 
-  // New HTML Item in a folder opens the editor on the new item.
-  w.libraryTree()->setCurrentIndex(libraryIndex(sub));
-  w.act_LibraryNewHTML->trigger();
-  QCOMPARE(m_edited, L({"New HTML Item"}));
-  const auto created = store().CurrentItem(TItemTable::Library);
-  QVERIFY(created);
-  QCOMPARE(created->ParentID, sub);
-  QCOMPARE(created->HTMLContent, QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>"));
-  QCOMPARE(w.libraryNewDefault(), w.act_LibraryNewHTML);
+    // New HTML Item in a folder opens the editor on the new item.
+    w.libraryTree()->setCurrentIndex(libraryIndex(sub));
+    w.act_LibraryNewHTML->trigger();
+    QCOMPARE(m_edited, L({"New HTML Item"}));
+    const auto created = store().CurrentItem(TItemTable::Library);
+    QVERIFY(created);
+    QCOMPARE(created->ParentID, sub);
+    QCOMPARE(created->HTMLContent, QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>"));
+    QCOMPARE(w.libraryNewDefault(), w.act_LibraryNewHTML);
 }
 
 void tst_MainWindow::libraryNewHTMLNeedsAFolder()
 {
-  Tfrm_MarletMain& w = open();
-  const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
-  const int before = store().LibraryItems().size();
-  w.libraryTree()->setCurrentIndex(QModelIndex());
-  w.act_LibraryNewHTML->trigger();
-  w.libraryTree()->setCurrentIndex(libraryIndex(topItem));
-  QCOMPARE(w.TargetFolderOf(libraryIndex(topItem)), -1);
-  w.act_LibraryNewHTML->trigger();
-  QCOMPARE(store().LibraryItems().size(), before);
-  QVERIFY(m_edited.isEmpty());
+    Tfrm_MarletMain& w = open();
+    const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
+    const int before = store().LibraryItems().size();
+    w.libraryTree()->setCurrentIndex(QModelIndex());
+    w.act_LibraryNewHTML->trigger();
+    w.libraryTree()->setCurrentIndex(libraryIndex(topItem));
+    QCOMPARE(w.TargetFolderOf(libraryIndex(topItem)), -1);
+    w.act_LibraryNewHTML->trigger();
+    QCOMPARE(store().LibraryItems().size(), before);
+    QVERIFY(m_edited.isEmpty());
 }
 
 void tst_MainWindow::libraryDeleteAsks_data()
 {
-  QTest::addColumn<bool>("withChild");
-  QTest::addColumn<int>("answer");
-  QTest::addColumn<QString>("question");
-  QTest::addColumn<int>("rowsLeft");
-  const QString item = QStringLiteral("Confirm deletion of the selected item.");
-  const QString folder =
-      QStringLiteral("Confirm deletion of the selected folder and all of its contents.");
-  QTest::newRow("empty folder, yes") << false << int(QMessageBox::Yes) << item << 0;
-  QTest::newRow("folder with child, yes") << true << int(QMessageBox::Yes) << folder << 0;
-  QTest::newRow("folder with child, no") << true << int(QMessageBox::No) << folder << 2;
-  QTest::newRow("empty folder, cancel") << false << int(QMessageBox::Cancel) << item << 1;
+    QTest::addColumn<bool>("withChild");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("rowsLeft");
+    const QString item = QStringLiteral("Confirm deletion of the selected item.");
+    const QString folder =
+        QStringLiteral("Confirm deletion of the selected folder and all of its contents.");
+    QTest::newRow("empty folder, yes") << false << int(QMessageBox::Yes) << item << 0;
+    QTest::newRow("folder with child, yes") << true << int(QMessageBox::Yes) << folder << 0;
+    QTest::newRow("folder with child, no") << true << int(QMessageBox::No) << folder << 2;
+    QTest::newRow("empty folder, cancel") << false << int(QMessageBox::Cancel) << item << 1;
 }
 
 void tst_MainWindow::libraryDeleteAsks()
 {
-  QFETCH(bool, withChild);
-  QFETCH(int, answer);
-  QFETCH(QString, question);
-  QFETCH(int, rowsLeft);
-  Tfrm_MarletMain& w = open();
-  const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
-  if (withChild)
-    addLibraryItem(root, QStringLiteral("Child"));
-  w.libraryTree()->setCurrentIndex(libraryIndex(root));
-  QueueMessageAnswer(QMessageBox::StandardButton(answer));
-  w.act_LibraryDelete->trigger();
-  QCOMPARE(ShownMessages().size(), 1);
-  QCOMPARE(ShownMessages().first().text, question);
-  QCOMPARE(ShownMessages().first().kind, MessageKind::Confirmation);
-  QCOMPARE(int(store().LibraryItems().size()), rowsLeft);
+    QFETCH(bool, withChild);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(int, rowsLeft);
+    Tfrm_MarletMain& w = open();
+    const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+    if (withChild)
+        addLibraryItem(root, QStringLiteral("Child"));
+    w.libraryTree()->setCurrentIndex(libraryIndex(root));
+    QueueMessageAnswer(QMessageBox::StandardButton(answer));
+    w.act_LibraryDelete->trigger();
+    QCOMPARE(ShownMessages().size(), 1);
+    QCOMPARE(ShownMessages().first().text, question);
+    QCOMPARE(ShownMessages().first().kind, MessageKind::Confirmation);
+    QCOMPARE(int(store().LibraryItems().size()), rowsLeft);
 }
 
 void tst_MainWindow::workPadCommandsAndQuickInfo()
 {
-  Tfrm_MarletMain& w = open();
-  w.act_WorkPadNewHTML->trigger();
-  QCOMPARE(m_edited, L({"New HTML Item"}));
-  QCOMPARE(w.workPadModel()->rowCount(), 1);
-  QTRY_VERIFY(!w.previewControl()->showsQuickInfo());
-  QVERIFY(!w.previewControl()->lastHtml().isEmpty());
+    Tfrm_MarletMain& w = open();
+    w.act_WorkPadNewHTML->trigger();
+    QCOMPARE(m_edited, L({"New HTML Item"}));
+    QCOMPARE(w.workPadModel()->rowCount(), 1);
+    QTRY_VERIFY(!w.previewControl()->showsQuickInfo());
+    QVERIFY(!w.previewControl()->lastHtml().isEmpty());
 
-  addWorkPad(QStringLiteral("second"));
-  w.workPadList()->setCurrentIndex(workPadIndex(0));
-  w.act_WorkPadDelete->trigger();
-  QCOMPARE(workPadTitles(), L({"second"}));
-  // No confirmation for WorkPad deletions.
-  QVERIFY(ShownMessages().isEmpty());
+    addWorkPad(QStringLiteral("second"));
+    w.workPadList()->setCurrentIndex(workPadIndex(0));
+    w.act_WorkPadDelete->trigger();
+    QCOMPARE(workPadTitles(), L({"second"}));
+    // No confirmation for WorkPad deletions.
+    QVERIFY(ShownMessages().isEmpty());
 
-  w.act_WorkPadClear->trigger();
-  QCOMPARE(w.workPadModel()->rowCount(), 0);
-  QVERIFY(w.previewControl()->showsQuickInfo());
+    w.act_WorkPadClear->trigger();
+    QCOMPARE(w.workPadModel()->rowCount(), 0);
+    QVERIFY(w.previewControl()->showsQuickInfo());
 }
 
 void tst_MainWindow::dragLibraryItemOntoWorkPad()
 {
-  Tfrm_MarletMain& w = open();
-  const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
-  const int link = addLibraryItem(root, QStringLiteral("from library"));
-  addWorkPad(QStringLiteral("one"));
-  addWorkPad(QStringLiteral("two"));
-  w.libraryTree()->expandAll();
+    Tfrm_MarletMain& w = open();
+    const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+    const int link = addLibraryItem(root, QStringLiteral("from library"));
+    addWorkPad(QStringLiteral("one"));
+    addWorkPad(QStringLiteral("two"));
+    w.libraryTree()->expandAll();
 
-  // Onto the first row: the copy becomes the second row.
-  dragAndDrop(w.workPadList(), w.libraryModel()->mimeData({libraryIndex(link)}),
-              centerOf(w.workPadList(), workPadIndex(0)));
-  QCOMPARE(workPadTitles(), L({"one", "from library", "two"}));
-  // Below the last row: at the end.
-  dragAndDrop(w.workPadList(), w.libraryModel()->mimeData({libraryIndex(link)}),
-              QPoint(10, w.workPadList()->viewport()->height() - 2));
-  QCOMPARE(workPadTitles().last(), QStringLiteral("from library"));
-  QCOMPARE(store().WorkPadItems().last().LibraryID, link);
+    // Onto the first row: the copy becomes the second row.
+    dragAndDrop(w.workPadList(), w.libraryModel()->mimeData({libraryIndex(link)}),
+                centerOf(w.workPadList(), workPadIndex(0)));
+    QCOMPARE(workPadTitles(), L({"one", "from library", "two"}));
+    // Below the last row: at the end.
+    dragAndDrop(w.workPadList(), w.libraryModel()->mimeData({libraryIndex(link)}),
+                QPoint(10, w.workPadList()->viewport()->height() - 2));
+    QCOMPARE(workPadTitles().last(), QStringLiteral("from library"));
+    QCOMPARE(store().WorkPadItems().last().LibraryID, link);
 
-  // A folder is refused while dragging.
-  bool accepted = true;
-  dragAndDrop(w.workPadList(), w.libraryModel()->mimeData({libraryIndex(root)}),
-              centerOf(w.workPadList(), workPadIndex(0)), &accepted);
-  QVERIFY(!accepted);
-  QCOMPARE(w.workPadModel()->rowCount(), 4);
+    // A folder is refused while dragging.
+    bool accepted = true;
+    dragAndDrop(w.workPadList(), w.libraryModel()->mimeData({libraryIndex(root)}),
+                centerOf(w.workPadList(), workPadIndex(0)), &accepted);
+    QVERIFY(!accepted);
+    QCOMPARE(w.workPadModel()->rowCount(), 4);
 }
 
 void tst_MainWindow::dragWorkPadRows()
 {
-  Tfrm_MarletMain& w = open();
-  for (const char* title : {"a", "b", "c"})
-    addWorkPad(QString::fromLatin1(title));
-  const int idC = w.workPadModel()->idAt(2);
-  // The last row onto the first row: it becomes the first.
-  dragAndDrop(w.workPadList(), w.workPadModel()->mimeData({workPadIndex(2)}),
-              centerOf(w.workPadList(), workPadIndex(0)));
-  QCOMPARE(workPadTitles(), L({"c", "a", "b"}));
-  QCOMPARE(w.workPadModel()->idAt(w.workPadList()->currentIndex().row()), idC);
-  // A row dropped below the last row moves to the end.
-  dragAndDrop(w.workPadList(), w.workPadModel()->mimeData({workPadIndex(0)}),
-              QPoint(10, w.workPadList()->viewport()->height() - 2));
-  QCOMPARE(workPadTitles(), L({"a", "b", "c"}));
+    Tfrm_MarletMain& w = open();
+    for (const char* title : {"a", "b", "c"})
+        addWorkPad(QString::fromLatin1(title));
+    const int idC = w.workPadModel()->idAt(2);
+    // The last row onto the first row: it becomes the first.
+    dragAndDrop(w.workPadList(), w.workPadModel()->mimeData({workPadIndex(2)}),
+                centerOf(w.workPadList(), workPadIndex(0)));
+    QCOMPARE(workPadTitles(), L({"c", "a", "b"}));
+    QCOMPARE(w.workPadModel()->idAt(w.workPadList()->currentIndex().row()), idC);
+    // A row dropped below the last row moves to the end.
+    dragAndDrop(w.workPadList(), w.workPadModel()->mimeData({workPadIndex(0)}),
+                QPoint(10, w.workPadList()->viewport()->height() - 2));
+    QCOMPARE(workPadTitles(), L({"a", "b", "c"}));
 }
 
 void tst_MainWindow::dragInsideTreeAndToLibrary()
 {
-  Tfrm_MarletMain& w = open();
-  TMRTLibraryModel* model = w.libraryModel();
-  const int root = model->idOf(model->index(0, 0));
-  const int target = addLibraryItem(-1, QStringLiteral("Target"), TItemType::Folder);
-  const int item = addLibraryItem(root, QStringLiteral("Moving"));
-  const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
-  w.libraryTree()->expandAll();
+    Tfrm_MarletMain& w = open();
+    TMRTLibraryModel* model = w.libraryModel();
+    const int root = model->idOf(model->index(0, 0));
+    const int target = addLibraryItem(-1, QStringLiteral("Target"), TItemType::Folder);
+    const int item = addLibraryItem(root, QStringLiteral("Moving"));
+    const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
+    w.libraryTree()->expandAll();
 
-  // An item onto an item is refused; onto a folder's title it moves there.
-  bool accepted = true;
-  dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(item)}),
-              centerOf(w.libraryTree(), libraryIndex(topItem)), &accepted);
-  QVERIFY(!accepted);
-  dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(item)}),
-              centerOf(w.libraryTree(), libraryIndex(target)), &accepted);
-  QVERIFY(accepted);
-  QCOMPARE(model->parentIdOf(libraryIndex(item)), target);
-  QCOMPARE(store().Item(TItemTable::Library, item)->ParentID, target);
-  // A folder cannot go below itself.
-  const int inner = addLibraryItem(target, QStringLiteral("Inner"), TItemType::Folder);
-  w.libraryTree()->expandAll();
-  dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(target)}),
-              centerOf(w.libraryTree(), libraryIndex(inner)), &accepted);
-  QVERIFY(!accepted);
-  QCOMPARE(model->parentIdOf(libraryIndex(target)), -1);
+    // An item onto an item is refused; onto a folder's title it moves there.
+    bool accepted = true;
+    dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(item)}),
+                centerOf(w.libraryTree(), libraryIndex(topItem)), &accepted);
+    QVERIFY(!accepted);
+    dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(item)}),
+                centerOf(w.libraryTree(), libraryIndex(target)), &accepted);
+    QVERIFY(accepted);
+    QCOMPARE(model->parentIdOf(libraryIndex(item)), target);
+    QCOMPARE(store().Item(TItemTable::Library, item)->ParentID, target);
+    // A folder cannot go below itself.
+    const int inner = addLibraryItem(target, QStringLiteral("Inner"), TItemType::Folder);
+    w.libraryTree()->expandAll();
+    dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(target)}),
+                centerOf(w.libraryTree(), libraryIndex(inner)), &accepted);
+    QVERIFY(!accepted);
+    QCOMPARE(model->parentIdOf(libraryIndex(target)), -1);
 
-  // WorkPad row onto a folder: copied into it; onto a top-level item: "Unable to copy to root."
-  addWorkPad(QStringLiteral("pad row"));
-  dragAndDrop(w.libraryTree(), w.workPadModel()->mimeData({workPadIndex(0)}),
-              centerOf(w.libraryTree(), libraryIndex(root)));
-  QCOMPARE(model->rowCount(libraryIndex(root)), 1);
-  QCOMPARE(model->index(0, 0, libraryIndex(root)).data().toString(), QStringLiteral("pad row"));
-  const int before = store().LibraryItems().size();
-  dragAndDrop(w.libraryTree(), w.workPadModel()->mimeData({workPadIndex(0)}),
-              centerOf(w.libraryTree(), libraryIndex(topItem)));
-  QCOMPARE(int(store().LibraryItems().size()), before);
-  QCOMPARE(ShownMessages().last().text, QStringLiteral("Unable to copy to root."));
-  QCOMPARE(ShownMessages().last().kind, MessageKind::Error);
+    // WorkPad row onto a folder: copied into it; onto a top-level item: "Unable to copy to root."
+    addWorkPad(QStringLiteral("pad row"));
+    dragAndDrop(w.libraryTree(), w.workPadModel()->mimeData({workPadIndex(0)}),
+                centerOf(w.libraryTree(), libraryIndex(root)));
+    QCOMPARE(model->rowCount(libraryIndex(root)), 1);
+    QCOMPARE(model->index(0, 0, libraryIndex(root)).data().toString(), QStringLiteral("pad row"));
+    const int before = store().LibraryItems().size();
+    dragAndDrop(w.libraryTree(), w.workPadModel()->mimeData({workPadIndex(0)}),
+                centerOf(w.libraryTree(), libraryIndex(topItem)));
+    QCOMPARE(int(store().LibraryItems().size()), before);
+    QCOMPARE(ShownMessages().last().text, QStringLiteral("Unable to copy to root."));
+    QCOMPARE(ShownMessages().last().kind, MessageKind::Error);
 }
 
 void tst_MainWindow::foreignDragDataIsRefused()
 {
-  Tfrm_MarletMain& w = open();
-  addWorkPad(QStringLiteral("a"));
-  // Our internal format from somewhere else (no matching token) is neither a row nor content.
-  auto* mime = new QMimeData;
-  mime->setData(TMRTLibraryModel::kMimeType, "W:1:forged");
-  bool accepted = true;
-  dragAndDrop(w.workPadList(), mime, centerOf(w.workPadList(), workPadIndex(0)), &accepted);
-  QVERIFY(!accepted);
-  QCOMPARE(w.workPadModel()->rowCount(), 1);
+    Tfrm_MarletMain& w = open();
+    addWorkPad(QStringLiteral("a"));
+    // Our internal format from somewhere else (no matching token) is neither a row nor content.
+    auto* mime = new QMimeData;
+    mime->setData(TMRTLibraryModel::kMimeType, "W:1:forged");
+    bool accepted = true;
+    dragAndDrop(w.workPadList(), mime, centerOf(w.workPadList(), workPadIndex(0)), &accepted);
+    QVERIFY(!accepted);
+    QCOMPARE(w.workPadModel()->rowCount(), 1);
 }
 
 void tst_MainWindow::dropsFromOtherPrograms()
 {
-  Tfrm_MarletMain& w = open();
-  TMRTLibraryModel* model = w.libraryModel();
-  const int root = model->idOf(model->index(0, 0));
-  const int sub = addLibraryItem(root, QStringLiteral("Sub"), TItemType::Folder);
-  const int inSub = addLibraryItem(sub, QStringLiteral("In sub"));
-  const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
-  for (const char* title : {"one", "two", "three"})
-    addWorkPad(QString::fromLatin1(title));
+    Tfrm_MarletMain& w = open();
+    TMRTLibraryModel* model = w.libraryModel();
+    const int root = model->idOf(model->index(0, 0));
+    const int sub = addLibraryItem(root, QStringLiteral("Sub"), TItemType::Folder);
+    const int inSub = addLibraryItem(sub, QStringLiteral("In sub"));
+    const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
+    for (const char* title : {"one", "two", "three"})
+        addWorkPad(QString::fromLatin1(title));
 
-  auto linkMime = [](const QString& url) {
-    auto* mime = new QMimeData;
-    mime->setUrls({QUrl(url)});
-    return mime;
-  };
+    auto linkMime = [](const QString& url) {
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl(url)});
+        return mime;
+    };
 
-  // Hovering over a collapsed folder expands it.
-  w.libraryTree()->collapseAll();
-  QVERIFY(!w.libraryTree()->isExpanded(libraryIndex(root)));
-  {
-    QMimeData* mime = linkMime(QStringLiteral("https://example.org/hover"));
-    const QPoint pos = centerOf(w.libraryTree(), libraryIndex(root));
-    QDragMoveEvent move(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    w.paneDragMove(w.libraryTree(), &move);
-    QVERIFY(move.isAccepted());
-    QVERIFY(w.libraryTree()->isExpanded(libraryIndex(root)));
-    delete mime;
-  }
-  w.libraryTree()->expandAll();
+    // Hovering over a collapsed folder expands it.
+    w.libraryTree()->collapseAll();
+    QVERIFY(!w.libraryTree()->isExpanded(libraryIndex(root)));
+    {
+        QMimeData* mime = linkMime(QStringLiteral("https://example.org/hover"));
+        const QPoint pos = centerOf(w.libraryTree(), libraryIndex(root));
+        QDragMoveEvent move(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        w.paneDragMove(w.libraryTree(), &move);
+        QVERIFY(move.isAccepted());
+        QVERIFY(w.libraryTree()->isExpanded(libraryIndex(root)));
+        delete mime;
+    }
+    w.libraryTree()->expandAll();
 
-  // A link dropped onto an item goes into that item's folder; onto a top-level item, top level.
-  dragAndDrop(w.libraryTree(), linkMime(QStringLiteral("https://example.org/a")),
-              centerOf(w.libraryTree(), libraryIndex(inSub)));
-  QCOMPARE(model->rowCount(libraryIndex(sub)), 2);
-  QVERIFY(w.libraryHasShadow());
-  const auto added = store().CurrentItem(TItemTable::Library);
-  QVERIFY(added);
-  QCOMPARE(added->ParentID, sub);
-  QCOMPARE(added->ItemType, int(TItemType::Hyperlink));
-  QCOMPARE(added->ItemURL, QStringLiteral("https://example.org/a"));
-  dragAndDrop(w.libraryTree(), linkMime(QStringLiteral("https://example.org/b")),
-              centerOf(w.libraryTree(), libraryIndex(topItem)));
-  QCOMPARE(store().CurrentItem(TItemTable::Library)->ParentID, -1);
+    // A link dropped onto an item goes into that item's folder; onto a top-level item, top level.
+    dragAndDrop(w.libraryTree(), linkMime(QStringLiteral("https://example.org/a")),
+                centerOf(w.libraryTree(), libraryIndex(inSub)));
+    QCOMPARE(model->rowCount(libraryIndex(sub)), 2);
+    QVERIFY(w.libraryHasShadow());
+    const auto added = store().CurrentItem(TItemTable::Library);
+    QVERIFY(added);
+    QCOMPARE(added->ParentID, sub);
+    QCOMPARE(added->ItemType, int(TItemType::Hyperlink));
+    QCOMPARE(added->ItemURL, QStringLiteral("https://example.org/a"));
+    dragAndDrop(w.libraryTree(), linkMime(QStringLiteral("https://example.org/b")),
+                centerOf(w.libraryTree(), libraryIndex(topItem)));
+    QCOMPARE(store().CurrentItem(TItemTable::Library)->ParentID, -1);
 
-  // HTML onto the second of three WorkPad rows becomes the third row.
-  auto* html = new QMimeData;
-  html->setHtml(QStringLiteral("<p>Dropped <b>words</b></p>"));
-  html->setText(QStringLiteral("Dropped words"));
-  dragAndDrop(w.workPadList(), html, centerOf(w.workPadList(), workPadIndex(1)));
-  QVERIFY(w.workPadHasShadow());
-  const QList<TMarletItem> rows = store().WorkPadItems(true);
-  QCOMPARE(rows.size(), 4);
-  QCOMPARE(rows[2].ItemType, int(TItemType::HTML));
-  QVERIFY(rows[2].HTMLContent.contains(QStringLiteral("Dropped words")));
-  QCOMPARE(rows[2].LibraryID, -1);
-  QCOMPARE(rows[2].IsModified, 1);
-  QCOMPARE(rows[3].Title, QStringLiteral("three"));
-  // Below the last row: appended.
-  dragAndDrop(w.workPadList(), linkMime(QStringLiteral("https://example.org/end")),
-              QPoint(10, w.workPadList()->viewport()->height() - 2));
-  QCOMPARE(store().WorkPadItems().last().ItemURL, QStringLiteral("https://example.org/end"));
-  QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("https://example.org/end")));
+    // HTML onto the second of three WorkPad rows becomes the third row.
+    auto* html = new QMimeData;
+    html->setHtml(QStringLiteral("<p>Dropped <b>words</b></p>"));
+    html->setText(QStringLiteral("Dropped words"));
+    dragAndDrop(w.workPadList(), html, centerOf(w.workPadList(), workPadIndex(1)));
+    QVERIFY(w.workPadHasShadow());
+    const QList<TMarletItem> rows = store().WorkPadItems(true);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[2].ItemType, int(TItemType::HTML));
+    QVERIFY(rows[2].HTMLContent.contains(QStringLiteral("Dropped words")));
+    QCOMPARE(rows[2].LibraryID, -1);
+    QCOMPARE(rows[2].IsModified, 1);
+    QCOMPARE(rows[3].Title, QStringLiteral("three"));
+    // Below the last row: appended.
+    dragAndDrop(w.workPadList(), linkMime(QStringLiteral("https://example.org/end")),
+                QPoint(10, w.workPadList()->viewport()->height() - 2));
+    QCOMPARE(store().WorkPadItems().last().ItemURL, QStringLiteral("https://example.org/end"));
+    QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("https://example.org/end")));
 }
 
 void tst_MainWindow::dropOnEmptyTreeSpaceIsRefused()
 {
-  Tfrm_MarletMain& w = open();
-  const int before = store().LibraryItems().size();
-  auto* mime = new QMimeData;
-  mime->setText(QStringLiteral("plain words"));
-  bool accepted = true;
-  dragAndDrop(w.libraryTree(), mime, QPoint(10, w.libraryTree()->viewport()->height() - 2),
-              &accepted);
-  QVERIFY(!accepted);
-  QCOMPARE(int(store().LibraryItems().size()), before);
+    Tfrm_MarletMain& w = open();
+    const int before = store().LibraryItems().size();
+    auto* mime = new QMimeData;
+    mime->setText(QStringLiteral("plain words"));
+    bool accepted = true;
+    dragAndDrop(w.libraryTree(), mime, QPoint(10, w.libraryTree()->viewport()->height() - 2),
+                &accepted);
+    QVERIFY(!accepted);
+    QCOMPARE(int(store().LibraryItems().size()), before);
 }
 
 void tst_MainWindow::dropOfFilesOffersUploads()
 {
-  Tfrm_MarletMain& w = open();
-  QFile a(m_dir->filePath(QStringLiteral("a.txt")));
-  QFile b(m_dir->filePath(QStringLiteral("b.png")));
-  QVERIFY(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
-  auto* mime = new QMimeData;
-  mime->setUrls({QUrl::fromLocalFile(a.fileName()), QUrl::fromLocalFile(b.fileName())});
-  dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
-  QCOMPARE(m_uploads, QStringList({a.fileName(), b.fileName()}));
-  QCOMPARE(w.workPadModel()->rowCount(), 0);
+    Tfrm_MarletMain& w = open();
+    QFile a(m_dir->filePath(QStringLiteral("a.txt")));
+    QFile b(m_dir->filePath(QStringLiteral("b.png")));
+    QVERIFY(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(a.fileName()), QUrl::fromLocalFile(b.fileName())});
+    dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
+    QCOMPARE(m_uploads, QStringList({a.fileName(), b.fileName()}));
+    QCOMPARE(w.workPadModel()->rowCount(), 0);
 }
 
 void tst_MainWindow::dropOfImageFollowsOption_data()
 {
-  QTest::addColumn<int>("response");
-  QTest::newRow("as image") << 0;
-  QTest::newRow("as link") << 1;
+    QTest::addColumn<int>("response");
+    QTest::newRow("as image") << 0;
+    QTest::newRow("as link") << 1;
 }
 
 void tst_MainWindow::dropOfImageFollowsOption()
 {
-  QFETCH(int, response);
-  Tfrm_MarletMain& w = open();
-  TMarletOptions options = store().options();
-  options.ImgDropResponse = response;
-  store().setOptions(options);
-  auto* mime = new QMimeData;
-  // A picture dragged out of a browser: the bitmap comes with the page's IMG element.
-  mime->setImageData(QImage(4, 4, QImage::Format_RGB32));
-  mime->setHtml(QStringLiteral("<img src=\"https://example.org/pic.png\" alt=\"A picture\">"));
-  dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
-  const auto item = store().CurrentItem(TItemTable::WorkPad);
-  QVERIFY(item);
-  QCOMPARE(item->ItemType, int(TItemType::ImageLink));
-  QCOMPARE(item->ItemURL, QStringLiteral("https://example.org/pic.png"));
-  QCOMPARE(item->ShowIMGAsAnchor, response);
-  const QString html = w.previewControl()->lastHtml();
-  QCOMPARE(html.contains(QStringLiteral("<IMG"), Qt::CaseInsensitive), response == 0);
+    QFETCH(int, response);
+    Tfrm_MarletMain& w = open();
+    TMarletOptions options = store().options();
+    options.ImgDropResponse = response;
+    store().setOptions(options);
+    auto* mime = new QMimeData;
+    // A picture dragged out of a browser: the bitmap comes with the page's IMG element.
+    mime->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    mime->setHtml(QStringLiteral("<img src=\"https://example.org/pic.png\" alt=\"A picture\">"));
+    dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
+    const auto item = store().CurrentItem(TItemTable::WorkPad);
+    QVERIFY(item);
+    QCOMPARE(item->ItemType, int(TItemType::ImageLink));
+    QCOMPARE(item->ItemURL, QStringLiteral("https://example.org/pic.png"));
+    QCOMPARE(item->ShowIMGAsAnchor, response);
+    const QString html = w.previewControl()->lastHtml();
+    QCOMPARE(html.contains(QStringLiteral("<IMG"), Qt::CaseInsensitive), response == 0);
 }
 
 void tst_MainWindow::bitmapWithoutAddressReportsError()
 {
-  Tfrm_MarletMain& w = open();
-  auto* mime = new QMimeData;
-  mime->setImageData(QImage(4, 4, QImage::Format_RGB32));
-  dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
-  QCOMPARE(w.workPadModel()->rowCount(), 0);
-  QCOMPARE(ShownMessages().last().text, QStringLiteral("Embedded bitmaps not currently supported."));
+    Tfrm_MarletMain& w = open();
+    auto* mime = new QMimeData;
+    mime->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
+    QCOMPARE(w.workPadModel()->rowCount(), 0);
+    QCOMPARE(ShownMessages().last().text,
+             QStringLiteral("Embedded bitmaps not currently supported."));
 }
 
 void tst_MainWindow::renameKeepsSelectionAndScroll()
 {
-  Tfrm_MarletMain& w = open();
-  for (int i = 0; i < 60; ++i)
-    addWorkPad(QStringLiteral("row %1").arg(i, 2, 10, QLatin1Char('0')));
-  TMRTPaneView* list = w.workPadList();
-  list->setCurrentIndex(workPadIndex(40));
-  list->scrollTo(workPadIndex(40), QAbstractItemView::PositionAtTop);
-  const int scroll = list->verticalScrollBar()->value();
-  QVERIFY(scroll > 0);
-  const int current = w.workPadModel()->idAt(40);
-  QSignalSpy resets(w.workPadModel(), &QAbstractItemModel::modelReset);
+    Tfrm_MarletMain& w = open();
+    for (int i = 0; i < 60; ++i)
+        addWorkPad(QStringLiteral("row %1").arg(i, 2, 10, QLatin1Char('0')));
+    TMRTPaneView* list = w.workPadList();
+    list->setCurrentIndex(workPadIndex(40));
+    list->scrollTo(workPadIndex(40), QAbstractItemView::PositionAtTop);
+    const int scroll = list->verticalScrollBar()->value();
+    QVERIFY(scroll > 0);
+    const int current = w.workPadModel()->idAt(40);
+    QSignalSpy resets(w.workPadModel(), &QAbstractItemModel::modelReset);
 
-  // In-place rename of another row: selection and scroll stay, nothing is reset.
-  QVERIFY(w.workPadModel()->setData(workPadIndex(3), QStringLiteral("renamed")));
-  QCOMPARE(workPadIndex(3).data().toString(), QStringLiteral("renamed"));
-  QCOMPARE(w.workPadModel()->idAt(list->currentIndex().row()), current);
-  QCOMPARE(list->verticalScrollBar()->value(), scroll);
-  // A move above the visible rows keeps the view on them (the moved row becomes current).
-  store().MoveWorkPadItem(w.workPadModel()->idAt(0), 2);
-  QCOMPARE(w.workPadModel()->idAt(1), store().WorkPadItems().at(1).UniqueID);
-  QCOMPARE(resets.count(), 0);
+    // In-place rename of another row: selection and scroll stay, nothing is reset.
+    QVERIFY(w.workPadModel()->setData(workPadIndex(3), QStringLiteral("renamed")));
+    QCOMPARE(workPadIndex(3).data().toString(), QStringLiteral("renamed"));
+    QCOMPARE(w.workPadModel()->idAt(list->currentIndex().row()), current);
+    QCOMPARE(list->verticalScrollBar()->value(), scroll);
+    // A move above the visible rows keeps the view on them (the moved row becomes current).
+    store().MoveWorkPadItem(w.workPadModel()->idAt(0), 2);
+    QCOMPARE(w.workPadModel()->idAt(1), store().WorkPadItems().at(1).UniqueID);
+    QCOMPARE(resets.count(), 0);
 
-  // The tree keeps its current node across a rename that re-sorts it.
-  TMRTLibraryModel* model = w.libraryModel();
-  const int root = model->idOf(model->index(0, 0));
-  const int b = addLibraryItem(root, QStringLiteral("b"));
-  addLibraryItem(root, QStringLiteral("c"));
-  w.libraryTree()->setCurrentIndex(libraryIndex(b));
-  QSignalSpy treeResets(model, &QAbstractItemModel::modelReset);
-  QVERIFY(model->setData(libraryIndex(b), QStringLiteral("z")));
-  QCOMPARE(model->idOf(w.libraryTree()->currentIndex()), b);
-  QCOMPARE(libraryIndex(b).row(), 1);
-  QCOMPARE(store().Item(TItemTable::Library, b)->Title, QStringLiteral("z"));
-  QCOMPARE(treeResets.count(), 0);
+    // The tree keeps its current node across a rename that re-sorts it.
+    TMRTLibraryModel* model = w.libraryModel();
+    const int root = model->idOf(model->index(0, 0));
+    const int b = addLibraryItem(root, QStringLiteral("b"));
+    addLibraryItem(root, QStringLiteral("c"));
+    w.libraryTree()->setCurrentIndex(libraryIndex(b));
+    QSignalSpy treeResets(model, &QAbstractItemModel::modelReset);
+    QVERIFY(model->setData(libraryIndex(b), QStringLiteral("z")));
+    QCOMPARE(model->idOf(w.libraryTree()->currentIndex()), b);
+    QCOMPARE(libraryIndex(b).row(), 1);
+    QCOMPARE(store().Item(TItemTable::Library, b)->Title, QStringLiteral("z"));
+    QCOMPARE(treeResets.count(), 0);
 }
 
 void tst_MainWindow::publishKeepsDraftInFocusedFolder()
 {
-  Tfrm_MarletMain& w = open();
-  TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
-  int reviews = 0;
-  hooks.editPublishContent = [&](QWidget*, QString& title, QString& html) {
-    ++reviews;
-    title = QStringLiteral("Draft post");
-    html = QStringLiteral("<HTML><BODY><p>Edited words of the post</p></BODY></HTML>");
-    return true; // left with "Save as Draft"
-  };
-  addWorkPad(QStringLiteral("first"));
-  const QList<TMarletItem> padBefore = store().WorkPadItems();
-  const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
-  const int item = addLibraryItem(root, QStringLiteral("Inside"));
+    Tfrm_MarletMain& w = open();
+    TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
+    int reviews = 0;
+    hooks.editPublishContent = [&](QWidget*, QString& title, QString& html) {
+        ++reviews;
+        title = QStringLiteral("Draft post");
+        html = QStringLiteral("<HTML><BODY><p>Edited words of the post</p></BODY></HTML>");
+        return true; // left with "Save as Draft"
+    };
+    addWorkPad(QStringLiteral("first"));
+    const QList<TMarletItem> padBefore = store().WorkPadItems();
+    const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+    const int item = addLibraryItem(root, QStringLiteral("Inside"));
 
-  // With an item focused the draft goes into the item's folder.
-  w.libraryTree()->setCurrentIndex(libraryIndex(item));
-  w.act_WorkPadPublish->trigger();
-  QCOMPARE(reviews, 1);
-  std::optional<TMarletItem> draft;
-  for (const TMarletItem& row : store().LibraryItems())
-    if (row.Title == QStringLiteral("Draft post"))
-      draft = row;
-  QVERIFY(draft);
-  QCOMPARE(draft->Title, QStringLiteral("Draft post"));
-  QCOMPARE(draft->ParentID, root);
-  QCOMPARE(draft->ItemType, int(TItemType::HTML));
-  QVERIFY(draft->PreviewText.contains(QStringLiteral("Edited words")));
+    // With an item focused the draft goes into the item's folder.
+    w.libraryTree()->setCurrentIndex(libraryIndex(item));
+    w.act_WorkPadPublish->trigger();
+    QCOMPARE(reviews, 1);
+    std::optional<TMarletItem> draft;
+    for (const TMarletItem& row : store().LibraryItems())
+        if (row.Title == QStringLiteral("Draft post"))
+            draft = row;
+    QVERIFY(draft);
+    QCOMPARE(draft->Title, QStringLiteral("Draft post"));
+    QCOMPARE(draft->ParentID, root);
+    QCOMPARE(draft->ItemType, int(TItemType::HTML));
+    QVERIFY(draft->PreviewText.contains(QStringLiteral("Edited words")));
 
-  // Without a focused node nothing is stored; the WorkPad is never changed.
-  const int libraryRows = store().LibraryItems().size();
-  w.libraryTree()->setCurrentIndex(QModelIndex());
-  w.act_WorkPadPublish->trigger();
-  QCOMPARE(reviews, 2);
-  QCOMPARE(int(store().LibraryItems().size()), libraryRows);
-  QCOMPARE(store().WorkPadItems().size(), padBefore.size());
-  hooks.editPublishContent = nullptr;
+    // Without a focused node nothing is stored; the WorkPad is never changed.
+    const int libraryRows = store().LibraryItems().size();
+    w.libraryTree()->setCurrentIndex(QModelIndex());
+    w.act_WorkPadPublish->trigger();
+    QCOMPARE(reviews, 2);
+    QCOMPARE(int(store().LibraryItems().size()), libraryRows);
+    QCOMPARE(store().WorkPadItems().size(), padBefore.size());
+    hooks.editPublishContent = nullptr;
 }
 
 void tst_MainWindow::pageSwitchingHonoursAllowClose()
 {
-  Tfrm_MarletMain& w = open();
-  auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
-  auto* page = new TestPage(&w, tabs->widget(Tfrm_MarletMain::PageBlogManager));
-  w.setEmbeddedPage(Tfrm_MarletMain::PageBlogManager, page);
-  QVERIFY(page->embedded());
+    Tfrm_MarletMain& w = open();
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
+    auto* page = new TestPage(&w, tabs->widget(Tfrm_MarletMain::PageBlogManager));
+    w.setEmbeddedPage(Tfrm_MarletMain::PageBlogManager, page);
+    QVERIFY(page->embedded());
 
-  QVERIFY(w.SetActivePage(Tfrm_MarletMain::PageBlogManager));
-  QCOMPARE(page->activations, 1);
-  page->setAllowClose(false);
-  QVERIFY(!w.SetActivePage(Tfrm_MarletMain::PagePreview));
-  // The tab bar cannot leave the page either.
-  tabs->setCurrentIndex(Tfrm_MarletMain::PageLibraryExplorer);
-  QCOMPARE(tabs->currentIndex(), int(Tfrm_MarletMain::PageBlogManager));
-  QCOMPARE(w.activePage(), int(Tfrm_MarletMain::PageBlogManager));
-  QCOMPARE(page->deactivations, 0);
+    QVERIFY(w.SetActivePage(Tfrm_MarletMain::PageBlogManager));
+    QCOMPARE(page->activations, 1);
+    page->setAllowClose(false);
+    QVERIFY(!w.SetActivePage(Tfrm_MarletMain::PagePreview));
+    // The tab bar cannot leave the page either.
+    tabs->setCurrentIndex(Tfrm_MarletMain::PageLibraryExplorer);
+    QCOMPARE(tabs->currentIndex(), int(Tfrm_MarletMain::PageBlogManager));
+    QCOMPARE(w.activePage(), int(Tfrm_MarletMain::PageBlogManager));
+    QCOMPARE(page->deactivations, 0);
 
-  page->setAllowClose(true);
-  addWorkPad(QStringLiteral("shown"));
-  QVERIFY(w.SetActivePage(Tfrm_MarletMain::PagePreview));
-  QCOMPARE(page->deactivations, 1);
-  // Back on the Preview page the WorkPad is rendered again.
-  QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("shown")));
+    page->setAllowClose(true);
+    addWorkPad(QStringLiteral("shown"));
+    QVERIFY(w.SetActivePage(Tfrm_MarletMain::PagePreview));
+    QCOMPARE(page->deactivations, 1);
+    // Back on the Preview page the WorkPad is rendered again.
+    QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("shown")));
 }
 
 void tst_MainWindow::previewWindowOffAndOn()
 {
-  Tfrm_MarletMain& w = open();
-  auto* pages = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
-  const int leftWidth = w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0);
-  w.act_ViewPreview->trigger();
-  QVERIFY(!w.act_ViewPreview->isChecked());
-  QTRY_COMPARE(w.width(), leftWidth);
-  QVERIFY(!pages->isVisible());
-  QCOMPARE(w.act_ViewPreview->property("imageIndex").toInt(), 10);
-  // No preview is rendered while the page area is hidden.
-  addWorkPad(QStringLiteral("hidden"));
-  w.RefreshWorkPadPreview();
-  QVERIFY(!w.previewControl()->lastHtml().contains(QStringLiteral("hidden")));
+    Tfrm_MarletMain& w = open();
+    auto* pages = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
+    const int leftWidth = w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0);
+    w.act_ViewPreview->trigger();
+    QVERIFY(!w.act_ViewPreview->isChecked());
+    QTRY_COMPARE(w.width(), leftWidth);
+    QVERIFY(!pages->isVisible());
+    QCOMPARE(w.act_ViewPreview->property("imageIndex").toInt(), 10);
+    // No preview is rendered while the page area is hidden.
+    addWorkPad(QStringLiteral("hidden"));
+    w.RefreshWorkPadPreview();
+    QVERIFY(!w.previewControl()->lastHtml().contains(QStringLiteral("hidden")));
 
-  w.act_ViewPreview->trigger();
-  QTRY_COMPARE(w.width(), 775);
-  QVERIFY(pages->isVisible());
-  QCOMPARE(w.act_ViewPreview->property("imageIndex").toInt(), 9);
-  QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("hidden")));
+    w.act_ViewPreview->trigger();
+    QTRY_COMPARE(w.width(), 775);
+    QVERIFY(pages->isVisible());
+    QCOMPARE(w.act_ViewPreview->property("imageIndex").toInt(), 9);
+    QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("hidden")));
 }
 
 void tst_MainWindow::closeSequenceWritesDesktop()
 {
-  Tfrm_MarletMain& w = open();
-  w.findChild<TMRTNumberAction*>(QStringLiteral("cxse_LibraryPreviewLines"))->setValue(3);
-  w.act_WorkPadShowPreview->trigger();
-  w.setLibraryCollapsed(true);
-  QVERIFY(w.libraryCollapsed());
-  w.close();
-  QVERIFY(w.Closing());
+    Tfrm_MarletMain& w = open();
+    w.findChild<TMRTNumberAction*>(QStringLiteral("cxse_LibraryPreviewLines"))->setValue(3);
+    w.act_WorkPadShowPreview->trigger();
+    w.setLibraryCollapsed(true);
+    QVERIFY(w.libraryCollapsed());
+    w.close();
+    QVERIFY(w.Closing());
 
-  const QString iniPath = m_dir->filePath(QStringLiteral("Marlet.ini"));
-  TMarletIniFile ini(iniPath);
-  const QString desktop = QStringLiteral("Desktop");
-  // A collapsed Library box is reopened before its height is saved.
-  QCOMPARE(ini.readInteger(desktop, QStringLiteral("LibraryHeight"), -1), 200);
-  QCOMPARE(ini.readInteger(desktop, QStringLiteral("LeftWidth"), -1), 325);
-  QCOMPARE(ini.readInteger(desktop, QStringLiteral("LibraryPreviewLines"), -1), 3);
-  QCOMPARE(ini.readInteger(desktop, QStringLiteral("WorkPadPreviewLines"), -1), 5);
-  QCOMPARE(ini.readBool(desktop, QStringLiteral("WorkPadpreview"), true), false);
-  QCOMPARE(ini.readBool(desktop, QStringLiteral("Librarypreview"), false), true);
-  QCOMPARE(ini.readBool(desktop, QStringLiteral("ViewPreview"), false), true);
-  QCOMPARE(ini.readInteger(desktop, QStringLiteral("width"), -1), 775);
-  QCOMPARE(ini.readInteger(desktop, QStringLiteral("height"), -1), 575);
-  QCOMPARE(ini.readInteger(desktop, QStringLiteral("left"), -1), 0);
-  QCOMPARE(ini.readInteger(desktop, QStringLiteral("top"), -1), 10);
-  // The key names are written exactly as the program reads them.
-  QFile file(iniPath);
-  QVERIFY(file.open(QIODevice::ReadOnly));
-  const QByteArray text = file.readAll();
-  for (const char* key : {"LibraryHeight=", "LeftWidth=", "WorkPadPreviewLines=",
-                          "LibraryPreviewLines=", "ViewPreview=", "WorkPadpreview=",
-                          "Librarypreview=", "width=", "height=", "left=", "top="})
-    QVERIFY2(text.contains(QByteArray(QByteArray("\n") + key)) || text.startsWith(key), key);
+    const QString iniPath = m_dir->filePath(QStringLiteral("Marlet.ini"));
+    TMarletIniFile ini(iniPath);
+    const QString desktop = QStringLiteral("Desktop");
+    // A collapsed Library box is reopened before its height is saved.
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("LibraryHeight"), -1), 200);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("LeftWidth"), -1), 325);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("LibraryPreviewLines"), -1), 3);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("WorkPadPreviewLines"), -1), 5);
+    QCOMPARE(ini.readBool(desktop, QStringLiteral("WorkPadpreview"), true), false);
+    QCOMPARE(ini.readBool(desktop, QStringLiteral("Librarypreview"), false), true);
+    QCOMPARE(ini.readBool(desktop, QStringLiteral("ViewPreview"), false), true);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("width"), -1), 775);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("height"), -1), 575);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("left"), -1), 0);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("top"), -1), 10);
+    // The key names are written exactly as the program reads them.
+    QFile file(iniPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const char* key : {"LibraryHeight=", "LeftWidth=", "WorkPadPreviewLines=",
+                            "LibraryPreviewLines=", "ViewPreview=", "WorkPadpreview=",
+                            "Librarypreview=", "width=", "height=", "left=", "top="})
+        QVERIFY2(text.contains(QByteArray(QByteArray("\n") + key)) || text.startsWith(key), key);
 }
 
 void tst_MainWindow::previewOffSurvivesRestart()
 {
-  open();
-  m_window->act_ViewPreview->trigger();
-  const int leftWidth = m_window->width();
-  reopen();
-  QVERIFY(!m_window->act_ViewPreview->isChecked());
-  QCOMPARE(m_window->width(), leftWidth);
-  QVERIFY(!m_window->findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"))->isVisible());
+    open();
+    m_window->act_ViewPreview->trigger();
+    const int leftWidth = m_window->width();
+    reopen();
+    QVERIFY(!m_window->act_ViewPreview->isChecked());
+    QCOMPARE(m_window->width(), leftWidth);
+    QVERIFY(!m_window->findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"))->isVisible());
 }
 
 void tst_MainWindow::packagesAreTakenInByRefresh()
 {
-  Tfrm_MarletMain& w = open();
-  addWorkPad(QStringLiteral("existing"));
-  QFile package(m_dir->filePath(QStringLiteral("DropData/dropped.mcp")));
-  QVERIFY(package.open(QIODevice::WriteOnly));
-  package.write(TMRT_ContentPackager::WritePackage(
-      1, QStringLiteral("From the drop pad"), QStringLiteral("https://example.org/pad"), QString(),
-      QStringLiteral("https://example.org/pad"), QString(), QByteArray()));
-  package.close();
-  w.RefreshPreview();
-  QCOMPARE(workPadTitles(), L({"existing", "From the drop pad"}));
-  QVERIFY(!package.exists());
-  QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("https://example.org/pad")));
+    Tfrm_MarletMain& w = open();
+    addWorkPad(QStringLiteral("existing"));
+    QFile package(m_dir->filePath(QStringLiteral("DropData/dropped.mcp")));
+    QVERIFY(package.open(QIODevice::WriteOnly));
+    package.write(TMRT_ContentPackager::WritePackage(
+        1, QStringLiteral("From the drop pad"), QStringLiteral("https://example.org/pad"),
+        QString(), QStringLiteral("https://example.org/pad"), QString(), QByteArray()));
+    package.close();
+    w.RefreshPreview();
+    QCOMPARE(workPadTitles(), L({"existing", "From the drop pad"}));
+    QVERIFY(!package.exists());
+    QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("https://example.org/pad")));
 }
 
 void tst_MainWindow::previewRunsNoContentScript()
 {
-  TMRTPreviewView view;
-  QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
-  // Larger than setHtml could take: the document goes through the preview's own scheme.
-  const QString filler(3 * 1024 * 1024, QLatin1Char('x'));
-  view.ShowHTML(QStringLiteral("<html><head><title>before</title></head><body><p>") + filler +
-                QStringLiteral("</p><script>document.title = 'ran';</script></body></html>"));
-  QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
-  QVERIFY(loaded.first().first().toBool());
-  QCOMPARE(view.title(), QStringLiteral("before"));
-  QVERIFY(view.url().scheme() == QString::fromLatin1(TMRTPreviewView::kScheme));
+    TMRTPreviewView view;
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    // Larger than setHtml could take: the document goes through the preview's own scheme.
+    const QString filler(3 * 1024 * 1024, QLatin1Char('x'));
+    view.ShowHTML(QStringLiteral("<html><head><title>before</title></head><body><p>") + filler +
+                  QStringLiteral("</p><script>document.title = 'ran';</script></body></html>"));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    QVERIFY(loaded.first().first().toBool());
+    QCOMPARE(view.title(), QStringLiteral("before"));
+    QVERIFY(view.url().scheme() == QString::fromLatin1(TMRTPreviewView::kScheme));
 }
 
 void tst_MainWindow::unusableDataFolderFailsCreation()
 {
-  // A file where the data folder belongs: the database cannot be opened, and the error
-  // reaches the program's entry, which shows it and ends.
-  QFile blocker(m_dir->filePath(QStringLiteral("Data")));
-  QVERIFY(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  bool failed = false;
-  try {
-    Tfrm_MarletMain window(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
-  } catch (const EMarletError& e) {
-    failed = !e.message().isEmpty();
-  }
-  QVERIFY(failed);
-  QVERIFY(!Tdm_Marlet::instance());
+    // A file where the data folder belongs: the database cannot be opened, and the error
+    // reaches the program's entry, which shows it and ends.
+    QFile blocker(m_dir->filePath(QStringLiteral("Data")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    bool failed = false;
+    try {
+        Tfrm_MarletMain window(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
+    } catch (const EMarletError& e) {
+        failed = !e.message().isEmpty();
+    }
+    QVERIFY(failed);
+    QVERIFY(!Tdm_Marlet::instance());
 }
 
 MARLET_WEBENGINE_TEST_MAIN(tst_MainWindow)

@@ -4,8 +4,8 @@
 #include "UnitClass_nvVerInf.h"
 #include "ufunc_MRTDatabase.h"
 #include "ufunc_MRTGui.h"
-#include "ufunc_SplitDelimited.h"
 #include "ufunc_MRTMessages.h"
+#include "ufunc_SplitDelimited.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,182 +17,187 @@ using namespace ufunc_MRTGui;
 
 class tst_ShellBases : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 
 private Q_SLOTS:
-  void fillActionHints_data();
-  void fillActionHints();
-  void splitDelimited_data();
-  void splitDelimited();
-  void nestedBusyPointer();
-  void dialogLayoutAndResults();
-  void embedFormRefusesCloseWhileBusy();
-  void aboutFillsVersionLabels();
-  void queuedMessageAnswers();
+    void fillActionHints_data();
+    void fillActionHints();
+    void splitDelimited_data();
+    void splitDelimited();
+    void nestedBusyPointer();
+    void dialogLayoutAndResults();
+    void embedFormRefusesCloseWhileBusy();
+    void aboutFillsVersionLabels();
+    void queuedMessageAnswers();
 };
 
 void tst_ShellBases::fillActionHints_data()
 {
-  QTest::addColumn<QString>("caption");
-  QTest::addColumn<QString>("hint");
-  QTest::addColumn<QString>("expected");
-  QTest::newRow("ampersand removed on both sides")
-      << QStringLiteral("&Publish...") << QString() << QStringLiteral("Publish...|Publish...");
-  QTest::newRow("own hint kept") << QStringLiteral("&Edit") << QStringLiteral("Mine|Long")
-                                 << QStringLiteral("Mine|Long");
-  QTest::newRow("no caption, no hint") << QString() << QString() << QString();
-  QTest::newRow("every ampersand") << QStringLiteral("A&&B &C") << QString()
-                                   << QStringLiteral("AB C|AB C");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("ampersand removed on both sides")
+        << QStringLiteral("&Publish...") << QString() << QStringLiteral("Publish...|Publish...");
+    QTest::newRow("own hint kept")
+        << QStringLiteral("&Edit") << QStringLiteral("Mine|Long") << QStringLiteral("Mine|Long");
+    QTest::newRow("no caption, no hint") << QString() << QString() << QString();
+    QTest::newRow("every ampersand")
+        << QStringLiteral("A&&B &C") << QString() << QStringLiteral("AB C|AB C");
 }
 
 void tst_ShellBases::fillActionHints()
 {
-  QFETCH(QString, caption);
-  QFETCH(QString, hint);
-  QFETCH(QString, expected);
-  QObject owner;
-  auto* action = new QAction(caption, &owner);
-  if (!hint.isEmpty())
-    SetActionHint(action, hint);
-  FillActionHints(&owner);
-  QCOMPARE(ActionHint(action), expected);
-  if (!expected.isEmpty()) {
-    QCOMPARE(action->toolTip(), expected.section(QLatin1Char('|'), 0, 0));
-    QCOMPARE(action->statusTip(), expected.section(QLatin1Char('|'), 1));
-  }
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QFETCH(QString, expected);
+    QObject owner;
+    auto* action = new QAction(caption, &owner);
+    if (!hint.isEmpty())
+        SetActionHint(action, hint);
+    FillActionHints(&owner);
+    QCOMPARE(ActionHint(action), expected);
+    if (!expected.isEmpty()) {
+        QCOMPARE(action->toolTip(), expected.section(QLatin1Char('|'), 0, 0));
+        QCOMPARE(action->statusTip(), expected.section(QLatin1Char('|'), 1));
+    }
 }
 
 void tst_ShellBases::splitDelimited_data()
 {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<QStringList>("pieces");
-  auto list = [](std::initializer_list<const char*> texts) {
-    QStringList l;
-    for (const char* t : texts)
-      l << QString::fromUtf8(t);
-    return l;
-  };
-  QTest::newRow("empty") << QString() << QStringList();
-  QTest::newRow("trailing delimiter") << QStringLiteral("a,") << list({"a", ""});
-  QTest::newRow("blanks kept") << QStringLiteral("a, b") << list({"a", " b"});
-  QTest::newRow("quoted delimiter") << QStringLiteral("\"x,y\",z") << list({"x,y", "z"});
-  QTest::newRow("doubled quote") << QStringLiteral("\"say \"\"hi\"\"\"") << list({"say \"hi\""});
-  QTest::newRow("control characters skipped") << QStringLiteral("\t a,\nb") << list({" a", "b"});
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces");
+    auto list = [](std::initializer_list<const char*> texts) {
+        QStringList l;
+        for (const char* t : texts)
+            l << QString::fromUtf8(t);
+        return l;
+    };
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("trailing delimiter") << QStringLiteral("a,") << list({"a", ""});
+    QTest::newRow("blanks kept") << QStringLiteral("a, b") << list({"a", " b"});
+    QTest::newRow("quoted delimiter") << QStringLiteral("\"x,y\",z") << list({"x,y", "z"});
+    QTest::newRow("doubled quote") << QStringLiteral("\"say \"\"hi\"\"\"") << list({"say \"hi\""});
+    QTest::newRow("control characters skipped") << QStringLiteral("\t a,\nb") << list({" a", "b"});
 }
 
 void tst_ShellBases::splitDelimited()
 {
-  QFETCH(QString, text);
-  QFETCH(QStringList, pieces);
-  QStringList list{QStringLiteral("old")};
-  SplitDelimited(list, text, QLatin1Char(','), QLatin1Char('"'));
-  QCOMPARE(list, pieces);
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    QStringList list{QStringLiteral("old")};
+    SplitDelimited(list, text, QLatin1Char(','), QLatin1Char('"'));
+    QCOMPARE(list, pieces);
 }
 
 void tst_ShellBases::nestedBusyPointer()
 {
-  ForceEndBusy();
-  BeginBusy();
-  BeginBusy();
-  QCOMPARE(BusyCount(), 2);
-  EndBusy();
-  QVERIFY(QApplication::overrideCursor());
-  QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  EndBusy();
-  QVERIFY(!QApplication::overrideCursor());
-  // An unbalanced EndBusy does not drive the counter below zero.
-  EndBusy();
-  QCOMPARE(BusyCount(), 0);
-  BeginBusy();
-  BeginBusy();
-  ForceEndBusy();
-  QVERIFY(!QApplication::overrideCursor());
-  QCOMPARE(BusyCount(), 0);
+    ForceEndBusy();
+    BeginBusy();
+    BeginBusy();
+    QCOMPARE(BusyCount(), 2);
+    EndBusy();
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EndBusy();
+    QVERIFY(!QApplication::overrideCursor());
+    // An unbalanced EndBusy does not drive the counter below zero.
+    EndBusy();
+    QCOMPARE(BusyCount(), 0);
+    BeginBusy();
+    BeginBusy();
+    ForceEndBusy();
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(BusyCount(), 0);
 }
 
 void tst_ShellBases::dialogLayoutAndResults()
 {
-  Tfrm_MRT_X_BaseNewDeleteDialog dialog;
-  dialog.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QCOMPARE(dialog.size(), QSize(594, 400));
-  QCOMPARE(dialog.bottomPanel()->height(), 35);
-  struct Expect { const char* name; const char* text; int left; };
-  for (const Expect& e : {Expect{"cxbtn_OK", "&OK", 510}, Expect{"cxbtn_Cancel", "&Cancel", 422},
-                          Expect{"cxbtn_New", "New", 8}, Expect{"cxbtn_Delete", "Delete", 92}}) {
-    auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(e.name));
-    QVERIFY2(button, e.name);
-    QCOMPARE(button->text(), QString::fromLatin1(e.text));
-    QCOMPARE(button->geometry(), QRect(e.left, button->y(), 75, 25));
-  }
-  // OK and Cancel stay anchored to the right edge.
-  dialog.resize(694, 400);
-  QTRY_COMPARE(dialog.cxbtn_OK()->x(), 610);
-  QCOMPARE(dialog.cxbtn_Cancel()->x(), 522);
-  QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cxbtn_New"))->x(), 8);
-  QCOMPARE(ActionHint(dialog.act_OK()), QStringLiteral("OK|OK"));
+    Tfrm_MRT_X_BaseNewDeleteDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.size(), QSize(594, 400));
+    QCOMPARE(dialog.bottomPanel()->height(), 35);
+    struct Expect
+    {
+        const char* name;
+        const char* text;
+        int left;
+    };
+    for (const Expect& e : {Expect{"cxbtn_OK", "&OK", 510}, Expect{"cxbtn_Cancel", "&Cancel", 422},
+                            Expect{"cxbtn_New", "New", 8}, Expect{"cxbtn_Delete", "Delete", 92}}) {
+        auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(e.name));
+        QVERIFY2(button, e.name);
+        QCOMPARE(button->text(), QString::fromLatin1(e.text));
+        QCOMPARE(button->geometry(), QRect(e.left, button->y(), 75, 25));
+    }
+    // OK and Cancel stay anchored to the right edge.
+    dialog.resize(694, 400);
+    QTRY_COMPARE(dialog.cxbtn_OK()->x(), 610);
+    QCOMPARE(dialog.cxbtn_Cancel()->x(), 522);
+    QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("cxbtn_New"))->x(), 8);
+    QCOMPARE(ActionHint(dialog.act_OK()), QStringLiteral("OK|OK"));
 
-  dialog.cxbtn_Cancel()->click();
-  QCOMPARE(dialog.result(), int(QDialog::Rejected));
-  dialog.show();
-  dialog.cxbtn_OK()->click();
-  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    dialog.cxbtn_Cancel()->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.show();
+    dialog.cxbtn_OK()->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void tst_ShellBases::embedFormRefusesCloseWhileBusy()
 {
-  QWidget tabPage;
-  Tfrm_MRT_X_BaseEmbedForm page(nullptr, &tabPage);
-  QVERIFY(page.embedded());
-  QCOMPARE(page.tabPage(), &tabPage);
-  QCOMPARE(page.parentWidget(), &tabPage);
-  QVERIFY(!page.isWindow());
-  QVERIFY(page.AllowClose());
+    QWidget tabPage;
+    Tfrm_MRT_X_BaseEmbedForm page(nullptr, &tabPage);
+    QVERIFY(page.embedded());
+    QCOMPARE(page.tabPage(), &tabPage);
+    QCOMPARE(page.parentWidget(), &tabPage);
+    QVERIFY(!page.isWindow());
+    QVERIFY(page.AllowClose());
 
-  Tfrm_MRT_X_BaseEmbedForm plain;
-  QVERIFY(!plain.embedded());
-  QVERIFY(plain.isWindow());
-  plain.show();
-  plain.setAllowClose(false);
-  QVERIFY(!plain.close());
-  QVERIFY(plain.isVisible());
-  plain.setAllowClose(true);
-  QVERIFY(plain.close());
+    Tfrm_MRT_X_BaseEmbedForm plain;
+    QVERIFY(!plain.embedded());
+    QVERIFY(plain.isWindow());
+    plain.show();
+    plain.setAllowClose(false);
+    QVERIFY(!plain.close());
+    QVERIFY(plain.isVisible());
+    plain.setAllowClose(true);
+    QVERIFY(plain.close());
 }
 
 void tst_ShellBases::aboutFillsVersionLabels()
 {
-  Tdlg_MRTAbout about;
-  QCOMPARE(about.windowTitle(), QStringLiteral("About Marlet"));
-  QCOMPARE(about.size(), QSize(337, 112));
-  auto text = [&](const char* name) {
-    return about.findChild<QLabel*>(QString::fromLatin1(name))->text();
-  };
-  QVERIFY(text("lprogramversion").contains(QStringLiteral(MARLET_VERSION_STRING)));
-  QVERIFY(!text("lprogramversion").contains(QStringLiteral("%s")));
-  QVERIFY(text("lBuildNumber").endsWith(QString::number(MARLET_BUILD_NUMBER)));
-  QVERIFY(!text("ldate").contains(QStringLiteral("%s")));
-  QCOMPARE(text("lurl"), ufunc_MRTDatabase::ProductWebSite());
+    Tdlg_MRTAbout about;
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Marlet"));
+    QCOMPARE(about.size(), QSize(337, 112));
+    auto text = [&](const char* name) {
+        return about.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    QVERIFY(text("lprogramversion").contains(QStringLiteral(MARLET_VERSION_STRING)));
+    QVERIFY(!text("lprogramversion").contains(QStringLiteral("%s")));
+    QVERIFY(text("lBuildNumber").endsWith(QString::number(MARLET_BUILD_NUMBER)));
+    QVERIFY(!text("ldate").contains(QStringLiteral("%s")));
+    QCOMPARE(text("lurl"), ufunc_MRTDatabase::ProductWebSite());
 
-  const TnvVersionInfo missing(QStringLiteral("/nonexistent/file"));
-  QVERIFY(!missing.Valid());
-  QVERIFY(!missing.FileDate().isValid());
-  QVERIFY(missing.ProductVersion().isEmpty());
+    const TnvVersionInfo missing(QStringLiteral("/nonexistent/file"));
+    QVERIFY(!missing.Valid());
+    QVERIFY(!missing.FileDate().isValid());
+    QVERIFY(missing.ProductVersion().isEmpty());
 }
 
 void tst_ShellBases::queuedMessageAnswers()
 {
-  using namespace ufunc_MRTMessages;
-  ClearShownMessages();
-  QueueMessageAnswer(QMessageBox::Cancel);
-  QCOMPARE(MessageConfirm(nullptr, QStringLiteral("Sure?"),
-                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
-           QMessageBox::Cancel);
-  QueueFileAnswer({QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")});
-  QCOMPARE(GetOpenFileNames(nullptr, QString()).size(), 2);
-  QCOMPARE(ShownMessages().size(), 1);
-  QCOMPARE(ShownMessages().at(0).kind, MessageKind::Confirmation);
-  QCOMPARE(ShownMessages().at(0).text, QStringLiteral("Sure?"));
+    using namespace ufunc_MRTMessages;
+    ClearShownMessages();
+    QueueMessageAnswer(QMessageBox::Cancel);
+    QCOMPARE(MessageConfirm(nullptr, QStringLiteral("Sure?"),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
+             QMessageBox::Cancel);
+    QueueFileAnswer({QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")});
+    QCOMPARE(GetOpenFileNames(nullptr, QString()).size(), 2);
+    QCOMPARE(ShownMessages().size(), 1);
+    QCOMPARE(ShownMessages().at(0).kind, MessageKind::Confirmation);
+    QCOMPARE(ShownMessages().at(0).text, QStringLiteral("Sure?"));
 }
 
 QTEST_MAIN(tst_ShellBases)
