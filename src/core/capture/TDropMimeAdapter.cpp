@@ -1,6 +1,7 @@
 #include "TDropMimeAdapter.h"
 
 #include "uFunc_Cp1252.h"
+#include "ufunc_HTML.h"
 
 #include <QMimeData>
 #include <QRegularExpression>
@@ -225,10 +226,15 @@ TDropInputs FromMimeData(const QMimeData& mime)
     // Text data.
     const QByteArray rawClipboardHTML = firstOf(mime, {windowsFormat("HTML Format")});
     in.Text.UnicodeText = unicodeText(mime);
-    if (!rawClipboardHTML.isEmpty())
+    if (!rawClipboardHTML.isEmpty()) {
         in.Text.AnsiText = BytesToAnsiText(rawClipboardHTML);
-    else if (const QString html = offeredHtml(mime); !html.isEmpty())
+    } else if (const QString html = offeredHtml(mime); !html.isEmpty()) {
         in.Text.AnsiText = BuildClipboardHTML(html, sourceAddress(mime));
+        // Windows always offers the text form beside clipboard HTML; a source here that offers
+        // only text/html would otherwise drop as an empty item, so give it the same text form.
+        if (in.Text.UnicodeText.isEmpty())
+            in.Text.UnicodeText = ufunc_HTML::HTMLToText(html);
+    }
     else if (!in.Text.UnicodeText.isEmpty())
         in.Text.AnsiText = UnicodeToAnsiText(in.Text.UnicodeText);
     const QByteArray rtf =

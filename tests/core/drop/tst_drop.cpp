@@ -332,6 +332,18 @@ private Q_SLOTS:
         QVERIFY2(QString::fromUtf8(item.Content).contains(contentHas), item.Content.constData());
     }
 
+    void htmlOnlyDragKeepsItsText()
+    {
+        // A source that offers text/html and nothing else must not drop as an empty item.
+        QMimeData mime;
+        mime.setHtml(QStringLiteral("<p>First <b>line</b></p><p>Second line</p>"));
+        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, 3);
+        const QString content = QString::fromUtf8(item.Content);
+        QVERIFY2(content.contains(QStringLiteral("First line")), item.Content.constData());
+        QVERIFY2(content.contains(QStringLiteral("Second line")), item.Content.constData());
+    }
+
     void windowsClipboardFormats()
     {
         // Raw "HTML Format" is used as the clipboard holds it, next to "Rich Text Format".
