@@ -6,6 +6,7 @@
 #include "TnvURLInfo.h"
 #include "UnitFunc_nvURLFuncs.h"
 #include "ufunc_HTML.h"
+#include "ufunc_PasswordScramble.h"
 
 #include <QFileInfo>
 
@@ -335,36 +336,15 @@ void TMRTBlogManager::SplitEndpointURL(const QString& url, QString& host, QStrin
     endPoint = UnitFunc_nvURLFuncs::StripTrailingSlash(info.Path + info.FileName);
 }
 
-// The PWD column's scramble: each character in 32..127 rotated inside that range by an amount
-// that depends on its position; other characters unchanged. Must match the store's, which
-// writes the column (a test compares the two).
-namespace {
-int scrambleShift(qsizetype position)
-{
-    return int((position * 7 + 13) % 96);
-}
-} // namespace
-
+// The store writes the PWD column; both sides share its scramble.
 QString TMRTBlogManager::PasswordToDisplay(const QString& stored)
 {
-    QString out = stored;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char16_t c = out.at(i).unicode();
-        if (c >= 32 && c <= 127)
-            out[i] = QChar(char16_t(32 + (c - 32 + 96 - scrambleShift(i)) % 96));
-    }
-    return out;
+    return ufunc_PasswordScramble::Unscramble(stored);
 }
 
 QString TMRTBlogManager::PasswordToStore(const QString& plain)
 {
-    QString out = plain;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const char16_t c = out.at(i).unicode();
-        if (c >= 32 && c <= 127)
-            out[i] = QChar(char16_t(32 + (c - 32 + scrambleShift(i)) % 96));
-    }
-    return out;
+    return ufunc_PasswordScramble::Scramble(plain);
 }
 
 void TMRTBlogManager::SplitBloggerTitle(const QString& content, QString& title, QString& rest)
@@ -412,7 +392,8 @@ TXmlRpcRequest TMRTBlogManager::blogRequest(const QString& method, const QString
     return request;
 }
 
-TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request)
+TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request,
+                                      const TXmlRpcProgress& progress)
 {
     if (!IsConfigured())
         throw EMRTCallerException(QString::fromLatin1(kCallerMessage));
@@ -436,7 +417,7 @@ TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request)
                 ui->endBusy();
         }
     } busy(m_ui);
-    const TXmlRpcValue result = TXmlRpcClient::call(endpoint, request);
+    const TXmlRpcValue result = TXmlRpcClient::call(endpoint, request, progress);
     if (result.isFault()) {
         throw EMRTReturnException(
             QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +
@@ -609,7 +590,8 @@ bool TMRTBlogManager::MetaWeblogGetCategories(const QString& blogID,
 }
 
 bool TMRTBlogManager::MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName,
-                                               QString& url, const QString& localFile)
+                                               QString& url, const QString& localFile,
+                                               const TXmlRpcProgress& progress)
 {
     url.clear();
     TXmlRpcValue file = TXmlRpcValue::makeStruct();
@@ -619,7 +601,7 @@ bool TMRTBlogManager::MetaWeblogNewMediaObject(const QString& blogID, const QStr
     file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64File(localFile));
     TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newMediaObject"), blogID);
     request.addParam(file);
-    const TXmlRpcValue result = Execute(request);
+    const TXmlRpcValue result = Execute(request, progress);
     if (result.isString())
         url = result.asString();
     else if (result.isStruct())
@@ -664,14 +646,14 @@ bool TMRTBlogManager::NewPost(const QString& blogID, const QString& title, bool 
 }
 
 bool TMRTBlogManager::UploadFile(const QString& blogID, const QString& remoteName, QString& url,
-                                 const QString& localFile)
+                                 const QString& localFile, const TXmlRpcProgress& progress)
 {
     url.clear();
     const QFileInfo info(localFile);
     if (!info.exists() || !info.isFile())
         return false;
     const QString name = remoteName.isEmpty() ? info.fileName() : remoteName;
-    return MetaWeblogNewMediaObject(blogID, name, url, localFile);
+    return MetaWeblogNewMediaObject(blogID, name, url, localFile, progress);
 }
 
 // ---- User-level operations ------------------------------------------------------------------

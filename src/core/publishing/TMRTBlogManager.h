@@ -4,6 +4,7 @@
 #include "TMRTBlogRecords.h"
 #include "TMRTBlogUserInterface.h"
 #include "TMarletItem.h"
+#include "TXmlRpcClient.h"
 #include "TXmlRpcRequest.h"
 #include "TXmlRpcValue.h"
 
@@ -117,20 +118,22 @@ public:
                            QString& postID);
     bool MetaWeblogGetRecentPosts(const QString& blogID, int count, TmetaWeblog_GetPosts& posts);
     bool MetaWeblogGetCategories(const QString& blogID, TmetaWeblog_CategoryItems& items);
-    // The file is streamed from disk into the request, never held in memory whole.
+    // The file is streamed from disk into the request, never held in memory whole. `progress`,
+    // when set, follows the sending and may abandon it (EXmlRpcCancelled).
     bool MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName, QString& url,
-                                  const QString& localFile);
+                                  const QString& localFile, const TXmlRpcProgress& progress = {});
     bool MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items);
     bool MtGetRecentPostTitles(const QString& blogID, int count, Tmt_GetPostTitles& titles);
 
     bool NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
                  const QStringList& categories, const QString& content);
     bool UploadFile(const QString& blogID, const QString& remoteName, QString& url,
-                    const QString& localFile);
+                    const QString& localFile, const TXmlRpcProgress& progress = {});
 
     // Any call on the current publisher: raises EMRTCallerException when not configured and
-    // EMRTReturnException on a fault; returns the result otherwise.
-    TXmlRpcValue Execute(const TXmlRpcRequest& request);
+    // EMRTReturnException on a fault; returns the result otherwise. `progress` as for
+    // TXmlRpcClient::call.
+    TXmlRpcValue Execute(const TXmlRpcRequest& request, const TXmlRpcProgress& progress = {});
 
     // ---- User-level operations (catch every error, show it, return false) ---------------------
     // `postID`, when given, receives the identifier of the new post.

@@ -197,7 +197,7 @@ private:
 
 // One POST on a fresh connection, waited for in a local event loop.
 THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
-                     int timeoutSeconds)
+                     int timeoutSeconds, const TXmlRpcProgress& progress)
 {
     const bool tls = url.scheme() == QLatin1String("https");
     const int port = url.port(tls ? 443 : 80);
@@ -209,6 +209,8 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
     QString failure;
     bool finished = false;
     bool timedOut = false;
+    bool cancelled = false;
+    bool reportedAll = false;
     qint64 sent = 0;
 
     auto stop = [&](const QString& error) {
@@ -218,8 +220,20 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
         failure = error;
         loop.quit();
     };
+    // The callback may abandon the call; the connection is then dropped unfinished.
+    auto keepGoing = [&]() {
+        if (!progress || progress(sent, size))
+            return true;
+        cancelled = true;
+        stop(QStringLiteral("cancelled"));
+        return false;
+    };
     auto pump = [&]() {
+        if (finished)
+            return;
         while (sent < size && socket->bytesToWrite() < kMaxQueued) {
+            if (!keepGoing())
+                return;
             const QByteArray chunk = body.read(std::min(kSendChunk, size - sent));
             if (chunk.isEmpty()) {
                 stop(QStringLiteral("Cannot read the request: %1").arg(body.errorString()));
@@ -227,6 +241,10 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
             }
             socket->write(chunk);
             sent += chunk.size();
+        }
+        if (sent == size && !reportedAll) {
+            reportedAll = true;
+            keepGoing();
         }
     };
     auto start = [&]() {
@@ -292,6 +310,8 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
     timer.stop();
     socket->disconnect();
     socket->abort();
+    if (cancelled)
+        throw EXmlRpcCancelled();
     if (!failure.isEmpty() || timedOut)
         throw EMarletError(failure);
     return parser.answer();
@@ -352,7 +372,8 @@ QString address(const QString& host, int port, const QString& endPoint)
     return QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(port) + endPoint;
 }
 
-QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeoutSeconds)
+QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeoutSeconds,
+                const TXmlRpcProgress& progress)
 {
     QUrl url = parseAddress(address);
     const qint64 start = body.pos();
@@ -360,7 +381,7 @@ QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeou
     while (true) {
         body.seek(start);
         const THttpAnswer answer =
-            exchange(url, requestHead(url, size), body, size, timeoutSeconds);
+            exchange(url, requestHead(url, size), body, size, timeoutSeconds, progress);
         if (answer.status >= 200 && answer.status < 300)
             return answer.body;
         if (answer.status >= 300 && answer.status < 400 && !answer.location.isEmpty()) {
@@ -377,7 +398,8 @@ QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeou
     }
 }
 
-TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request)
+TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request,
+                  const TXmlRpcProgress& progress)
 {
     const QString where = address(endpoint.host, endpoint.port, endpoint.endPoint);
     QByteArray answer;
@@ -391,12 +413,12 @@ TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request
         request.write(file);
         const qint64 size = file.size();
         file.seek(0);
-        answer = post(where, file, size, endpoint.timeoutSeconds);
+        answer = post(where, file, size, endpoint.timeoutSeconds, progress);
     } else {
         QByteArray bytes = request.toBytes();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        answer = post(where, buffer, bytes.size(), endpoint.timeoutSeconds);
+        answer = post(where, buffer, bytes.size(), endpoint.timeoutSeconds, progress);
     }
     return TXmlRpcReader::read(answer);
 }

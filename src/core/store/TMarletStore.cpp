@@ -2,6 +2,7 @@
 
 #include "TMarletIniFile.h"
 #include "ufunc_MRTDatabase.h"
+#include "ufunc_PasswordScramble.h"
 
 #include <QDir>
 
@@ -10,36 +11,6 @@ namespace {
 QString tableName(TItemTable table)
 {
     return table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
-}
-
-// Passwords are kept scrambled in the table: each character in 32..127 is rotated inside that
-// range by an amount that depends on its position. Reversible, keeps the length, and leaves
-// every other character as it is.
-int scrambleShift(qsizetype position)
-{
-    return int((position * 7 + 13) % 96);
-}
-
-QString scramble(const QString& plain)
-{
-    QString out = plain;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const ushort c = out.at(i).unicode();
-        if (c >= 32 && c <= 127)
-            out[i] = QChar(ushort(32 + (c - 32 + scrambleShift(i)) % 96));
-    }
-    return out;
-}
-
-QString unscramble(const QString& stored)
-{
-    QString out = stored;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const ushort c = out.at(i).unicode();
-        if (c >= 32 && c <= 127)
-            out[i] = QChar(ushort(32 + (c - 32 + 96 - scrambleShift(i)) % 96));
-    }
-    return out;
 }
 
 const QString kGeneral = QStringLiteral("General");
@@ -102,7 +73,7 @@ TPublisherRecord readPublisher(TSQLiteStatement& st)
     p.EndPoint = st.columnText(5);
     p.BlogID = st.columnText(6);
     p.UName = st.columnText(7);
-    p.PWD = unscramble(st.columnText(8));
+    p.PWD = ufunc_PasswordScramble::Unscramble(st.columnText(8));
     p.URL = st.columnText(9);
     p.SupportedAPI = int(st.columnInt(10));
     p.BlogAdminURL = st.columnText(11);
@@ -119,7 +90,7 @@ void bindPublisher(TSQLiteStatement& st, const TPublisherRecord& p)
         .bind(6, p.EndPoint)
         .bind(7, p.BlogID)
         .bind(8, p.UName)
-        .bind(9, scramble(p.PWD))
+        .bind(9, ufunc_PasswordScramble::Scramble(p.PWD))
         .bind(10, p.URL)
         .bind(11, p.SupportedAPI)
         .bind(12, p.BlogAdminURL);

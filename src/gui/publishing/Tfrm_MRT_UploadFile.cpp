@@ -2,10 +2,7 @@
 
 #include "EMRTBlogException.h"
 #include "TMRTBlogManager.h"
-#include "TMRTUploadBodyDevice.h"
 #include "TXmlRpcClient.h"
-#include "TXmlRpcReader.h"
-#include "TXmlRpcRequest.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
@@ -23,7 +20,6 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -306,71 +302,7 @@ void Tfrm_MRT_UploadFile::UploadFile()
     m_cancelRequested = false;
     setBusy(true, withProgress);
     ufunc_MRTGui::BeginBusy();
-    QString url;
-    bool uploaded = false;
-    bool failed = false;
-    try {
-        if (withProgress)
-            uploaded = uploadWithProgress(m_blog.BlogID, cxte_RemoteFile->text(), url, localPath);
-        else
-            uploaded = m_blog.UploadFile(m_blog.BlogID, cxte_RemoteFile->text(), url, localPath);
-    } catch (const std::exception& error) {
-        failed = true;
-        ufunc_MRTGui::EndBusy();
-        setBusy(false, false);
-        // A cancelled upload is the user's own choice; nothing to report.
-        if (!m_cancelRequested)
-            ufunc_MRTPublishingGui::ShowErrorBox(this, error);
-    }
-    if (failed)
-        return;
-    ufunc_MRTGui::EndBusy();
-    setBusy(false, false);
 
-    if (uploaded && !url.isEmpty()) {
-        cxbe_URL->setText(url);
-        ufunc_MRTMessages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") + url +
-                                                 QStringLiteral("\"."));
-    } else {
-        ufunc_MRTMessages::MessageInfo(this, tr("File Not uploaded."));
-    }
-}
-
-bool Tfrm_MRT_UploadFile::uploadWithProgress(const QString& blogID, const QString& remoteName,
-                                             QString& url, const QString& localPath)
-{
-    // The same call the blog client makes, sent through a body that reports progress and can
-    // be cancelled. The request is written to a temporary file first so the file is streamed
-    // and never held in memory whole.
-    url.clear();
-    if (!m_blog.IsConfigured())
-        throw EMRTCallerException(
-            QStringLiteral("BlogHost, BlogPort and BlogEndPoint must be defined."));
-    TXmlRpcRequest request(QStringLiteral("metaWeblog.newMediaObject"));
-    request.addString(blogID);
-    request.addString(m_blog.UserName);
-    request.addString(m_blog.Password);
-    TXmlRpcValue file = TXmlRpcValue::makeStruct();
-    file.addMember(
-        QStringLiteral("name"),
-        TXmlRpcValue::fromString(remoteName.isEmpty() ? fileNamePart(localPath) : remoteName));
-    file.addMember(QStringLiteral("type"),
-                   TXmlRpcValue::fromString(QStringLiteral("application/octet-stream")));
-    file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64File(localPath));
-    request.addParam(file);
-
-    QTemporaryFile bodyFile;
-    if (!bodyFile.open())
-        throw EMarletError(bodyFile.errorString());
-    request.write(bodyFile);
-    bodyFile.flush();
-    bodyFile.seek(0);
-
-    TMRTUploadBodyDevice body(bodyFile, [this](qint64 done, qint64 total) {
-        if (total > 0)
-            m_progress->setValue(int(done * 1000 / total));
-        return !m_cancelRequested;
-    });
     // The transport's wait holds user input back. A timer that fires between the transport's
     // own steps (never inside a send) lets the held clicks through, so Cancel can be pressed;
     // everything else of the dialog is disabled and the dialog is modal.
@@ -384,21 +316,41 @@ bool Tfrm_MRT_UploadFile::uploadWithProgress(const QString& blogID, const QStrin
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         pumping = false;
     });
-    inputPump.start();
-    const QByteArray answer =
-        TXmlRpcClient::post(TXmlRpcClient::address(m_blog.Host, m_blog.Port, m_blog.EndPoint), body,
-                            bodyFile.size(), m_blog.TimeoutSeconds);
-    const TXmlRpcValue result = TXmlRpcReader::read(answer);
-    if (result.isFault())
-        throw EMRTReturnException(QStringLiteral("Blog server returned error.") + kCRLF + kCRLF +
-                                  QStringLiteral("Error Message: ") + result.faultString() + kCRLF +
-                                  QStringLiteral("Error Code: ") +
-                                  QString::number(result.faultCode()));
-    if (result.isString()) {
-        url = result.asString();
-    } else if (result.isStruct()) {
-        if (const TXmlRpcValue* member = result.findMember(QStringLiteral("url")))
-            url = member->asString();
+    if (withProgress)
+        inputPump.start();
+    // Runs inside the send: it only records the position and answers whether to go on.
+    const auto progress = [this](qint64 sent, qint64 total) {
+        if (total > 0)
+            m_progress->setValue(int(sent * 1000 / total));
+        return !m_cancelRequested;
+    };
+    const auto finish = [&] {
+        inputPump.stop();
+        ufunc_MRTGui::EndBusy();
+        setBusy(false, false);
+    };
+
+    QString url;
+    bool uploaded = false;
+    try {
+        uploaded =
+            m_blog.UploadFile(m_blog.BlogID, cxte_RemoteFile->text(), url, localPath, progress);
+    } catch (const EXmlRpcCancelled&) {
+        // A cancelled upload is the user's own choice; nothing to report.
+        finish();
+        return;
+    } catch (const std::exception& error) {
+        finish();
+        ufunc_MRTPublishingGui::ShowErrorBox(this, error);
+        return;
     }
-    return !url.isEmpty();
+    finish();
+
+    if (uploaded && !url.isEmpty()) {
+        cxbe_URL->setText(url);
+        ufunc_MRTMessages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") + url +
+                                                 QStringLiteral("\"."));
+    } else {
+        ufunc_MRTMessages::MessageInfo(this, tr("File Not uploaded."));
+    }
 }

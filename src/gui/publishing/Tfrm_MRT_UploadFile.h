@@ -42,8 +42,6 @@ public:
 
 private:
     void setBusy(bool busy, bool withProgress);
-    bool uploadWithProgress(const QString& blogID, const QString& remoteName, QString& url,
-                            const QString& localPath);
 
     TMRTBlogManager& m_blog;
     QMenuBar* m_menuBar = nullptr;
