@@ -34,6 +34,7 @@ private Q_SLOTS:
     void transportAnswers();
     void hangingServerTimesOut();
     void refusedConnection();
+    void progressReportsAndCancels();
     void tlsAndRedirectToHttps();
 
     // Blog client

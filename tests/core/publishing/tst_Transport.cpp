@@ -157,6 +157,41 @@ void TestPublishing::refusedConnection()
     QCOMPARE(callError(e), QStringLiteral("Connection refused"));
 }
 
+void TestPublishing::progressReportsAndCancels()
+{
+    TTestHttpServer server;
+    QVERIFY(server.listen());
+    server.addResponse(TTestHttpServer::xmlResponse(kAnswer));
+    TXmlRpcRequest r(QStringLiteral("metaWeblog.newMediaObject"));
+    r.addParam(TXmlRpcValue::fromBase64Data(QByteArray(3 * 1024 * 1024, 'x')));
+
+    // A full send reports growing figures against one total and ends with everything sent.
+    QList<QPair<qint64, qint64>> seen;
+    const TXmlRpcValue v =
+        TXmlRpcClient::call(endpointOf(server), r, [&](qint64 sent, qint64 total) {
+            seen.append({sent, total});
+            return true;
+        });
+    QCOMPARE(describe(v), QStringLiteral("s:ok"));
+    QVERIFY(seen.size() > 1);
+    for (qsizetype i = 1; i < seen.size(); ++i) {
+        QVERIFY(seen[i].first >= seen[i - 1].first);
+        QCOMPARE(seen[i].second, seen[0].second);
+    }
+    QCOMPARE(seen.last().first, seen.last().second);
+
+    // Refusing part-way abandons the call with the recognisable cancellation, not an error text.
+    int calls = 0;
+    bool cancelled = false;
+    try {
+        TXmlRpcClient::call(endpointOf(server), r, [&](qint64, qint64) { return ++calls < 2; });
+    } catch (const EXmlRpcCancelled&) {
+        cancelled = true;
+    }
+    QVERIFY(cancelled);
+    QCOMPARE(calls, 2);
+}
+
 void TestPublishing::tlsAndRedirectToHttps()
 {
     TTestCertificate cert;
