@@ -67,7 +67,7 @@ class Scanner
 public:
     Scanner(TNVSHTMLTagParser* parser, QString input) : m_parser(parser), m_in(std::move(input))
     {
-        m_out.reserve(input.size() + input.size() / 8);
+        m_out.reserve(m_in.size() + m_in.size() / 8);
     }
 
     QString run()

@@ -235,18 +235,23 @@ bool ContainsTag(const QString& text)
 
 QString RemoveLineBreaks(const QString& text, bool keepBlank)
 {
-    QString out;
-    out.reserve(text.size());
+    // Most texts hold no line break at all: hand back the shared copy.
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    qsizetype n = 0;
     for (QChar c : text) {
         if (c == QLatin1Char('\r'))
             continue;
         if (c == QLatin1Char('\n')) {
             if (keepBlank)
-                out += QLatin1Char(' ');
+                d[n++] = QLatin1Char(' ');
             continue;
         }
-        out += c;
+        d[n++] = c;
     }
+    out.truncate(n);
     return out;
 }
 
@@ -411,12 +416,19 @@ QString EscapeHighChars(const QString& text)
     const EscapeLookup& l = escapeLookup();
     QString out;
     out.reserve(text.size() + text.size() / 8);
-    for (QChar c : text) {
-        if (const std::uint8_t code = l.high[c.unicode()])
+    // Runs of characters that stay as they are are copied whole.
+    qsizetype runStart = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (const std::uint8_t code = l.high[text[i].unicode()]) {
+            out += QStringView(text).mid(runStart, i - runStart);
             out += entityForByte(code);
-        else
-            out += c;
+            runStart = i + 1;
+        }
     }
+    if (runStart == 0)
+        return text;
+    out += QStringView(text).mid(runStart);
     return out;
 }
 
@@ -466,28 +478,30 @@ QString ReplaceUTF8Sequences(const QString& text)
     out.reserve(text.size());
     const qsizetype n = text.size();
     qsizetype i = 0;
+    qsizetype runStart = 0; // characters from here up to i are copied unchanged
     while (i < n) {
         const char16_t a = text[i].unicode();
         if (a < 0x100 && l.isLead[a] && i + 1 < n) {
             const char16_t b = text[i + 1].unicode();
             auto it = l.entities.constFind(sequenceKey(a, b));
+            qsizetype length = 2;
+            if (it == l.entities.constEnd() && i + 2 < n) {
+                it = l.entities.constFind(sequenceKey(a, b, text[i + 2].unicode()));
+                length = 3;
+            }
             if (it != l.entities.constEnd()) {
+                out += QStringView(text).mid(runStart, i - runStart);
                 out += *it;
-                i += 2;
+                i += length;
+                runStart = i;
                 continue;
             }
-            if (i + 2 < n) {
-                it = l.entities.constFind(sequenceKey(a, b, text[i + 2].unicode()));
-                if (it != l.entities.constEnd()) {
-                    out += *it;
-                    i += 3;
-                    continue;
-                }
-            }
         }
-        out += text[i];
         ++i;
     }
+    if (runStart == 0)
+        return text;
+    out += QStringView(text).mid(runStart);
     return out;
 }
 
