@@ -34,6 +34,11 @@ var marletEditor = {
       }
     }, true);
     document.addEventListener('submit', function (e) { e.preventDefault(); }, true);
+    // A caret at the start, so that the commands are available before the first click.
+    var sel = document.getSelection();
+    if (document.body && sel && !sel.rangeCount) {
+      try { sel.collapse(document.body, 0); } catch (e) {}
+    }
     self.ready = true;
     if (self.showBorders) self.applyBorderStyle();
     self.connectChannel();
@@ -54,11 +59,14 @@ var marletEditor = {
   schedulePush: function () {
     var self = marletEditor;
     if (self.pushTimer) return;
-    // One message per burst of selection and content changes.
-    self.pushTimer = setTimeout(function () {
+    self.pushTimer = 1;
+    // One message per burst of selection and content changes: the events of one editing step
+    // all arrive before the microtask runs. (Timers do not run here: the page's own scripting
+    // is switched off, and with it the timers of every script world.)
+    Promise.resolve().then(function () {
       self.pushTimer = 0;
       if (self.bridge) self.bridge.pushState(JSON.stringify(self.state()));
-    }, 10);
+    });
   },
 
   q: function (name, what) {

@@ -318,7 +318,12 @@ void TMRTHTMLEdit::loadUrl(const QUrl& url)
   m_loadOk = false;
   m_bridgeReady = false;
   m_modified = false;
+  // Nothing of the old document's state may be taken for the new one.
+  m_commands.clear();
+  m_inTable = m_inCell = false;
+  m_tableRows = m_tableCols = 0;
   Q_EMIT busyChanged(true);
+  Q_EMIT displayChanged();
   static_cast<TMRTEditPage*>(page())->setExpectedUrl(url);
   load(url);
 }
@@ -403,6 +408,13 @@ void TMRTHTMLEdit::refreshState()
                           if (self && v.typeId() == QMetaType::QVariantMap)
                             self->applyState(v.toMap());
                         });
+}
+
+void TMRTHTMLEdit::updateStateNow()
+{
+  const QVariant v = call(QStringLiteral("state"));
+  if (v.typeId() == QMetaType::QVariantMap)
+    applyState(v.toMap());
 }
 
 void TMRTHTMLEdit::applyState(const QVariantMap& state)

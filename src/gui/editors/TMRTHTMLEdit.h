@@ -54,6 +54,9 @@ public:
   bool queryLatched(TEditCommand command) const;
   // Asks the page for its state now (normally it arrives by itself).
   void refreshState();
+  // Same, waiting for the answer: for decisions that must not see a state older than the last
+  // command.
+  void updateStateNow();
 
   QString fontName() const { return m_fontName; }
   void setFontName(const QString& name);

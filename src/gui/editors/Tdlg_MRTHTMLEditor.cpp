@@ -697,23 +697,11 @@ void Tdlg_MRTHTMLEditor::ChangeBullets(QAction* chosen)
   } else if (n == QLatin1String("act_Paragraph_Bullets_Numbers")) {
     m_edit->execCommand(TEditCommand::OrderList);
   } else {
-    m_edit->refreshState();
-    m_edit->call(QStringLiteral("state"));
-    const QVariantMap state = m_edit->call(QStringLiteral("state")).toMap();
-    const QVariantMap cmds = state.value(QStringLiteral("commands")).toMap();
-    auto latched = [&](TEditCommand c) {
-      const QVariantList p = cmds.value(QString::number(int(c))).toList();
-      return p.size() == 2 && p[1].toBool();
-    };
-    auto enabled = [&](TEditCommand c) {
-      const QVariantList p = cmds.value(QString::number(int(c))).toList();
-      return p.size() == 2 && p[0].toBool();
-    };
-    if (latched(TEditCommand::OrderList) && enabled(TEditCommand::OrderList))
+    m_edit->updateStateNow();
+    if (m_edit->queryLatched(TEditCommand::OrderList) && m_edit->queryEnabled(TEditCommand::OrderList))
       m_edit->execCommand(TEditCommand::OrderList);
-    const QVariantMap after = m_edit->call(QStringLiteral("state")).toMap().value(QStringLiteral("commands")).toMap();
-    const QVariantList u = after.value(QString::number(int(TEditCommand::UnorderList))).toList();
-    if (u.size() == 2 && u[0].toBool() && u[1].toBool())
+    m_edit->updateStateNow();
+    if (m_edit->queryLatched(TEditCommand::UnorderList) && m_edit->queryEnabled(TEditCommand::UnorderList))
       m_edit->execCommand(TEditCommand::UnorderList);
   }
   m_edit->refreshState();
