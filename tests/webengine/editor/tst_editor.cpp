@@ -1,4 +1,7 @@
 #include "TMRTBlogManager.h"
+#include "TMRTBlogUserInterface.h"
+#include "TMarletStore.h"
+#include "UnitFunc_nvAppPath.h"
 #include "TMRTCheckComboBox.h"
 #include "TMRTHTMLEdit.h"
 #include "TMRTSpellCheckDialog.h"
@@ -97,9 +100,9 @@ private Q_SLOTS:
   void spellCheckChangesWord();
   void editItemContentSaveAndCancel();
 
-private:
-  // Against the local blog server; not yet passing (the post is not created), left out of the run.
   void publish();
+
+private:
   std::unique_ptr<Tdlg_MRTHTMLEditor> m_editor;
   TMRTHTMLEdit* edit() const { return m_editor->DHTMLEdit(); }
   void load(const QString& html);
@@ -124,17 +127,6 @@ void tst_editor::load(const QString& html)
 {
   edit()->setDocumentHTML(html);
   QVERIFY(edit()->waitUntilReady());
-  if (qEnvironmentVariableIsSet("EDDEBUG")) {
-    qDebug() << edit()->call(QStringLiteral("state"));
-    QEventLoop l; QVariant r;
-    edit()->page()->runJavaScript(QStringLiteral("var r1 = document.execCommand('selectAll'); var s = getSelection().toString(); var r2 = document.execCommand('bold'); [typeof marletEditor.bridge.pushState, marletEditor.pushTimer, Object.keys(marletEditor.bridge).join(',')]"), QWebEngineScript::ApplicationWorld, [&](const QVariant& v){ r = v; l.quit(); });
-    l.exec();
-    qDebug() << r;
-    QTest::qWait(500);
-    edit()->page()->runJavaScript(QStringLiteral("[marletEditor.pushTimer]"), QWebEngineScript::ApplicationWorld, [&](const QVariant& v){ r = v; l.quit(); });
-    l.exec();
-    qDebug() << r;
-  }
   QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Bold));
 }
 
@@ -529,16 +521,38 @@ void tst_editor::publish()
 {
   TTestBlogServer server;
   QVERIFY2(server.start(), qPrintable(server.errorText()));
-  TMRTBlogManager blog;
+  // The blog client reads its publishers from a real store and shows its messages through
+  // the same wrappers as the program.
+  class TMessagesOnly : public TMRTBlogUserInterface
+  {
+  public:
+    void showMessage(TMessageKind kind, const QString& text) override
+    {
+      if (kind == TMessageKind::Error)
+        MessageError(nullptr, text);
+      else
+        MessageInfo(nullptr, text);
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool showPublisherList() override { return false; }
+    void uploadFileDialog(const QString&, QString&) override {}
+    void uploadFileList(QStringList&) override {}
+  } ui;
+  QTemporaryDir storeDir;
+  TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(storeDir.path()));
+  store.OpenDatabase();
+  TMRTBlogManager blog(&store, &ui);
   TPublisherRecord p;
-  p.Host = server.hostWithPort();
+  p.Host = QStringLiteral("127.0.0.1");
   p.EndPoint = QStringLiteral("/xmlrpc");
   p.Port = int(server.port());
   p.UName = QStringLiteral("alice");
   p.PWD = QStringLiteral("secret");
   p.BlogID = QStringLiteral("1");
   p.SupportedAPI = 2;
-  blog.LoadPublisher(p);
+  p.DisplayName = QStringLiteral("Local blog");
+  store.InsertPublisher(p);
   Tdlg_MRTHTMLEditor editor(&blog, m_dir.path() + QLatin1Char('/'));
   editor.show();
   QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -563,6 +577,7 @@ void tst_editor::publish()
     value = QStringLiteral("My Post");
     return true;
   });
+  ClearShownMessages();
   editor.act_BlogPostExecute();
   QCOMPARE(asked, QStringLiteral("Blog Title|Please provide title for this post :|new html ITEM"));
   QCOMPARE(title->text(), QStringLiteral("My Post"));
