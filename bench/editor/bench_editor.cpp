@@ -3,6 +3,7 @@
 #include "TMRTHTMLEdit.h"
 #include "Tdlg_MRTHTMLEditor.h"
 
+#include <QWebEngineScript>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
