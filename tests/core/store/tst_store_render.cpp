@@ -203,8 +203,8 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         useStyle(itemTemplate, separator);
         QString firstTitle;
-        for (const QString& spec : items.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QStringList f = spec.split(QLatin1Char('|'));
+        for (const QString& row : items.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList f = row.split(QLatin1Char('|'));
             add(f[0].toInt(), f[1], f[2], f[3], f[4], f[5].toInt());
             if (firstTitle.isNull())
                 firstTitle = f[1];
