@@ -1,14 +1,14 @@
-// Opening a 200 KB document in the editing control (first and later), and the time from a
-// selection change to the toolbar's state update.
+// The editor window opening on a 200 KB document (the first time in the process and later), the
+// time from a selection change in the page to the toolbar's state, and finding a word.
 #include "TMRTHTMLEdit.h"
 #include "Tdlg_MRTHTMLEditor.h"
 
-#include <QWebEngineScript>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QWebEngineScript>
 
 #include <benchmark/benchmark.h>
 
@@ -40,62 +40,106 @@ Tdlg_MRTHTMLEditor* g_editor = nullptr;
 
 Tdlg_MRTHTMLEditor* editor()
 {
-  if (!g_editor) {
+  if (!g_editor)
     g_editor = new Tdlg_MRTHTMLEditor(nullptr, QString());
-    g_editor->show();
-  }
   return g_editor;
 }
 
-void BM_OpenDocumentFirst(benchmark::State& state)
+// One "Edit" of an item as the main window does it: the time from the call until the window is
+// shown with the document in place and the formatting commands available, then the window is
+// closed. The first time the window itself is created in the time (as on first use in the
+// program), with the web engine starting up. Returns milliseconds.
+double timeOneOpen(const QString& html)
+{
+  QElapsedTimer t;
+  t.start();
+  const bool first = !g_editor;
+  Tdlg_MRTHTMLEditor* dlg = editor();
+  TMRTHTMLEdit* e = dlg->DHTMLEdit();
+  if (!first) {
+    // The previous closing leaves a blank document loading; opening starts from the idle window.
+    e->waitUntilReady(10000);
+    t.restart();
+  }
+  double ms = -1;
+  QTimer probe;
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, dlg, [&] {
+    if (dlg->isVisible() && !e->isBusy() && e->queryEnabled(TEditCommand::Bold)) {
+      ms = double(t.nsecsElapsed()) / 1e6;
+      probe.stop();
+      dlg->reject();
+    }
+  });
+  QString title = QStringLiteral("Big");
+  QString text = html;
+  probe.start();
+  dlg->EditItemContent(title, text);
+  return ms;
+}
+
+void BM_OpenEditorFirst(benchmark::State& state)
 {
   const QString html = bigDocument();
-  for (auto _ : state) {
-    // A fresh editor window: the first opening pays for the page and the bridge.
-    Tdlg_MRTHTMLEditor editor(nullptr, QString());
-    editor.show();
-    editor.DHTMLEdit()->setDocumentHTML(html);
-    editor.DHTMLEdit()->waitUntilReady(10000);
-    waitFor([&] { return editor.DHTMLEdit()->queryEnabled(TEditCommand::Bold); });
-  }
+  for (auto _ : state)
+    state.SetIterationTime(timeOneOpen(html) / 1000.0);
   state.counters["bytes"] = double(html.toUtf8().size());
 }
 
-void BM_OpenDocumentLater(benchmark::State& state)
+void BM_OpenEditorLater(benchmark::State& state)
 {
   const QString html = bigDocument();
-  for (auto _ : state) {
-    editor()->DHTMLEdit()->clearDocument();
-    editor()->DHTMLEdit()->waitUntilReady(10000);
-    editor()->DHTMLEdit()->setDocumentHTML(html);
-    editor()->DHTMLEdit()->waitUntilReady(10000);
-    waitFor([&] { return editor()->DHTMLEdit()->queryEnabled(TEditCommand::Bold); });
-  }
+  for (auto _ : state)
+    state.SetIterationTime(timeOneOpen(html) / 1000.0);
 }
 
+// The caret moves in the page (as a click would move it), alternately into bold and plain text;
+// the time runs until the page's own state message has reached the toolbar's Bold button.
 void BM_ToolbarFollowsSelection(benchmark::State& state)
 {
-  TMRTHTMLEdit* e = editor()->DHTMLEdit();
+  Tdlg_MRTHTMLEditor* dlg = editor();
+  TMRTHTMLEdit* e = dlg->DHTMLEdit();
+  dlg->show();
   e->setDocumentHTML(bigDocument());
   e->waitUntilReady(10000);
-  QAction* bold = editor()->action(QStringLiteral("act_Bold"));
+  waitFor([&] { return e->queryEnabled(TEditCommand::Bold); });
+  QAction* bold = dlg->action(QStringLiteral("act_Bold"));
   bool inBold = false;
+  int k = 0;
   for (auto _ : state) {
     inBold = !inBold;
-    // Moving the selection in the page; the time runs until the page's own state message has
-    // reached the toolbar.
-    e->page()->runJavaScript(inBold ? QStringLiteral("marletEditor.find({text:'bold words',matchCase:true})")
-                                    : QStringLiteral("marletEditor.find({text:'to fill',matchCase:true})"),
-                             QWebEngineScript::ApplicationWorld);
+    ++k;
+    const QString js = QStringLiteral("(function(){var el=document.querySelectorAll('%1')[%2];"
+                                      "var r=document.createRange();r.setStart(el.firstChild,2);r.collapse(true);"
+                                      "var s=document.getSelection();s.removeAllRanges();s.addRange(r);})()")
+                           .arg(inBold ? QStringLiteral("b") : QStringLiteral("a"))
+                           .arg(k % 500);
+    QElapsedTimer t;
+    t.start();
+    e->page()->runJavaScript(js, QWebEngineScript::ApplicationWorld);
     waitFor([&] { return bold->isChecked() == inBold; });
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
   }
+  dlg->hide();
+}
+
+// "Find" of a word at the end of the document: each search starts after the last hit, wraps
+// round and walks the whole document.
+void BM_FindNearEnd(benchmark::State& state)
+{
+  TMRTHTMLEdit* e = editor()->DHTMLEdit();
+  e->setDocumentHTML(bigDocument() + QStringLiteral("<p>needle</p>"));
+  e->waitUntilReady(10000);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(e->find(QStringLiteral("needle"), false, false, false));
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenDocumentFirst)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_OpenDocumentLater)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_ToolbarFollowsSelection)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
+BENCHMARK(BM_OpenEditorFirst)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_OpenEditorLater)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_ToolbarFollowsSelection)->Unit(benchmark::kMillisecond)->Iterations(40)->UseManualTime();
+BENCHMARK(BM_FindNearEnd)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 int main(int argc, char** argv)
 {

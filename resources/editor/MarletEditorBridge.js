@@ -192,6 +192,7 @@ var marletEditor = {
     c[5047] = [inCell, false];
     return {
       ready: self.ready,
+      url: String(document.URL),
       commands: c,
       fontName: fontName,
       fontSize: isNaN(fontSize) ? 0 : fontSize,
@@ -363,18 +364,19 @@ var marletEditor = {
   textNodes: function () {
     var out = [];
     if (!document.body) return out;
-    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, {
-      acceptNode: function (n) {
-        var p = n.parentNode;
-        while (p && p !== document.body) {
-          if (['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEXTAREA'].indexOf(p.tagName) >= 0) return NodeFilter.FILTER_REJECT;
-          p = p.parentNode;
-        }
-        return NodeFilter.FILTER_ACCEPT;
-      }
-    });
+    // A filter callback per node costs a call from the engine into this world for each of the
+    // document's text nodes; walk them plainly and skip the few subtrees that hold no text.
+    var skip = document.body.querySelectorAll('script, style, noscript, textarea');
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     var n;
-    while ((n = walker.nextNode())) out.push(n);
+    if (!skip.length) {
+      while ((n = walker.nextNode())) out.push(n);
+      return out;
+    }
+    while ((n = walker.nextNode())) {
+      var p = n.parentNode;
+      if (!(p && p.closest && p.closest('script, style, noscript, textarea'))) out.push(n);
+    }
     return out;
   },
 
@@ -756,6 +758,8 @@ var marletEditor = {
   }
 };
 
+// Editable from the start, so that the document is laid out once, already editable.
+document.designMode = 'on';
 if (document.readyState === 'loading')
   document.addEventListener('DOMContentLoaded', function () { marletEditor.init(); });
 else

@@ -289,7 +289,10 @@ TMRTHTMLEdit::TMRTHTMLEdit(QWidget* parent)
 
   QWebEngineScript script;
   script.setName(QStringLiteral("marletEditorBridge"));
-  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  // In place from the document's creation: the bridge switches design mode on before the engine
+  // first lays the document out (so it is laid out once, editable) and starts the moment the
+  // document is parsed.
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::ApplicationWorld);
   script.setRunsOnSubFrames(false);
   script.setSourceCode(readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + QLatin1Char('\n') +
@@ -324,6 +327,7 @@ void TMRTHTMLEdit::loadUrl(const QUrl& url)
   m_tableRows = m_tableCols = 0;
   Q_EMIT busyChanged(true);
   Q_EMIT displayChanged();
+  m_loadingUrl = url;
   static_cast<TMRTEditPage*>(page())->setExpectedUrl(url);
   load(url);
 }
@@ -343,9 +347,11 @@ void TMRTHTMLEdit::setDocumentHTML(const QString& html)
 
 void TMRTHTMLEdit::onLoadFinished(bool ok)
 {
+  const bool wasBusy = m_busy;
   m_busy = false;
-  m_loadOk = ok;
-  Q_EMIT busyChanged(false);
+  m_loadOk = m_loadOk || ok;
+  if (wasBusy)
+    Q_EMIT busyChanged(false);
   if (m_showBorders)
     page()->runJavaScript(QStringLiteral("marletEditor.dispatch({\"fn\":\"setShowBorders\",\"args\":{\"on\":true}})"),
                           QWebEngineScript::ApplicationWorld);
@@ -419,7 +425,18 @@ void TMRTHTMLEdit::updateStateNow()
 
 void TMRTHTMLEdit::applyState(const QVariantMap& state)
 {
-  m_bridgeReady = state.value(QStringLiteral("ready")).toBool();
+  const bool ready = state.value(QStringLiteral("ready")).toBool();
+  if (m_busy) {
+    // While a document loads, a report of the previous one tells nothing. The new document is
+    // ready for work once its bridge runs (the page's text is all there); pictures may still be
+    // arriving, which need not keep the editor busy.
+    if (!ready || QUrl(state.value(QStringLiteral("url")).toString()) != m_loadingUrl)
+      return;
+    m_busy = false;
+    m_loadOk = true;
+    Q_EMIT busyChanged(false);
+  }
+  m_bridgeReady = ready;
   const QVariantMap cmds = state.value(QStringLiteral("commands")).toMap();
   m_commands.clear();
   for (auto it = cmds.cbegin(); it != cmds.cend(); ++it) {

@@ -131,6 +131,7 @@ private:
   bool m_loadOk = false;
   bool m_bridgeReady = false;
   QString m_docKey;
+  QUrl m_loadingUrl;
   int m_serial = 0;
 
   QHash<int, QPair<bool, bool>> m_commands;

@@ -524,7 +524,7 @@ bool Tdlg_MRTHTMLEditor::runEntry(const QString& captionPrefix, const QString& s
 {
   setWindowTitle(captionPrefix + title);
   m_title->setText(title);
-  ClearDocument();
+  m_documentFile.clear();
   m_edit->setDocumentHTML(html);
   m_edit->waitUntilReady();
   m_edit->clearModified();

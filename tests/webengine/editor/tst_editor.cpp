@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +88,7 @@ private Q_SLOTS:
   void fontSizeBoxFallsBackToEight();
   void documentOutIsClean();
   void contentScriptsDoNotRun();
+  void pendingPictureDoesNotHoldEditor();
   void insertTableWidth_data();
   void insertTableWidth();
   void tableRowInsertDeleteAndUndo();
@@ -235,6 +237,22 @@ void tst_editor::contentScriptsDoNotRun()
   QCOMPARE(edit()->url(), before);
 }
 
+void tst_editor::pendingPictureDoesNotHoldEditor()
+{
+  // A picture server that takes the request and never answers: the text is there to edit all
+  // the same, and the document comes out whole.
+  QTcpServer server;
+  QVERIFY(server.listen(QHostAddress::LocalHost));
+  const QString src = QStringLiteral("http://127.0.0.1:%1/slow.png").arg(server.serverPort());
+  edit()->setDocumentHTML(QStringLiteral("<p>text <img src=\"%1\"></p>").arg(src));
+  QVERIFY(edit()->waitUntilReady(5000));
+  QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 5000);
+  QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Bold));
+  QVERIFY(bodyOf(edit()).contains(QStringLiteral("<p>text <img src=\"%1\"></p>").arg(src)));
+  load(QStringLiteral("<p>next</p>"));
+  QCOMPARE(bodyOf(edit()), QStringLiteral("<p>next</p>"));
+}
+
 void tst_editor::insertTableWidth_data()
 {
   QTest::addColumn<QString>("rows");
@@ -376,6 +394,7 @@ void tst_editor::loadRefusals_data()
   QTest::newRow("bak") << QStringLiteral("page.htm.bak") << true
                        << QStringLiteral("Only supporting HTML documents currently.");
   QTest::newRow("upper case HTML") << QStringLiteral("page.HTML") << true << QString();
+  QTest::newRow("space and accent in the name") << QStringLiteral("my pag\u00e9.htm") << true << QString();
 }
 
 void tst_editor::loadRefusals()
