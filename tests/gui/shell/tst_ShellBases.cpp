@@ -26,6 +26,7 @@ private Q_SLOTS:
     void splitDelimited();
     void nestedBusyPointer();
     void dialogLayoutAndResults();
+    void okButtonFollowsItsCommand();
     void embedFormRefusesCloseWhileBusy();
     void aboutFillsVersionLabels();
     void queuedMessageAnswers();
@@ -142,6 +143,27 @@ void tst_ShellBases::dialogLayoutAndResults()
     dialog.show();
     dialog.cxbtn_OK()->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void tst_ShellBases::okButtonFollowsItsCommand()
+{
+    Tfrm_MRT_X_BaseDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QPushButton* ok = dialog.cxbtn_OK();
+    QPushButton* cancel = dialog.cxbtn_Cancel();
+    dialog.act_OK()->setText(QStringLiteral("Insert a Rather Long Table"));
+    QCOMPARE(ok->text(), QStringLiteral("Insert a Rather Long Table"));
+    // The longer caption fits; the right edge stays and Cancel moves aside.
+    QVERIFY(ok->width() >= ok->sizeHint().width() - 8);
+    QCOMPARE(ok->geometry().right(), 510 + 75 - 1);
+    QVERIFY(cancel->geometry().right() < ok->x());
+    dialog.act_OK()->setEnabled(false);
+    QVERIFY(!ok->isEnabled());
+    dialog.act_OK()->setEnabled(true);
+    dialog.act_OK()->setText(QStringLiteral("&OK"));
+    QCOMPARE(ok->geometry(), QRect(510, ok->y(), 75, 25));
+    QCOMPARE(cancel->x(), 422);
 }
 
 void tst_ShellBases::embedFormRefusesCloseWhileBusy()

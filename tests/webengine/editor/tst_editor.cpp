@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -91,6 +92,7 @@ private Q_SLOTS:
   void pendingPictureDoesNotHoldEditor();
   void insertTableWidth_data();
   void insertTableWidth();
+  void insertTableCommand();
   void tableRowInsertDeleteAndUndo();
   void tablePropertiesReadAndCancel();
   void colorBoxEmptyShowsNoColor();
@@ -286,6 +288,23 @@ void tst_editor::insertTableWidth()
   QCOMPARE(countOf(body, QStringLiteral("<td")), rowCount * 2);
   // The caret was outside any cell, so the cell values stayed the defaults.
   QVERIFY(!body.contains(QLatin1String("bgcolor")));
+}
+
+void tst_editor::insertTableCommand()
+{
+  load(QStringLiteral("<p>before</p>"));
+  QString okText;
+  whenModal<Tdlg_HTMLTable>(this, [&](Tdlg_HTMLTable* dlg) {
+    okText = dlg->cxbtn_OK()->text();
+    dlg->cxbtn_OK()->click();
+  });
+  m_editor->action(QStringLiteral("act_Table_Insert_Table"))->trigger();
+  QCOMPARE(okText, QStringLiteral("Insert Table"));
+  // The dialog's initial values: 3 rows of 2 cells, 100 percent wide.
+  const QString body = bodyOf(edit());
+  QCOMPARE(countOf(body, QStringLiteral("<tr>")), 3);
+  QCOMPARE(countOf(body, QStringLiteral("<td")), 6);
+  QVERIFY2(body.contains(QLatin1String("width=\"100%\"")), qPrintable(body));
 }
 
 void tst_editor::tableRowInsertDeleteAndUndo()
