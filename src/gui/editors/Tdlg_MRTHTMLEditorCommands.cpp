@@ -14,7 +14,7 @@
 #include "uFunc_RTFtoHTML.h"
 #include "ufunc_HTML.h"
 #include "ufunc_MRTMessages.h"
-#include "ufunc_MRTPublisherCombo.h"
+#include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
 
@@ -190,7 +190,7 @@ void Tdlg_MRTHTMLEditor::act_SpellSetupExecute()
 void Tdlg_MRTHTMLEditor::RefreshPublishers()
 {
   if (m_blog)
-    ufunc_MRTPublisherCombo::FillPublisherCombo(*m_blog, m_server);
+    ufunc_MRTPublishingGui::FillPublisherCombo(m_server, *m_blog);
   dxBarCombo_ServerChange();
   m_categories->setCaptions({});
 }
@@ -201,7 +201,7 @@ void Tdlg_MRTHTMLEditor::dxBarCombo_ServerChange()
   bool ok = false;
   int api = TMRTBlogManager::apiNone;
   if (m_blog) {
-    ok = m_blog->SelectPublisher(ufunc_MRTPublisherCombo::SelectedPublisherID(m_server));
+    ok = m_blog->SelectPublisher(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
     api = TMRTBlogManager::PublishApi(m_blog->SupportedAPI);
   }
   if (ok) {
@@ -219,7 +219,7 @@ void Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup()
   if (m_categories->entryCount() > 0 || !m_blog)
     return;
   QStringList names;
-  if (m_blog->GetCategoryNames(&names, ufunc_MRTPublisherCombo::SelectedPublisherID(m_server))) {
+  if (m_blog->GetCategoryNames(&names, ufunc_MRTPublishingGui::SelectedPublisherID(m_server))) {
     std::sort(names.begin(), names.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -248,7 +248,7 @@ void Tdlg_MRTHTMLEditor::act_BlogPostExecute()
       return;
     m_title->setText(title);
   }
-  const int publisher = ufunc_MRTPublisherCombo::SelectedPublisherID(m_server);
+  const int publisher = ufunc_MRTPublishingGui::SelectedPublisherID(m_server);
   const QStringList categories = m_categories->tickedCaptions();
   if (!m_blog)
     return;
