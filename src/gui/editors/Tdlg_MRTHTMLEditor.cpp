@@ -8,6 +8,7 @@
 #include "ufunc_MRTGui.h"
 
 #include <QAction>
+#include <QFile>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -26,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -168,6 +170,10 @@ QAction* Tdlg_MRTHTMLEditor::addAction(const QString& name, const QString& capti
 {
   auto* a = new QAction(caption, this);
   a->setObjectName(name);
+  // Our glyphs are named after the commands; commands without one show their caption.
+  const QString glyph = QStringLiteral(":/editor/glyphs/") + name + QStringLiteral(".svg");
+  if (QFile::exists(glyph))
+    a->setIcon(QIcon(glyph));
   if (!hint.isEmpty())
     ufunc_MRTGui::SetActionHint(a, hint);
   m_actions.insert(name, a);
@@ -393,6 +399,9 @@ void Tdlg_MRTHTMLEditor::createToolbars(QVBoxLayout* layout)
   publishBar->addWidget(m_server);
   QAction* configure = a("act_BlogConfigure");
   publishBar->addAction(configure);
+  // Save and Publish show caption and glyph; Configure Publishers its glyph only.
+  if (auto* button = qobject_cast<QToolButton*>(publishBar->widgetForAction(configure)))
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
   connect(m_server, &QComboBox::activated, this, [this] { dxBarCombo_ServerChange(); });
 
   QToolBar* editBar = bar("dxBarEdit", "Edit Bar");
@@ -502,6 +511,9 @@ void Tdlg_MRTHTMLEditor::createToolbars(QVBoxLayout* layout)
 void Tdlg_MRTHTMLEditor::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
+  // Asking the print system can take a while (remote print servers); once per opening is enough,
+  // not once per selection change.
+  m_printerInstalled = TMRTHTMLEdit::printerInstalled();
   RefreshPublishers();
   m_pages->setCurrentWidget(m_pageWysiwyg);
   m_edit->setFocus();
@@ -613,7 +625,7 @@ void Tdlg_MRTHTMLEditor::ProfEditorDisplayChanged()
   set(a("act_HTMLAddHyperlink"), en(TEditCommand::Hyperlink));
   set(a("act_HTMLAddImage"), en(TEditCommand::Image));
   set(a("act_HTMLAddHR"), en(TEditCommand::HorizontalLine) && !e->isBusy());
-  const bool printer = TMRTHTMLEdit::printerInstalled();
+  const bool printer = m_printerInstalled;
   set(a("act_FilePrint"), printer);
   set(a("act_FilePreview"), printer);
   set(a("act_Table_Insert_Table"), en(TEditCommand::InsertTable));
@@ -649,6 +661,9 @@ void Tdlg_MRTHTMLEditor::ProfEditorDisplayChanged()
   if (!e->fontName().isEmpty()) {
     m_fontName->setCurrentFont(QFont(e->fontName()));
     m_fontName->setEditText(e->fontName());
+    // A long name shows from its start.
+    if (m_fontName->lineEdit())
+      m_fontName->lineEdit()->setCursorPosition(0);
   }
   if (e->fontSize() > 0)
     m_fontSize->setCurrentText(QString::number(e->fontSize()));

@@ -107,6 +107,7 @@ private:
   QString m_lastDir;
   bool Updating = false;
   bool m_saved = false;
+  bool m_printerInstalled = false;
   std::unique_ptr<TMRTSpellChecker> m_spell;
   std::unique_ptr<TMRTThesaurus> m_thesaurus;
 };
