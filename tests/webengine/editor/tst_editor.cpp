@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolBar>
 
 #include <functional>
 #include <QWebEngineScript>
@@ -100,6 +102,7 @@ private Q_SLOTS:
   void loadRefusals();
   void saveToFileAndRtf();
   void commandStatesFollowPage();
+  void toolbarsFitTheirRows();
   void toolbarFollowsSelection();
   void spellCheckChangesWord();
   void editItemContentSaveAndCancel();
@@ -491,6 +494,21 @@ void tst_editor::commandStatesFollowPage()
   pages->setCurrentIndex(0);
   QTRY_VERIFY(m_editor->action(QStringLiteral("act_Bold"))->isEnabled());
   QVERIFY(fontName->isEnabled());
+}
+
+void tst_editor::toolbarsFitTheirRows()
+{
+  // At the window's first size no command hides behind a toolbar's overflow button.
+  const QSize before = m_editor->size();
+  m_editor->resize(785, 585);
+  QCoreApplication::processEvents();
+  const auto bars = m_editor->findChildren<QToolBar*>();
+  QCOMPARE(bars.size(), 7);
+  for (QToolBar* bar : bars) {
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QVERIFY2(!more || !more->isVisible(), qPrintable(bar->windowTitle()));
+  }
+  m_editor->resize(before);
 }
 
 void tst_editor::toolbarFollowsSelection()
