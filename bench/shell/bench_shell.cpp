@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     {
         Tfrm_MarletMain first(paths());
         first.show();
-        QTest::qWaitForWindowExposed(&first);
+        if (!QTest::qWaitForWindowExposed(&first))
+            qWarning("the window was not shown in time");
         QTest::qWait(1500); // let the quick-information page paint for the picture
         first.grab().save(QStringLiteral("/tmp/marlet-first-start.png"));
         first.close();
@@ -115,7 +116,8 @@ int main(int argc, char** argv)
     g_window = std::make_unique<Tfrm_MarletMain>(paths());
     const qint64 created = start.elapsed();
     g_window->show();
-    QTest::qWaitForWindowExposed(g_window.get());
+    if (!QTest::qWaitForWindowExposed(g_window.get()))
+        qWarning("the window was not shown in time");
     QCoreApplication::processEvents();
     const qint64 idle = start.elapsed();
     std::printf("start-up: window created %lld ms, shown and idle %lld ms\n",

@@ -1,6 +1,7 @@
 // marlet-cli groups "blog" (calls to a blog server through the blog client, and interface
 // discovery) and "publishers" (the Publishers table). Passwords never come from the command
 // line: --password-file FILE or the environment variable MARLET_BLOG_PASSWORD.
+#include "CliStoreUserInterface.h"
 #include "CliSupport.h"
 
 #include "EMRTBlogException.h"
@@ -44,26 +45,9 @@ public:
     QStringList errors;
 };
 
-// The store's own user interface is not used by these commands beyond its messages.
-class TCliStoreUi : public TMarletUserInterface
-{
-public:
-    TMessageResult messageBox(TMessageKind, const QString&, TMessageButtons buttons) override
-    {
-        return buttons == TMessageButtons::OK ? TMessageResult::OK : TMessageResult::No;
-    }
-    void beginBusy() override {}
-    void endBusy() override {}
-    bool editHTMLItem(QString&, QString&) override { return false; }
-    bool editItemProperties(TItemTable, int) override { return false; }
-    bool editStyles() override { return false; }
-    bool configureOptions(TMarletOptions&) override { return false; }
-    void uploadFile(const QString&) override {}
-};
-
 struct TCliBlog
 {
-    TCliStoreUi storeUi;
+    cli::TStoreUserInterface storeUi;
     TCliBlogUi ui;
     std::unique_ptr<TMarletStore> store;
     std::unique_ptr<TMRTBlogManager> manager;
@@ -430,7 +414,7 @@ void applyPublisherOptions(cli::Args& args, TPublisherRecord& p)
 int publishersList(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
-    TCliStoreUi ui;
+    cli::TStoreUserInterface ui;
     auto store = openStore(ctx, &ui);
     QJsonArray out;
     for (const TPublisherRecord& p : TMRTBlogManager(store.get()).PublisherList())
@@ -444,7 +428,7 @@ int publishersAdd(cli::Context& ctx, cli::Args& args)
     TPublisherRecord p;
     applyPublisherOptions(args, p);
     args.finish();
-    TCliStoreUi ui;
+    cli::TStoreUserInterface ui;
     auto store = openStore(ctx, &ui);
     const int id = store->InsertPublisher(p);
     cli::printJson(publisherJson(*store->Publisher(id)));
@@ -454,7 +438,7 @@ int publishersAdd(cli::Context& ctx, cli::Args& args)
 int publishersEdit(cli::Context& ctx, cli::Args& args)
 {
     const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
-    TCliStoreUi ui;
+    cli::TStoreUserInterface ui;
     auto store = openStore(ctx, &ui);
     std::optional<TPublisherRecord> p = store->Publisher(id);
     if (!p)
@@ -470,7 +454,7 @@ int publishersDelete(cli::Context& ctx, cli::Args& args)
 {
     const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
     args.finish();
-    TCliStoreUi ui;
+    cli::TStoreUserInterface ui;
     auto store = openStore(ctx, &ui);
     if (!store->Publisher(id))
         throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));

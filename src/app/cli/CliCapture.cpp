@@ -1,5 +1,6 @@
 // marlet-cli groups "rtf", "drop", "package" and "workpad import": rich-text conversion, the
 // interpretation of dropped data, content package files and their intake into the WorkPad.
+#include "CliStoreUserInterface.h"
 #include "CliSupport.h"
 
 #include "EMarletError.h"
@@ -172,30 +173,10 @@ int packageWrite(cli::Context&, cli::Args& args)
     return 0;
 }
 
-// Questions of the store answered without a display; uploads offered for file lists are
-// reported.
-class TCaptureCliUserInterface : public TMarletUserInterface
-{
-public:
-    TMessageResult messageBox(TMessageKind, const QString&, TMessageButtons buttons) override
-    {
-        return buttons == TMessageButtons::OK ? TMessageResult::OK : TMessageResult::No;
-    }
-    void beginBusy() override {}
-    void endBusy() override {}
-    bool editHTMLItem(QString&, QString&) override { return false; }
-    bool editItemProperties(TItemTable, int) override { return false; }
-    bool editStyles() override { return false; }
-    bool configureOptions(TMarletOptions&) override { return false; }
-    void uploadFile(const QString& filePath) override { uploads.append(filePath); }
-
-    QStringList uploads;
-};
-
 int workpadImport(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
-    TCaptureCliUserInterface ui;
+    cli::TStoreUserInterface ui;
     TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), &ui);
     store.OpenDatabase();
     store.LoadSettings();

@@ -1,5 +1,6 @@
 // marlet-cli groups "library", "workpad" (all but import), "styles" and "search": the content
 // store of an installation folder, read and changed through the store's own operations.
+#include "CliStoreUserInterface.h"
 #include "CliSupport.h"
 
 #include "TMarletStore.h"
@@ -12,31 +13,9 @@
 
 namespace {
 
-// The store's questions answered without a display: messages go to stderr, files offered for
-// upload are collected and reported.
-class TCliUserInterface : public TMarletUserInterface
-{
-public:
-    TMessageResult messageBox(TMessageKind, const QString& text, TMessageButtons buttons) override
-    {
-        lastMessage = text;
-        return buttons == TMessageButtons::OK ? TMessageResult::OK : TMessageResult::No;
-    }
-    void beginBusy() override {}
-    void endBusy() override {}
-    bool editHTMLItem(QString&, QString&) override { return false; }
-    bool editItemProperties(TItemTable, int) override { return false; }
-    bool editStyles() override { return false; }
-    bool configureOptions(TMarletOptions&) override { return false; }
-    void uploadFile(const QString& filePath) override { uploads.append(filePath); }
-
-    QString lastMessage;
-    QStringList uploads;
-};
-
 struct TCliStore
 {
-    TCliUserInterface ui;
+    cli::TStoreUserInterface ui;
     std::unique_ptr<TMarletStore> store;
 };
 

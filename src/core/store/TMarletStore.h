@@ -163,6 +163,7 @@ private:
     void notify(TItemTable table);
     int insertItem(TItemTable table, const TMarletItem& item);
     void openGap(int position);
+    int insertWorkPadRow(TMarletItem& row, int position);
     void ensureCurrentStyle();
     QString renderItem(TItemTable table, const TMarletItem& item, const TContentStyle& style,
                        const QString& templateText, bool preview);

@@ -432,15 +432,10 @@ void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
     Q_EMIT workPadChanged();
 }
 
-int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValues& values)
+// Stores a new WorkPad row at a 1-based position (appended when the position is 0 or past
+// the end), makes it the current WorkPad row and announces the change.
+int TMarletStore::insertWorkPadRow(TMarletItem& row, int position)
 {
-    if (values.ItemType == TItemType::EmbeddedFile) {
-        uploadFileList(values.Content);
-        return 0;
-    }
-    TMarletItem row = newItemRow(values);
-    row.LibraryID = libraryID;
-    row.IsModified = libraryID == -1 ? 1 : 0;
     {
         TSQLiteTransaction transaction(m_db);
         int order = LastRecordOrder() + 1;
@@ -455,6 +450,18 @@ int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValu
     SetCurrentItemID(TItemTable::WorkPad, row.UniqueID);
     Q_EMIT workPadChanged();
     return row.UniqueID;
+}
+
+int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValues& values)
+{
+    if (values.ItemType == TItemType::EmbeddedFile) {
+        uploadFileList(values.Content);
+        return 0;
+    }
+    TMarletItem row = newItemRow(values);
+    row.LibraryID = libraryID;
+    row.IsModified = libraryID == -1 ? 1 : 0;
+    return insertWorkPadRow(row, position);
 }
 
 void TMarletStore::DeleteWorkPadItem()
@@ -527,20 +534,7 @@ int TMarletStore::CopyToWorkPad(TItemTable source, int position)
     copyItemFields(*item, row);
     row.LibraryID = source == TItemTable::Library ? item->UniqueID : item->LibraryID;
     row.IsModified = row.LibraryID == -1 ? 1 : 0;
-    {
-        TSQLiteTransaction transaction(m_db);
-        int order = LastRecordOrder() + 1;
-        if (position > 0 && order >= position) {
-            openGap(position);
-            order = position;
-        }
-        row.RecordOrder = order;
-        insertItem(TItemTable::WorkPad, row);
-        transaction.commit();
-    }
-    SetCurrentItemID(TItemTable::WorkPad, row.UniqueID);
-    Q_EMIT workPadChanged();
-    return row.UniqueID;
+    return insertWorkPadRow(row, position);
 }
 
 int TMarletStore::CopyToLibrary(TItemTable source, int folderID)
