@@ -6,6 +6,7 @@
 #include "TMRTSpellChecker.h"
 #include "TMRTThesaurus.h"
 #include "ufunc_MRTGui.h"
+#include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
 #include <QFile>
@@ -354,20 +355,6 @@ void Tdlg_MRTHTMLEditor::createMenus()
   publish->addSeparator();
   m_serverMenu = publish->addMenu(QStringLiteral("Server"));
   publish->addAction(a("act_BlogConfigure"));
-  // The menu's publisher entries mirror the publisher box on the "Publish Bar".
-  connect(m_serverMenu, &QMenu::aboutToShow, this, [this] {
-    m_serverMenu->clear();
-    auto* group = new QActionGroup(m_serverMenu);
-    for (int i = 0; i < m_server->count(); ++i) {
-      QAction* e = m_serverMenu->addAction(m_server->itemText(i));
-      e->setCheckable(true);
-      e->setChecked(i == m_server->currentIndex());
-      group->addAction(e);
-      connect(e, &QAction::triggered, this, [this, i] {
-        m_server->setCurrentIndex(i);
-      });
-    }
-  });
   m_menuBar = bar;
 }
 
@@ -397,6 +384,8 @@ void Tdlg_MRTHTMLEditor::createToolbars(QVBoxLayout* layout)
   m_server->setEditable(false);
   m_server->setFixedWidth(100);
   publishBar->addWidget(m_server);
+  // The "Server" menu's entries mirror the publisher box.
+  ufunc_MRTPublishingGui::MirrorComboInMenu(m_serverMenu, m_server);
   QAction* configure = a("act_BlogConfigure");
   publishBar->addAction(configure);
   // Save and Publish show caption and glyph; Configure Publishers its glyph only.

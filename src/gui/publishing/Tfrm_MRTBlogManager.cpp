@@ -153,16 +153,7 @@ void Tfrm_MRTBlogManager::build()
     blogMenu->addSeparator();
     // The publishers box as a choice in the menu, following the box on the toolbar.
     QMenu* publishersMenu = blogMenu->addMenu(tr("Publishers"));
-    connect(publishersMenu, &QMenu::aboutToShow, this, [this, publishersMenu] {
-        publishersMenu->clear();
-        for (int i = 0; i < dxBarCombo_Publishers->count(); ++i) {
-            QAction* choice = publishersMenu->addAction(dxBarCombo_Publishers->itemText(i));
-            choice->setCheckable(true);
-            choice->setChecked(i == dxBarCombo_Publishers->currentIndex());
-            connect(choice, &QAction::triggered, this,
-                    [this, i] { dxBarCombo_Publishers->setCurrentIndex(i); });
-        }
-    });
+    ufunc_MRTPublishingGui::MirrorComboInMenu(publishersMenu, dxBarCombo_Publishers);
     blogMenu->addAction(act_BlogConfigure);
     layout->addWidget(m_menuBar);
 

@@ -88,16 +88,7 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(TMRTBlogManager& blog, QWidget* parent)
     destination->addSeparator();
     // The menu lists the publishers as a choice that follows the publishers box.
     QMenu* publishersMenu = destination->addMenu(tr("Publishers"));
-    connect(publishersMenu, &QMenu::aboutToShow, this, [this, publishersMenu] {
-        publishersMenu->clear();
-        for (int i = 0; i < dxBarCombo_Publishers->count(); ++i) {
-            QAction* choice = publishersMenu->addAction(dxBarCombo_Publishers->itemText(i));
-            choice->setCheckable(true);
-            choice->setChecked(i == dxBarCombo_Publishers->currentIndex());
-            connect(choice, &QAction::triggered, this,
-                    [this, i] { dxBarCombo_Publishers->setCurrentIndex(i); });
-        }
-    });
+    ufunc_MRTPublishingGui::MirrorComboInMenu(publishersMenu, dxBarCombo_Publishers);
     destination->addAction(act_ConfigurePublishers);
     outer->addWidget(m_menuBar);
 

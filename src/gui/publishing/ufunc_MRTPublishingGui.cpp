@@ -6,7 +6,9 @@
 #include "Tfrm_PublishDestinations.h"
 #include "ufunc_MRTMessages.h"
 
+#include <QActionGroup>
 #include <QComboBox>
+#include <QMenu>
 #include <QSignalBlocker>
 
 namespace ufunc_MRTPublishingGui {
@@ -77,6 +79,26 @@ int SelectedPublisherID(const QComboBox* combo)
     bool ok = false;
     const int id = combo->currentData().toInt(&ok);
     return ok ? id : -1;
+}
+
+void MirrorComboInMenu(QMenu* menu, QComboBox* combo)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, combo, [menu, combo] {
+        menu->clear();
+        auto* group = new QActionGroup(menu);
+        for (int i = 0; i < combo->count(); ++i) {
+            QAction* choice = menu->addAction(combo->itemText(i));
+            choice->setCheckable(true);
+            choice->setChecked(i == combo->currentIndex());
+            group->addAction(choice);
+            QObject::connect(choice, &QAction::triggered, combo, [combo, i] {
+                if (i >= combo->count())
+                    return;
+                combo->setCurrentIndex(i);
+                Q_EMIT combo->activated(i);
+            });
+        }
+    });
 }
 
 void ShowErrorBox(QWidget* parent, const std::exception& error)

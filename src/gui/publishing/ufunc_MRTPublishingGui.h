@@ -6,6 +6,7 @@
 #include <exception>
 
 class QComboBox;
+class QMenu;
 class QWidget;
 class TMRTBlogManager;
 
@@ -35,6 +36,11 @@ bool FillPublisherCombo(QComboBox* combo, TMRTBlogManager& blog);
 
 // The UniqueID carried by the selected entry, or -1 when nothing is selected.
 int SelectedPublisherID(const QComboBox* combo);
+
+// Makes `menu` list the entries of `combo` as a choice, refreshed at each opening. Choosing an
+// entry selects it in the box and counts as the user's choice in the box (its activated signal),
+// so the window reacts as it does to the box itself.
+void MirrorComboInMenu(QMenu* menu, QComboBox* combo);
 
 // The application's error box for an error that ended a command.
 void ShowErrorBox(QWidget* parent, const std::exception& error);

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -659,6 +660,32 @@ void tst_editor::publish()
   const QJsonObject second = server.state().value(QStringLiteral("posts")).toArray().at(1).toObject();
   QCOMPARE(second.value(QStringLiteral("categories")).toArray(), QJsonArray{QStringLiteral("Main Page")});
   QVERIFY(editor.isVisible());
+
+  // Choosing a publisher in the "Server" menu is a publisher change like one in the box: a
+  // Blogger publisher has no categories, and going back empties the list.
+  p.DisplayName = QStringLiteral("Other blog");
+  p.SupportedAPI = 1;
+  store.InsertPublisher(p);
+  editor.RefreshPublishers();
+  QMenu* serverMenu = nullptr;
+  for (QMenu* m : editor.findChildren<QMenu*>())
+    if (m->title() == QLatin1String("Server"))
+      serverMenu = m;
+  QVERIFY(serverMenu);
+  auto choose = [serverMenu](const QString& name) {
+    Q_EMIT serverMenu->aboutToShow();
+    for (QAction* act : serverMenu->actions())
+      if (act->text() == name)
+        act->trigger();
+  };
+  QVERIFY(categories->isEnabled());
+  choose(QStringLiteral("Other blog"));
+  QCOMPARE(editor.findChild<QComboBox*>(QStringLiteral("dxBarCombo_Server"))->currentText(), QStringLiteral("Other blog"));
+  QVERIFY(!categories->isEnabled());
+  QVERIFY(title->isEnabled());
+  choose(QStringLiteral("Local blog"));
+  QVERIFY(categories->isEnabled());
+  QCOMPARE(categories->entryCount(), 0);
 }
 
 QTEST_MAIN(tst_editor)
