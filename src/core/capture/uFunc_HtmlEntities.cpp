@@ -48,44 +48,37 @@ const QHash<QString, char16_t>& namedEntities()
 
 namespace uFunc_HtmlEntities {
 
-QString DecodeCharacterReferences(const QString& text)
+QString DecodeCharacterReferences(QStringView text, TEntityLookup named)
 {
     if (!text.contains(QLatin1Char('&')))
-        return text;
+        return text.toString();
     QString out;
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('&')) {
-            out += c;
-            ++i;
-            continue;
+        const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+        if (amp < 0) {
+            out += text.mid(i);
+            break;
         }
+        out += text.mid(i, amp - i);
+        i = amp;
         const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
-        if (semi < 0 || semi - i > 12) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const QString name = text.mid(i + 1, semi - i - 1);
-        bool ok = false;
         char32_t code = 0;
-        if (name.startsWith(QLatin1Char('#'))) {
-            if (name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X')))
-                code = name.mid(2).toUInt(&ok, 16);
-            else
-                code = name.mid(1).toUInt(&ok, 10);
-            ok = ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        } else {
-            const auto it = namedEntities().constFind(name);
-            if (it != namedEntities().constEnd()) {
-                code = *it;
-                ok = true;
+        if (semi >= 0 && semi - i <= 12) {
+            const QStringView name = text.mid(i + 1, semi - i - 1);
+            if (name.startsWith(QLatin1Char('#'))) {
+                bool ok = false;
+                const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+                const uint n = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+                if (ok && n > 0 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF))
+                    code = n;
+            } else if (named) {
+                code = named(name);
             }
         }
-        if (!ok) {
-            out += c;
+        if (code == 0) {
+            out += QLatin1Char('&');
             ++i;
             continue;
         }
@@ -93,6 +86,16 @@ QString DecodeCharacterReferences(const QString& text)
         i = semi + 1;
     }
     return out;
+}
+
+QString DecodeCharacterReferences(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text;
+    return DecodeCharacterReferences(QStringView(text), [](QStringView name) -> char32_t {
+        const auto it = namedEntities().constFind(name.toString());
+        return it != namedEntities().constEnd() ? char32_t(*it) : 0;
+    });
 }
 
 } // namespace uFunc_HtmlEntities

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace uFunc_HtmlEntities {
 
@@ -8,5 +9,11 @@ namespace uFunc_HtmlEntities {
 // numeric ones and the named ones of HTML 4 for Latin-1 and common punctuation. A reference that
 // is not known stays as written.
 QString DecodeCharacterReferences(const QString& text);
+
+// The same scan with the named references a markup language knows: `named` gives the character
+// of a name (without '&' and ';') or 0 for a name it does not know. Numeric references
+// ("&#233;", "&#xE9;") are decoded for every language; anything unknown stays as written.
+using TEntityLookup = char32_t (*)(QStringView name);
+QString DecodeCharacterReferences(QStringView text, TEntityLookup named);
 
 } // namespace uFunc_HtmlEntities

@@ -1,6 +1,7 @@
 #include "TXmlRpcReader.h"
 
 #include "EMarletError.h"
+#include "uFunc_HtmlEntities.h"
 
 #include <QStringDecoder>
 
@@ -117,63 +118,23 @@ QString decodeBody(const QByteArray& body)
     return QString::fromLatin1(body);
 }
 
-// Resolves the predefined entities and character references; unknown entities stay as written.
+// Resolves the five predefined entities of XML and character references; unknown entities stay
+// as written.
 QString resolveEntities(QStringView text)
 {
-    if (!text.contains(QLatin1Char('&')))
-        return text.toString();
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('&')) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
-        if (semi < 0 || semi - i > 12) {
-            out += c;
-            ++i;
-            continue;
-        }
-        const QStringView name = text.mid(i + 1, semi - i - 1);
-        bool done = true;
+    return uFunc_HtmlEntities::DecodeCharacterReferences(text, [](QStringView name) -> char32_t {
         if (name == QLatin1String("amp"))
-            out += QLatin1Char('&');
-        else if (name == QLatin1String("lt"))
-            out += QLatin1Char('<');
-        else if (name == QLatin1String("gt"))
-            out += QLatin1Char('>');
-        else if (name == QLatin1String("quot"))
-            out += QLatin1Char('"');
-        else if (name == QLatin1String("apos"))
-            out += QLatin1Char('\'');
-        else if (name.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            uint code = 0;
-            if (name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X')))
-                code = name.mid(2).toUInt(&ok, 16);
-            else
-                code = name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-                const char32_t cp = code;
-                out += QString::fromUcs4(&cp, 1);
-            } else {
-                done = false;
-            }
-        } else {
-            done = false;
-        }
-        if (done) {
-            i = semi + 1;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
+            return '&';
+        if (name == QLatin1String("lt"))
+            return '<';
+        if (name == QLatin1String("gt"))
+            return '>';
+        if (name == QLatin1String("quot"))
+            return '"';
+        if (name == QLatin1String("apos"))
+            return '\'';
+        return 0;
+    });
 }
 
 int parseInt(const QString& text)
