@@ -1,5 +1,7 @@
 #include "TNVSHTMLTagParser.h"
 
+#include "ufunc_HTML.h"
+
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -13,22 +15,6 @@ const QChar kLFMarker = QChar(0x00BB);
 QString crlfToken()
 {
     return QString(kCRMarker) + kLFMarker;
-}
-
-bool isTrimmed(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
-QString trimmed(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isTrimmed(s[b]))
-        ++b;
-    while (e > b && isTrimmed(s[e - 1]))
-        --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
 }
 
 bool isQuote(QChar c)
@@ -237,7 +223,7 @@ private:
         if (!m_parser->onBodyText || e < s)
             return;
         const QString run = m_out.mid(s, e - s + 1);
-        QString raw = trimmed(run);
+        QString raw = ufunc_HTML::TrimControls(run);
         if (raw.isEmpty())
             return;
         bool modified = false;
@@ -285,7 +271,7 @@ QStringList TNVSHTMLTagParser::SplitTag(const QString& rawTag, QString& tagType)
 {
     tagType.clear();
     QStringList tokens;
-    const QString t = trimmed(rawTag);
+    const QString t = ufunc_HTML::TrimControls(rawTag);
     if (t.isEmpty() || t.front() != QLatin1Char('<') || t.back() != QLatin1Char('>'))
         return tokens;
 
@@ -293,7 +279,7 @@ QStringList TNVSHTMLTagParser::SplitTag(const QString& rawTag, QString& tagType)
     QChar quote;
     auto closeToken = [&](qsizetype i) {
         if (tokenStart >= 0) {
-            tokens << trimmed(t.mid(tokenStart, i - tokenStart));
+            tokens << ufunc_HTML::TrimControls(t.mid(tokenStart, i - tokenStart));
             tokenStart = -1;
         }
     };

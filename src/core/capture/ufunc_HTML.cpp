@@ -9,6 +9,18 @@
 
 namespace ufunc_HTML {
 
+QString TrimControls(const QString& s)
+{
+    auto isTrimmed = [](QChar c) { return c.unicode() <= 32; };
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && isTrimmed(s[b]))
+        ++b;
+    while (e > b && isTrimmed(s[e - 1]))
+        --e;
+    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
+}
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F as Unicode; the five bytes the code page leaves undefined map to
@@ -76,22 +88,6 @@ const EscapeLookup& escapeLookup()
 QString entityForByte(int code)
 {
     return QStringLiteral("&#") % QString::number(code) % QLatin1Char(';');
-}
-
-bool isTrimmed(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
-QString trimmed(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isTrimmed(s[b]))
-        ++b;
-    while (e > b && isTrimmed(s[e - 1]))
-        --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
 }
 
 char16_t asciiUpper(char16_t c)
@@ -360,7 +356,7 @@ QString HTMLToText(const QString& html)
         text = std::move(decoded);
     }
 
-    return trimmed(text);
+    return TrimControls(text);
 }
 
 QString ExtractBody(const QString& html)
@@ -377,10 +373,10 @@ TPreviewText MakePreview(const QString& html)
 {
     TPreviewText result;
     const QString text = HTMLToText(html);
-    result.Preview = trimmed(leftChars(text, PreviewTextLength));
+    result.Preview = TrimControls(leftChars(text, PreviewTextLength));
     if (charCount(text) > PreviewTextLength)
         result.Preview += QLatin1StringView("...");
-    result.Title = trimmed(leftChars(result.Preview, ShortTitleLength));
+    result.Title = TrimControls(leftChars(result.Preview, ShortTitleLength));
     if (charCount(result.Preview) > ShortTitleLength)
         result.Title += QLatin1StringView("...");
     return result;
@@ -457,7 +453,7 @@ QString TextToHTML(const QString& text)
         qsizetype e = i;
         while (e < n && escaped[e] != QLatin1Char('\r') && escaped[e] != QLatin1Char('\n'))
             ++e;
-        const QString line = trimmed(escaped.mid(i, e - i));
+        const QString line = TrimControls(escaped.mid(i, e - i));
         if (line.isEmpty())
             html += QLatin1StringView("<DIV>&nbsp;</DIV>\r\n");
         else

@@ -12,6 +12,10 @@ namespace ufunc_HTML {
 inline constexpr qsizetype PreviewTextLength = 252;
 inline constexpr qsizetype ShortTitleLength = 46;
 
+// The text without leading and trailing characters whose code is 32 or less (control
+// characters and the blank; other white space stays).
+QString TrimControls(const QString& text);
+
 // True when the text holds a "<" and its first "<" comes before its first ">".
 bool ContainsTag(const QString& text);
 
