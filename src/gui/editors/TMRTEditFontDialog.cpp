@@ -16,7 +16,9 @@ TMRTEditFontDialog::TMRTEditFontDialog(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   m_name = new QFontComboBox(this);
+  m_name->setObjectName(QStringLiteral("cxcb_FontName"));
   m_size = new QComboBox(this);
+  m_size->setObjectName(QStringLiteral("cxcb_FontSize"));
   for (const char* s : {"8", "10", "12", "14", "18", "24", "36"})
     m_size->addItem(QString::fromLatin1(s));
   m_bold = new QCheckBox(QStringLiteral("Bold"), this);

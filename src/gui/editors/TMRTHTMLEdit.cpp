@@ -564,19 +564,25 @@ void TMRTHTMLEdit::execCommand(TEditCommand command, const QVariant& value)
     TMRTEditFontDialog dlg(window());
     dlg.setValues(m_fontName, fontSize(), queryLatched(TEditCommand::Bold), queryLatched(TEditCommand::Italic),
                   queryLatched(TEditCommand::Underline), m_foreColor);
+    // Only what the user changed is applied: OK on an unchanged dialog leaves the document as
+    // it was (no font elements repeating what the text already shows).
+    const QString name0 = dlg.fontName();
+    const int size0 = dlg.fontSize();
+    const QColor color0 = dlg.color();
     if (dlg.exec() != QDialog::Accepted)
       return;
     restoreSelection();
-    if (!dlg.fontName().isEmpty())
+    if (!dlg.fontName().isEmpty() && dlg.fontName() != name0)
       setFontName(dlg.fontName());
-    setFontSize(dlg.fontSize());
+    if (dlg.fontSize() != size0)
+      setFontSize(dlg.fontSize());
     if (dlg.bold() != queryLatched(TEditCommand::Bold))
       exec("bold");
     if (dlg.italic() != queryLatched(TEditCommand::Italic))
       exec("italic");
     if (dlg.underline() != queryLatched(TEditCommand::Underline))
       exec("underline");
-    if (dlg.color().isValid())
+    if (dlg.color().isValid() && dlg.color() != color0)
       setForeColor(dlg.color());
     return;
   }

@@ -90,6 +90,7 @@ private Q_SLOTS:
   void listsAndNone();
   void alignmentTogglesOff();
   void fontSizeBoxFallsBackToEight();
+  void fontDialogAppliesOnlyChanges();
   void documentOutIsClean();
   void contentScriptsDoNotRun();
   void pendingPictureDoesNotHoldEditor();
@@ -217,6 +218,25 @@ void tst_editor::fontSizeBoxFallsBackToEight()
   QVERIFY(bodyOf(edit()).contains(QLatin1String("<font size=\"5\">small</font>")));
   // The box shows the selection's size as points.
   QTRY_COMPARE(size->currentText(), QStringLiteral("18"));
+}
+
+void tst_editor::fontDialogAppliesOnlyChanges()
+{
+  load(QStringLiteral("<p>some text</p>"));
+  selectAll(edit());
+  auto run = [this](std::function<void(QDialog*)> change) {
+    whenModal<QDialog>(this, [change](QDialog* dlg) {
+      change(dlg);
+      dlg->accept();
+    });
+    edit()->execCommand(TEditCommand::Font);
+  };
+  // OK on the unchanged dialog leaves the document alone.
+  run([](QDialog*) {});
+  QCOMPARE(bodyOf(edit()), QStringLiteral("<p>some text</p>"));
+  // A new size is applied, and nothing else.
+  run([](QDialog* dlg) { dlg->findChild<QComboBox*>(QStringLiteral("cxcb_FontSize"))->setCurrentText(QStringLiteral("24")); });
+  QCOMPARE(bodyOf(edit()), QStringLiteral("<p><font size=\"6\">some text</font></p>"));
 }
 
 void tst_editor::documentOutIsClean()
