@@ -84,6 +84,7 @@ private Q_SLOTS:
   void initTestCase();
   void init();
 
+  void typingEditsDocument();
   void formatting_data();
   void formatting();
   void listsAndNone_data();
@@ -137,6 +138,20 @@ void tst_editor::load(const QString& html)
   edit()->setDocumentHTML(html);
   QVERIFY(edit()->waitUntilReady());
   QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Bold));
+}
+
+void tst_editor::typingEditsDocument()
+{
+  // Real key presses reach the page: the text goes in at the caret, the document counts as
+  // modified, and Undo becomes available on the toolbar.
+  load(QStringLiteral("<p>end</p>"));
+  QVERIFY(!edit()->isModified());
+  edit()->setFocus();
+  QWidget* target = edit()->focusProxy() ? edit()->focusProxy() : edit();
+  QTest::keyClicks(target, QStringLiteral("Hi "));
+  QTRY_COMPARE(bodyOf(edit()), QStringLiteral("<p>Hi end</p>"));
+  QVERIFY(edit()->isModified());
+  QTRY_VERIFY(m_editor->action(QStringLiteral("act_EditUndo"))->isEnabled());
 }
 
 void tst_editor::formatting_data()
