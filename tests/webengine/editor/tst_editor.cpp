@@ -92,6 +92,7 @@ private Q_SLOTS:
   void alignmentTogglesOff();
   void fontSizeBoxFallsBackToEight();
   void fontDialogAppliesOnlyChanges();
+  void linkAndImageDialogs();
   void documentOutIsClean();
   void contentScriptsDoNotRun();
   void pendingPictureDoesNotHoldEditor();
@@ -252,6 +253,32 @@ void tst_editor::fontDialogAppliesOnlyChanges()
   // A new size is applied, and nothing else.
   run([](QDialog* dlg) { dlg->findChild<QComboBox*>(QStringLiteral("cxcb_FontSize"))->setCurrentText(QStringLiteral("24")); });
   QCOMPARE(bodyOf(edit()), QStringLiteral("<p><font size=\"6\">some text</font></p>"));
+}
+
+void tst_editor::linkAndImageDialogs()
+{
+  // The dialogs keep the selection they were opened on, and whatever is typed stays an
+  // attribute value.
+  load(QStringLiteral("<p>go here now</p>"));
+  QVERIFY(edit()->find(QStringLiteral("here"), true, false, false));
+  whenModal<QDialog>(this, [](QDialog* dlg) {
+    QCOMPARE(dlg->findChild<QLineEdit*>(QStringLiteral("cxte_LinkText"))->text(), QStringLiteral("here"));
+    dlg->findChild<QLineEdit*>(QStringLiteral("cxte_LinkURL"))->setText(QStringLiteral("http://e.com/?a=1&b=\"x\""));
+    dlg->accept();
+  });
+  edit()->execCommand(TEditCommand::Hyperlink);
+  QCOMPARE(bodyOf(edit()), QStringLiteral("<p>go <a href=\"http://e.com/?a=1&amp;b=&quot;x&quot;\">here</a> now</p>"));
+
+  QVERIFY(edit()->find(QStringLiteral("now"), true, false, false));
+  whenModal<QDialog>(this, [](QDialog* dlg) {
+    dlg->findChild<QLineEdit*>(QStringLiteral("cxte_ImageSource"))->setText(QStringLiteral("pic\" onerror=\"x.png"));
+    dlg->findChild<QLineEdit*>(QStringLiteral("cxte_ImageAlt"))->setText(QStringLiteral("a <b> & c"));
+    dlg->accept();
+  });
+  edit()->execCommand(TEditCommand::Image);
+  const QString body = bodyOf(edit());
+  QVERIFY2(body.contains(QLatin1String("<img src=\"pic&quot; onerror=&quot;x.png\" alt=\"a <b> &amp; c\"")), qPrintable(body));
+  QVERIFY2(!body.contains(QLatin1String("now")), qPrintable(body));
 }
 
 void tst_editor::documentOutIsClean()
