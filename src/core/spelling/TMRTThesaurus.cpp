@@ -50,3 +50,15 @@ QList<TMRTThesaurusMeaning> TMRTThesaurus::lookup(const QString& word) const
     m_thes->CleanUpAfterLookup(&entries, count);
   return out;
 }
+
+QString TMRTThesaurus::Term(const QString& synonym)
+{
+  QString t = synonym.trimmed();
+  while (t.endsWith(QLatin1Char(')'))) {
+    const qsizetype open = t.lastIndexOf(QLatin1Char('('));
+    if (open <= 0)
+      break;
+    t = t.left(open).trimmed();
+  }
+  return t;
+}

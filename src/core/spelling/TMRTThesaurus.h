@@ -27,6 +27,9 @@ public:
   bool isReady() const { return m_thes != nullptr; }
   QString errorString() const { return m_error; }
   QList<TMRTThesaurusMeaning> lookup(const QString& word) const;
+  // A synonym as it goes into the text: without the note the thesaurus adds in parentheses
+  // ("tiny (similar term)" gives "tiny"); a synonym that is all parentheses stays as it is.
+  static QString Term(const QString& synonym);
 
 private:
   std::unique_ptr<MyThes> m_thes;

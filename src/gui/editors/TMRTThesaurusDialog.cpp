@@ -45,8 +45,10 @@ TMRTThesaurusDialog::TMRTThesaurusDialog(TMRTThesaurus* thesaurus, const QString
     if (row >= 0 && row < m_synonymLists.size())
       m_synonyms->addItems(m_synonymLists[row]);
   });
-  connect(m_synonyms, &QListWidget::currentTextChanged, m_replace, &QLineEdit::setText);
-  connect(m_synonyms, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { lookUp(item->text()); });
+  connect(m_synonyms, &QListWidget::currentTextChanged, this,
+          [this](const QString& text) { m_replace->setText(TMRTThesaurus::Term(text)); });
+  connect(m_synonyms, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { lookUp(TMRTThesaurus::Term(item->text())); });
   resize(520, 360);
   lookUp(word);
 }

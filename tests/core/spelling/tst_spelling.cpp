@@ -16,6 +16,8 @@ private Q_SLOTS:
   void optionsRoundTripKeepsOtherUsers();
   void unknownMainDictionaryIsReported();
   void thesaurusGivesMeaningsAndSynonyms();
+  void thesaurusTermDropsNotes_data();
+  void thesaurusTermDropsNotes();
 };
 
 void tst_spelling::findNext_data()
@@ -130,6 +132,24 @@ void tst_spelling::thesaurusGivesMeaningsAndSynonyms()
     glad = glad || m.synonyms.join(QLatin1Char('|')).contains(QStringLiteral("glad"));
   QVERIFY(glad);
   QVERIFY(thes.lookup(QStringLiteral("qzxwvut")).isEmpty());
+}
+
+void tst_spelling::thesaurusTermDropsNotes_data()
+{
+  QTest::addColumn<QString>("synonym");
+  QTest::addColumn<QString>("term");
+  QTest::newRow("plain") << QStringLiteral("glad") << QStringLiteral("glad");
+  QTest::newRow("note") << QStringLiteral("bantam (similar term)") << QStringLiteral("bantam");
+  QTest::newRow("two notes") << QStringLiteral("big (adj) (antonym)") << QStringLiteral("big");
+  QTest::newRow("words kept") << QStringLiteral("teensy-weensy (similar term)") << QStringLiteral("teensy-weensy");
+  QTest::newRow("only a note") << QStringLiteral("(none)") << QStringLiteral("(none)");
+}
+
+void tst_spelling::thesaurusTermDropsNotes()
+{
+  QFETCH(QString, synonym);
+  QFETCH(QString, term);
+  QCOMPARE(TMRTThesaurus::Term(synonym), term);
 }
 
 QTEST_GUILESS_MAIN(tst_spelling)

@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,6 +110,7 @@ private Q_SLOTS:
   void toolbarsFitTheirRows();
   void toolbarFollowsSelection();
   void spellCheckChangesWord();
+  void thesaurusReplacesSelectedWord();
   void editItemContentSaveAndCancel();
 
   void publish();
@@ -600,6 +602,24 @@ void tst_editor::spellCheckChangesWord()
   // The change is one undoable step.
   m_editor->action(QStringLiteral("act_EditUndo"))->trigger();
   QCOMPARE(bodyOf(edit()), QStringLiteral("<p>This is a mispelt word.</p>"));
+}
+
+void tst_editor::thesaurusReplacesSelectedWord()
+{
+  load(QStringLiteral("<p>a small house</p>"));
+  QVERIFY(edit()->find(QStringLiteral("small"), true, false, false));
+  whenModal<QDialog>(this, [](QDialog* dlg) {
+    auto* synonyms = dlg->findChild<QListWidget*>(QStringLiteral("cxlb_Synonyms"));
+    // A synonym carrying the thesaurus' note goes into the text without it.
+    const auto noted = synonyms->findItems(QStringLiteral("(similar term)"), Qt::MatchContains);
+    QVERIFY(!noted.isEmpty());
+    synonyms->setCurrentItem(noted.first());
+    QVERIFY(!dlg->findChild<QLineEdit*>(QStringLiteral("cxte_ReplaceWith"))->text().contains(QLatin1Char('(')));
+    dlg->findChild<QLineEdit*>(QStringLiteral("cxte_ReplaceWith"))->setText(QStringLiteral("little"));
+    dlg->accept();
+  });
+  m_editor->act_ThesaurusExecute();
+  QCOMPARE(bodyOf(edit()), QStringLiteral("<p>a little house</p>"));
 }
 
 void tst_editor::editItemContentSaveAndCancel()
