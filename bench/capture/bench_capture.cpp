@@ -20,22 +20,6 @@
 
 namespace {
 
-class QuietUi : public TMarletUserInterface
-{
-public:
-    TMessageResult messageBox(TMessageKind, const QString&, TMessageButtons) override
-    {
-        return TMessageResult::OK;
-    }
-    void beginBusy() override {}
-    void endBusy() override {}
-    bool editHTMLItem(QString&, QString&) override { return false; }
-    bool editItemProperties(TItemTable, int) override { return false; }
-    bool editStyles() override { return false; }
-    bool configureOptions(TMarletOptions&) override { return false; }
-    void uploadFile(const QString&) override {}
-};
-
 QByteArray html5k(int n)
 {
     QByteArray body = "<HTML><HEAD></HEAD><BODY>";
@@ -50,7 +34,7 @@ void BM_IntakeOf1000Packages(benchmark::State& state)
         state.PauseTiming();
         QTemporaryDir dir;
         const QString app = dir.path() + QLatin1Char('/');
-        QuietUi ui;
+        TMarletHeadlessUserInterface ui;
         TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(app), &ui);
         store.OpenDatabase();
         TMRT_PackageIntake intake(store, app);

@@ -1,7 +1,6 @@
 // marlet-cli groups "blog" (calls to a blog server through the blog client, and interface
 // discovery) and "publishers" (the Publishers table). Passwords never come from the command
 // line: --password-file FILE or the environment variable MARLET_BLOG_PASSWORD.
-#include "CliStoreUserInterface.h"
 #include "CliSupport.h"
 
 #include "EMRTBlogException.h"
@@ -47,7 +46,7 @@ public:
 
 struct TCliBlog
 {
-    cli::TStoreUserInterface storeUi;
+    TMarletHeadlessUserInterface storeUi;
     TCliBlogUi ui;
     std::unique_ptr<TMarletStore> store;
     std::unique_ptr<TMRTBlogManager> manager;
@@ -414,7 +413,7 @@ void applyPublisherOptions(cli::Args& args, TPublisherRecord& p)
 int publishersList(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
-    cli::TStoreUserInterface ui;
+    TMarletHeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     QJsonArray out;
     for (const TPublisherRecord& p : TMRTBlogManager(store.get()).PublisherList())
@@ -428,7 +427,7 @@ int publishersAdd(cli::Context& ctx, cli::Args& args)
     TPublisherRecord p;
     applyPublisherOptions(args, p);
     args.finish();
-    cli::TStoreUserInterface ui;
+    TMarletHeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     const int id = store->InsertPublisher(p);
     cli::printJson(publisherJson(*store->Publisher(id)));
@@ -438,7 +437,7 @@ int publishersAdd(cli::Context& ctx, cli::Args& args)
 int publishersEdit(cli::Context& ctx, cli::Args& args)
 {
     const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
-    cli::TStoreUserInterface ui;
+    TMarletHeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     std::optional<TPublisherRecord> p = store->Publisher(id);
     if (!p)
@@ -454,7 +453,7 @@ int publishersDelete(cli::Context& ctx, cli::Args& args)
 {
     const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
     args.finish();
-    cli::TStoreUserInterface ui;
+    TMarletHeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     if (!store->Publisher(id))
         throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));

@@ -1,6 +1,5 @@
 // marlet-cli groups "rtf", "drop", "package" and "workpad import": rich-text conversion, the
 // interpretation of dropped data, content package files and their intake into the WorkPad.
-#include "CliStoreUserInterface.h"
 #include "CliSupport.h"
 
 #include "EMarletError.h"
@@ -176,7 +175,7 @@ int packageWrite(cli::Context&, cli::Args& args)
 int workpadImport(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
-    cli::TStoreUserInterface ui;
+    TMarletHeadlessUserInterface ui;
     TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), &ui);
     store.OpenDatabase();
     store.LoadSettings();

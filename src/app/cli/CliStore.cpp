@@ -1,6 +1,5 @@
 // marlet-cli groups "library", "workpad" (all but import), "styles" and "search": the content
 // store of an installation folder, read and changed through the store's own operations.
-#include "CliStoreUserInterface.h"
 #include "CliSupport.h"
 
 #include "TMarletStore.h"
@@ -15,7 +14,7 @@ namespace {
 
 struct TCliStore
 {
-    cli::TStoreUserInterface ui;
+    TMarletHeadlessUserInterface ui;
     std::unique_ptr<TMarletStore> store;
 };
 
@@ -222,8 +221,8 @@ int workpadCopyFromLibrary(cli::Context& ctx, cli::Args& args)
     s->store->SetCurrentItemID(TItemTable::Library, id);
     const int newID = s->store->CopyToWorkPad(TItemTable::Library, position);
     if (newID == 0)
-        throw cli::EFailure(s->ui.lastMessage.isEmpty() ? QStringLiteral("Nothing was copied.")
-                                                        : s->ui.lastMessage);
+        throw cli::EFailure(s->ui.lastMessage().isEmpty() ? QStringLiteral("Nothing was copied.")
+                                                        : s->ui.lastMessage());
     return printAdded(*s, newID);
 }
 

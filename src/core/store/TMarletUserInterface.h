@@ -3,6 +3,7 @@
 #include "TMarletItem.h"
 
 #include <QString>
+#include <QStringList>
 
 // Message boxes of the four kinds the program uses.
 enum class TMessageKind
@@ -54,6 +55,31 @@ public:
     virtual bool configureOptions(TMarletOptions& options) = 0;
     // Offers one local file for upload to a blog (a dropped file list becomes uploads, not items).
     virtual void uploadFile(const QString& filePath) = 0;
+};
+
+// The store's questions answered without a display, for command-line tools, benchmarks and
+// tests: a box with only OK answers OK, every question answers No; messages are recorded, no
+// window opens, and files offered for upload are collected.
+class TMarletHeadlessUserInterface : public TMarletUserInterface
+{
+public:
+    TMessageResult messageBox(TMessageKind, const QString& text, TMessageButtons buttons) override
+    {
+        messages << text;
+        return buttons == TMessageButtons::OK ? TMessageResult::OK : TMessageResult::No;
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    bool editHTMLItem(QString&, QString&) override { return false; }
+    bool editItemProperties(TItemTable, int) override { return false; }
+    bool editStyles() override { return false; }
+    bool configureOptions(TMarletOptions&) override { return false; }
+    void uploadFile(const QString& filePath) override { uploads << filePath; }
+
+    QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
+
+    QStringList messages;
+    QStringList uploads;
 };
 
 // Counts the nesting of beginBusy/endBusy for an implementation and calls the hooks only when

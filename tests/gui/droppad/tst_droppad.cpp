@@ -23,27 +23,6 @@
 
 namespace {
 
-// The main program's side of the drop folder, as far as the intake needs one.
-class FakeUi : public TMarletUserInterface
-{
-public:
-    TMessageResult messageBox(TMessageKind, const QString& text, TMessageButtons) override
-    {
-        messages << text;
-        return TMessageResult::OK;
-    }
-    void beginBusy() override {}
-    void endBusy() override {}
-    bool editHTMLItem(QString&, QString&) override { return false; }
-    bool editItemProperties(TItemTable, int) override { return false; }
-    bool editStyles() override { return false; }
-    bool configureOptions(TMarletOptions&) override { return false; }
-    void uploadFile(const QString& path) override { uploads << path; }
-
-    QStringList messages;
-    QStringList uploads;
-};
-
 // A drop pad installed in a temporary folder, with its beeps and error messages recorded.
 struct Pad
 {
@@ -283,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(files.first().endsWith(QLatin1String(".mcp")));
 
         // The main program, installed in the same folder, takes the package in.
-        FakeUi ui;
+        TMarletHeadlessUserInterface ui;
         TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(pad.app), &ui);
         store.OpenDatabase();
         TMRT_PackageIntake intake(store, pad.app);
