@@ -468,10 +468,9 @@ void TMRTHTMLEdit::loadFromFile(const QString& path, int timeoutMs)
   if (!fi.exists() || !fi.isFile())
     throw EMarletError(QStringLiteral("File Not found."));
   loadUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
-  if (!waitUntilReady(timeoutMs)) {
-    stop();
-    throw EMarletError(QStringLiteral("The document did not finish loading within %1 seconds.").arg(timeoutMs / 1000));
-  }
+  if (!waitUntilReady(timeoutMs))
+    throw EEditLoadTimeout(QStringLiteral("The document did not finish loading within %1 seconds.")
+                               .arg(QString::number(timeoutMs / 1000.0, 'g', 3)));
   if (!m_loadOk)
     throw EMarletError(QStringLiteral("Cannot load %1.").arg(QDir::toNativeSeparators(path)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EMarletError.h"
 #include "TMRTEditTypes.h"
 
 #include <QHash>
@@ -12,6 +13,14 @@
 
 class QPrinter;
 class TMRTEditBridge;
+
+// A load that did not finish in the time given; the document stays as far as it got and goes
+// on loading.
+class EEditLoadTimeout : public EMarletError
+{
+public:
+  using EMarletError::EMarletError;
+};
 
 // The WYSIWYG HTML editing control: a web page in design mode driven by the engine's editing
 // commands through our bridge script. The document's own scripts never run and its links never
@@ -34,8 +43,8 @@ public:
   void setDocumentHTML(const QString& html);
   // The whole document as it would be published: no editing attributes, nothing of ours.
   QString documentHTML();
-  // Loads a file; waits until it is shown or timeoutMs passed. Throws EMarletError on failure
-  // (the time-out has its own message).
+  // Loads a file; waits until it is shown or timeoutMs passed. Throws EMarletError on failure,
+  // EEditLoadTimeout (with its own message) when the time ran out.
   void loadFromFile(const QString& path, int timeoutMs = 5000);
   // Writes the document HTML; 8-bit (the declared or Windows-1252 code page) when every
   // character fits, UTF-8 with a byte order mark otherwise. Throws EMarletError.
@@ -43,6 +52,8 @@ public:
   bool isModified();
   void clearModified();
   bool isBusy() const { return m_busy; }
+  // True once the loaded document's page has reported its state.
+  bool hasState() const { return m_bridgeReady && !m_busy; }
   // Stops a load in progress.
   void stopLoading();
   // Waits, dispatching events, until the document is loaded and the bridge has answered.

@@ -29,6 +29,9 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QWidgetAction>
 #include <QVBoxLayout>
 
 namespace {
@@ -413,8 +416,10 @@ void Tdlg_MRTHTMLEditor::createToolbars(QVBoxLayout* layout)
   m_fontName->setToolTip(QStringLiteral("Font Name"));
   m_fontName->setMaxVisibleItems(12);
   m_fontName->setFixedWidth(122);
-  m_fontName->setEditText(QStringLiteral("Arial"));
+  // The font's own entry first: on a system without Arial the box would otherwise show the
+  // substitute's name instead of the initial text.
   m_fontName->setCurrentFont(QFont(QStringLiteral("Arial")));
+  m_fontName->setEditText(QStringLiteral("Arial"));
   m_fontSize = new QComboBox(fontBar);
   m_fontSize->setObjectName(QStringLiteral("dxBarFontSizeCombo"));
   m_fontSize->setToolTip(QStringLiteral("Font Size"));
@@ -457,14 +462,60 @@ void Tdlg_MRTHTMLEditor::createToolbars(QVBoxLayout* layout)
     }
     UpdateFont(m_fontColor);
   });
-  // The colour menu entry mirrors the box's custom-colour button.
-  auto* colorAction = new QAction(QStringLiteral("Font Color..."), this);
-  connect(colorAction, &QAction::triggered, this, [this] {
-    m_fontColor->setCurrentIndex(m_fontColor->count() - 1);
-    Q_EMIT m_fontColor->activated(m_fontColor->count() - 1);
-  });
-  m_fontMenu->addAction(colorAction);
+  // The Font menu carries the three boxes too. A widget lives in one place only, so the menu has
+  // boxes of its own: they take the toolbar boxes' values and states each time the menu opens,
+  // and a value chosen in one of them goes through the toolbar box, as if chosen there.
+  m_menuFontName = new QFontComboBox(this);
+  m_menuFontName->setObjectName(QStringLiteral("mnuFontNameCombo"));
+  m_menuFontName->setMaxVisibleItems(12);
+  m_menuFontSize = new QComboBox(this);
+  m_menuFontSize->setObjectName(QStringLiteral("mnuFontSizeCombo"));
+  m_menuFontSize->setEditable(true);
+  m_menuFontSize->setInsertPolicy(QComboBox::NoInsert);
+  m_menuFontColor = new QComboBox(this);
+  m_menuFontColor->setObjectName(QStringLiteral("mnuColorCombo"));
+  for (QComboBox* box : {static_cast<QComboBox*>(m_menuFontName), m_menuFontSize, m_menuFontColor}) {
+    auto* holder = new QWidgetAction(this);
+    holder->setDefaultWidget(box);
+    m_fontMenu->addAction(holder);
+  }
   m_fontMenu->addSeparator();
+  connect(m_fontMenu, &QMenu::aboutToShow, this, [this] {
+    const QSignalBlocker b1(m_menuFontName), b2(m_menuFontSize), b3(m_menuFontColor);
+    m_menuFontName->setCurrentFont(m_fontName->currentFont());
+    m_menuFontName->setEditText(m_fontName->currentText());
+    m_menuFontSize->clear();
+    for (int i = 0; i < m_fontSize->count(); ++i)
+      m_menuFontSize->addItem(m_fontSize->itemText(i));
+    m_menuFontSize->setCurrentText(m_fontSize->currentText());
+    m_menuFontColor->clear();
+    for (int i = 0; i < m_fontColor->count(); ++i) {
+      m_menuFontColor->addItem(m_fontColor->itemIcon(i), m_fontColor->itemText(i), m_fontColor->itemData(i));
+      m_menuFontColor->setItemData(i, m_fontColor->itemData(i, Qt::ToolTipRole), Qt::ToolTipRole);
+    }
+    m_menuFontColor->setCurrentIndex(m_fontColor->currentIndex());
+    m_menuFontName->setEnabled(m_fontName->isEnabled());
+    m_menuFontSize->setEnabled(m_fontSize->isEnabled());
+    m_menuFontColor->setEnabled(m_fontColor->isEnabled());
+  });
+  connect(m_menuFontName, &QComboBox::activated, this, [this] {
+    m_fontMenu->close();
+    m_fontName->setCurrentFont(m_menuFontName->currentFont());
+    m_fontName->setEditText(m_menuFontName->currentText());
+    UpdateFont(m_fontName);
+  });
+  auto sizeChosen = [this] {
+    m_fontMenu->close();
+    m_fontSize->setCurrentText(m_menuFontSize->currentText());
+    UpdateFont(m_fontSize);
+  };
+  connect(m_menuFontSize, &QComboBox::activated, this, sizeChosen);
+  connect(m_menuFontSize->lineEdit(), &QLineEdit::returnPressed, this, sizeChosen);
+  connect(m_menuFontColor, &QComboBox::activated, this, [this](int index) {
+    m_fontMenu->close();
+    m_fontColor->setCurrentIndex(index);
+    Q_EMIT m_fontColor->activated(index);
+  });
   m_fontMenu->addAction(a("act_FontSelect"));
 
   QToolBar* formatBar = bar("dxBarFormat", "Format Bar");
@@ -506,6 +557,17 @@ void Tdlg_MRTHTMLEditor::showEvent(QShowEvent* event)
   RefreshPublishers();
   m_pages->setCurrentWidget(m_pageWysiwyg);
   m_edit->setFocus();
+}
+
+void Tdlg_MRTHTMLEditor::keyPressEvent(QKeyEvent* event)
+{
+  // The window is left by its save command, Close or the close box only: Escape would throw
+  // the edits away without a word.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void Tdlg_MRTHTMLEditor::closeEvent(QCloseEvent* event)
@@ -647,15 +709,17 @@ void Tdlg_MRTHTMLEditor::ProfEditorDisplayChanged()
   if (Updating)
     return;
   Updating = true;
-  if (!e->fontName().isEmpty()) {
-    m_fontName->setCurrentFont(QFont(e->fontName()));
+  // Once the page has reported, the boxes show what it reports, also nothing (no selection): a
+  // value left over from an earlier selection would be taken for the current one.
+  if (e->hasState()) {
+    if (!e->fontName().isEmpty())
+      m_fontName->setCurrentFont(QFont(e->fontName()));
     m_fontName->setEditText(e->fontName());
     // A long name shows from its start.
     if (m_fontName->lineEdit())
       m_fontName->lineEdit()->setCursorPosition(0);
+    m_fontSize->setCurrentText(e->fontSize() > 0 ? QString::number(e->fontSize()) : QString());
   }
-  if (e->fontSize() > 0)
-    m_fontSize->setCurrentText(QString::number(e->fontSize()));
   const QColor c = e->foreColor().isValid() ? e->foreColor() : QColor(Qt::black);
   int at = m_fontColor->findData(c);
   if (at < 0) {

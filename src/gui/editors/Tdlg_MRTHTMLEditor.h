@@ -41,6 +41,8 @@ public:
   static void setTitlePrompt(TTitlePrompt prompt);
 
   TMRTHTMLEdit* DHTMLEdit() const { return m_edit; }
+  // How long LoadDocument waits for the control (5 seconds).
+  void setLoadTimeout(int ms) { m_loadTimeoutMs = ms; }
   QString DocumentFile() const { return m_documentFile; }
   QAction* action(const QString& name) const;
 
@@ -69,6 +71,7 @@ public:
 protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   static TTitlePrompt& titlePromptFn();
@@ -100,6 +103,9 @@ private:
   TMRTCheckComboBox* m_categories = nullptr;
   QMenu* m_serverMenu = nullptr;
   QMenu* m_fontMenu = nullptr;
+  QFontComboBox* m_menuFontName = nullptr;
+  QComboBox* m_menuFontSize = nullptr;
+  QComboBox* m_menuFontColor = nullptr;
   class QMenuBar* m_menuBar = nullptr;
   QHash<QString, QAction*> m_actions;
   QList<QToolBar*> m_toolbars;
@@ -108,6 +114,7 @@ private:
   bool Updating = false;
   bool m_saved = false;
   bool m_printerInstalled = false;
+  int m_loadTimeoutMs = 5000;
   std::unique_ptr<TMRTSpellChecker> m_spell;
   std::unique_ptr<TMRTThesaurus> m_thesaurus;
 };

@@ -33,13 +33,6 @@ namespace {
 const QString kHtmlFilter = QStringLiteral("HTML Files (*.htm *.html)");
 const QString kRtfFilter = QStringLiteral("RTF Files (*.rtf)");
 
-QString withDefaultExtension(const QString& file, const QString& ext)
-{
-  if (file.isEmpty() || !QFileInfo(file).suffix().isEmpty())
-    return file;
-  return file + QLatin1Char('.') + ext;
-}
-
 } // namespace
 
 QString Tdlg_MRTHTMLEditor::chooseOpenHtml()
@@ -49,14 +42,13 @@ QString Tdlg_MRTHTMLEditor::chooseOpenHtml()
 
 QString Tdlg_MRTHTMLEditor::chooseSaveHtml()
 {
-  return withDefaultExtension(GetSaveFileName(this, QStringLiteral("Save To File"), m_lastDir, kHtmlFilter),
-                              QStringLiteral("htm"));
+  return GetSaveFileName(this, QStringLiteral("Save To File"), m_lastDir, kHtmlFilter, QStringLiteral("htm"));
 }
 
 QString Tdlg_MRTHTMLEditor::chooseSaveRtf()
 {
-  return withDefaultExtension(GetSaveFileName(this, QStringLiteral("Save as RTF"), QString(), kRtfFilter),
-                              QStringLiteral("rtf"));
+  // Save as RTF replaces an existing file without asking.
+  return GetSaveFileName(this, QStringLiteral("Save as RTF"), QString(), kRtfFilter, QStringLiteral("rtf"), false);
 }
 
 void Tdlg_MRTHTMLEditor::LoadDocument(const QString& fileName)
@@ -72,7 +64,11 @@ void Tdlg_MRTHTMLEditor::LoadDocument(const QString& fileName)
     return;
   }
   try {
-    m_edit->loadFromFile(fileName, 5000);
+    m_edit->loadFromFile(fileName, m_loadTimeoutMs);
+  } catch (const EEditLoadTimeout& e) {
+    // The control's own time-out: its message, and the document as far as it got (it goes on
+    // loading); the file still becomes the document's file.
+    MessageError(this, e.message());
   } catch (const EMarletError& e) {
     ClearDocument();
     MessageError(this, e.message());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QQueue>
 
 namespace ufunc_MRTMessages {
@@ -114,12 +115,25 @@ QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QStr
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                        const QString& filter)
+                        const QString& filter, const QString& defaultSuffix, bool confirmOverwrite)
 {
     QStringList files;
-    if (takeFiles(files))
-        return files.value(0);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    if (takeFiles(files)) {
+        // A queued answer stands for what the user typed; the dialog would add the suffix.
+        QString file = files.value(0);
+        if (!file.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += QLatin1Char('.') + defaultSuffix;
+        return file;
+    }
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)

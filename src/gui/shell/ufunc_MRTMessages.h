@@ -42,8 +42,12 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
                         const QString& filter = QString());
 QStringList GetOpenFileNames(QWidget* parent, const QString& caption,
                              const QString& dir = QString(), const QString& filter = QString());
+// A name typed without an extension gets `defaultSuffix` before the overwrite question, so the
+// question is asked about the file that will really be written; `confirmOverwrite` false writes
+// over an existing file without asking.
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
-                        const QString& filter = QString());
+                        const QString& filter = QString(), const QString& defaultSuffix = QString(),
+                        bool confirmOverwrite = true);
 QString GetExistingDirectory(QWidget* parent, const QString& caption,
                              const QString& dir = QString());
 

@@ -10,6 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QFile>
+#include <QDir>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -30,6 +37,7 @@ private Q_SLOTS:
     void embedFormRefusesCloseWhileBusy();
     void aboutFillsVersionLabels();
     void queuedMessageAnswers();
+    void saveDialogSuffixAndOverwrite();
 };
 
 void tst_ShellBases::fillActionHints_data()
@@ -220,6 +228,52 @@ void tst_ShellBases::queuedMessageAnswers()
     QCOMPARE(ShownMessages().size(), 1);
     QCOMPARE(ShownMessages().at(0).kind, MessageKind::Confirmation);
     QCOMPARE(ShownMessages().at(0).text, QStringLiteral("Sure?"));
+}
+
+void tst_ShellBases::saveDialogSuffixAndOverwrite()
+{
+    using namespace ufunc_MRTMessages;
+    QTemporaryDir dir;
+    for (const char* name : {"page.htm", "page.rtf"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    // Types "page" into the save dialog and presses Save; reports any question that follows and
+    // answers it No, which leaves the dialog open to be cancelled.
+    QString question;
+    auto typeAndSave = [&question] {
+        QTimer::singleShot(50, [&question] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("page"));
+            QTimer::singleShot(300, [&question, dialog] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    question = box->text();
+                    box->button(QMessageBox::No)->click();
+                    QTimer::singleShot(50, dialog, &QDialog::reject);
+                }
+            });
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+    };
+    const QString filter = QStringLiteral("HTML Files (*.htm *.html)");
+    typeAndSave();
+    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("Save"), dir.path(), filter, QStringLiteral("htm")), QString());
+    // The question names the file with its suffix: the one that would be overwritten.
+    QVERIFY2(question.contains(QLatin1String("page.htm")), qPrintable(question));
+
+    question.clear();
+    typeAndSave();
+    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("Save"), dir.path(), QStringLiteral("RTF Files (*.rtf)"),
+                             QStringLiteral("rtf"), false),
+             QDir(dir.path()).filePath(QStringLiteral("page.rtf")));
+    QVERIFY(question.isEmpty());
+
+    // A queued answer gets the suffix the dialog would add.
+    QueueFileAnswer({dir.filePath(QStringLiteral("other"))});
+    QCOMPARE(GetSaveFileName(nullptr, QString(), QString(), filter, QStringLiteral("htm")),
+             dir.filePath(QStringLiteral("other.htm")));
 }
 
 QTEST_MAIN(tst_ShellBases)

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidgetAction>
 #include <QToolButton>
 #include <QToolBar>
 
@@ -93,6 +94,7 @@ private Q_SLOTS:
   void alignmentTogglesOff();
   void fontSizeBoxFallsBackToEight();
   void fontDialogAppliesOnlyChanges();
+  void fontMenuBoxes();
   void linkAndImageDialogs();
   void documentOutIsClean();
   void contentScriptsDoNotRun();
@@ -105,6 +107,7 @@ private Q_SLOTS:
   void colorBoxEmptyShowsNoColor();
   void loadRefusals_data();
   void loadRefusals();
+  void loadTimeoutKeepsDocument();
   void saveToFileAndRtf();
   void commandStatesFollowPage();
   void toolbarsFitTheirRows();
@@ -112,6 +115,7 @@ private Q_SLOTS:
   void spellCheckChangesWord();
   void thesaurusReplacesSelectedWord();
   void editItemContentSaveAndCancel();
+  void escapeDoesNotCloseEditor();
 
   void publish();
 
@@ -254,6 +258,33 @@ void tst_editor::fontDialogAppliesOnlyChanges()
   QCOMPARE(bodyOf(edit()), QStringLiteral("<p>some text</p>"));
   // A new size is applied, and nothing else.
   run([](QDialog* dlg) { dlg->findChild<QComboBox*>(QStringLiteral("cxcb_FontSize"))->setCurrentText(QStringLiteral("24")); });
+  QCOMPARE(bodyOf(edit()), QStringLiteral("<p><font size=\"6\">some text</font></p>"));
+}
+
+void tst_editor::fontMenuBoxes()
+{
+  // Edit > Font holds the name, size and colour boxes, then "Select Font...": the menu's boxes
+  // show the toolbar's values and a size chosen there is applied like one chosen on the toolbar.
+  load(QStringLiteral("<p>some text</p>"));
+  selectAll(edit());
+  QTRY_VERIFY(m_editor->findChild<QComboBox*>(QStringLiteral("dxBarFontSizeCombo"))->isEnabled());
+  QMenu* fontMenu = nullptr;
+  for (QMenu* m : m_editor->findChildren<QMenu*>())
+    if (m->title() == QLatin1String("Font"))
+      fontMenu = m;
+  QVERIFY(fontMenu);
+  const auto entries = fontMenu->actions();
+  QCOMPARE(entries.size(), 5);
+  for (int i = 0; i < 3; ++i)
+    QVERIFY(qobject_cast<QWidgetAction*>(entries[i]));
+  QVERIFY(entries[3]->isSeparator());
+  QCOMPARE(entries[4], m_editor->action(QStringLiteral("act_FontSelect")));
+  Q_EMIT fontMenu->aboutToShow();
+  auto* size = m_editor->findChild<QComboBox*>(QStringLiteral("mnuFontSizeCombo"));
+  QCOMPARE(size->currentText(), m_editor->findChild<QComboBox*>(QStringLiteral("dxBarFontSizeCombo"))->currentText());
+  QVERIFY(size->isEnabled());
+  size->setCurrentText(QStringLiteral("24"));
+  Q_EMIT size->activated(size->currentIndex());
   QCOMPARE(bodyOf(edit()), QStringLiteral("<p><font size=\"6\">some text</font></p>"));
 }
 
@@ -509,6 +540,27 @@ void tst_editor::loadRefusals()
   }
 }
 
+void tst_editor::loadTimeoutKeepsDocument()
+{
+  // The control's time-out is reported, but the document is not cleared: it goes on loading
+  // and the file becomes the document's file.
+  load(QStringLiteral("<p>before</p>"));
+  const QString path = m_dir.filePath(QStringLiteral("slow.htm"));
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("<html><body><p>from the slow file</p></body></html>");
+  f.close();
+  m_editor->setLoadTimeout(0);
+  m_editor->LoadDocument(path);
+  m_editor->setLoadTimeout(5000);
+  QCOMPARE(ShownMessages().size(), 1);
+  QVERIFY2(ShownMessages().first().text.startsWith(QLatin1String("The document did not finish loading within")),
+           qPrintable(ShownMessages().first().text));
+  QCOMPARE(m_editor->DocumentFile(), QFileInfo(path).absoluteFilePath());
+  QVERIFY(edit()->waitUntilReady());
+  QVERIFY(bodyOf(edit()).contains(QLatin1String("from the slow file")));
+}
+
 void tst_editor::saveToFileAndRtf()
 {
   load(QStringLiteral("<p>caf\u00e9 <b>bold</b> \u4e2d</p>"));
@@ -653,6 +705,27 @@ void tst_editor::editItemContentSaveAndCancel()
   QVERIFY2(html.contains(QLatin1String("<html><head></head><body><p><b>body</b></p></body></html>")), qPrintable(html));
   // Nothing stays in the hidden window.
   QVERIFY(!bodyOf(edit()).contains(QLatin1String("body</")));
+  m_editor->show();
+}
+
+void tst_editor::escapeDoesNotCloseEditor()
+{
+  m_editor->hide();
+  QString title = QStringLiteral("Item");
+  QString html = QStringLiteral("<p>body</p>");
+  bool stillOpen = false;
+  whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
+    auto* titleBox = ed->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"));
+    titleBox->setText(QStringLiteral("Changed"));
+    QTest::keyClick(titleBox, Qt::Key_Escape);
+    QTest::keyClick(ed, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    stillOpen = ed->isVisible();
+    ed->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+  });
+  QVERIFY(m_editor->EditItemContent(title, html));
+  QVERIFY(stillOpen);
+  QCOMPARE(title, QStringLiteral("Changed"));
   m_editor->show();
 }
 
