@@ -1,7 +1,23 @@
 #include "TMRTColorComboBox.h"
 
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QPixmap>
+
+namespace {
+
+TMRTColorComboBox::TColorPicker& colorPicker()
+{
+  static TMRTColorComboBox::TColorPicker picker;
+  return picker;
+}
+
+} // namespace
+
+void TMRTColorComboBox::setColorPicker(TColorPicker picker)
+{
+  colorPicker() = std::move(picker);
+}
 
 TMRTColorComboBox::TMRTColorComboBox(QWidget* parent)
   : QComboBox(parent)
@@ -14,7 +30,18 @@ TMRTColorComboBox::TMRTColorComboBox(QWidget* parent)
     pm.fill(QColor::fromString(name));
     addItem(QIcon(pm), name, QColor::fromString(name));
   }
-  connect(this, &QComboBox::activated, this, [this](int index) { setColor(itemData(index).value<QColor>()); });
+  addItem(customColorText());
+  connect(this, &QComboBox::activated, this, [this](int index) {
+    if (index == count() - 1) {
+      const QColor initial = m_color.isValid() ? m_color : QColor(Qt::white);
+      const QColor picked = colorPicker() ? colorPicker()(this, initial)
+                                          : QColorDialog::getColor(initial, this, customColorText().chopped(3));
+      // Cancelling the chooser keeps the value the box had.
+      setColor(picked.isValid() ? picked : m_color);
+      return;
+    }
+    setColor(itemData(index).value<QColor>());
+  });
   connect(lineEdit(), &QLineEdit::editingFinished, this, &TMRTColorComboBox::takeText);
   showValue();
 }
@@ -28,6 +55,10 @@ void TMRTColorComboBox::setColor(const QColor& color)
 void TMRTColorComboBox::takeText()
 {
   const QString t = currentText().trimmed();
+  if (t == customColorText()) {
+    showValue();
+    return;
+  }
   if (t.isEmpty() || t == noColorText()) {
     setColor(QColor());
     return;

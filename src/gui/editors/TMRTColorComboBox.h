@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QComboBox>
 
-// A colour box: the X11 colour names in their list order, the value shown in hexadecimal, any
-// other colour typed as hexadecimal, and "Color not selected" for no colour. An emptied box
-// goes back to no colour.
+#include <functional>
+
+// A colour box: the X11 colour names in the order of the list browsers took over (alphabetical),
+// the value shown in hexadecimal, any other colour typed as hexadecimal or picked with the last
+// entry, "Custom Color...", and "Color not selected" for no colour. An emptied box goes back to
+// no colour.
 class TMRTColorComboBox : public QComboBox
 {
   Q_OBJECT
@@ -14,6 +17,10 @@ public:
   explicit TMRTColorComboBox(QWidget* parent = nullptr);
 
   static QString noColorText() { return QStringLiteral("Color not selected"); }
+  static QString customColorText() { return QStringLiteral("Custom Color..."); }
+  // Asks for a colour when "Custom Color..." is chosen; replaceable for tests.
+  using TColorPicker = std::function<QColor(QWidget* parent, const QColor& initial)>;
+  static void setColorPicker(TColorPicker picker);
   // Invalid: no colour.
   QColor color() const { return m_color; }
   void setColor(const QColor& color);

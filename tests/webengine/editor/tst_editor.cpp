@@ -500,6 +500,18 @@ void tst_editor::colorBoxEmptyShowsNoColor()
   QVERIFY(!box.color().isValid());
   QCOMPARE(box.currentText(), QStringLiteral("Color not selected"));
   QVERIFY(box.findText(QStringLiteral("aliceblue")) > 0);
+  // The last entry picks any colour; cancelling the chooser keeps the value.
+  QColor answer(QStringLiteral("#0a0b0c"));
+  TMRTColorComboBox::setColorPicker([&answer](QWidget*, const QColor&) { return answer; });
+  const int custom = box.count() - 1;
+  QCOMPARE(box.itemText(custom), QStringLiteral("Custom Color..."));
+  Q_EMIT box.activated(custom);
+  QCOMPARE(box.color(), QColor(QStringLiteral("#0a0b0c")));
+  QCOMPARE(box.currentText(), QStringLiteral("#0A0B0C"));
+  answer = QColor();
+  Q_EMIT box.activated(custom);
+  QCOMPARE(box.color(), QColor(QStringLiteral("#0a0b0c")));
+  TMRTColorComboBox::setColorPicker({});
 }
 
 void tst_editor::loadRefusals_data()
