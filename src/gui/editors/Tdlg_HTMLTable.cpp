@@ -157,7 +157,7 @@ Tdlg_HTMLTable::Tdlg_HTMLTable(QWidget* parent)
 
   auto pick = [this](QLineEdit* target) {
     const QString file = ufunc_MRTMessages::GetOpenFileName(this, QStringLiteral("Picture"), QString(),
-                                                            QStringLiteral("Pictures (*.jpg *.png *.gif)"));
+                                                            QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif"));
     if (!file.isEmpty())
       target->setText(file);
   };

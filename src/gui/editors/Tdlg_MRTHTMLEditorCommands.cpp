@@ -30,8 +30,8 @@ using namespace ufunc_MRTMessages;
 
 namespace {
 
-const QString kHtmlFilter = QStringLiteral("HTML Files (*.htm *.html)");
-const QString kRtfFilter = QStringLiteral("RTF Files (*.rtf)");
+const QString kHtmlFilter = QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html");
+const QString kRtfFilter = QStringLiteral("RTF Files (*.rtf)|*.rtf");
 
 } // namespace
 

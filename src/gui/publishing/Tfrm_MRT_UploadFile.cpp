@@ -39,19 +39,6 @@ QString fileNamePart(const QString& path)
     return path.mid(cut + 1);
 }
 
-// The file dialog takes Qt's filter form; the entries are those of the "a|b|c|d" list.
-QString qtFilterOf(const QString& pipeFilter)
-{
-    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
-    return filters.join(QStringLiteral(";;"));
-}
-
 } // namespace
 
 Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(TMRTBlogManager& blog, QWidget* parent)
@@ -228,7 +215,7 @@ void Tfrm_MRT_UploadFile::PublishersChange()
 void Tfrm_MRT_UploadFile::BrowseLocalFile()
 {
     const QString chosen = ufunc_MRTMessages::GetOpenFileName(
-        this, tr("Local File"), cxbe_LocalFile->text(), qtFilterOf(FileFilter()));
+        this, tr("Local File"), cxbe_LocalFile->text(), FileFilter());
     if (!chosen.isEmpty())
         cxbe_LocalFile->setText(chosen);
 }

@@ -96,13 +96,60 @@ QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
     return show(parent, MessageKind::Confirmation, text, title, buttons, QMessageBox::No);
 }
 
+QString QtFileFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" stands for every file, also those without an extension.
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        // The dialog takes the patterns from the last parentheses and, with the details hidden,
+        // shows the rest: the description exactly as written.
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+// A file dialog on a filter in either form; descriptions of the "description|patterns" form are
+// shown as written.
+void prepareDialog(QFileDialog& dialog, const QString& filter)
+{
+    if (filter.contains(QLatin1Char('|'))) {
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        dialog.setNameFilters(QtFileFilter(filter).split(QStringLiteral(";;")));
+    } else if (!filter.isEmpty()) {
+        dialog.setNameFilters(filter.split(QStringLiteral(";;")));
+    }
+}
+
+QStringList runOpenDialog(QWidget* parent, const QString& caption, const QString& dir,
+                          const QString& filter, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(parent, caption, dir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(mode);
+    prepareDialog(dialog, filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+} // namespace
+
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter)
 {
     QStringList files;
     if (takeFiles(files))
         return files.value(0);
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return runOpenDialog(parent, caption, dir, filter, QFileDialog::ExistingFile).value(0);
 }
 
 QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
@@ -111,7 +158,7 @@ QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QStr
     QStringList files;
     if (takeFiles(files))
         return files;
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    return runOpenDialog(parent, caption, dir, filter, QFileDialog::ExistingFiles);
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
@@ -125,7 +172,8 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
             file += QLatin1Char('.') + defaultSuffix;
         return file;
     }
-    QFileDialog dialog(parent, caption, dir, filter);
+    QFileDialog dialog(parent, caption, dir);
+    prepareDialog(dialog, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!defaultSuffix.isEmpty())

@@ -38,6 +38,10 @@ QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
                                            const QString& title = QString());
 
 // File dialogs; an empty result (or empty list) means the user cancelled.
+// File dialogs. A filter is either Qt's form ("HTML Files (*.htm *.html);;...") or the
+// "description|patterns|description|patterns" form, whose patterns are separated by ';' and
+// whose descriptions are shown exactly as written.
+QString QtFileFilter(const QString& filter);
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
                         const QString& filter = QString());
 QStringList GetOpenFileNames(QWidget* parent, const QString& caption,

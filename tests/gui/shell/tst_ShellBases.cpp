@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QFile>
 #include <QDir>
@@ -38,6 +39,9 @@ private Q_SLOTS:
     void aboutFillsVersionLabels();
     void queuedMessageAnswers();
     void saveDialogSuffixAndOverwrite();
+    void fileFilterForms_data();
+    void fileFilterForms();
+    void fileDialogShowsDescriptionsAsWritten();
 };
 
 void tst_ShellBases::fillActionHints_data()
@@ -274,6 +278,47 @@ void tst_ShellBases::saveDialogSuffixAndOverwrite()
     QueueFileAnswer({dir.filePath(QStringLiteral("other"))});
     QCOMPARE(GetSaveFileName(nullptr, QString(), QString(), filter, QStringLiteral("htm")),
              dir.filePath(QStringLiteral("other.htm")));
+}
+
+void tst_ShellBases::fileFilterForms_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("qt");
+    QTest::newRow("Qt form unchanged") << QStringLiteral("HTML Files (*.htm *.html)")
+                                       << QStringLiteral("HTML Files (*.htm *.html)");
+    QTest::newRow("one pair") << QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html")
+                              << QStringLiteral("HTML Files (*.htm;*.html) (*.htm *.html)");
+    QTest::newRow("patterns as description")
+        << QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif")
+        << QStringLiteral("*.jpg;*.png;*.gif (*.jpg *.png *.gif)");
+    QTest::newRow("several, all files") << QStringLiteral("Images (*.gif, *.jpg)|*.gif;*.jpg|All Files (*.*)|*.*")
+                                        << QStringLiteral("Images (*.gif, *.jpg) (*.gif *.jpg);;All Files (*.*) (*)");
+}
+
+void tst_ShellBases::fileFilterForms()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, qt);
+    QCOMPARE(ufunc_MRTMessages::QtFileFilter(filter), qt);
+}
+
+void tst_ShellBases::fileDialogShowsDescriptionsAsWritten()
+{
+    QStringList shown;
+    QTimer::singleShot(50, [&shown] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            shown << types->itemText(i);
+        dialog->reject();
+    });
+    QTemporaryDir dir;
+    QCOMPARE(ufunc_MRTMessages::GetOpenFileName(nullptr, QStringLiteral("Open"), dir.path(),
+                                                QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*")),
+             QString());
+    QCOMPARE(shown, (QStringList{QStringLiteral("HTML Files (*.htm;*.html)"), QStringLiteral("All Files (*.*)")}));
 }
 
 QTEST_MAIN(tst_ShellBases)
