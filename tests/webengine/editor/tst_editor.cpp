@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -109,6 +110,7 @@ private Q_SLOTS:
   void loadRefusals();
   void loadTimeoutKeepsDocument();
   void saveToFileAndRtf();
+  void printsDocument();
   void commandStatesFollowPage();
   void toolbarsFitTheirRows();
   void toolbarFollowsSelection();
@@ -598,6 +600,22 @@ void tst_editor::saveToFileAndRtf()
   const QByteArray rtfBytes = r.readAll();
   QVERIFY(rtfBytes.startsWith("{\\rtf"));
   QVERIFY(rtfBytes.contains("bold"));
+}
+
+void tst_editor::printsDocument()
+{
+  // The document goes to the printer whole; a PDF printer stands in for a real one.
+  load(QStringLiteral("<p>printed text</p>"));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
+  printer.setOutputFileName(pdf);
+  QVERIFY(edit()->printTo(&printer));
+  QFile f(pdf);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  QVERIFY(bytes.startsWith("%PDF"));
+  QVERIFY(bytes.size() > 1000);
 }
 
 void tst_editor::commandStatesFollowPage()
