@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -247,6 +248,17 @@ void tst_MainWindow::firstStartLayoutAndDefaults()
     QCOMPARE(pages->tabText(2), QStringLiteral("Blog Manager"));
     QCOMPARE(w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0), 325);
     QCOMPARE(w.findChild<QSplitter*>(QStringLiteral("spl_LibraryWorkPad"))->sizes().value(0), 230);
+    // All six menus fit the menu bar at the first start's left width, "&Help" included.
+    auto* menuBar = w.findChild<QMenuBar*>(QStringLiteral("dxBar_MainMenu"));
+    QVERIFY(menuBar);
+    const QList<QAction*> menus = menuBar->actions();
+    QCOMPARE(menus.size(), 6);
+    for (QAction* menu : menus)
+        QVERIFY2(!menuBar->actionGeometry(menu).isEmpty() &&
+                     menuBar->rect().contains(menuBar->actionGeometry(menu)),
+                 qPrintable(menu->text()));
+    auto* more = menuBar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(!more || !more->isVisible());
 
     // One top-level folder; neither pane marked; the empty WorkPad shows the quick information.
     TMRTLibraryModel* library = w.libraryModel();
