@@ -1,31 +1,8 @@
+#include "TCliRunner.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
-
-namespace {
-
-struct CliResult
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-CliResult runCli(const QStringList& args, const QByteArray& input = QByteArray())
-{
-    QProcess p;
-    p.start(QStringLiteral(MARLET_BIN_DIR "/marlet-cli"), args);
-    if (!p.waitForStarted())
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
-
-} // namespace
 
 class TestHtmlCli : public QObject
 {
@@ -69,15 +46,15 @@ void TestHtmlCli::filters()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, input);
-    const CliResult r = runCli(args, input);
+    const TCliResult r = RunMarletCli(args, input);
     QCOMPARE(r.exitCode, 0);
     QTEST(r.out, "expected");
 }
 
 void TestHtmlCli::preview()
 {
-    const CliResult r =
-        runCli({QStringLiteral("html"), QStringLiteral("preview")}, "<p>Hello <b>world</b></p>");
+    const TCliResult r =
+        RunMarletCli({QStringLiteral("html"), QStringLiteral("preview")}, "<p>Hello <b>world</b></p>");
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value(QStringLiteral("preview")).toString(), QStringLiteral("Hello world"));
@@ -86,7 +63,7 @@ void TestHtmlCli::preview()
 
 void TestHtmlCli::urlParse()
 {
-    const CliResult r = runCli({QStringLiteral("url"), QStringLiteral("parse"),
+    const TCliResult r = RunMarletCli({QStringLiteral("url"), QStringLiteral("parse"),
                                 QStringLiteral("http://h.org/a/p.htm?x=1#t")});
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
@@ -103,8 +80,8 @@ void TestHtmlCli::urlParse()
 
 void TestHtmlCli::urlResolve()
 {
-    const CliResult r =
-        runCli({QStringLiteral("url"), QStringLiteral("resolve"),
+    const TCliResult r =
+        RunMarletCli({QStringLiteral("url"), QStringLiteral("resolve"),
                 QStringLiteral("http://h.org/a/b/p.htm"), QStringLiteral("../x.gif")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("http://h.org/a/x.gif\n"));
@@ -112,14 +89,14 @@ void TestHtmlCli::urlResolve()
 
 void TestHtmlCli::errors()
 {
-    QCOMPARE(runCli({QStringLiteral("url"), QStringLiteral("resolve"), QStringLiteral("http://h/")})
+    QCOMPARE(RunMarletCli({QStringLiteral("url"), QStringLiteral("resolve"), QStringLiteral("http://h/")})
                  .exitCode,
              2);
-    QCOMPARE(runCli({QStringLiteral("html"), QStringLiteral("to-text"), QStringLiteral("extra")})
+    QCOMPARE(RunMarletCli({QStringLiteral("html"), QStringLiteral("to-text"), QStringLiteral("extra")})
                  .exitCode,
              2);
-    const CliResult bad =
-        runCli({QStringLiteral("html"), QStringLiteral("to-text")}, QByteArray("\xFF\xFE"));
+    const TCliResult bad =
+        RunMarletCli({QStringLiteral("html"), QStringLiteral("to-text")}, QByteArray("\xFF\xFE"));
     QCOMPARE(bad.exitCode, 1);
     QVERIFY(bad.out.isEmpty());
     QVERIFY(bad.err.contains("UTF-8"));

@@ -1,3 +1,4 @@
+#include "TCliRunner.h"
 #include "TMarletStore.h"
 
 #include <QDir>
@@ -5,32 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-struct CliResult
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
-
-CliResult runCli(const QStringList& args, const QByteArray& input = QByteArray())
-{
-    QProcess p;
-    p.start(QStringLiteral(MARLET_BIN_DIR "/marlet-cli"), args);
-    if (!p.waitForStarted())
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
-}
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
@@ -70,7 +49,7 @@ private Q_SLOTS:
     void dropResults()
     {
         QFETCH(QStringList, args);
-        const CliResult r = runCli(QStringList{QStringLiteral("drop")} + args);
+        const TCliResult r = RunMarletCli(QStringList{QStringLiteral("drop")} + args);
         QCOMPARE(r.exitCode, 0);
         const QJsonObject o = r.json();
         QTEST(o.value(QStringLiteral("ItemType")).toInt(), "type");
@@ -88,7 +67,7 @@ private Q_SLOTS:
         const QString app = dir.path();
 
         // Rich text and clipboard HTML: the fragment with absolute addresses.
-        const CliResult r = runCli({QStringLiteral("--app-folder"), app, QStringLiteral("drop"),
+        const TCliResult r = RunMarletCli({QStringLiteral("--app-folder"), app, QStringLiteral("drop"),
                                     QStringLiteral("--html"), html, QStringLiteral("--source-url"),
                                     QStringLiteral("http://s.org/d/p.html"),
                                     QStringLiteral("--rtf"), rtf, QStringLiteral("--package")});
@@ -107,7 +86,7 @@ private Q_SLOTS:
         const QString file = drop.value(QStringLiteral("PackageFile")).toString();
         QVERIFY(file.startsWith(app + QStringLiteral("/DropData/{")) &&
                 file.endsWith(QLatin1String("}.mcp")));
-        const CliResult read = runCli({QStringLiteral("package"), QStringLiteral("read"), file});
+        const TCliResult read = RunMarletCli({QStringLiteral("package"), QStringLiteral("read"), file});
         QCOMPARE(read.exitCode, 0);
         const QJsonObject back = read.json();
         for (const char* field :
@@ -116,8 +95,8 @@ private Q_SLOTS:
         QCOMPARE(back.value(QStringLiteral("SecondStreamLength")).toInt(), 0);
 
         // The same data as a picture drag.
-        const CliResult image =
-            runCli({QStringLiteral("drop"), QStringLiteral("--image"), QStringLiteral("--html"),
+        const TCliResult image =
+            RunMarletCli({QStringLiteral("drop"), QStringLiteral("--image"), QStringLiteral("--html"),
                     html, QStringLiteral("--source-url"), QStringLiteral("http://s.org/d/p.html")});
         QCOMPARE(image.exitCode, 0);
         QCOMPARE(image.json().value(QStringLiteral("ItemType")).toInt(), 4);
@@ -127,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(image.json().value(QStringLiteral("PreviewText")).toString(),
                  QStringLiteral("Cat"));
 
-        const CliResult bare = runCli({QStringLiteral("drop"), QStringLiteral("--image")});
+        const TCliResult bare = RunMarletCli({QStringLiteral("drop"), QStringLiteral("--image")});
         QCOMPARE(bare.exitCode, 1);
         QVERIFY(bare.err.contains("Embedded bitmaps not currently supported."));
     }
@@ -136,8 +115,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("p.mcp"));
-        const CliResult w =
-            runCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"),
+        const TCliResult w =
+            RunMarletCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"),
                     out, QStringLiteral("--type"), QStringLiteral("-1"), QStringLiteral("--title"),
                     QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
                     QStringLiteral("2024-05-06T12:00:00")});
@@ -150,22 +129,22 @@ private Q_SLOTS:
                                                "Caf\xC3\xA9",
                                                10));
         const QJsonObject back =
-            runCli({QStringLiteral("package"), QStringLiteral("read"), out}).json();
+            RunMarletCli({QStringLiteral("package"), QStringLiteral("read"), out}).json();
         QCOMPARE(back.value(QStringLiteral("Title")).toString(), QStringLiteral("Caf\u00e9"));
         QCOMPARE(back.value(QStringLiteral("PackageDate")).toString(),
                  QStringLiteral("2024-05-06T12:00:00.000"));
 
         const QString bad = writeFile(dir, QStringLiteral("bad.mcp"), bytes.left(30));
-        QCOMPARE(runCli({QStringLiteral("package"), QStringLiteral("read"), bad}).exitCode, 1);
+        QCOMPARE(RunMarletCli({QStringLiteral("package"), QStringLiteral("read"), bad}).exitCode, 1);
     }
 
     void rtfConversions()
     {
-        const CliResult html = runCli({QStringLiteral("rtf"), QStringLiteral("to-html")},
+        const TCliResult html = RunMarletCli({QStringLiteral("rtf"), QStringLiteral("to-html")},
                                       "{\\rtf1\\ansi {\\b caf\\'e9}\\par}");
         QCOMPARE(html.exitCode, 0);
         QCOMPARE(html.out, QByteArray("<p><b>caf\xC3\xA9</b></p>\r\n"));
-        const CliResult rtf = runCli({QStringLiteral("rtf"), QStringLiteral("from-html")},
+        const TCliResult rtf = RunMarletCli({QStringLiteral("rtf"), QStringLiteral("from-html")},
                                      "<p><b>caf\xC3\xA9</b></p>");
         QCOMPARE(rtf.exitCode, 0);
         QVERIFY(rtf.out.startsWith("{\\rtf1"));
@@ -182,7 +161,7 @@ private Q_SLOTS:
                 app +
                 QStringLiteral("/DropData/{0000000%1-0000-0000-0000-000000000000}.mcp").arg(i);
             QCOMPARE(
-                runCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"),
+                RunMarletCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"),
                         out, QStringLiteral("--type"), QStringLiteral("1"),
                         QStringLiteral("--title"), QStringLiteral("link %1").arg(i),
                         QStringLiteral("--item-url"), QStringLiteral("http://a.org/%1").arg(i)})
@@ -192,7 +171,7 @@ private Q_SLOTS:
         const QString damaged = writeFile(dir, QStringLiteral("DropData/damaged.mcp"),
                                           "\x06\x03"
                                           "abc");
-        const CliResult r = runCli({QStringLiteral("--app-folder"), app, QStringLiteral("workpad"),
+        const TCliResult r = RunMarletCli({QStringLiteral("--app-folder"), app, QStringLiteral("workpad"),
                                     QStringLiteral("import")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json().value(QStringLiteral("TakenIn")).toArray().size(), 3);

@@ -1,53 +1,26 @@
 #include "tst_Publishing.h"
 
+#include "TCliRunner.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
 #include "TXmlRpcRequest.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct TCliRun
+// Runs marlet-cli on an installation folder; the password, if any, comes from the environment.
+TCliResult runCli(const QString& appFolder, const QStringList& args, const QString& password = QString())
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    QJsonValue json() const
-    {
-        const QJsonDocument d = QJsonDocument::fromJson(out);
-        return d.isArray() ? QJsonValue(d.array()) : QJsonValue(d.object());
-    }
-};
-
-// Runs marlet-cli while this thread's event loop keeps serving in-process test servers.
-TCliRun runCli(const QString& appFolder, const QStringList& args,
-               const QString& password = QString())
-{
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("MARLET_BLOG_PASSWORD"));
     if (!password.isEmpty())
         env.insert(QStringLiteral("MARLET_BLOG_PASSWORD"), password);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MARLET_BIN_DIR "/marlet-cli"),
-            QStringList{QStringLiteral("--app-folder"), appFolder} + args);
-    TCliRun r;
-    if (!p.waitForStarted(30000))
-        return r;
-    QDeadlineTimer deadline(120000);
-    while (p.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(20);
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return RunMarletCli(QStringList{QStringLiteral("--app-folder"), appFolder} + args, QByteArray(), env);
 }
 
 } // namespace
@@ -70,7 +43,7 @@ void TestPublishing::cliAgainstLocalServers()
         "<?xml version=\"1.0\"?><methodResponse><params><param><value>"
         "<struct><member><name>userid</name><value><int>7</int></value></member>"
         "</struct></value></param></params></methodResponse>"));
-    TCliRun r =
+    TCliResult r =
         runCli(app.path(),
                QStringList{QStringLiteral("blog"), QStringLiteral("call"),
                            QStringLiteral("mt.getRecentPostTitles"),
@@ -80,7 +53,7 @@ void TestPublishing::cliAgainstLocalServers()
                            QStringLiteral("--endpoint"), QStringLiteral("/rpc"),
                            QStringLiteral("--user"), QStringLiteral("u")});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.json().toObject().value(QStringLiteral("userid")).toInt(), 7);
+    QCOMPARE(r.json().value(QStringLiteral("userid")).toInt(), 7);
     TXmlRpcRequest expected(QStringLiteral("mt.getRecentPostTitles"));
     expected.addString(QStringLiteral("1"));
     expected.addString(QStringLiteral("a&b"));
@@ -110,7 +83,7 @@ void TestPublishing::cliAgainstLocalServers()
                                direct);
     QCOMPARE(r.exitCode, 0);
     const QString id =
-        QString::number(r.json().toObject().value(QStringLiteral("UniqueID")).toInt());
+        QString::number(r.json().value(QStringLiteral("UniqueID")).toInt());
     QVERIFY(!r.out.contains("secret"));
 
     QFile content(app.filePath(QStringLiteral("post.html")));
@@ -122,7 +95,7 @@ void TestPublishing::cliAgainstLocalServers()
                 id, QStringLiteral("--title"), QStringLiteral("Hello"), QStringLiteral("--content"),
                 content.fileName(), QStringLiteral("--category"), QStringLiteral("Web & Design!")});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.json().toObject().value(QStringLiteral("postid")).toString(), QStringLiteral("1"));
+    QCOMPARE(r.json().value(QStringLiteral("postid")).toString(), QStringLiteral("1"));
     const QJsonObject post =
         server.state().value(QStringLiteral("posts")).toArray().at(0).toObject();
     QCOMPARE(post.value(QStringLiteral("content")).toString(), QStringLiteral("<p>Caf&#233;</p>"));
@@ -132,16 +105,16 @@ void TestPublishing::cliAgainstLocalServers()
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("recent"),
                             QStringLiteral("--publisher"), id});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.json().toArray().at(0).toObject().value(QStringLiteral("title")).toString(),
+    QCOMPARE(r.document().array().at(0).toObject().value(QStringLiteral("title")).toString(),
              QStringLiteral("Hello"));
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("categories"),
                             QStringLiteral("--publisher"), id});
-    QCOMPARE(r.json().toArray(),
+    QCOMPARE(r.document().array(),
              (QJsonArray{QStringLiteral("Main Page"), QStringLiteral("Web Design")}));
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("upload"), pw.fileName(),
                             QStringLiteral("--remote-name"), QStringLiteral("a.txt"),
                             QStringLiteral("--publisher"), id});
-    QCOMPARE(r.json().toObject().value(QStringLiteral("url")).toString(),
+    QCOMPARE(r.json().value(QStringLiteral("url")).toString(),
              server.baseAddress() + QStringLiteral("/media/a.txt"));
     r = runCli(app.path(),
                QStringList{QStringLiteral("blog"), QStringLiteral("delete"), QStringLiteral("1")} +
@@ -154,7 +127,7 @@ void TestPublishing::cliAgainstLocalServers()
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("discover"),
                             server.baseAddress() + QStringLiteral("/")});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.json().toObject().value(QStringLiteral("EndPoint")).toString(),
+    QCOMPARE(r.json().value(QStringLiteral("EndPoint")).toString(),
              QStringLiteral("/xmlrpc"));
-    QCOMPARE(r.json().toObject().value(QStringLiteral("Code")).toInt(), 2);
+    QCOMPARE(r.json().value(QStringLiteral("Code")).toInt(), 2);
 }

@@ -1,7 +1,8 @@
+#include "TCliRunner.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,17 +16,13 @@ private:
 
     QJsonDocument run(const QStringList& args, int expectedExit = 0)
     {
-        QProcess p;
-        p.start(QStringLiteral(MARLET_BIN_DIR "/marlet-cli"),
-                QStringList({QStringLiteral("--app-folder"), m_dir.path()}) + args);
-        if (!p.waitForFinished(60000))
-            return QJsonDocument();
-        const QByteArray out = p.readAllStandardOutput();
-        if (p.exitCode() != expectedExit) {
-            qWarning() << args << p.exitCode() << out << p.readAllStandardError();
+        const TCliResult r =
+            RunMarletCli(QStringList({QStringLiteral("--app-folder"), m_dir.path()}) + args);
+        if (r.exitCode != expectedExit) {
+            qWarning() << args << r.exitCode << r.out << r.err;
             return QJsonDocument();
         }
-        return QJsonDocument::fromJson(out);
+        return r.document();
     }
 
     QString titles(const QJsonDocument& doc)
