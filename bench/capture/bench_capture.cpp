@@ -1,5 +1,6 @@
 // Figures of the capture path: package intake, drop conversion, RTF reading and the memory a
 // large package needs while it is read.
+#include "BenchMemory.h"
 #include "TDropMimeAdapter.h"
 #include "TMRT_ContentPackager.h"
 #include "TMarletStore.h"
@@ -15,8 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
 
@@ -96,17 +95,6 @@ void BM_RtfToHtml1MB(benchmark::State& state)
 }
 BENCHMARK(BM_RtfToHtml1MB)->Unit(benchmark::kMillisecond);
 
-long residentKB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
 // Peak memory while a package with 50 MB of content is loaded and read, against its size. The
 // file is written in pieces so that writing it does not raise the peak itself.
 void BM_Read50MBPackage(benchmark::State& state)
@@ -130,23 +118,19 @@ void BM_Read50MBPackage(benchmark::State& state)
             out.write(chunk);
         out.write(QByteArray("\x02\x00", 2));
     }
-    {
-        // Start the peak count afresh.
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-    }
-    const long before = residentKB();
+    BenchMemory::ResetPeak();
+    const qint64 before = BenchMemory::ResidentBytes();
     for (auto _ : state) {
         TMRT_ContentPackager reader(app);
         if (!reader.LoadPackage(file))
             state.SkipWithError("package not read");
         benchmark::DoNotOptimize(reader.fields().Content.size());
     }
-    const long after = residentKB();
+    const qint64 growth = BenchMemory::PeakResidentBytes() - before;
     const double size = double(QFile(file).size());
     state.counters["package_MB"] = size / 1048576.0;
-    state.counters["peak_growth_MB"] = double(after - before) / 1024.0;
-    state.counters["peak_growth_x_size"] = double(after - before) * 1024.0 / size;
+    state.counters["peak_growth_MB"] = double(growth) / 1048576.0;
+    state.counters["peak_growth_x_size"] = double(growth) / size;
 }
 BENCHMARK(BM_Read50MBPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,5 +1,6 @@
 // Reading a large metaWeblog.getRecentPosts answer (against Python's xmlrpc.client.loads on the
 // same bytes, measured in the same run) and the peak memory of uploading a 50 MB file.
+#include "BenchMemory.h"
 #include "TMRTBlogManager.h"
 #include "TTestBlogServer.h"
 #include "TXmlRpcReader.h"
@@ -110,36 +111,6 @@ void BM_PythonXmlRpcLoads(benchmark::State& state)
 }
 BENCHMARK(BM_PythonXmlRpcLoads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Resident memory high-water mark in bytes (Linux); resetPeak() starts a new measurement.
-qint64 peakRss()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-qint64 currentRss()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void BM_Upload50MB(benchmark::State& state)
 {
     const qint64 size = 50LL * 1024 * 1024;
@@ -169,15 +140,15 @@ void BM_Upload50MB(benchmark::State& state)
     manager.TimeoutSeconds = 600;
     qint64 peakDelta = 0, peak = 0;
     for (auto _ : state) {
-        const qint64 before = currentRss();
-        resetPeak();
+        const qint64 before = BenchMemory::ResidentBytes();
+        BenchMemory::ResetPeak();
         QString url;
         if (!manager.UploadFile(QStringLiteral("1"), QStringLiteral("big.bin"), url,
                                 file.fileName())) {
             state.SkipWithError("upload failed");
             return;
         }
-        peak = peakRss();
+        peak = BenchMemory::PeakResidentBytes();
         peakDelta = std::max(peakDelta, peak - before);
     }
     state.counters["file_MB"] = double(size) / (1024.0 * 1024.0);
