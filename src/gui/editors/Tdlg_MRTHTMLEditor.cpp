@@ -463,58 +463,49 @@ void Tdlg_MRTHTMLEditor::createToolbars(QVBoxLayout* layout)
     UpdateFont(m_fontColor);
   });
   // The Font menu carries the three boxes too. A widget lives in one place only, so the menu has
-  // boxes of its own: they take the toolbar boxes' values and states each time the menu opens,
-  // and a value chosen in one of them goes through the toolbar box, as if chosen there.
-  m_menuFontName = new QFontComboBox(this);
-  m_menuFontName->setObjectName(QStringLiteral("mnuFontNameCombo"));
-  m_menuFontName->setMaxVisibleItems(12);
-  m_menuFontSize = new QComboBox(this);
-  m_menuFontSize->setObjectName(QStringLiteral("mnuFontSizeCombo"));
-  m_menuFontSize->setEditable(true);
-  m_menuFontSize->setInsertPolicy(QComboBox::NoInsert);
-  m_menuFontColor = new QComboBox(this);
-  m_menuFontColor->setObjectName(QStringLiteral("mnuColorCombo"));
-  for (QComboBox* box : {static_cast<QComboBox*>(m_menuFontName), m_menuFontSize, m_menuFontColor}) {
+  // boxes of its own on the toolbar boxes' lists (one font list, custom colours in both); they
+  // take the toolbar boxes' values and states each time the menu opens, and a value chosen in
+  // one of them goes through the toolbar box, as if chosen there.
+  const std::pair<QComboBox*, const char*> mirrors[] = {
+    {m_fontName, "mnuFontNameCombo"}, {m_fontSize, "mnuFontSizeCombo"}, {m_fontColor, "mnuColorCombo"}};
+  for (const auto& [source, name] : mirrors) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setModel(source->model());
+    box->setEditable(source->isEditable());
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(source->maxVisibleItems());
     auto* holder = new QWidgetAction(this);
     holder->setDefaultWidget(box);
     m_fontMenu->addAction(holder);
+    m_menuBoxes.append(qMakePair(source, box));
+    connect(box, &QComboBox::activated, this, [this, source, box](int index) {
+      m_fontMenu->close();
+      if (source == m_fontColor) {
+        m_fontColor->setCurrentIndex(index);
+        Q_EMIT m_fontColor->activated(index);
+        return;
+      }
+      source->setCurrentIndex(index);
+      source->setEditText(box->currentText());
+      UpdateFont(source);
+    });
+    if (box->lineEdit())
+      connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, source, box] {
+        m_fontMenu->close();
+        source->setEditText(box->currentText());
+        UpdateFont(source);
+      });
   }
   m_fontMenu->addSeparator();
   connect(m_fontMenu, &QMenu::aboutToShow, this, [this] {
-    const QSignalBlocker b1(m_menuFontName), b2(m_menuFontSize), b3(m_menuFontColor);
-    m_menuFontName->setCurrentFont(m_fontName->currentFont());
-    m_menuFontName->setEditText(m_fontName->currentText());
-    m_menuFontSize->clear();
-    for (int i = 0; i < m_fontSize->count(); ++i)
-      m_menuFontSize->addItem(m_fontSize->itemText(i));
-    m_menuFontSize->setCurrentText(m_fontSize->currentText());
-    m_menuFontColor->clear();
-    for (int i = 0; i < m_fontColor->count(); ++i) {
-      m_menuFontColor->addItem(m_fontColor->itemIcon(i), m_fontColor->itemText(i), m_fontColor->itemData(i));
-      m_menuFontColor->setItemData(i, m_fontColor->itemData(i, Qt::ToolTipRole), Qt::ToolTipRole);
+    for (const auto& [source, box] : std::as_const(m_menuBoxes)) {
+      const QSignalBlocker block(box);
+      box->setCurrentIndex(source->currentIndex());
+      if (box->isEditable())
+        box->setEditText(source->currentText());
+      box->setEnabled(source->isEnabled());
     }
-    m_menuFontColor->setCurrentIndex(m_fontColor->currentIndex());
-    m_menuFontName->setEnabled(m_fontName->isEnabled());
-    m_menuFontSize->setEnabled(m_fontSize->isEnabled());
-    m_menuFontColor->setEnabled(m_fontColor->isEnabled());
-  });
-  connect(m_menuFontName, &QComboBox::activated, this, [this] {
-    m_fontMenu->close();
-    m_fontName->setCurrentFont(m_menuFontName->currentFont());
-    m_fontName->setEditText(m_menuFontName->currentText());
-    UpdateFont(m_fontName);
-  });
-  auto sizeChosen = [this] {
-    m_fontMenu->close();
-    m_fontSize->setCurrentText(m_menuFontSize->currentText());
-    UpdateFont(m_fontSize);
-  };
-  connect(m_menuFontSize, &QComboBox::activated, this, sizeChosen);
-  connect(m_menuFontSize->lineEdit(), &QLineEdit::returnPressed, this, sizeChosen);
-  connect(m_menuFontColor, &QComboBox::activated, this, [this](int index) {
-    m_fontMenu->close();
-    m_fontColor->setCurrentIndex(index);
-    Q_EMIT m_fontColor->activated(index);
   });
   m_fontMenu->addAction(a("act_FontSelect"));
 

@@ -103,9 +103,8 @@ private:
   TMRTCheckComboBox* m_categories = nullptr;
   QMenu* m_serverMenu = nullptr;
   QMenu* m_fontMenu = nullptr;
-  QFontComboBox* m_menuFontName = nullptr;
-  QComboBox* m_menuFontSize = nullptr;
-  QComboBox* m_menuFontColor = nullptr;
+  // The Font menu's boxes, each with the toolbar box whose list it shows.
+  QList<QPair<QComboBox*, QComboBox*>> m_menuBoxes;
   class QMenuBar* m_menuBar = nullptr;
   QHash<QString, QAction*> m_actions;
   QList<QToolBar*> m_toolbars;
