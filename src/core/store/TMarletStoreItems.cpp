@@ -11,21 +11,6 @@ QString tableName(TItemTable table)
     return table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
 }
 
-QString dateText(const QDateTime& value)
-{
-    return value.isValid() ? value.toString(Qt::ISODateWithMs) : QString();
-}
-
-QDateTime dateValue(const QString& text)
-{
-    if (text.isEmpty())
-        return QDateTime();
-    QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!value.isValid())
-        value = QDateTime::fromString(text, Qt::ISODate);
-    return value;
-}
-
 // Column order of every item query: the shared columns, then those of the table.
 QString itemColumns(TItemTable table, bool withContent)
 {
@@ -46,8 +31,8 @@ TMarletItem readItem(TSQLiteStatement& st, TItemTable table)
     TMarletItem item;
     item.UniqueID = int(st.columnInt(0));
     item.ItemType = st.isNull(1) ? TItemType::None : int(st.columnInt(1));
-    item.CreationDate = dateValue(st.columnText(2));
-    item.ModifiedDate = dateValue(st.columnText(3));
+    item.CreationDate = TMarletFormats::parseStoredDateTime(st.columnText(2));
+    item.ModifiedDate = TMarletFormats::parseStoredDateTime(st.columnText(3));
     item.Title = st.columnText(4);
     item.ItemURL = st.columnText(5);
     item.SourceURL = st.columnText(6);
@@ -75,8 +60,8 @@ void bindItem(TSQLiteStatement& st, const TMarletItem& item)
 {
     st.bind(1, item.UniqueID)
         .bind(2, item.ItemType)
-        .bind(3, dateText(item.CreationDate))
-        .bind(4, dateText(item.ModifiedDate))
+        .bind(3, TMarletFormats::storedDateTime(item.CreationDate))
+        .bind(4, TMarletFormats::storedDateTime(item.ModifiedDate))
         .bind(5, item.Title)
         .bind(6, item.ItemURL)
         .bind(7, item.SourceURL)
@@ -273,7 +258,7 @@ void TMarletStore::SetItemTitle(TItemTable table, int uniqueID, const QString& t
         QStringLiteral("UPDATE %1 SET Title = ?2, ModifiedDate = ?3%2 WHERE UniqueID = ?1")
             .arg(tableName(table),
                  table == TItemTable::WorkPad ? QStringLiteral(", IsModified = 1") : QString()));
-    st.bind(1, uniqueID).bind(2, title).bind(3, dateText(QDateTime::currentDateTime()));
+    st.bind(1, uniqueID).bind(2, title).bind(3, TMarletFormats::storedDateTime(QDateTime::currentDateTime()));
     st.exec();
     if (m_db.changes() == 0)
         throw EMarletError(
@@ -373,7 +358,7 @@ void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
         QStringLiteral("UPDATE Library SET ParentID = ?2, ModifiedDate = ?3 WHERE UniqueID = ?1"));
     st.bind(1, uniqueID)
         .bind(2, newParentID)
-        .bind(3, dateText(QDateTime::currentDateTime()))
+        .bind(3, TMarletFormats::storedDateTime(QDateTime::currentDateTime()))
         .exec();
     Q_EMIT libraryChanged();
 }

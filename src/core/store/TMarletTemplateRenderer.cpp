@@ -61,4 +61,19 @@ QString formatDateTime(const QDateTime& value)
     return formatDate(value.date()) + QLatin1Char(' ') + formatTime(value.time());
 }
 
+QString storedDateTime(const QDateTime& value)
+{
+    return value.isValid() ? value.toString(Qt::ISODateWithMs) : QString();
+}
+
+QDateTime parseStoredDateTime(const QString& text)
+{
+    if (text.isEmpty())
+        return QDateTime();
+    QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!value.isValid())
+        value = QDateTime::fromString(text, Qt::ISODate);
+    return value;
+}
+
 } // namespace TMarletFormats

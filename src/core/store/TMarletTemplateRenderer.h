@@ -25,4 +25,9 @@ QString formatDate(const QDate& date);
 QString formatTime(const QTime& time);
 // Date, a blank and time; an invalid value gives the empty text.
 QString formatDateTime(const QDateTime& value);
+
+// How the item tables keep dates: ISO 8601 with milliseconds; an invalid value is kept as the
+// empty text, and reading accepts the form without milliseconds too.
+QString storedDateTime(const QDateTime& value);
+QDateTime parseStoredDateTime(const QString& text);
 } // namespace TMarletFormats

@@ -19,16 +19,6 @@ QString firstLine(const QString& text)
     return line;
 }
 
-QDateTime dateValue(const QString& text)
-{
-    if (text.isEmpty())
-        return QDateTime();
-    QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!value.isValid())
-        value = QDateTime::fromString(text, Qt::ISODate);
-    return value;
-}
-
 // The grid's columns only: no HTML content, blobs or whole memos are read for a list row.
 QString gridRowQuery(TItemTable table)
 {
@@ -86,8 +76,8 @@ void TMRTSearchResultModel::readRows(const QList<int>& uniqueIDs, QList<TMarletI
             item.Categories = st.columnText(7);
             item.AutoGeneratePreview = int(st.columnInt(8));
             item.ShowIMGAsAnchor = int(st.columnInt(9));
-            item.CreationDate = dateValue(st.columnText(10));
-            item.ModifiedDate = dateValue(st.columnText(11));
+            item.CreationDate = TMarletFormats::parseStoredDateTime(st.columnText(10));
+            item.ModifiedDate = TMarletFormats::parseStoredDateTime(st.columnText(11));
             item.Comments = st.columnText(12);
         }
         into.append(item);
