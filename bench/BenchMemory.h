@@ -14,7 +14,8 @@ inline qint64 statusValue(const char* key)
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
+            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() *
+                   1024;
     return 0;
 }
 

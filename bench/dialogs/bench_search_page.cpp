@@ -37,7 +37,8 @@ TBenchWorld& world()
         TBenchWorld made;
         made.folder = QDir::tempPath() + QStringLiteral("/marlet-bench-search-page");
         const bool fresh = !QFile::exists(made.folder + QStringLiteral("/Data"));
-        made.store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(made.folder));
+        made.store =
+            std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(made.folder));
         made.store->OpenDatabase();
         if (fresh || made.store->LibraryItems().size() < kItems) {
             const int folder = made.store->LibraryItems().first().UniqueID;
@@ -47,15 +48,18 @@ TBenchWorld& world()
                 // No type 2: dropped files become uploads, not rows.
                 static const int types[] = {1, 3, 4, 3};
                 v.ItemType = types[i % 4];
-                v.Title = QStringLiteral("%1 %2 %3")
-                              .arg(QLatin1String(kWords[i % 12]), QLatin1String(kWords[(i / 12) % 12]),
-                                   i % 100 == 0 ? QStringLiteral("blog") : QString::number(i));
+                v.Title =
+                    QStringLiteral("%1 %2 %3")
+                        .arg(QLatin1String(kWords[i % 12]), QLatin1String(kWords[(i / 12) % 12]),
+                             i % 100 == 0 ? QStringLiteral("blog") : QString::number(i));
                 v.ItemURL = QStringLiteral("http://example.com/item/%1").arg(i);
                 v.SourceURL = QStringLiteral("http://example.com/source/%1").arg(i % 500);
                 v.PreviewText = v.Title + QStringLiteral(" preview text");
                 v.KeyWords = QLatin1String(kWords[(i / 7) % 12]);
-                v.Comments = QStringLiteral("comment on %1").arg(QLatin1String(kWords[(i / 3) % 12]));
-                v.Content = QByteArrayLiteral("<HTML><HEAD></HEAD><BODY>some body text</BODY></HTML>");
+                v.Comments =
+                    QStringLiteral("comment on %1").arg(QLatin1String(kWords[(i / 3) % 12]));
+                v.Content =
+                    QByteArrayLiteral("<HTML><HEAD></HEAD><BODY>some body text</BODY></HTML>");
                 made.store->AddLibraryItem(folder, v);
             }
             transaction.commit();

@@ -222,7 +222,7 @@ int workpadCopyFromLibrary(cli::Context& ctx, cli::Args& args)
     const int newID = s->store->CopyToWorkPad(TItemTable::Library, position);
     if (newID == 0)
         throw cli::EFailure(s->ui.lastMessage().isEmpty() ? QStringLiteral("Nothing was copied.")
-                                                        : s->ui.lastMessage());
+                                                          : s->ui.lastMessage());
     return printAdded(*s, newID);
 }
 

@@ -9,14 +9,23 @@
 
 namespace cli {
 
-EUsage::EUsage(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-QString EUsage::message() const { return m_message; }
+EUsage::EUsage(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+QString EUsage::message() const
+{
+    return m_message;
+}
 
 EFailure::EFailure(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
-QString EFailure::message() const { return m_message; }
+QString EFailure::message() const
+{
+    return m_message;
+}
 
 Args::Args(QStringList args) : m_args(std::move(args)), m_used(m_args.size(), false) {}
 
@@ -153,7 +162,10 @@ bool registerCommands(const QList<Command>& commands)
     return true;
 }
 
-const QList<Command>& commands() { return registry(); }
+const QList<Command>& commands()
+{
+    return registry();
+}
 
 QByteArray readStdin()
 {
@@ -177,7 +189,10 @@ void writeStdout(const QByteArray& bytes)
     std::fflush(stdout);
 }
 
-void writeStdout(const QString& text) { writeStdout(text.toUtf8()); }
+void writeStdout(const QString& text)
+{
+    writeStdout(text.toUtf8());
+}
 
 void printJson(const QJsonValue& value)
 {
@@ -187,7 +202,8 @@ void printJson(const QJsonValue& value)
     else if (value.isArray())
         out = QJsonDocument(value.toArray()).toJson(QJsonDocument::Indented);
     else
-        out = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + '\n';
+        out = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1) +
+              '\n';
     writeStdout(out);
 }
 

@@ -30,7 +30,9 @@ void printHelp(FILE* f, const QString& prefix)
     for (const cli::Command& c : list) {
         if (!prefix.isEmpty() && c.name != prefix && !c.name.startsWith(prefix + QLatin1Char(' ')))
             continue;
-        printLine(f, QStringLiteral("  %1 %2").arg(c.name, c.usage).trimmed().prepend(QStringLiteral("  ")));
+        printLine(
+            f,
+            QStringLiteral("  %1 %2").arg(c.name, c.usage).trimmed().prepend(QStringLiteral("  ")));
         printLine(f, QStringLiteral("        ") + c.summary);
     }
 }
@@ -96,7 +98,8 @@ int main(int argc, char** argv)
                 printHelp(args.size() == 1 ? stderr : stdout, prefix);
                 return args.size() == 1 ? 2 : 0;
             }
-            throw cli::EUsage(QStringLiteral("unknown command: %1").arg(args.join(QLatin1Char(' '))));
+            throw cli::EUsage(
+                QStringLiteral("unknown command: %1").arg(args.join(QLatin1Char(' '))));
         }
         cli::Args commandArgs(args.mid(bestWords));
         if (commandArgs.helpRequested()) {

@@ -234,8 +234,7 @@ TDropInputs FromMimeData(const QMimeData& mime)
         // only text/html would otherwise drop as an empty item, so give it the same text form.
         if (in.Text.UnicodeText.isEmpty())
             in.Text.UnicodeText = ufunc_HTML::HTMLToText(html);
-    }
-    else if (!in.Text.UnicodeText.isEmpty())
+    } else if (!in.Text.UnicodeText.isEmpty())
         in.Text.AnsiText = UnicodeToAnsiText(in.Text.UnicodeText);
     const QByteArray rtf =
         firstOf(mime, {QStringLiteral("text/rtf"), QStringLiteral("text/richtext"),

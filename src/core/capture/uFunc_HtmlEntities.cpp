@@ -69,7 +69,8 @@ QString DecodeCharacterReferences(QStringView text, TEntityLookup named)
             const QStringView name = text.mid(i + 1, semi - i - 1);
             if (name.startsWith(QLatin1Char('#'))) {
                 bool ok = false;
-                const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+                const bool hex =
+                    name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
                 const uint n = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
                 if (ok && n > 0 && n <= 0x10FFFF && !(n >= 0xD800 && n <= 0xDFFF))
                     code = n;

@@ -11,320 +11,357 @@
 
 namespace {
 
-const char* const kSystemFolders[] = {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts"};
+const char* const kSystemFolders[] = {"/usr/share/hunspell", "/usr/share/myspell",
+                                      "/usr/share/myspell/dicts"};
 
 struct TNamedLocale
 {
-  const char* display;
-  const char* locale;
+    const char* display;
+    const char* locale;
 };
 const TNamedLocale kNames[] = {
-  {"American", "en_US"}, {"British", "en_GB"}, {"Canadian", "en_CA"}, {"Australian", "en_AU"},
+    {"American", "en_US"},
+    {"British", "en_GB"},
+    {"Canadian", "en_CA"},
+    {"Australian", "en_AU"},
 };
 
 QString sanitizeFilePart(QString s)
 {
-  // The user name becomes part of file names; keep it inside the app folder.
-  for (QChar& c : s)
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
-      c = QLatin1Char('_');
-  while (s.startsWith(QLatin1Char('.')))
-    s.remove(0, 1);
-  return s.isEmpty() ? QStringLiteral("User") : s;
+    // The user name becomes part of file names; keep it inside the app folder.
+    for (QChar& c : s)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
+            c.unicode() < 32)
+            c = QLatin1Char('_');
+    while (s.startsWith(QLatin1Char('.')))
+        s.remove(0, 1);
+    return s.isEmpty() ? QStringLiteral("User") : s;
 }
 
 QStringList searchFolders(const QString& appFolder)
 {
-  QStringList dirs{appFolder};
-  for (const char* d : kSystemFolders)
-    dirs << QString::fromLatin1(d);
-  return dirs;
+    QStringList dirs{appFolder};
+    for (const char* d : kSystemFolders)
+        dirs << QString::fromLatin1(d);
+    return dirs;
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark(); }
-bool isApostrophe(QChar c) { return c == QLatin1Char('\'') || c == QChar(0x2019); }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+bool isApostrophe(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QChar(0x2019);
+}
 
 bool isInternetAddress(QStringView chunk)
 {
-  if (chunk.contains(u"://") || chunk.startsWith(u"www.", Qt::CaseInsensitive) ||
-      chunk.startsWith(u"mailto:", Qt::CaseInsensitive))
-    return true;
-  const qsizetype at = chunk.indexOf(u'@');
-  return at > 0 && chunk.indexOf(u'.', at) > at + 1;
+    if (chunk.contains(u"://") || chunk.startsWith(u"www.", Qt::CaseInsensitive) ||
+        chunk.startsWith(u"mailto:", Qt::CaseInsensitive))
+        return true;
+    const qsizetype at = chunk.indexOf(u'@');
+    return at > 0 && chunk.indexOf(u'.', at) > at + 1;
 }
 
 bool allCapitals(const QString& w)
 {
-  bool hasLetter = false;
-  for (QChar c : w) {
-    if (c.isLetter()) {
-      hasLetter = true;
-      if (!c.isUpper())
-        return false;
+    bool hasLetter = false;
+    for (QChar c : w) {
+        if (c.isLetter()) {
+            hasLetter = true;
+            if (!c.isUpper())
+                return false;
+        }
     }
-  }
-  return hasLetter;
+    return hasLetter;
 }
 
 bool dualCaps(const QString& w)
 {
-  if (w.size() < 3 || !w[0].isUpper() || !w[1].isUpper())
+    if (w.size() < 3 || !w[0].isUpper() || !w[1].isUpper())
+        return false;
+    for (qsizetype i = 2; i < w.size(); ++i)
+        if (w[i].isLower())
+            return true;
     return false;
-  for (qsizetype i = 2; i < w.size(); ++i)
-    if (w[i].isLower())
-      return true;
-  return false;
 }
 
 } // namespace
 
 TMRTSpellChecker::TMRTSpellChecker(const QString& appFolder, const QString& userName)
-  : m_appFolder(appFolder.endsWith(QLatin1Char('/')) || appFolder.isEmpty() ? appFolder : appFolder + QLatin1Char('/')),
-    m_userName(sanitizeFilePart(userName.isEmpty() ? currentUserName() : userName))
+    : m_appFolder(appFolder.endsWith(QLatin1Char('/')) || appFolder.isEmpty()
+                      ? appFolder
+                      : appFolder + QLatin1Char('/')),
+      m_userName(sanitizeFilePart(userName.isEmpty() ? currentUserName() : userName))
 {
-  m_options = TMRTSpellOptions::load(configFile(), m_userName);
-  loadDictionary();
+    m_options = TMRTSpellOptions::load(configFile(), m_userName);
+    loadDictionary();
 }
 
 TMRTSpellChecker::~TMRTSpellChecker() = default;
 
 QString TMRTSpellChecker::currentUserName()
 {
-  QString name = qEnvironmentVariable("USER");
-  if (name.isEmpty())
-    name = qEnvironmentVariable("USERNAME");
-  return name.isEmpty() ? QStringLiteral("User") : name;
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USERNAME");
+    return name.isEmpty() ? QStringLiteral("User") : name;
 }
 
 QString TMRTSpellChecker::dictionaryLocale(const QString& displayName)
 {
-  for (const auto& n : kNames)
-    if (displayName.compare(QLatin1String(n.display), Qt::CaseInsensitive) == 0)
-      return QString::fromLatin1(n.locale);
-  return displayName;
+    for (const auto& n : kNames)
+        if (displayName.compare(QLatin1String(n.display), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(n.locale);
+    return displayName;
 }
 
 QStringList TMRTSpellChecker::availableDictionaries(const QString& appFolder)
 {
-  QStringList names;
-  for (const QString& dir : searchFolders(appFolder)) {
-    if (dir.isEmpty())
-      continue;
-    const QStringList dics = QDir(dir).entryList({QStringLiteral("*.dic")}, QDir::Files, QDir::Name);
-    for (const QString& dic : dics) {
-      const QString base = QFileInfo(dic).completeBaseName();
-      if (!QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".aff"))))
-        continue;
-      QString display = base;
-      for (const auto& n : kNames)
-        if (base == QLatin1String(n.locale))
-          display = QString::fromLatin1(n.display);
-      if (!names.contains(display))
-        names << display;
+    QStringList names;
+    for (const QString& dir : searchFolders(appFolder)) {
+        if (dir.isEmpty())
+            continue;
+        const QStringList dics =
+            QDir(dir).entryList({QStringLiteral("*.dic")}, QDir::Files, QDir::Name);
+        for (const QString& dic : dics) {
+            const QString base = QFileInfo(dic).completeBaseName();
+            if (!QFileInfo::exists(QDir(dir).filePath(base + QStringLiteral(".aff"))))
+                continue;
+            QString display = base;
+            for (const auto& n : kNames)
+                if (base == QLatin1String(n.locale))
+                    display = QString::fromLatin1(n.display);
+            if (!names.contains(display))
+                names << display;
+        }
     }
-  }
-  return names;
+    return names;
 }
 
-QString TMRTSpellChecker::configFile() const { return m_appFolder + QStringLiteral("Spell.cfg"); }
-QString TMRTSpellChecker::userDictionaryFile() const { return m_appFolder + m_userName + QStringLiteral(".adu"); }
-QString TMRTSpellChecker::learnedFile() const { return m_appFolder + m_userName + QStringLiteral("_sp.adl"); }
+QString TMRTSpellChecker::configFile() const
+{
+    return m_appFolder + QStringLiteral("Spell.cfg");
+}
+QString TMRTSpellChecker::userDictionaryFile() const
+{
+    return m_appFolder + m_userName + QStringLiteral(".adu");
+}
+QString TMRTSpellChecker::learnedFile() const
+{
+    return m_appFolder + m_userName + QStringLiteral("_sp.adl");
+}
 
 void TMRTSpellChecker::loadDictionary()
 {
-  m_hunspell.reset();
-  m_error.clear();
-  const QString locale = dictionaryLocale(m_options.mainDictionary);
-  for (const QString& dir : searchFolders(m_appFolder)) {
-    if (dir.isEmpty())
-      continue;
-    const QString aff = QDir(dir).filePath(locale + QStringLiteral(".aff"));
-    const QString dic = QDir(dir).filePath(locale + QStringLiteral(".dic"));
-    if (QFileInfo::exists(aff) && QFileInfo::exists(dic)) {
-      m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
-      break;
+    m_hunspell.reset();
+    m_error.clear();
+    const QString locale = dictionaryLocale(m_options.mainDictionary);
+    for (const QString& dir : searchFolders(m_appFolder)) {
+        if (dir.isEmpty())
+            continue;
+        const QString aff = QDir(dir).filePath(locale + QStringLiteral(".aff"));
+        const QString dic = QDir(dir).filePath(locale + QStringLiteral(".dic"));
+        if (QFileInfo::exists(aff) && QFileInfo::exists(dic)) {
+            m_hunspell = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(),
+                                                    QFile::encodeName(dic).constData());
+            break;
+        }
     }
-  }
-  if (!m_hunspell) {
-    m_error = QStringLiteral("Main dictionary \"%1\" not found.").arg(m_options.mainDictionary);
-    return;
-  }
-  loadUserFiles();
+    if (!m_hunspell) {
+        m_error = QStringLiteral("Main dictionary \"%1\" not found.").arg(m_options.mainDictionary);
+        return;
+    }
+    loadUserFiles();
 }
 
 void TMRTSpellChecker::loadUserFiles()
 {
-  m_userWords.clear();
-  m_learned.clear();
-  QFile words(userDictionaryFile());
-  if (words.open(QIODevice::ReadOnly)) {
-    for (const QString& line : QString::fromUtf8(words.readAll()).split(QLatin1Char('\n'))) {
-      const QString w = line.trimmed();
-      if (!w.isEmpty())
-        m_userWords.insert(w);
+    m_userWords.clear();
+    m_learned.clear();
+    QFile words(userDictionaryFile());
+    if (words.open(QIODevice::ReadOnly)) {
+        for (const QString& line : QString::fromUtf8(words.readAll()).split(QLatin1Char('\n'))) {
+            const QString w = line.trimmed();
+            if (!w.isEmpty())
+                m_userWords.insert(w);
+        }
     }
-  }
-  QFile learned(learnedFile());
-  if (learned.open(QIODevice::ReadOnly)) {
-    for (const QString& line : QString::fromUtf8(learned.readAll()).split(QLatin1Char('\n'))) {
-      const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-      if (tab > 0)
-        m_learned.insert(line.left(tab), line.mid(tab + 1).trimmed());
+    QFile learned(learnedFile());
+    if (learned.open(QIODevice::ReadOnly)) {
+        for (const QString& line : QString::fromUtf8(learned.readAll()).split(QLatin1Char('\n'))) {
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+            if (tab > 0)
+                m_learned.insert(line.left(tab), line.mid(tab + 1).trimmed());
+        }
     }
-  }
 }
 
 void TMRTSpellChecker::setOptions(const TMRTSpellOptions& options)
 {
-  const bool reload = options.mainDictionary != m_options.mainDictionary;
-  m_options = options;
-  m_options.save(configFile(), m_userName);
-  if (reload)
-    loadDictionary();
+    const bool reload = options.mainDictionary != m_options.mainDictionary;
+    m_options = options;
+    m_options.save(configFile(), m_userName);
+    if (reload)
+        loadDictionary();
 }
 
 bool TMRTSpellChecker::isCorrect(const QString& word) const
 {
-  if (word.isEmpty() || m_ignored.contains(word) || m_userWords.contains(word))
-    return true;
-  if (!m_hunspell)
-    return true;
-  return m_hunspell->spell(word.toStdString());
+    if (word.isEmpty() || m_ignored.contains(word) || m_userWords.contains(word))
+        return true;
+    if (!m_hunspell)
+        return true;
+    return m_hunspell->spell(word.toStdString());
 }
 
 QStringList TMRTSpellChecker::suggestions(const QString& word) const
 {
-  QStringList out;
-  if (auto it = m_learned.constFind(word); it != m_learned.constEnd())
-    out << it.value();
-  if (m_hunspell) {
-    for (const std::string& s : m_hunspell->suggest(word.toStdString())) {
-      const QString q = QString::fromStdString(s);
-      if (!out.contains(q))
-        out << q;
+    QStringList out;
+    if (auto it = m_learned.constFind(word); it != m_learned.constEnd())
+        out << it.value();
+    if (m_hunspell) {
+        for (const std::string& s : m_hunspell->suggest(word.toStdString())) {
+            const QString q = QString::fromStdString(s);
+            if (!out.contains(q))
+                out << q;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
-void TMRTSpellChecker::ignoreAll(const QString& word) { m_ignored.insert(word); }
+void TMRTSpellChecker::ignoreAll(const QString& word)
+{
+    m_ignored.insert(word);
+}
 
 void TMRTSpellChecker::addToUserDictionary(const QString& word)
 {
-  const QString w = word.trimmed();
-  if (w.isEmpty() || m_userWords.contains(w))
-    return;
-  QFile f(userDictionaryFile());
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw EMarletError(QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
-  f.write(w.toUtf8() + '\n');
-  m_userWords.insert(w);
+    const QString w = word.trimmed();
+    if (w.isEmpty() || m_userWords.contains(w))
+        return;
+    QFile f(userDictionaryFile());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw EMarletError(
+            QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
+    f.write(w.toUtf8() + '\n');
+    m_userWords.insert(w);
 }
 
 void TMRTSpellChecker::learnReplacement(const QString& word, const QString& replacement)
 {
-  if (word.isEmpty() || word.contains(QLatin1Char('\t')) || replacement.contains(QLatin1Char('\n')))
-    return;
-  if (m_learned.value(word) == replacement)
-    return;
-  m_learned.insert(word, replacement);
-  QString text;
-  for (auto it = m_learned.cbegin(); it != m_learned.cend(); ++it)
-    text += it.key() + QLatin1Char('\t') + it.value() + QLatin1Char('\n');
-  QSaveFile f(learnedFile());
-  // Learned replacements are a convenience: a write failure must not stop the check.
-  if (f.open(QIODevice::WriteOnly)) {
-    f.write(text.toUtf8());
-    f.commit();
-  }
+    if (word.isEmpty() || word.contains(QLatin1Char('\t')) ||
+        replacement.contains(QLatin1Char('\n')))
+        return;
+    if (m_learned.value(word) == replacement)
+        return;
+    m_learned.insert(word, replacement);
+    QString text;
+    for (auto it = m_learned.cbegin(); it != m_learned.cend(); ++it)
+        text += it.key() + QLatin1Char('\t') + it.value() + QLatin1Char('\n');
+    QSaveFile f(learnedFile());
+    // Learned replacements are a convenience: a write failure must not stop the check.
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(text.toUtf8());
+        f.commit();
+    }
 }
 
-void TMRTSpellChecker::setChangeAll(const QString& word, const QString& replacement) { m_changeAll.insert(word, replacement); }
+void TMRTSpellChecker::setChangeAll(const QString& word, const QString& replacement)
+{
+    m_changeAll.insert(word, replacement);
+}
 
 std::optional<QString> TMRTSpellChecker::changeAllFor(const QString& word) const
 {
-  if (auto it = m_changeAll.constFind(word); it != m_changeAll.constEnd())
-    return it.value();
-  return std::nullopt;
+    if (auto it = m_changeAll.constFind(word); it != m_changeAll.constEnd())
+        return it.value();
+    return std::nullopt;
 }
 
 void TMRTSpellChecker::resetSession()
 {
-  m_ignored.clear();
-  m_changeAll.clear();
+    m_ignored.clear();
+    m_changeAll.clear();
 }
 
-std::optional<TMRTSpellIssue> TMRTSpellChecker::findNext(const QString& text, int from, QString* previousWord) const
+std::optional<TMRTSpellIssue> TMRTSpellChecker::findNext(const QString& text, int from,
+                                                         QString* previousWord) const
 {
-  QString prevLocal;
-  QString& prev = previousWord ? *previousWord : prevLocal;
-  const qsizetype n = text.size();
-  qsizetype i = qMax(0, from);
-  while (i < n) {
-    const QChar c = text[i];
-    // A quoted line is skipped to its end (checked where a line starts, and where the scan starts).
-    if (m_options.skipQuoted && !m_options.quoteChar.isEmpty() && (i == qMax(0, from) || text[i - 1] == QLatin1Char('\n'))) {
-      qsizetype lineStart = i;
-      while (lineStart > 0 && text[lineStart - 1] != QLatin1Char('\n'))
-        --lineStart;
-      qsizetype k = lineStart;
-      while (k < n && (text[k] == QLatin1Char(' ') || text[k] == QLatin1Char('\t')))
-        ++k;
-      if (QStringView(text).mid(k).startsWith(m_options.quoteChar)) {
-        while (i < n && text[i] != QLatin1Char('\n'))
-          ++i;
-        ++i;
-        prev.clear();
-        continue;
-      }
+    QString prevLocal;
+    QString& prev = previousWord ? *previousWord : prevLocal;
+    const qsizetype n = text.size();
+    qsizetype i = qMax(0, from);
+    while (i < n) {
+        const QChar c = text[i];
+        // A quoted line is skipped to its end (checked where a line starts, and where the scan
+        // starts).
+        if (m_options.skipQuoted && !m_options.quoteChar.isEmpty() &&
+            (i == qMax(0, from) || text[i - 1] == QLatin1Char('\n'))) {
+            qsizetype lineStart = i;
+            while (lineStart > 0 && text[lineStart - 1] != QLatin1Char('\n'))
+                --lineStart;
+            qsizetype k = lineStart;
+            while (k < n && (text[k] == QLatin1Char(' ') || text[k] == QLatin1Char('\t')))
+                ++k;
+            if (QStringView(text).mid(k).startsWith(m_options.quoteChar)) {
+                while (i < n && text[i] != QLatin1Char('\n'))
+                    ++i;
+                ++i;
+                prev.clear();
+                continue;
+            }
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        // Whitespace-delimited chunk: addresses are skipped as a whole.
+        qsizetype chunkEnd = i;
+        while (chunkEnd < n && !text[chunkEnd].isSpace())
+            ++chunkEnd;
+        if (m_options.skipInternet && isInternetAddress(QStringView(text).mid(i, chunkEnd - i))) {
+            i = chunkEnd;
+            prev.clear();
+            continue;
+        }
+        if (!isWordChar(c)) {
+            prev.clear();
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && (isWordChar(text[i]) || (isApostrophe(text[i]) && i + 1 < n &&
+                                                 isWordChar(text[i + 1]) && i > start)))
+            ++i;
+        const QString word = text.mid(start, i - start);
+        const QString before = prev;
+        prev = word;
+        bool hasDigit = false;
+        for (QChar w : word)
+            hasDigit = hasDigit || w.isDigit();
+        if (hasDigit)
+            continue;
+        TMRTSpellIssue issue;
+        issue.start = int(start);
+        issue.length = int(word.size());
+        issue.word = word;
+        if (m_options.flagRepeated && !before.isEmpty() &&
+            before.compare(word, Qt::CaseInsensitive) == 0) {
+            issue.kind = TMRTSpellIssue::Kind::Repeated;
+            return issue;
+        }
+        if (m_options.skipCapitals && allCapitals(word) && word.size() > 1)
+            continue;
+        if (m_options.flagDualCaps && dualCaps(word) && !m_ignored.contains(word)) {
+            issue.kind = TMRTSpellIssue::Kind::DualCaps;
+            return issue;
+        }
+        if (!isCorrect(word)) {
+            issue.kind = TMRTSpellIssue::Kind::Misspelt;
+            return issue;
+        }
     }
-    if (c.isSpace()) {
-      ++i;
-      continue;
-    }
-    // Whitespace-delimited chunk: addresses are skipped as a whole.
-    qsizetype chunkEnd = i;
-    while (chunkEnd < n && !text[chunkEnd].isSpace())
-      ++chunkEnd;
-    if (m_options.skipInternet && isInternetAddress(QStringView(text).mid(i, chunkEnd - i))) {
-      i = chunkEnd;
-      prev.clear();
-      continue;
-    }
-    if (!isWordChar(c)) {
-      prev.clear();
-      ++i;
-      continue;
-    }
-    const qsizetype start = i;
-    while (i < n && (isWordChar(text[i]) || (isApostrophe(text[i]) && i + 1 < n && isWordChar(text[i + 1]) && i > start)))
-      ++i;
-    const QString word = text.mid(start, i - start);
-    const QString before = prev;
-    prev = word;
-    bool hasDigit = false;
-    for (QChar w : word)
-      hasDigit = hasDigit || w.isDigit();
-    if (hasDigit)
-      continue;
-    TMRTSpellIssue issue;
-    issue.start = int(start);
-    issue.length = int(word.size());
-    issue.word = word;
-    if (m_options.flagRepeated && !before.isEmpty() && before.compare(word, Qt::CaseInsensitive) == 0) {
-      issue.kind = TMRTSpellIssue::Kind::Repeated;
-      return issue;
-    }
-    if (m_options.skipCapitals && allCapitals(word) && word.size() > 1)
-      continue;
-    if (m_options.flagDualCaps && dualCaps(word) && !m_ignored.contains(word)) {
-      issue.kind = TMRTSpellIssue::Kind::DualCaps;
-      return issue;
-    }
-    if (!isCorrect(word)) {
-      issue.kind = TMRTSpellIssue::Kind::Misspelt;
-      return issue;
-    }
-  }
-  return std::nullopt;
+    return std::nullopt;
 }

@@ -15,11 +15,16 @@ class Hunspell;
 // One finding of the interactive check: a word at [start, start+length) of the text scanned.
 struct TMRTSpellIssue
 {
-  enum class Kind { Misspelt, Repeated, DualCaps };
-  Kind kind = Kind::Misspelt;
-  int start = 0;
-  int length = 0;
-  QString word;
+    enum class Kind
+    {
+        Misspelt,
+        Repeated,
+        DualCaps
+    };
+    Kind kind = Kind::Misspelt;
+    int start = 0;
+    int length = 0;
+    QString word;
 };
 
 // Spell checker over a Hunspell main dictionary plus the user's own word list and learned
@@ -28,61 +33,63 @@ struct TMRTSpellIssue
 class TMRTSpellChecker
 {
 public:
-  // userName empty: the login name of the current user.
-  explicit TMRTSpellChecker(const QString& appFolder, const QString& userName = {});
-  ~TMRTSpellChecker();
-  TMRTSpellChecker(const TMRTSpellChecker&) = delete;
-  TMRTSpellChecker& operator=(const TMRTSpellChecker&) = delete;
+    // userName empty: the login name of the current user.
+    explicit TMRTSpellChecker(const QString& appFolder, const QString& userName = {});
+    ~TMRTSpellChecker();
+    TMRTSpellChecker(const TMRTSpellChecker&) = delete;
+    TMRTSpellChecker& operator=(const TMRTSpellChecker&) = delete;
 
-  static QString currentUserName();
-  // Display names of the main dictionaries found ("American" for en_US).
-  static QStringList availableDictionaries(const QString& appFolder);
-  // Locale file name ("en_US") for a display name; the name itself when it is not a known one.
-  static QString dictionaryLocale(const QString& displayName);
+    static QString currentUserName();
+    // Display names of the main dictionaries found ("American" for en_US).
+    static QStringList availableDictionaries(const QString& appFolder);
+    // Locale file name ("en_US") for a display name; the name itself when it is not a known one.
+    static QString dictionaryLocale(const QString& displayName);
 
-  const TMRTSpellOptions& options() const { return m_options; }
-  // Applies and stores the options; reloads the main dictionary when it changed.
-  void setOptions(const TMRTSpellOptions& options);
+    const TMRTSpellOptions& options() const { return m_options; }
+    // Applies and stores the options; reloads the main dictionary when it changed.
+    void setOptions(const TMRTSpellOptions& options);
 
-  QString configFile() const;
-  QString userDictionaryFile() const;
-  QString learnedFile() const;
-  QString userName() const { return m_userName; }
+    QString configFile() const;
+    QString userDictionaryFile() const;
+    QString learnedFile() const;
+    QString userName() const { return m_userName; }
 
-  // False when the main dictionary could not be found; errorString() says why.
-  bool isReady() const { return m_hunspell != nullptr; }
-  QString errorString() const { return m_error; }
+    // False when the main dictionary could not be found; errorString() says why.
+    bool isReady() const { return m_hunspell != nullptr; }
+    QString errorString() const { return m_error; }
 
-  bool isCorrect(const QString& word) const;
-  // Learned replacement first, then the dictionary's suggestions.
-  QStringList suggestions(const QString& word) const;
+    bool isCorrect(const QString& word) const;
+    // Learned replacement first, then the dictionary's suggestions.
+    QStringList suggestions(const QString& word) const;
 
-  void ignoreAll(const QString& word);
-  // Adds to the user's dictionary file (kept across sessions). Throws EMarletError on write failure.
-  void addToUserDictionary(const QString& word);
-  // Remembers a replacement for later suggestions (kept across sessions).
-  void learnReplacement(const QString& word, const QString& replacement);
-  void setChangeAll(const QString& word, const QString& replacement);
-  // Replacement chosen with "Change All" in this session, if any.
-  std::optional<QString> changeAllFor(const QString& word) const;
-  // Forgets "Ignore All" and "Change All" choices.
-  void resetSession();
+    void ignoreAll(const QString& word);
+    // Adds to the user's dictionary file (kept across sessions). Throws EMarletError on write
+    // failure.
+    void addToUserDictionary(const QString& word);
+    // Remembers a replacement for later suggestions (kept across sessions).
+    void learnReplacement(const QString& word, const QString& replacement);
+    void setChangeAll(const QString& word, const QString& replacement);
+    // Replacement chosen with "Change All" in this session, if any.
+    std::optional<QString> changeAllFor(const QString& word) const;
+    // Forgets "Ignore All" and "Change All" choices.
+    void resetSession();
 
-  // First issue in text at or after from, honouring the options. previousWord carries the
-  // last word seen (for repeated words) across calls and text pieces; pass the same variable.
-  std::optional<TMRTSpellIssue> findNext(const QString& text, int from, QString* previousWord) const;
+    // First issue in text at or after from, honouring the options. previousWord carries the
+    // last word seen (for repeated words) across calls and text pieces; pass the same variable.
+    std::optional<TMRTSpellIssue> findNext(const QString& text, int from,
+                                           QString* previousWord) const;
 
 private:
-  void loadDictionary();
-  void loadUserFiles();
+    void loadDictionary();
+    void loadUserFiles();
 
-  QString m_appFolder;
-  QString m_userName;
-  TMRTSpellOptions m_options;
-  std::unique_ptr<Hunspell> m_hunspell;
-  QString m_error;
-  QSet<QString> m_userWords;
-  QSet<QString> m_ignored;
-  QHash<QString, QString> m_learned;
-  QHash<QString, QString> m_changeAll;
+    QString m_appFolder;
+    QString m_userName;
+    TMRTSpellOptions m_options;
+    std::unique_ptr<Hunspell> m_hunspell;
+    QString m_error;
+    QSet<QString> m_userWords;
+    QSet<QString> m_ignored;
+    QHash<QString, QString> m_learned;
+    QHash<QString, QString> m_changeAll;
 };

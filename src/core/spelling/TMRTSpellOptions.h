@@ -6,19 +6,19 @@
 // Kept per user in "Spell.cfg" of the app folder.
 struct TMRTSpellOptions
 {
-  bool skipInternet = true;     // internet and e-mail addresses
-  bool skipCapitals = true;     // words written in capitals (abbreviations)
-  bool skipQuoted = false;      // lines that start with the quote character
-  bool flagRepeated = true;     // the same word twice in a row
-  bool flagDualCaps = true;     // two leading capitals ("THe")
-  QString quoteChar = QStringLiteral(">");
-  QString mainDictionary = QStringLiteral("American");
+    bool skipInternet = true; // internet and e-mail addresses
+    bool skipCapitals = true; // words written in capitals (abbreviations)
+    bool skipQuoted = false;  // lines that start with the quote character
+    bool flagRepeated = true; // the same word twice in a row
+    bool flagDualCaps = true; // two leading capitals ("THe")
+    QString quoteChar = QStringLiteral(">");
+    QString mainDictionary = QStringLiteral("American");
 
-  bool operator==(const TMRTSpellOptions&) const = default;
+    bool operator==(const TMRTSpellOptions&) const = default;
 
-  // Reads the section of userName from the file; missing keys keep their defaults.
-  static TMRTSpellOptions load(const QString& cfgFile, const QString& userName);
-  // Rewrites the user's section and keeps every other line of the file as it was.
-  // Throws EMarletError when the file cannot be written.
-  void save(const QString& cfgFile, const QString& userName) const;
+    // Reads the section of userName from the file; missing keys keep their defaults.
+    static TMRTSpellOptions load(const QString& cfgFile, const QString& userName);
+    // Rewrites the user's section and keeps every other line of the file as it was.
+    // Throws EMarletError when the file cannot be written.
+    void save(const QString& cfgFile, const QString& userName) const;
 };

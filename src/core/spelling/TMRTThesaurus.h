@@ -10,8 +10,8 @@ class MyThes;
 
 struct TMRTThesaurusMeaning
 {
-  QString definition;
-  QStringList synonyms;
+    QString definition;
+    QStringList synonyms;
 };
 
 // Meanings and synonyms from a MyThes thesaurus, looked for in the app folder first and then in
@@ -19,19 +19,20 @@ struct TMRTThesaurusMeaning
 class TMRTThesaurus
 {
 public:
-  explicit TMRTThesaurus(const QString& appFolder, const QString& locale = QStringLiteral("en_US"));
-  ~TMRTThesaurus();
-  TMRTThesaurus(const TMRTThesaurus&) = delete;
-  TMRTThesaurus& operator=(const TMRTThesaurus&) = delete;
+    explicit TMRTThesaurus(const QString& appFolder,
+                           const QString& locale = QStringLiteral("en_US"));
+    ~TMRTThesaurus();
+    TMRTThesaurus(const TMRTThesaurus&) = delete;
+    TMRTThesaurus& operator=(const TMRTThesaurus&) = delete;
 
-  bool isReady() const { return m_thes != nullptr; }
-  QString errorString() const { return m_error; }
-  QList<TMRTThesaurusMeaning> lookup(const QString& word) const;
-  // A synonym as it goes into the text: without the note the thesaurus adds in parentheses
-  // ("tiny (similar term)" gives "tiny"); a synonym that is all parentheses stays as it is.
-  static QString Term(const QString& synonym);
+    bool isReady() const { return m_thes != nullptr; }
+    QString errorString() const { return m_error; }
+    QList<TMRTThesaurusMeaning> lookup(const QString& word) const;
+    // A synonym as it goes into the text: without the note the thesaurus adds in parentheses
+    // ("tiny (similar term)" gives "tiny"); a synonym that is all parentheses stays as it is.
+    static QString Term(const QString& synonym);
 
 private:
-  std::unique_ptr<MyThes> m_thes;
-  QString m_error;
+    std::unique_ptr<MyThes> m_thes;
+    QString m_error;
 };

@@ -258,7 +258,9 @@ void TMarletStore::SetItemTitle(TItemTable table, int uniqueID, const QString& t
         QStringLiteral("UPDATE %1 SET Title = ?2, ModifiedDate = ?3%2 WHERE UniqueID = ?1")
             .arg(tableName(table),
                  table == TItemTable::WorkPad ? QStringLiteral(", IsModified = 1") : QString()));
-    st.bind(1, uniqueID).bind(2, title).bind(3, TMarletFormats::storedDateTime(QDateTime::currentDateTime()));
+    st.bind(1, uniqueID)
+        .bind(2, title)
+        .bind(3, TMarletFormats::storedDateTime(QDateTime::currentDateTime()));
     st.exec();
     if (m_db.changes() == 0)
         throw EMarletError(

@@ -2,6 +2,6 @@
 
 void TMRTCategoryComboBox::showPopup()
 {
-  Q_EMIT initPopup();
-  TMRTCheckComboBox::showPopup();
+    Q_EMIT initPopup();
+    TMRTCheckComboBox::showPopup();
 }

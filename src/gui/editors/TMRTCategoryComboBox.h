@@ -6,12 +6,12 @@
 // are fetched from the blog only when the user first looks at them.
 class TMRTCategoryComboBox : public TMRTCheckComboBox
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  using TMRTCheckComboBox::TMRTCheckComboBox;
-  void showPopup() override;
+    using TMRTCheckComboBox::TMRTCheckComboBox;
+    void showPopup() override;
 
 Q_SIGNALS:
-  void initPopup();
+    void initPopup();
 };

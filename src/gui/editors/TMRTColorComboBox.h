@@ -11,23 +11,23 @@
 // no colour.
 class TMRTColorComboBox : public QComboBox
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  explicit TMRTColorComboBox(QWidget* parent = nullptr);
+    explicit TMRTColorComboBox(QWidget* parent = nullptr);
 
-  static QString noColorText() { return QStringLiteral("Color not selected"); }
-  static QString customColorText() { return QStringLiteral("Custom Color..."); }
-  // Asks for a colour when "Custom Color..." is chosen; replaceable for tests.
-  using TColorPicker = std::function<QColor(QWidget* parent, const QColor& initial)>;
-  static void setColorPicker(TColorPicker picker);
-  // Invalid: no colour.
-  QColor color() const { return m_color; }
-  void setColor(const QColor& color);
+    static QString noColorText() { return QStringLiteral("Color not selected"); }
+    static QString customColorText() { return QStringLiteral("Custom Color..."); }
+    // Asks for a colour when "Custom Color..." is chosen; replaceable for tests.
+    using TColorPicker = std::function<QColor(QWidget* parent, const QColor& initial)>;
+    static void setColorPicker(TColorPicker picker);
+    // Invalid: no colour.
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
 
 private:
-  void takeText();
-  void showValue();
+    void takeText();
+    void showValue();
 
-  QColor m_color;
+    QColor m_color;
 };

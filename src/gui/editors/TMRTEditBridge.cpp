@@ -5,15 +5,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-TMRTEditBridge::TMRTEditBridge(TMRTHTMLEdit* edit)
-  : QObject(edit), m_edit(edit)
+TMRTEditBridge::TMRTEditBridge(TMRTHTMLEdit* edit) : QObject(edit), m_edit(edit)
 {
-  setObjectName(QStringLiteral("marletBridge"));
+    setObjectName(QStringLiteral("marletBridge"));
 }
 
 void TMRTEditBridge::pushState(const QString& json)
 {
-  const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
-  if (doc.isObject())
-    m_edit->applyState(doc.object().toVariantMap());
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (doc.isObject())
+        m_edit->applyState(doc.object().toVariantMap());
 }

@@ -8,15 +8,15 @@ class TMRTHTMLEdit;
 // The object the page's bridge script talks to over the web channel.
 class TMRTEditBridge : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  explicit TMRTEditBridge(TMRTHTMLEdit* edit);
+    explicit TMRTEditBridge(TMRTHTMLEdit* edit);
 
 public Q_SLOTS:
-  // One JSON state message per burst of selection or content changes.
-  void pushState(const QString& json);
+    // One JSON state message per burst of selection or content changes.
+    void pushState(const QString& json);
 
 private:
-  TMRTHTMLEdit* m_edit;
+    TMRTHTMLEdit* m_edit;
 };

@@ -14,49 +14,50 @@
 #include <QVBoxLayout>
 
 TMRTEditFindDialog::TMRTEditFindDialog(TMRTHTMLEdit* edit, QWidget* parent)
-  : QDialog(parent), m_edit(edit)
+    : QDialog(parent), m_edit(edit)
 {
-  setWindowTitle(QStringLiteral("Find"));
-  auto* layout = new QVBoxLayout(this);
-  auto* form = new QFormLayout;
-  m_text = new QLineEdit(this);
-  m_text->setObjectName(QStringLiteral("cxte_FindText"));
-  m_text->setText(edit->selectedText());
-  form->addRow(QStringLiteral("Find what:"), m_text);
-  layout->addLayout(form);
+    setWindowTitle(QStringLiteral("Find"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("cxte_FindText"));
+    m_text->setText(edit->selectedText());
+    form->addRow(QStringLiteral("Find what:"), m_text);
+    layout->addLayout(form);
 
-  auto* options = new QHBoxLayout;
-  m_matchCase = new QCheckBox(QStringLiteral("Match case"), this);
-  m_wholeWord = new QCheckBox(QStringLiteral("Whole word"), this);
-  auto* dir = new QGroupBox(QStringLiteral("Direction"), this);
-  auto* dirLayout = new QHBoxLayout(dir);
-  m_up = new QRadioButton(QStringLiteral("Up"), dir);
-  auto* down = new QRadioButton(QStringLiteral("Down"), dir);
-  down->setChecked(true);
-  dirLayout->addWidget(m_up);
-  dirLayout->addWidget(down);
-  options->addWidget(m_matchCase);
-  options->addWidget(m_wholeWord);
-  options->addWidget(dir);
-  layout->addLayout(options);
+    auto* options = new QHBoxLayout;
+    m_matchCase = new QCheckBox(QStringLiteral("Match case"), this);
+    m_wholeWord = new QCheckBox(QStringLiteral("Whole word"), this);
+    auto* dir = new QGroupBox(QStringLiteral("Direction"), this);
+    auto* dirLayout = new QHBoxLayout(dir);
+    m_up = new QRadioButton(QStringLiteral("Up"), dir);
+    auto* down = new QRadioButton(QStringLiteral("Down"), dir);
+    down->setChecked(true);
+    dirLayout->addWidget(m_up);
+    dirLayout->addWidget(down);
+    options->addWidget(m_matchCase);
+    options->addWidget(m_wholeWord);
+    options->addWidget(dir);
+    layout->addLayout(options);
 
-  m_status = new QLabel(this);
-  layout->addWidget(m_status);
+    m_status = new QLabel(this);
+    layout->addWidget(m_status);
 
-  auto* buttons = new QDialogButtonBox(this);
-  auto* next = buttons->addButton(QStringLiteral("Find Next"), QDialogButtonBox::ActionRole);
-  next->setDefault(true);
-  buttons->addButton(QDialogButtonBox::Close);
-  layout->addWidget(buttons);
-  connect(next, &QPushButton::clicked, this, [this] { findNext(); });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = new QDialogButtonBox(this);
+    auto* next = buttons->addButton(QStringLiteral("Find Next"), QDialogButtonBox::ActionRole);
+    next->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Close);
+    layout->addWidget(buttons);
+    connect(next, &QPushButton::clicked, this, [this] { findNext(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 bool TMRTEditFindDialog::findNext()
 {
-  if (m_text->text().isEmpty())
-    return false;
-  const bool found = m_edit->find(m_text->text(), m_matchCase->isChecked(), m_wholeWord->isChecked(), m_up->isChecked());
-  m_status->setText(found ? QString() : QStringLiteral("The search text was not found."));
-  return found;
+    if (m_text->text().isEmpty())
+        return false;
+    const bool found = m_edit->find(m_text->text(), m_matchCase->isChecked(),
+                                    m_wholeWord->isChecked(), m_up->isChecked());
+    m_status->setText(found ? QString() : QStringLiteral("The search text was not found."));
+    return found;
 }

@@ -11,20 +11,20 @@ class TMRTHTMLEdit;
 // The editing control's find dialog: each "Find Next" selects the next match in the document.
 class TMRTEditFindDialog : public QDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  TMRTEditFindDialog(TMRTHTMLEdit* edit, QWidget* parent = nullptr);
+    TMRTEditFindDialog(TMRTHTMLEdit* edit, QWidget* parent = nullptr);
 
-  QLineEdit* textEdit() const { return m_text; }
-  // Returns whether a match was selected.
-  bool findNext();
+    QLineEdit* textEdit() const { return m_text; }
+    // Returns whether a match was selected.
+    bool findNext();
 
 private:
-  TMRTHTMLEdit* m_edit;
-  QLineEdit* m_text;
-  QCheckBox* m_matchCase;
-  QCheckBox* m_wholeWord;
-  QRadioButton* m_up;
-  QLabel* m_status;
+    TMRTHTMLEdit* m_edit;
+    QLineEdit* m_text;
+    QCheckBox* m_matchCase;
+    QCheckBox* m_wholeWord;
+    QRadioButton* m_up;
+    QLabel* m_status;
 };

@@ -11,27 +11,28 @@ class QPushButton;
 // The editing control's font dialog: face, size (the seven HTML sizes), styles and colour.
 class TMRTEditFontDialog : public QDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  explicit TMRTEditFontDialog(QWidget* parent = nullptr);
+    explicit TMRTEditFontDialog(QWidget* parent = nullptr);
 
-  void setValues(const QString& name, int points, bool bold, bool italic, bool underline, const QColor& color);
-  QString fontName() const;
-  int fontSize() const;
-  bool bold() const;
-  bool italic() const;
-  bool underline() const;
-  QColor color() const { return m_color; }
+    void setValues(const QString& name, int points, bool bold, bool italic, bool underline,
+                   const QColor& color);
+    QString fontName() const;
+    int fontSize() const;
+    bool bold() const;
+    bool italic() const;
+    bool underline() const;
+    QColor color() const { return m_color; }
 
 private:
-  void showColor();
+    void showColor();
 
-  QFontComboBox* m_name;
-  QComboBox* m_size;
-  QCheckBox* m_bold;
-  QCheckBox* m_italic;
-  QCheckBox* m_underline;
-  QPushButton* m_colorButton;
-  QColor m_color;
+    QFontComboBox* m_name;
+    QComboBox* m_size;
+    QCheckBox* m_bold;
+    QCheckBox* m_italic;
+    QCheckBox* m_underline;
+    QPushButton* m_colorButton;
+    QColor m_color;
 };

@@ -2,28 +2,25 @@
 
 #include <QDebug>
 
-TMRTEditPage::TMRTEditPage(QObject* parent)
-  : QWebEnginePage(parent)
-{
-}
+TMRTEditPage::TMRTEditPage(QObject* parent) : QWebEnginePage(parent) {}
 
 bool TMRTEditPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-  if (isMainFrame)
-    return url == m_expected && (type == NavigationTypeTyped || type == NavigationTypeOther);
-  // Embedded frames of the content may show their own page, but never follow a click.
-  return type == NavigationTypeOther || type == NavigationTypeTyped;
+    if (isMainFrame)
+        return url == m_expected && (type == NavigationTypeTyped || type == NavigationTypeOther);
+    // Embedded frames of the content may show their own page, but never follow a click.
+    return type == NavigationTypeOther || type == NavigationTypeTyped;
 }
 
 QWebEnginePage* TMRTEditPage::createWindow(WebWindowType)
 {
-  return nullptr;
+    return nullptr;
 }
 
-void TMRTEditPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
-                                            const QString& source)
+void TMRTEditPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                            const QString& message, int line, const QString& source)
 {
-  // Only our bridge can run scripts here, so its errors are worth a warning.
-  if (level == ErrorMessageLevel)
-    qWarning().noquote() << "editor bridge:" << message << source << line;
+    // Only our bridge can run scripts here, so its errors are worth a warning.
+    if (level == ErrorMessageLevel)
+        qWarning().noquote() << "editor bridge:" << message << source << line;
 }

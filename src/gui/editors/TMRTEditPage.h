@@ -7,18 +7,18 @@
 // clicks, form posts, refreshes and new windows go nowhere.
 class TMRTEditPage : public QWebEnginePage
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  explicit TMRTEditPage(QObject* parent = nullptr);
-  void setExpectedUrl(const QUrl& url) { m_expected = url; }
+    explicit TMRTEditPage(QObject* parent = nullptr);
+    void setExpectedUrl(const QUrl& url) { m_expected = url; }
 
 protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-  QWebEnginePage* createWindow(WebWindowType type) override;
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
-                                const QString& source) override;
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString& source) override;
 
 private:
-  QUrl m_expected;
+    QUrl m_expected;
 };

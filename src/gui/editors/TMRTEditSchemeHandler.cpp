@@ -6,34 +6,33 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
-TMRTEditSchemeHandler::TMRTEditSchemeHandler(QObject* parent)
-  : QWebEngineUrlSchemeHandler(parent)
+TMRTEditSchemeHandler::TMRTEditSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent)
 {
 }
 
 TMRTEditSchemeHandler* TMRTEditSchemeHandler::instance()
 {
-  static QPointer<TMRTEditSchemeHandler> handler;
-  if (!handler) {
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-    handler = new TMRTEditSchemeHandler(profile);
-    profile->installUrlSchemeHandler(scheme(), handler);
-  }
-  return handler;
+    static QPointer<TMRTEditSchemeHandler> handler;
+    if (!handler) {
+        QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+        handler = new TMRTEditSchemeHandler(profile);
+        profile->installUrlSchemeHandler(scheme(), handler);
+    }
+    return handler;
 }
 
 void TMRTEditSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 {
-  // marlet-editor:<key>/<serial>
-  const QString path = job->requestUrl().path();
-  const QString key = path.section(QLatin1Char('/'), 0, 0);
-  const auto it = m_docs.constFind(key);
-  if (it == m_docs.constEnd() || job->requestMethod() != "GET") {
-    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-    return;
-  }
-  auto* buffer = new QBuffer(job);
-  buffer->setData(it.value());
-  buffer->open(QIODevice::ReadOnly);
-  job->reply("text/html", buffer);
+    // marlet-editor:<key>/<serial>
+    const QString path = job->requestUrl().path();
+    const QString key = path.section(QLatin1Char('/'), 0, 0);
+    const auto it = m_docs.constFind(key);
+    if (it == m_docs.constEnd() || job->requestMethod() != "GET") {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(it.value());
+    buffer->open(QIODevice::ReadOnly);
+    job->reply("text/html", buffer);
 }

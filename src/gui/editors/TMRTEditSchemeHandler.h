@@ -10,15 +10,15 @@
 class TMRTEditSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
-  static const char* scheme() { return "marlet-editor"; }
-  static TMRTEditSchemeHandler* instance();
+    static const char* scheme() { return "marlet-editor"; }
+    static TMRTEditSchemeHandler* instance();
 
-  void publish(const QString& key, const QByteArray& html) { m_docs.insert(key, html); }
-  void withdraw(const QString& key) { m_docs.remove(key); }
+    void publish(const QString& key, const QByteArray& html) { m_docs.insert(key, html); }
+    void withdraw(const QString& key) { m_docs.remove(key); }
 
-  void requestStarted(QWebEngineUrlRequestJob* job) override;
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
-  explicit TMRTEditSchemeHandler(QObject* parent);
-  QHash<QString, QByteArray> m_docs;
+    explicit TMRTEditSchemeHandler(QObject* parent);
+    QHash<QString, QByteArray> m_docs;
 };

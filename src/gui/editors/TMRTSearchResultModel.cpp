@@ -98,9 +98,9 @@ void TMRTSearchResultModel::refreshRow(int uniqueID)
 QString TMRTSearchResultModel::columnField(int column)
 {
     static const char* const names[ColumnCount] = {
-        "ItemType",        "Title",           "SourceURL",    "ItemURL",
-        "PreviewText",     "KeyWords",        "Categories",   "AutoGeneratePreview",
-        "ShowIMGAsAnchor", "CreationDate",    "ModifiedDate", "Comments"};
+        "ItemType",        "Title",        "SourceURL",    "ItemURL",
+        "PreviewText",     "KeyWords",     "Categories",   "AutoGeneratePreview",
+        "ShowIMGAsAnchor", "CreationDate", "ModifiedDate", "Comments"};
     return column >= 0 && column < ColumnCount ? QLatin1String(names[column]) : QString();
 }
 
@@ -109,11 +109,10 @@ QIcon TMRTSearchResultModel::itemTypeIcon(int itemType)
     // Made once: a style icon built per cell would decode its image on every paint.
     static const QList<QIcon> icons = [] {
         QStyle* style = QApplication::style();
-        return QList<QIcon>{style->standardIcon(QStyle::SP_DirIcon),
-                            style->standardIcon(QStyle::SP_FileLinkIcon),
-                            style->standardIcon(QStyle::SP_DriveHDIcon),
-                            style->standardIcon(QStyle::SP_FileIcon),
-                            style->standardIcon(QStyle::SP_DesktopIcon)};
+        return QList<QIcon>{
+            style->standardIcon(QStyle::SP_DirIcon), style->standardIcon(QStyle::SP_FileLinkIcon),
+            style->standardIcon(QStyle::SP_DriveHDIcon), style->standardIcon(QStyle::SP_FileIcon),
+            style->standardIcon(QStyle::SP_DesktopIcon)};
     }();
     return itemType >= 0 && itemType < icons.size() ? icons.at(itemType) : QIcon();
 }
@@ -139,8 +138,8 @@ QVariant TMRTSearchResultModel::data(const QModelIndex& index, int role) const
     if (column == ColAutoGeneratePreview || column == ColShowIMGAsAnchor) {
         if (role != Qt::CheckStateRole)
             return QVariant();
-        const int value = column == ColAutoGeneratePreview ? item.AutoGeneratePreview
-                                                            : item.ShowIMGAsAnchor;
+        const int value =
+            column == ColAutoGeneratePreview ? item.AutoGeneratePreview : item.ShowIMGAsAnchor;
         return value == 1 ? Qt::Checked : Qt::Unchecked;
     }
     if (column == ColItemType) {

@@ -11,18 +11,19 @@ class QLineEdit;
 // "Spell Setup...": what the spell check skips and flags, and the main dictionary.
 class TMRTSpellSetupDialog : public QDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  TMRTSpellSetupDialog(const TMRTSpellOptions& options, const QStringList& dictionaries, QWidget* parent = nullptr);
-  TMRTSpellOptions options() const;
+    TMRTSpellSetupDialog(const TMRTSpellOptions& options, const QStringList& dictionaries,
+                         QWidget* parent = nullptr);
+    TMRTSpellOptions options() const;
 
 private:
-  QCheckBox* m_internet;
-  QCheckBox* m_capitals;
-  QCheckBox* m_quoted;
-  QCheckBox* m_repeated;
-  QCheckBox* m_dualCaps;
-  QLineEdit* m_quoteChar;
-  QComboBox* m_dictionary;
+    QCheckBox* m_internet;
+    QCheckBox* m_capitals;
+    QCheckBox* m_quoted;
+    QCheckBox* m_repeated;
+    QCheckBox* m_dualCaps;
+    QLineEdit* m_quoteChar;
+    QComboBox* m_dictionary;
 };

@@ -10,21 +10,21 @@ class TMRTThesaurus;
 // chosen word.
 class TMRTThesaurusDialog : public QDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  TMRTThesaurusDialog(TMRTThesaurus* thesaurus, const QString& word, QWidget* parent = nullptr);
+    TMRTThesaurusDialog(TMRTThesaurus* thesaurus, const QString& word, QWidget* parent = nullptr);
 
-  void lookUp(const QString& word);
-  QString replacement() const;
-  QListWidget* meanings() const { return m_meanings; }
-  QListWidget* synonyms() const { return m_synonyms; }
+    void lookUp(const QString& word);
+    QString replacement() const;
+    QListWidget* meanings() const { return m_meanings; }
+    QListWidget* synonyms() const { return m_synonyms; }
 
 private:
-  TMRTThesaurus* m_thesaurus;
-  QLineEdit* m_word;
-  QListWidget* m_meanings;
-  QListWidget* m_synonyms;
-  QLineEdit* m_replace;
-  QList<QStringList> m_synonymLists;
+    TMRTThesaurus* m_thesaurus;
+    QLineEdit* m_word;
+    QListWidget* m_meanings;
+    QListWidget* m_synonyms;
+    QLineEdit* m_replace;
+    QList<QStringList> m_synonymLists;
 };

@@ -109,7 +109,8 @@ void Tdlg_ItemCategories::addCategory()
 {
     const QString cleaned = CleanCategoryName(m_newName->text());
     if (cleaned.isEmpty()) {
-        ufunc_MRTMessages::MessageError(this, QStringLiteral("Please enter a Name for the new Category."));
+        ufunc_MRTMessages::MessageError(
+            this, QStringLiteral("Please enter a Name for the new Category."));
         return;
     }
     // Compared as it will be stored, so a long name cannot slip in as a duplicate of a
@@ -118,7 +119,8 @@ void Tdlg_ItemCategories::addCategory()
     const QStringList existing = m_store.ItemCategories();
     for (const QString& title : existing) {
         if (title.compare(name, Qt::CaseInsensitive) == 0) {
-            ufunc_MRTMessages::MessageError(this, QStringLiteral("Please select a unique Category Name."));
+            ufunc_MRTMessages::MessageError(
+                this, QStringLiteral("Please select a unique Category Name."));
             return;
         }
     }

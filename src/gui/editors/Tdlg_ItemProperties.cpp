@@ -184,12 +184,12 @@ void Tdlg_ItemProperties::loadControls()
     m_loading = false;
 
     fillCategories();
-    setWindowTitle(QStringLiteral("Item Properties") + QStringLiteral(" - ")
-                   + ItemTypeName(m_item.ItemType));
+    setWindowTitle(QStringLiteral("Item Properties") + QStringLiteral(" - ") +
+                   ItemTypeName(m_item.ItemType));
 
     // The address row belongs to links and images; the image row only to images.
-    const bool showURL = m_item.ItemType == TItemType::Hyperlink
-                         || m_item.ItemType == TItemType::ImageLink;
+    const bool showURL =
+        m_item.ItemType == TItemType::Hyperlink || m_item.ItemType == TItemType::ImageLink;
     m_generalForm->setRowVisible(m_itemURL, showURL);
     m_generalForm->setRowVisible(m_showAsAnchor, m_item.ItemType == TItemType::ImageLink);
 }

@@ -9,805 +9,871 @@
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
-#include <QFile>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QKeyEvent>
-#include <QSignalBlocker>
-#include <QWidgetAction>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace {
 
 Tdlg_MRTHTMLEditor::TTitlePrompt& titlePrompt()
 {
-  static Tdlg_MRTHTMLEditor::TTitlePrompt prompt = [](QWidget* parent, const QString& caption, const QString& text,
-                                                      QString& value) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent, caption, text, QLineEdit::Normal, value, &ok);
-    if (ok)
-      value = answer;
-    return ok;
-  };
-  return prompt;
+    static Tdlg_MRTHTMLEditor::TTitlePrompt prompt = [](QWidget* parent, const QString& caption,
+                                                        const QString& text, QString& value) {
+        bool ok = false;
+        const QString answer =
+            QInputDialog::getText(parent, caption, text, QLineEdit::Normal, value, &ok);
+        if (ok)
+            value = answer;
+        return ok;
+    };
+    return prompt;
 }
 
 const QList<QPair<const char*, QColor>> kColors = {
-  {"Black", QColor(0, 0, 0)},       {"Maroon", QColor(128, 0, 0)}, {"Green", QColor(0, 128, 0)},
-  {"Olive", QColor(128, 128, 0)},   {"Navy", QColor(0, 0, 128)},   {"Purple", QColor(128, 0, 128)},
-  {"Teal", QColor(0, 128, 128)},    {"Gray", QColor(128, 128, 128)}, {"Silver", QColor(192, 192, 192)},
-  {"Red", QColor(255, 0, 0)},       {"Lime", QColor(0, 255, 0)},   {"Yellow", QColor(255, 255, 0)},
-  {"Blue", QColor(0, 0, 255)},      {"Fuchsia", QColor(255, 0, 255)}, {"Aqua", QColor(0, 255, 255)},
-  {"White", QColor(255, 255, 255)},
+    {"Black", QColor(0, 0, 0)},        {"Maroon", QColor(128, 0, 0)},
+    {"Green", QColor(0, 128, 0)},      {"Olive", QColor(128, 128, 0)},
+    {"Navy", QColor(0, 0, 128)},       {"Purple", QColor(128, 0, 128)},
+    {"Teal", QColor(0, 128, 128)},     {"Gray", QColor(128, 128, 128)},
+    {"Silver", QColor(192, 192, 192)}, {"Red", QColor(255, 0, 0)},
+    {"Lime", QColor(0, 255, 0)},       {"Yellow", QColor(255, 255, 0)},
+    {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)},
+    {"Aqua", QColor(0, 255, 255)},     {"White", QColor(255, 255, 255)},
 };
 
 QIcon swatch(const QColor& c)
 {
-  QPixmap pm(12, 12);
-  pm.fill(c);
-  return QIcon(pm);
+    QPixmap pm(12, 12);
+    pm.fill(c);
+    return QIcon(pm);
 }
 
 } // namespace
 
 Tdlg_MRTHTMLEditor::TTitlePrompt& Tdlg_MRTHTMLEditor::titlePromptFn()
 {
-  return titlePrompt();
+    return titlePrompt();
 }
 
 void Tdlg_MRTHTMLEditor::setTitlePrompt(TTitlePrompt prompt)
 {
-  titlePrompt() = std::move(prompt);
+    titlePrompt() = std::move(prompt);
 }
 
-Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& appFolder, QWidget* parent)
-  : QDialog(parent), m_blog(blog), m_appFolder(appFolder)
+Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& appFolder,
+                                       QWidget* parent)
+    : QDialog(parent), m_blog(blog), m_appFolder(appFolder)
 {
-  setObjectName(QStringLiteral("dlg_MRTHTMLEditor"));
-  setWindowTitle(QStringLiteral("HTML Editor"));
-  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-  resize(785, 585);
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+    setObjectName(QStringLiteral("dlg_MRTHTMLEditor"));
+    setWindowTitle(QStringLiteral("HTML Editor"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(785, 585);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
 
-  m_edit = new TMRTHTMLEdit(this);
-  QFont f(QStringLiteral("Times New Roman"));
-  f.setPixelSize(16);
-  m_edit->setFont(f);
+    m_edit = new TMRTHTMLEdit(this);
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(16);
+    m_edit->setFont(f);
 
-  createActions();
-  createMenus();
-  createToolbars(layout);
+    createActions();
+    createMenus();
+    createToolbars(layout);
 
-  auto* titleRow = new QHBoxLayout;
-  titleRow->setContentsMargins(6, 2, 6, 2);
-  titleRow->addWidget(new QLabel(QStringLiteral("Title"), this));
-  m_title = new QLineEdit(this);
-  m_title->setObjectName(QStringLiteral("cxte_ItemTitle"));
-  titleRow->addWidget(m_title);
-  layout->addLayout(titleRow);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(6, 2, 6, 2);
+    titleRow->addWidget(new QLabel(QStringLiteral("Title"), this));
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(QStringLiteral("cxte_ItemTitle"));
+    titleRow->addWidget(m_title);
+    layout->addLayout(titleRow);
 
-  m_pages = new QTabWidget(this);
-  m_pages->setObjectName(QStringLiteral("cxPageControl1"));
-  m_pageWysiwyg = new QWidget;
-  m_pageWysiwyg->setObjectName(QStringLiteral("cxts_ProfHTML"));
-  auto* l1 = new QVBoxLayout(m_pageWysiwyg);
-  l1->setContentsMargins(0, 0, 0, 0);
-  l1->addWidget(m_edit);
-  m_pageSource = new QWidget;
-  m_pageSource->setObjectName(QStringLiteral("cxts_SourceCode"));
-  auto* l2 = new QVBoxLayout(m_pageSource);
-  l2->setContentsMargins(0, 0, 0, 0);
-  m_source = new QPlainTextEdit(m_pageSource);
-  m_source->setObjectName(QStringLiteral("cxMemo_HTMLSource"));
-  m_source->setReadOnly(true);
-  m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m_source->setTabChangesFocus(false);
-  m_source->setFont(QFont(QStringLiteral("Courier New"), 10));
-  m_source->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_source->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  l2->addWidget(m_source);
-  m_pagePublish = new QWidget;
-  m_pagePublish->setObjectName(QStringLiteral("cxts_PublishProperties"));
-  auto* l3 = new QHBoxLayout(m_pagePublish);
-  l3->addWidget(new QLabel(QStringLiteral("Categories"), m_pagePublish), 0, Qt::AlignTop);
-  auto* categories = new TMRTCategoryComboBox(m_pagePublish);
-  categories->setObjectName(QStringLiteral("cxccb_Categories"));
-  categories->setEmptyText(QStringLiteral("None selected"));
-  categories->setMinimumWidth(300);
-  m_categories = categories;
-  l3->addWidget(m_categories, 1, Qt::AlignTop);
-  m_pages->addTab(m_pageWysiwyg, QStringLiteral("WYSIWYG"));
-  m_pages->addTab(m_pageSource, QStringLiteral("HTML Source"));
-  m_pages->addTab(m_pagePublish, QStringLiteral("Publish Properties"));
-  layout->addWidget(m_pages, 1);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("cxPageControl1"));
+    m_pageWysiwyg = new QWidget;
+    m_pageWysiwyg->setObjectName(QStringLiteral("cxts_ProfHTML"));
+    auto* l1 = new QVBoxLayout(m_pageWysiwyg);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(m_edit);
+    m_pageSource = new QWidget;
+    m_pageSource->setObjectName(QStringLiteral("cxts_SourceCode"));
+    auto* l2 = new QVBoxLayout(m_pageSource);
+    l2->setContentsMargins(0, 0, 0, 0);
+    m_source = new QPlainTextEdit(m_pageSource);
+    m_source->setObjectName(QStringLiteral("cxMemo_HTMLSource"));
+    m_source->setReadOnly(true);
+    m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_source->setTabChangesFocus(false);
+    m_source->setFont(QFont(QStringLiteral("Courier New"), 10));
+    m_source->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_source->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    l2->addWidget(m_source);
+    m_pagePublish = new QWidget;
+    m_pagePublish->setObjectName(QStringLiteral("cxts_PublishProperties"));
+    auto* l3 = new QHBoxLayout(m_pagePublish);
+    l3->addWidget(new QLabel(QStringLiteral("Categories"), m_pagePublish), 0, Qt::AlignTop);
+    auto* categories = new TMRTCategoryComboBox(m_pagePublish);
+    categories->setObjectName(QStringLiteral("cxccb_Categories"));
+    categories->setEmptyText(QStringLiteral("None selected"));
+    categories->setMinimumWidth(300);
+    m_categories = categories;
+    l3->addWidget(m_categories, 1, Qt::AlignTop);
+    m_pages->addTab(m_pageWysiwyg, QStringLiteral("WYSIWYG"));
+    m_pages->addTab(m_pageSource, QStringLiteral("HTML Source"));
+    m_pages->addTab(m_pagePublish, QStringLiteral("Publish Properties"));
+    layout->addWidget(m_pages, 1);
 
-  // The source page shows the document as it is at the moment the page opens.
-  connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
-    onPageChanging(index);
+    // The source page shows the document as it is at the moment the page opens.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        onPageChanging(index);
+        ProfEditorDisplayChanged();
+    });
+    connect(m_edit, &TMRTHTMLEdit::displayChanged, this,
+            &Tdlg_MRTHTMLEditor::ProfEditorDisplayChanged);
+    connect(categories, &TMRTCategoryComboBox::initPopup, this,
+            &Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup);
+
+    Updating = false;
+    ufunc_MRTGui::FillActionHints(this);
+    ClearDocument();
     ProfEditorDisplayChanged();
-  });
-  connect(m_edit, &TMRTHTMLEdit::displayChanged, this, &Tdlg_MRTHTMLEditor::ProfEditorDisplayChanged);
-  connect(categories, &TMRTCategoryComboBox::initPopup, this, &Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup);
-
-  Updating = false;
-  ufunc_MRTGui::FillActionHints(this);
-  ClearDocument();
-  ProfEditorDisplayChanged();
 }
 
 Tdlg_MRTHTMLEditor::~Tdlg_MRTHTMLEditor()
 {
-  if (m_edit && m_edit->isBusy()) {
-    m_edit->stopLoading();
-    ufunc_MRTGui::DelayWithMessages(100);
-  }
+    if (m_edit && m_edit->isBusy()) {
+        m_edit->stopLoading();
+        ufunc_MRTGui::DelayWithMessages(100);
+    }
 }
 
 QAction* Tdlg_MRTHTMLEditor::action(const QString& name) const
 {
-  return m_actions.value(name);
+    return m_actions.value(name);
 }
 
-QAction* Tdlg_MRTHTMLEditor::addAction(const QString& name, const QString& caption, const QString& hint)
+QAction* Tdlg_MRTHTMLEditor::addAction(const QString& name, const QString& caption,
+                                       const QString& hint)
 {
-  auto* a = new QAction(caption, this);
-  a->setObjectName(name);
-  // Our glyphs are named after the commands; commands without one show their caption.
-  const QString glyph = QStringLiteral(":/editor/glyphs/") + name + QStringLiteral(".svg");
-  if (QFile::exists(glyph))
-    a->setIcon(QIcon(glyph));
-  if (!hint.isEmpty())
-    ufunc_MRTGui::SetActionHint(a, hint);
-  m_actions.insert(name, a);
-  return a;
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    // Our glyphs are named after the commands; commands without one show their caption.
+    const QString glyph = QStringLiteral(":/editor/glyphs/") + name + QStringLiteral(".svg");
+    if (QFile::exists(glyph))
+        a->setIcon(QIcon(glyph));
+    if (!hint.isEmpty())
+        ufunc_MRTGui::SetActionHint(a, hint);
+    m_actions.insert(name, a);
+    return a;
 }
 
 void Tdlg_MRTHTMLEditor::createActions()
 {
-  auto cmd = [this](const QString& name, const QString& caption, TEditCommand id, bool checkable = false) {
-    QAction* a = addAction(name, caption);
-    a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [this, id] { m_edit->execCommand(id); });
-    return a;
-  };
-  connect(addAction(QStringLiteral("act_FileSaveAndClose"), QStringLiteral("Save and Close"), QStringLiteral("Save")),
-          &QAction::triggered, this, [this] {
-            m_saved = true;
-            accept();
-          });
-  connect(addAction(QStringLiteral("act_FileSaveToFile"), QStringLiteral("Save To File...")), &QAction::triggered,
-          this, [this] {
-            const QString file = chooseSaveHtml();
-            if (!file.isEmpty())
-              SaveDocument(file);
-          });
-  connect(addAction(QStringLiteral("act_FileLoadFromFile"), QStringLiteral("Load From File...")), &QAction::triggered,
-          this, [this] {
-            const QString file = chooseOpenHtml();
-            if (!file.isEmpty())
-              LoadDocument(file);
-          });
-  connect(addAction(QStringLiteral("act_FileSaveRTF"), QStringLiteral("Save as RTF...")), &QAction::triggered, this,
-          [this] {
-            const QString file = chooseSaveRtf();
-            if (!file.isEmpty())
-              SaveRTF(file);
-          });
-  connect(addAction(QStringLiteral("act_FilePrint"), QStringLiteral("Print")), &QAction::triggered, m_edit,
-          &TMRTHTMLEdit::printDocument);
-  connect(addAction(QStringLiteral("act_FilePreview"), QStringLiteral("Preview...")), &QAction::triggered, m_edit,
-          &TMRTHTMLEdit::printPreview);
-  connect(addAction(QStringLiteral("act_FileClose"), QStringLiteral("Close"), QStringLiteral("Close")),
-          &QAction::triggered, this, [this] {
-            m_saved = false;
-            reject();
-          });
+    auto cmd = [this](const QString& name, const QString& caption, TEditCommand id,
+                      bool checkable = false) {
+        QAction* a = addAction(name, caption);
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, [this, id] { m_edit->execCommand(id); });
+        return a;
+    };
+    connect(addAction(QStringLiteral("act_FileSaveAndClose"), QStringLiteral("Save and Close"),
+                      QStringLiteral("Save")),
+            &QAction::triggered, this, [this] {
+                m_saved = true;
+                accept();
+            });
+    connect(addAction(QStringLiteral("act_FileSaveToFile"), QStringLiteral("Save To File...")),
+            &QAction::triggered, this, [this] {
+                const QString file = chooseSaveHtml();
+                if (!file.isEmpty())
+                    SaveDocument(file);
+            });
+    connect(addAction(QStringLiteral("act_FileLoadFromFile"), QStringLiteral("Load From File...")),
+            &QAction::triggered, this, [this] {
+                const QString file = chooseOpenHtml();
+                if (!file.isEmpty())
+                    LoadDocument(file);
+            });
+    connect(addAction(QStringLiteral("act_FileSaveRTF"), QStringLiteral("Save as RTF...")),
+            &QAction::triggered, this, [this] {
+                const QString file = chooseSaveRtf();
+                if (!file.isEmpty())
+                    SaveRTF(file);
+            });
+    connect(addAction(QStringLiteral("act_FilePrint"), QStringLiteral("Print")),
+            &QAction::triggered, m_edit, &TMRTHTMLEdit::printDocument);
+    connect(addAction(QStringLiteral("act_FilePreview"), QStringLiteral("Preview...")),
+            &QAction::triggered, m_edit, &TMRTHTMLEdit::printPreview);
+    connect(addAction(QStringLiteral("act_FileClose"), QStringLiteral("Close"),
+                      QStringLiteral("Close")),
+            &QAction::triggered, this, [this] {
+                m_saved = false;
+                reject();
+            });
 
-  cmd(QStringLiteral("act_Cut"), QStringLiteral("Cut"), TEditCommand::Cut)->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-  cmd(QStringLiteral("act_Copy"), QStringLiteral("Copy"), TEditCommand::Copy)->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-  cmd(QStringLiteral("act_Paste"), QStringLiteral("Paste"), TEditCommand::Paste)->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-  cmd(QStringLiteral("act_EditUndo"), QStringLiteral("Undo"), TEditCommand::Undo)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-  cmd(QStringLiteral("act_EditRedo"), QStringLiteral("Redo"), TEditCommand::Redo)->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+Z")));
-  cmd(QStringLiteral("act_Find"), QStringLiteral("Find..."), TEditCommand::FindText);
-  cmd(QStringLiteral("act_Bold"), QStringLiteral("Bold"), TEditCommand::Bold, true);
-  cmd(QStringLiteral("act_Italic"), QStringLiteral("Italic"), TEditCommand::Italic, true);
-  cmd(QStringLiteral("act_Underline"), QStringLiteral("Underline"), TEditCommand::Underline, true);
-  cmd(QStringLiteral("act_FontSelect"), QStringLiteral("Select Font..."), TEditCommand::Font);
-  cmd(QStringLiteral("act_HTMLAddHyperlink"), QStringLiteral("Add Hyperlink..."), TEditCommand::Hyperlink);
-  cmd(QStringLiteral("act_HTMLAddImage"), QStringLiteral("Add Image..."), TEditCommand::Image);
-  cmd(QStringLiteral("act_HTMLAddHR"), QStringLiteral("Add HR"), TEditCommand::HorizontalLine);
-  cmd(QStringLiteral("act_Paragraph_Indent_Increase"), QStringLiteral("Increase Indent"), TEditCommand::Indent);
-  cmd(QStringLiteral("act_Paragraph_Indent_Decrease"), QStringLiteral("Decrease Indent"), TEditCommand::Outdent);
+    cmd(QStringLiteral("act_Cut"), QStringLiteral("Cut"), TEditCommand::Cut)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+    cmd(QStringLiteral("act_Copy"), QStringLiteral("Copy"), TEditCommand::Copy)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    cmd(QStringLiteral("act_Paste"), QStringLiteral("Paste"), TEditCommand::Paste)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    cmd(QStringLiteral("act_EditUndo"), QStringLiteral("Undo"), TEditCommand::Undo)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    cmd(QStringLiteral("act_EditRedo"), QStringLiteral("Redo"), TEditCommand::Redo)
+        ->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+Z")));
+    cmd(QStringLiteral("act_Find"), QStringLiteral("Find..."), TEditCommand::FindText);
+    cmd(QStringLiteral("act_Bold"), QStringLiteral("Bold"), TEditCommand::Bold, true);
+    cmd(QStringLiteral("act_Italic"), QStringLiteral("Italic"), TEditCommand::Italic, true);
+    cmd(QStringLiteral("act_Underline"), QStringLiteral("Underline"), TEditCommand::Underline,
+        true);
+    cmd(QStringLiteral("act_FontSelect"), QStringLiteral("Select Font..."), TEditCommand::Font);
+    cmd(QStringLiteral("act_HTMLAddHyperlink"), QStringLiteral("Add Hyperlink..."),
+        TEditCommand::Hyperlink);
+    cmd(QStringLiteral("act_HTMLAddImage"), QStringLiteral("Add Image..."), TEditCommand::Image);
+    cmd(QStringLiteral("act_HTMLAddHR"), QStringLiteral("Add HR"), TEditCommand::HorizontalLine);
+    cmd(QStringLiteral("act_Paragraph_Indent_Increase"), QStringLiteral("Increase Indent"),
+        TEditCommand::Indent);
+    cmd(QStringLiteral("act_Paragraph_Indent_Decrease"), QStringLiteral("Decrease Indent"),
+        TEditCommand::Outdent);
 
-  for (const auto& [name, caption] : {std::pair{"act_Paragraph_Bullets_None", "None"},
-                                      std::pair{"act_Paragraph_Bullets_Bullets", "Bullets"},
-                                      std::pair{"act_Paragraph_Bullets_Numbers", "Numbers"}}) {
-    QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, a] { ChangeBullets(a); });
-  }
-  for (const auto& [name, caption] : {std::pair{"act_Paragraph_Align_None", "None"},
-                                      std::pair{"act_Paragraph_Align_Left", "Left"},
-                                      std::pair{"act_Paragraph_Align_Center", "Center"},
-                                      std::pair{"act_Paragraph_Align_Right", "Right"},
-                                      std::pair{"act_Paragraph_Align_Justify", "Justify"}}) {
-    QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
-    a->setCheckable(true);
-    connect(a, &QAction::triggered, this, [this, a] { ChangeALign(a); });
-  }
+    for (const auto& [name, caption] : {std::pair{"act_Paragraph_Bullets_None", "None"},
+                                        std::pair{"act_Paragraph_Bullets_Bullets", "Bullets"},
+                                        std::pair{"act_Paragraph_Bullets_Numbers", "Numbers"}}) {
+        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a] { ChangeBullets(a); });
+    }
+    for (const auto& [name, caption] : {std::pair{"act_Paragraph_Align_None", "None"},
+                                        std::pair{"act_Paragraph_Align_Left", "Left"},
+                                        std::pair{"act_Paragraph_Align_Center", "Center"},
+                                        std::pair{"act_Paragraph_Align_Right", "Right"},
+                                        std::pair{"act_Paragraph_Align_Justify", "Justify"}}) {
+        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a] { ChangeALign(a); });
+    }
 
-  connect(addAction(QStringLiteral("act_Table_Insert_Table"), QStringLiteral("Insert Table")), &QAction::triggered,
-          this, &Tdlg_MRTHTMLEditor::act_Table_Insert_TableExecute);
-  for (const auto& [name, caption] : {std::pair{"act_Table_Insert_Row", "Insert Row"},
-                                      std::pair{"act_Table_Insert_Column", "Insert Column"},
-                                      std::pair{"act_Table_Insert_Cell", "Insert Cell"},
-                                      std::pair{"act_Table_Delete_Row", "Delete Row"},
-                                      std::pair{"act_Table_Delete_Column", "Delete Column"},
-                                      std::pair{"act_Table_Delete_Cells", "Delete Cell(s)"},
-                                      std::pair{"act_Table_MergeCells", "Merge Cells"},
-                                      std::pair{"act_Table_SplitCells", "Split Cells"}}) {
-    QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
-    connect(a, &QAction::triggered, this, [this, a] { TableModify(a); });
-  }
-  connect(addAction(QStringLiteral("act_Table_Properties"), QStringLiteral("Properties")), &QAction::triggered, this,
-          &Tdlg_MRTHTMLEditor::act_Table_PropertiesExecute);
-  QAction* grid = addAction(QStringLiteral("act_Table_ShowGridlines"), QStringLiteral("Show Gridlines"));
-  grid->setCheckable(true);
-  connect(grid, &QAction::triggered, this, [this] {
-    m_edit->setShowBorders(!m_edit->showBorders());
-    ProfEditorDisplayChanged();
-  });
+    connect(addAction(QStringLiteral("act_Table_Insert_Table"), QStringLiteral("Insert Table")),
+            &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_Table_Insert_TableExecute);
+    for (const auto& [name, caption] : {std::pair{"act_Table_Insert_Row", "Insert Row"},
+                                        std::pair{"act_Table_Insert_Column", "Insert Column"},
+                                        std::pair{"act_Table_Insert_Cell", "Insert Cell"},
+                                        std::pair{"act_Table_Delete_Row", "Delete Row"},
+                                        std::pair{"act_Table_Delete_Column", "Delete Column"},
+                                        std::pair{"act_Table_Delete_Cells", "Delete Cell(s)"},
+                                        std::pair{"act_Table_MergeCells", "Merge Cells"},
+                                        std::pair{"act_Table_SplitCells", "Split Cells"}}) {
+        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
+        connect(a, &QAction::triggered, this, [this, a] { TableModify(a); });
+    }
+    connect(addAction(QStringLiteral("act_Table_Properties"), QStringLiteral("Properties")),
+            &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_Table_PropertiesExecute);
+    QAction* grid =
+        addAction(QStringLiteral("act_Table_ShowGridlines"), QStringLiteral("Show Gridlines"));
+    grid->setCheckable(true);
+    connect(grid, &QAction::triggered, this, [this] {
+        m_edit->setShowBorders(!m_edit->showBorders());
+        ProfEditorDisplayChanged();
+    });
 
-  connect(addAction(QStringLiteral("act_SpellCheck"), QStringLiteral("Spell Check")), &QAction::triggered, this,
-          &Tdlg_MRTHTMLEditor::act_SpellCheckExecute);
-  connect(addAction(QStringLiteral("act_Thesaurus"), QStringLiteral("Thesaurus")), &QAction::triggered, this,
-          &Tdlg_MRTHTMLEditor::act_ThesaurusExecute);
-  connect(addAction(QStringLiteral("act_SpellSetup"), QStringLiteral("Spell Setup...")), &QAction::triggered, this,
-          &Tdlg_MRTHTMLEditor::act_SpellSetupExecute);
-  connect(addAction(QStringLiteral("act_BlogPost"), QStringLiteral("Publish"), QStringLiteral("Blog")),
-          &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_BlogPostExecute);
-  connect(addAction(QStringLiteral("act_UploadFile"), QStringLiteral("Upload File...")), &QAction::triggered, this,
-          [this] {
-            if (!m_blog)
-              return;
-            QString url;
-            m_blog->UploadFileDialog(QString(), url);
-          });
-  connect(addAction(QStringLiteral("act_BlogConfigure"), QStringLiteral("Configure Publishers..."),
-                    QStringLiteral("Configure Publishers|Configure Publishers...")),
-          &QAction::triggered, this, [this] {
-            if (!m_blog)
-              return;
-            m_blog->ShowPublisherList();
-            RefreshPublishers();
-          });
+    connect(addAction(QStringLiteral("act_SpellCheck"), QStringLiteral("Spell Check")),
+            &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_SpellCheckExecute);
+    connect(addAction(QStringLiteral("act_Thesaurus"), QStringLiteral("Thesaurus")),
+            &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_ThesaurusExecute);
+    connect(addAction(QStringLiteral("act_SpellSetup"), QStringLiteral("Spell Setup...")),
+            &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_SpellSetupExecute);
+    connect(addAction(QStringLiteral("act_BlogPost"), QStringLiteral("Publish"),
+                      QStringLiteral("Blog")),
+            &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_BlogPostExecute);
+    connect(addAction(QStringLiteral("act_UploadFile"), QStringLiteral("Upload File...")),
+            &QAction::triggered, this, [this] {
+                if (!m_blog)
+                    return;
+                QString url;
+                m_blog->UploadFileDialog(QString(), url);
+            });
+    connect(addAction(QStringLiteral("act_BlogConfigure"),
+                      QStringLiteral("Configure Publishers..."),
+                      QStringLiteral("Configure Publishers|Configure Publishers...")),
+            &QAction::triggered, this, [this] {
+                if (!m_blog)
+                    return;
+                m_blog->ShowPublisherList();
+                RefreshPublishers();
+            });
 }
 
 void Tdlg_MRTHTMLEditor::createMenus()
 {
-  auto* bar = new QMenuBar(this);
-  bar->setObjectName(QStringLiteral("dxBarMainMenu"));
-  auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("dxBarMainMenu"));
+    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
 
-  QMenu* file = bar->addMenu(QStringLiteral("File"));
-  file->addActions({a("act_FileSaveAndClose"), a("act_FileSaveToFile"), a("act_FileLoadFromFile"), a("act_FileSaveRTF")});
-  file->addSeparator();
-  file->addActions({a("act_FilePrint"), a("act_FilePreview")});
-  file->addSeparator();
-  file->addAction(a("act_FileClose"));
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->addActions({a("act_FileSaveAndClose"), a("act_FileSaveToFile"), a("act_FileLoadFromFile"),
+                      a("act_FileSaveRTF")});
+    file->addSeparator();
+    file->addActions({a("act_FilePrint"), a("act_FilePreview")});
+    file->addSeparator();
+    file->addAction(a("act_FileClose"));
 
-  QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-  QMenu* format = edit->addMenu(QStringLiteral("Format"));
-  format->addActions({a("act_Bold"), a("act_Italic"), a("act_Underline")});
-  QMenu* para = edit->addMenu(QStringLiteral("Paragraph"));
-  QMenu* align = para->addMenu(QStringLiteral("Alignment"));
-  align->addActions({a("act_Paragraph_Align_None"), a("act_Paragraph_Align_Left"), a("act_Paragraph_Align_Center"),
-                     a("act_Paragraph_Align_Right"), a("act_Paragraph_Align_Justify")});
-  QMenu* bullets = para->addMenu(QStringLiteral("Bullets"));
-  bullets->addActions({a("act_Paragraph_Bullets_None"), a("act_Paragraph_Bullets_Bullets"), a("act_Paragraph_Bullets_Numbers")});
-  para->addSeparator();
-  para->addActions({a("act_Paragraph_Indent_Increase"), a("act_Paragraph_Indent_Decrease")});
-  m_fontMenu = edit->addMenu(QStringLiteral("Font"));
-  QMenu* html = edit->addMenu(QStringLiteral("HTML"));
-  html->addActions({a("act_HTMLAddHyperlink"), a("act_HTMLAddImage"), a("act_HTMLAddHR")});
-  QMenu* table = edit->addMenu(QStringLiteral("Table"));
-  QMenu* ins = table->addMenu(QStringLiteral("Insert"));
-  ins->addActions({a("act_Table_Insert_Row"), a("act_Table_Insert_Column"), a("act_Table_Insert_Cell")});
-  ins->addSeparator();
-  ins->addAction(a("act_Table_Insert_Table"));
-  QMenu* del = table->addMenu(QStringLiteral("Delete"));
-  del->addActions({a("act_Table_Delete_Row"), a("act_Table_Delete_Column"), a("act_Table_Delete_Cells")});
-  table->addSeparator();
-  table->addActions({a("act_Table_MergeCells"), a("act_Table_SplitCells")});
-  table->addSeparator();
-  table->addActions({a("act_Table_Properties"), a("act_Table_ShowGridlines")});
-  edit->addSeparator();
-  edit->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste")});
-  edit->addSeparator();
-  edit->addActions({a("act_EditUndo"), a("act_EditRedo")});
-  edit->addSeparator();
-  edit->addAction(a("act_Find"));
+    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu* format = edit->addMenu(QStringLiteral("Format"));
+    format->addActions({a("act_Bold"), a("act_Italic"), a("act_Underline")});
+    QMenu* para = edit->addMenu(QStringLiteral("Paragraph"));
+    QMenu* align = para->addMenu(QStringLiteral("Alignment"));
+    align->addActions({a("act_Paragraph_Align_None"), a("act_Paragraph_Align_Left"),
+                       a("act_Paragraph_Align_Center"), a("act_Paragraph_Align_Right"),
+                       a("act_Paragraph_Align_Justify")});
+    QMenu* bullets = para->addMenu(QStringLiteral("Bullets"));
+    bullets->addActions({a("act_Paragraph_Bullets_None"), a("act_Paragraph_Bullets_Bullets"),
+                         a("act_Paragraph_Bullets_Numbers")});
+    para->addSeparator();
+    para->addActions({a("act_Paragraph_Indent_Increase"), a("act_Paragraph_Indent_Decrease")});
+    m_fontMenu = edit->addMenu(QStringLiteral("Font"));
+    QMenu* html = edit->addMenu(QStringLiteral("HTML"));
+    html->addActions({a("act_HTMLAddHyperlink"), a("act_HTMLAddImage"), a("act_HTMLAddHR")});
+    QMenu* table = edit->addMenu(QStringLiteral("Table"));
+    QMenu* ins = table->addMenu(QStringLiteral("Insert"));
+    ins->addActions(
+        {a("act_Table_Insert_Row"), a("act_Table_Insert_Column"), a("act_Table_Insert_Cell")});
+    ins->addSeparator();
+    ins->addAction(a("act_Table_Insert_Table"));
+    QMenu* del = table->addMenu(QStringLiteral("Delete"));
+    del->addActions(
+        {a("act_Table_Delete_Row"), a("act_Table_Delete_Column"), a("act_Table_Delete_Cells")});
+    table->addSeparator();
+    table->addActions({a("act_Table_MergeCells"), a("act_Table_SplitCells")});
+    table->addSeparator();
+    table->addActions({a("act_Table_Properties"), a("act_Table_ShowGridlines")});
+    edit->addSeparator();
+    edit->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste")});
+    edit->addSeparator();
+    edit->addActions({a("act_EditUndo"), a("act_EditRedo")});
+    edit->addSeparator();
+    edit->addAction(a("act_Find"));
 
-  QMenu* spelling = bar->addMenu(QStringLiteral("Spelling"));
-  spelling->addActions({a("act_SpellCheck"), a("act_Thesaurus"), a("act_SpellSetup")});
+    QMenu* spelling = bar->addMenu(QStringLiteral("Spelling"));
+    spelling->addActions({a("act_SpellCheck"), a("act_Thesaurus"), a("act_SpellSetup")});
 
-  QMenu* publish = bar->addMenu(QStringLiteral("Publish"));
-  publish->addActions({a("act_BlogPost"), a("act_UploadFile")});
-  publish->addSeparator();
-  m_serverMenu = publish->addMenu(QStringLiteral("Server"));
-  publish->addAction(a("act_BlogConfigure"));
-  m_menuBar = bar;
+    QMenu* publish = bar->addMenu(QStringLiteral("Publish"));
+    publish->addActions({a("act_BlogPost"), a("act_UploadFile")});
+    publish->addSeparator();
+    m_serverMenu = publish->addMenu(QStringLiteral("Server"));
+    publish->addAction(a("act_BlogConfigure"));
+    m_menuBar = bar;
 }
 
 void Tdlg_MRTHTMLEditor::createToolbars(QVBoxLayout* layout)
 {
-  layout->setMenuBar(m_menuBar);
-  auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
-  auto bar = [this](const char* name, const char* caption) {
-    auto* t = new QToolBar(QString::fromLatin1(caption), this);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setMovable(false);
-    t->setFloatable(false);
-    t->setIconSize(QSize(16, 16));
-    m_toolbars << t;
-    return t;
-  };
+    layout->setMenuBar(m_menuBar);
+    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
+    auto bar = [this](const char* name, const char* caption) {
+        auto* t = new QToolBar(QString::fromLatin1(caption), this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setMovable(false);
+        t->setFloatable(false);
+        t->setIconSize(QSize(16, 16));
+        m_toolbars << t;
+        return t;
+    };
 
-  QToolBar* publishBar = bar("dxBarPublish", "Publish Bar");
-  publishBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  publishBar->addAction(a("act_FileSaveAndClose"));
-  publishBar->addSeparator();
-  publishBar->addAction(a("act_BlogPost"));
-  publishBar->addSeparator();
-  m_server = new QComboBox(publishBar);
-  m_server->setObjectName(QStringLiteral("dxBarCombo_Server"));
-  m_server->setToolTip(QStringLiteral("Server"));
-  m_server->setEditable(false);
-  m_server->setFixedWidth(100);
-  publishBar->addWidget(m_server);
-  // The "Server" menu's entries mirror the publisher box.
-  ufunc_MRTPublishingGui::MirrorComboInMenu(m_serverMenu, m_server);
-  QAction* configure = a("act_BlogConfigure");
-  publishBar->addAction(configure);
-  // Save and Publish show caption and glyph; Configure Publishers its glyph only.
-  if (auto* button = qobject_cast<QToolButton*>(publishBar->widgetForAction(configure)))
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  connect(m_server, &QComboBox::activated, this, [this] { dxBarCombo_ServerChange(); });
+    QToolBar* publishBar = bar("dxBarPublish", "Publish Bar");
+    publishBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    publishBar->addAction(a("act_FileSaveAndClose"));
+    publishBar->addSeparator();
+    publishBar->addAction(a("act_BlogPost"));
+    publishBar->addSeparator();
+    m_server = new QComboBox(publishBar);
+    m_server->setObjectName(QStringLiteral("dxBarCombo_Server"));
+    m_server->setToolTip(QStringLiteral("Server"));
+    m_server->setEditable(false);
+    m_server->setFixedWidth(100);
+    publishBar->addWidget(m_server);
+    // The "Server" menu's entries mirror the publisher box.
+    ufunc_MRTPublishingGui::MirrorComboInMenu(m_serverMenu, m_server);
+    QAction* configure = a("act_BlogConfigure");
+    publishBar->addAction(configure);
+    // Save and Publish show caption and glyph; Configure Publishers its glyph only.
+    if (auto* button = qobject_cast<QToolButton*>(publishBar->widgetForAction(configure)))
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(m_server, &QComboBox::activated, this, [this] { dxBarCombo_ServerChange(); });
 
-  QToolBar* editBar = bar("dxBarEdit", "Edit Bar");
-  editBar->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste")});
-  editBar->addSeparator();
-  editBar->addActions({a("act_EditUndo"), a("act_EditRedo")});
-  editBar->addSeparator();
-  editBar->addAction(a("act_SpellCheck"));
+    QToolBar* editBar = bar("dxBarEdit", "Edit Bar");
+    editBar->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste")});
+    editBar->addSeparator();
+    editBar->addActions({a("act_EditUndo"), a("act_EditRedo")});
+    editBar->addSeparator();
+    editBar->addAction(a("act_SpellCheck"));
 
-  QToolBar* tableBar = bar("dxBarTable", "Table bar");
-  tableBar->addActions({a("act_Table_Insert_Row"), a("act_Table_Insert_Column")});
-  tableBar->addSeparator();
-  tableBar->addActions({a("act_Table_Delete_Row"), a("act_Table_Delete_Column")});
-  tableBar->addSeparator();
-  tableBar->addAction(a("act_Table_Properties"));
+    QToolBar* tableBar = bar("dxBarTable", "Table bar");
+    tableBar->addActions({a("act_Table_Insert_Row"), a("act_Table_Insert_Column")});
+    tableBar->addSeparator();
+    tableBar->addActions({a("act_Table_Delete_Row"), a("act_Table_Delete_Column")});
+    tableBar->addSeparator();
+    tableBar->addAction(a("act_Table_Properties"));
 
-  QToolBar* fontBar = bar("dxBarFont", "Font Bar");
-  m_fontName = new QFontComboBox(fontBar);
-  m_fontName->setObjectName(QStringLiteral("dxBarFontNameCombo"));
-  m_fontName->setToolTip(QStringLiteral("Font Name"));
-  m_fontName->setMaxVisibleItems(12);
-  m_fontName->setFixedWidth(122);
-  // The font's own entry first: on a system without Arial the box would otherwise show the
-  // substitute's name instead of the initial text.
-  m_fontName->setCurrentFont(QFont(QStringLiteral("Arial")));
-  m_fontName->setEditText(QStringLiteral("Arial"));
-  m_fontSize = new QComboBox(fontBar);
-  m_fontSize->setObjectName(QStringLiteral("dxBarFontSizeCombo"));
-  m_fontSize->setToolTip(QStringLiteral("Font Size"));
-  m_fontSize->setEditable(true);
-  m_fontSize->setInsertPolicy(QComboBox::NoInsert);
-  m_fontSize->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"),
-                        QStringLiteral("18"), QStringLiteral("24"), QStringLiteral("36")});
-  m_fontSize->setCurrentText(QStringLiteral("8"));
-  m_fontSize->setFixedWidth(48);
-  m_fontColor = new QComboBox(fontBar);
-  m_fontColor->setObjectName(QStringLiteral("dxBarColorCombo"));
-  m_fontColor->setToolTip(QStringLiteral("Font Color"));
-  m_fontColor->setFixedWidth(57);
-  for (const auto& [name, color] : kColors)
-    m_fontColor->addItem(swatch(color), QString(), color);
-  m_fontColor->addItem(QStringLiteral("..."));
-  m_fontColor->setItemData(m_fontColor->count() - 1, QStringLiteral("Custom colour"), Qt::ToolTipRole);
-  m_fontColor->setCurrentIndex(0);
-  fontBar->addWidget(m_fontName);
-  fontBar->addWidget(m_fontSize);
-  fontBar->addWidget(m_fontColor);
-  fontBar->addSeparator();
-  fontBar->addAction(a("act_FontSelect"));
-  connect(m_fontName, &QComboBox::activated, this, [this] { UpdateFont(m_fontName); });
-  connect(m_fontSize, &QComboBox::activated, this, [this] { UpdateFont(m_fontSize); });
-  connect(m_fontSize->lineEdit(), &QLineEdit::returnPressed, this, [this] { UpdateFont(m_fontSize); });
-  connect(m_fontColor, &QComboBox::activated, this, [this](int index) {
-    if (index == m_fontColor->count() - 1) {
-      // The custom-colour entry: the chosen colour becomes an entry of its own.
-      const QColor c = QColorDialog::getColor(m_edit->foreColor(), this);
-      if (!c.isValid())
-        return;
-      const QSignalBlocker block(m_fontColor);
-      int at = m_fontColor->findData(c);
-      if (at < 0) {
-        m_fontColor->insertItem(m_fontColor->count() - 1, swatch(c), QString(), c);
-        at = m_fontColor->count() - 2;
-      }
-      m_fontColor->setCurrentIndex(at);
-    }
-    UpdateFont(m_fontColor);
-  });
-  // The Font menu carries the three boxes too. A widget lives in one place only, so the menu has
-  // boxes of its own on the toolbar boxes' lists (one font list, custom colours in both); they
-  // take the toolbar boxes' values and states each time the menu opens, and a value chosen in
-  // one of them goes through the toolbar box, as if chosen there.
-  const std::pair<QComboBox*, const char*> mirrors[] = {
-    {m_fontName, "mnuFontNameCombo"}, {m_fontSize, "mnuFontSizeCombo"}, {m_fontColor, "mnuColorCombo"}};
-  for (const auto& [source, name] : mirrors) {
-    auto* box = new QComboBox(this);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setModel(source->model());
-    box->setEditable(source->isEditable());
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMaxVisibleItems(source->maxVisibleItems());
-    auto* holder = new QWidgetAction(this);
-    holder->setDefaultWidget(box);
-    m_fontMenu->addAction(holder);
-    m_menuBoxes.append(qMakePair(source, box));
-    connect(box, &QComboBox::activated, this, [this, source, box](int index) {
-      m_fontMenu->close();
-      if (source == m_fontColor) {
-        m_fontColor->setCurrentIndex(index);
-        Q_EMIT m_fontColor->activated(index);
-        return;
-      }
-      source->setCurrentIndex(index);
-      source->setEditText(box->currentText());
-      UpdateFont(source);
+    QToolBar* fontBar = bar("dxBarFont", "Font Bar");
+    m_fontName = new QFontComboBox(fontBar);
+    m_fontName->setObjectName(QStringLiteral("dxBarFontNameCombo"));
+    m_fontName->setToolTip(QStringLiteral("Font Name"));
+    m_fontName->setMaxVisibleItems(12);
+    m_fontName->setFixedWidth(122);
+    // The font's own entry first: on a system without Arial the box would otherwise show the
+    // substitute's name instead of the initial text.
+    m_fontName->setCurrentFont(QFont(QStringLiteral("Arial")));
+    m_fontName->setEditText(QStringLiteral("Arial"));
+    m_fontSize = new QComboBox(fontBar);
+    m_fontSize->setObjectName(QStringLiteral("dxBarFontSizeCombo"));
+    m_fontSize->setToolTip(QStringLiteral("Font Size"));
+    m_fontSize->setEditable(true);
+    m_fontSize->setInsertPolicy(QComboBox::NoInsert);
+    m_fontSize->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
+                          QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("24"),
+                          QStringLiteral("36")});
+    m_fontSize->setCurrentText(QStringLiteral("8"));
+    m_fontSize->setFixedWidth(48);
+    m_fontColor = new QComboBox(fontBar);
+    m_fontColor->setObjectName(QStringLiteral("dxBarColorCombo"));
+    m_fontColor->setToolTip(QStringLiteral("Font Color"));
+    m_fontColor->setFixedWidth(57);
+    for (const auto& [name, color] : kColors)
+        m_fontColor->addItem(swatch(color), QString(), color);
+    m_fontColor->addItem(QStringLiteral("..."));
+    m_fontColor->setItemData(m_fontColor->count() - 1, QStringLiteral("Custom colour"),
+                             Qt::ToolTipRole);
+    m_fontColor->setCurrentIndex(0);
+    fontBar->addWidget(m_fontName);
+    fontBar->addWidget(m_fontSize);
+    fontBar->addWidget(m_fontColor);
+    fontBar->addSeparator();
+    fontBar->addAction(a("act_FontSelect"));
+    connect(m_fontName, &QComboBox::activated, this, [this] { UpdateFont(m_fontName); });
+    connect(m_fontSize, &QComboBox::activated, this, [this] { UpdateFont(m_fontSize); });
+    connect(m_fontSize->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { UpdateFont(m_fontSize); });
+    connect(m_fontColor, &QComboBox::activated, this, [this](int index) {
+        if (index == m_fontColor->count() - 1) {
+            // The custom-colour entry: the chosen colour becomes an entry of its own.
+            const QColor c = QColorDialog::getColor(m_edit->foreColor(), this);
+            if (!c.isValid())
+                return;
+            const QSignalBlocker block(m_fontColor);
+            int at = m_fontColor->findData(c);
+            if (at < 0) {
+                m_fontColor->insertItem(m_fontColor->count() - 1, swatch(c), QString(), c);
+                at = m_fontColor->count() - 2;
+            }
+            m_fontColor->setCurrentIndex(at);
+        }
+        UpdateFont(m_fontColor);
     });
-    if (box->lineEdit())
-      connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, source, box] {
-        m_fontMenu->close();
-        source->setEditText(box->currentText());
-        UpdateFont(source);
-      });
-  }
-  m_fontMenu->addSeparator();
-  connect(m_fontMenu, &QMenu::aboutToShow, this, [this] {
-    for (const auto& [source, box] : std::as_const(m_menuBoxes)) {
-      const QSignalBlocker block(box);
-      box->setCurrentIndex(source->currentIndex());
-      if (box->isEditable())
-        box->setEditText(source->currentText());
-      box->setEnabled(source->isEnabled());
+    // The Font menu carries the three boxes too. A widget lives in one place only, so the menu has
+    // boxes of its own on the toolbar boxes' lists (one font list, custom colours in both); they
+    // take the toolbar boxes' values and states each time the menu opens, and a value chosen in
+    // one of them goes through the toolbar box, as if chosen there.
+    const std::pair<QComboBox*, const char*> mirrors[] = {{m_fontName, "mnuFontNameCombo"},
+                                                          {m_fontSize, "mnuFontSizeCombo"},
+                                                          {m_fontColor, "mnuColorCombo"}};
+    for (const auto& [source, name] : mirrors) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setModel(source->model());
+        box->setEditable(source->isEditable());
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMaxVisibleItems(source->maxVisibleItems());
+        auto* holder = new QWidgetAction(this);
+        holder->setDefaultWidget(box);
+        m_fontMenu->addAction(holder);
+        m_menuBoxes.append(qMakePair(source, box));
+        connect(box, &QComboBox::activated, this, [this, source, box](int index) {
+            m_fontMenu->close();
+            if (source == m_fontColor) {
+                m_fontColor->setCurrentIndex(index);
+                Q_EMIT m_fontColor->activated(index);
+                return;
+            }
+            source->setCurrentIndex(index);
+            source->setEditText(box->currentText());
+            UpdateFont(source);
+        });
+        if (box->lineEdit())
+            connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, source, box] {
+                m_fontMenu->close();
+                source->setEditText(box->currentText());
+                UpdateFont(source);
+            });
     }
-  });
-  m_fontMenu->addAction(a("act_FontSelect"));
+    m_fontMenu->addSeparator();
+    connect(m_fontMenu, &QMenu::aboutToShow, this, [this] {
+        for (const auto& [source, box] : std::as_const(m_menuBoxes)) {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(source->currentIndex());
+            if (box->isEditable())
+                box->setEditText(source->currentText());
+            box->setEnabled(source->isEnabled());
+        }
+    });
+    m_fontMenu->addAction(a("act_FontSelect"));
 
-  QToolBar* formatBar = bar("dxBarFormat", "Format Bar");
-  formatBar->addActions({a("act_Bold"), a("act_Italic"), a("act_Underline")});
+    QToolBar* formatBar = bar("dxBarFormat", "Format Bar");
+    formatBar->addActions({a("act_Bold"), a("act_Italic"), a("act_Underline")});
 
-  QToolBar* paraBar = bar("dxBarParagraph", "Paragraph bar");
-  paraBar->addActions({a("act_Paragraph_Indent_Increase"), a("act_Paragraph_Indent_Decrease")});
-  paraBar->addSeparator();
-  paraBar->addActions({a("act_Paragraph_Bullets_Bullets"), a("act_Paragraph_Bullets_Numbers"),
-                       a("act_Paragraph_Align_Left"), a("act_Paragraph_Align_Center"), a("act_Paragraph_Align_Right"),
-                       a("act_Paragraph_Align_Justify")});
+    QToolBar* paraBar = bar("dxBarParagraph", "Paragraph bar");
+    paraBar->addActions({a("act_Paragraph_Indent_Increase"), a("act_Paragraph_Indent_Decrease")});
+    paraBar->addSeparator();
+    paraBar->addActions({a("act_Paragraph_Bullets_Bullets"), a("act_Paragraph_Bullets_Numbers"),
+                         a("act_Paragraph_Align_Left"), a("act_Paragraph_Align_Center"),
+                         a("act_Paragraph_Align_Right"), a("act_Paragraph_Align_Justify")});
 
-  QToolBar* htmlBar = bar("dxBarHTML", "HTML Bar");
-  htmlBar->addActions({a("act_HTMLAddHyperlink"), a("act_HTMLAddImage"), a("act_HTMLAddHR")});
+    QToolBar* htmlBar = bar("dxBarHTML", "HTML Bar");
+    htmlBar->addActions({a("act_HTMLAddHyperlink"), a("act_HTMLAddImage"), a("act_HTMLAddHR")});
 
-  auto* row1 = new QHBoxLayout;
-  row1->setSpacing(0);
-  row1->addWidget(publishBar);
-  row1->addWidget(editBar);
-  row1->addWidget(tableBar);
-  row1->addStretch(1);
-  auto* row2 = new QHBoxLayout;
-  row2->setSpacing(0);
-  row2->addWidget(fontBar);
-  row2->addWidget(formatBar);
-  row2->addWidget(paraBar);
-  row2->addWidget(htmlBar);
-  row2->addStretch(1);
-  layout->addLayout(row1);
-  layout->addLayout(row2);
+    auto* row1 = new QHBoxLayout;
+    row1->setSpacing(0);
+    row1->addWidget(publishBar);
+    row1->addWidget(editBar);
+    row1->addWidget(tableBar);
+    row1->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->setSpacing(0);
+    row2->addWidget(fontBar);
+    row2->addWidget(formatBar);
+    row2->addWidget(paraBar);
+    row2->addWidget(htmlBar);
+    row2->addStretch(1);
+    layout->addLayout(row1);
+    layout->addLayout(row2);
 }
 
 void Tdlg_MRTHTMLEditor::showEvent(QShowEvent* event)
 {
-  QDialog::showEvent(event);
-  // Asking the print system can take a while (remote print servers); once per opening is enough,
-  // not once per selection change.
-  m_printerInstalled = TMRTHTMLEdit::printerInstalled();
-  RefreshPublishers();
-  m_pages->setCurrentWidget(m_pageWysiwyg);
-  m_edit->setFocus();
+    QDialog::showEvent(event);
+    // Asking the print system can take a while (remote print servers); once per opening is enough,
+    // not once per selection change.
+    m_printerInstalled = TMRTHTMLEdit::printerInstalled();
+    RefreshPublishers();
+    m_pages->setCurrentWidget(m_pageWysiwyg);
+    m_edit->setFocus();
 }
 
 void Tdlg_MRTHTMLEditor::keyPressEvent(QKeyEvent* event)
 {
-  // The window is left by its save command, Close or the close box only: Escape would throw
-  // the edits away without a word.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+    // The window is left by its save command, Close or the close box only: Escape would throw
+    // the edits away without a word.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tdlg_MRTHTMLEditor::closeEvent(QCloseEvent* event)
 {
-  // The close box cancels, like "Close".
-  m_saved = false;
-  QDialog::closeEvent(event);
+    // The close box cancels, like "Close".
+    m_saved = false;
+    QDialog::closeEvent(event);
 }
 
 void Tdlg_MRTHTMLEditor::ClearDocument()
 {
-  m_edit->clearDocument();
-  m_documentFile.clear();
+    m_edit->clearDocument();
+    m_documentFile.clear();
 }
 
-bool Tdlg_MRTHTMLEditor::runEntry(const QString& captionPrefix, const QString& saveCaption, QString& title, QString& html)
+bool Tdlg_MRTHTMLEditor::runEntry(const QString& captionPrefix, const QString& saveCaption,
+                                  QString& title, QString& html)
 {
-  setWindowTitle(captionPrefix + title);
-  m_title->setText(title);
-  m_documentFile.clear();
-  m_edit->setDocumentHTML(html);
-  m_edit->waitUntilReady();
-  m_edit->clearModified();
-  m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setText(saveCaption);
-  m_saved = false;
-  m_pages->setCurrentWidget(m_pageWysiwyg);
-  exec();
-  const bool saved = m_saved;
-  if (saved) {
-    title = m_title->text();
-    html = m_edit->documentHTML();
-  }
-  ClearDocument();
-  m_source->clear();
-  return saved;
+    setWindowTitle(captionPrefix + title);
+    m_title->setText(title);
+    m_documentFile.clear();
+    m_edit->setDocumentHTML(html);
+    m_edit->waitUntilReady();
+    m_edit->clearModified();
+    m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setText(saveCaption);
+    m_saved = false;
+    m_pages->setCurrentWidget(m_pageWysiwyg);
+    exec();
+    const bool saved = m_saved;
+    if (saved) {
+        title = m_title->text();
+        html = m_edit->documentHTML();
+    }
+    ClearDocument();
+    m_source->clear();
+    return saved;
 }
 
 bool Tdlg_MRTHTMLEditor::EditItemContent(QString& title, QString& html)
 {
-  return runEntry(QStringLiteral("HTML Editor - "), QStringLiteral("Save and Close"), title, html);
+    return runEntry(QStringLiteral("HTML Editor - "), QStringLiteral("Save and Close"), title,
+                    html);
 }
 
 bool Tdlg_MRTHTMLEditor::EditPublishContent(QString& title, QString& html)
 {
-  return runEntry(QStringLiteral("Publish Content - "), QStringLiteral("Save as Draft"), title, html);
+    return runEntry(QStringLiteral("Publish Content - "), QStringLiteral("Save as Draft"), title,
+                    html);
 }
 
 void Tdlg_MRTHTMLEditor::onPageChanging(int index)
 {
-  if (m_pages->widget(index) == m_pageSource)
-    m_source->setPlainText(m_edit->documentHTML());
+    if (m_pages->widget(index) == m_pageSource)
+        m_source->setPlainText(m_edit->documentHTML());
 }
 
 void Tdlg_MRTHTMLEditor::setFontBoxesEnabled(bool name, bool size, bool color, bool select)
 {
-  m_fontName->setEnabled(name);
-  m_fontSize->setEnabled(size);
-  m_fontColor->setEnabled(color);
-  m_actions.value(QStringLiteral("act_FontSelect"))->setEnabled(select);
+    m_fontName->setEnabled(name);
+    m_fontSize->setEnabled(size);
+    m_fontColor->setEnabled(color);
+    m_actions.value(QStringLiteral("act_FontSelect"))->setEnabled(select);
 }
 
 void Tdlg_MRTHTMLEditor::ProfEditorDisplayChanged()
 {
-  auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
-  const bool wysiwyg = m_pages->currentWidget() == m_pageWysiwyg;
-  auto set = [](QAction* act, bool enabled, bool pressed = false) {
-    act->setEnabled(enabled);
-    if (act->isCheckable())
-      act->setChecked(pressed);
-  };
-  static const char* const commandActions[] = {
-    "act_Cut", "act_Copy", "act_Paste", "act_EditUndo", "act_EditRedo", "act_Find", "act_Bold", "act_Italic",
-    "act_Underline", "act_HTMLAddHyperlink", "act_HTMLAddImage", "act_HTMLAddHR", "act_FilePrint", "act_FilePreview",
-    "act_Table_Insert_Table", "act_Table_Insert_Column", "act_Table_Insert_Row", "act_Table_Insert_Cell",
-    "act_Table_Delete_Column", "act_Table_Delete_Row", "act_Table_Delete_Cells", "act_Table_MergeCells",
-    "act_Table_SplitCells", "act_Table_Properties", "act_Paragraph_Indent_Increase", "act_Paragraph_Indent_Decrease",
-    "act_Paragraph_Bullets_Bullets", "act_Paragraph_Bullets_Numbers", "act_Paragraph_Bullets_None",
-    "act_Paragraph_Align_None", "act_Paragraph_Align_Left", "act_Paragraph_Align_Center", "act_Paragraph_Align_Right",
-    "act_Paragraph_Align_Justify"};
+    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
+    const bool wysiwyg = m_pages->currentWidget() == m_pageWysiwyg;
+    auto set = [](QAction* act, bool enabled, bool pressed = false) {
+        act->setEnabled(enabled);
+        if (act->isCheckable())
+            act->setChecked(pressed);
+    };
+    static const char* const commandActions[] = {"act_Cut",
+                                                 "act_Copy",
+                                                 "act_Paste",
+                                                 "act_EditUndo",
+                                                 "act_EditRedo",
+                                                 "act_Find",
+                                                 "act_Bold",
+                                                 "act_Italic",
+                                                 "act_Underline",
+                                                 "act_HTMLAddHyperlink",
+                                                 "act_HTMLAddImage",
+                                                 "act_HTMLAddHR",
+                                                 "act_FilePrint",
+                                                 "act_FilePreview",
+                                                 "act_Table_Insert_Table",
+                                                 "act_Table_Insert_Column",
+                                                 "act_Table_Insert_Row",
+                                                 "act_Table_Insert_Cell",
+                                                 "act_Table_Delete_Column",
+                                                 "act_Table_Delete_Row",
+                                                 "act_Table_Delete_Cells",
+                                                 "act_Table_MergeCells",
+                                                 "act_Table_SplitCells",
+                                                 "act_Table_Properties",
+                                                 "act_Paragraph_Indent_Increase",
+                                                 "act_Paragraph_Indent_Decrease",
+                                                 "act_Paragraph_Bullets_Bullets",
+                                                 "act_Paragraph_Bullets_Numbers",
+                                                 "act_Paragraph_Bullets_None",
+                                                 "act_Paragraph_Align_None",
+                                                 "act_Paragraph_Align_Left",
+                                                 "act_Paragraph_Align_Center",
+                                                 "act_Paragraph_Align_Right",
+                                                 "act_Paragraph_Align_Justify"};
 
-  if (!wysiwyg) {
-    for (const char* n : commandActions)
-      set(a(n), false, false);
-    a("act_Paragraph_Bullets_None")->setChecked(true);
-    set(a("act_Table_ShowGridlines"), true, m_edit->showBorders());
-    if (!Updating) {
-      Updating = true;
-      setFontBoxesEnabled(false, false, false, false);
-      Updating = false;
+    if (!wysiwyg) {
+        for (const char* n : commandActions)
+            set(a(n), false, false);
+        a("act_Paragraph_Bullets_None")->setChecked(true);
+        set(a("act_Table_ShowGridlines"), true, m_edit->showBorders());
+        if (!Updating) {
+            Updating = true;
+            setFontBoxesEnabled(false, false, false, false);
+            Updating = false;
+        }
+        return;
     }
-    return;
-  }
 
-  TMRTHTMLEdit* e = m_edit;
-  auto en = [e](TEditCommand c) { return e->queryEnabled(c); };
-  auto la = [e](TEditCommand c) { return e->queryLatched(c); };
-  set(a("act_Cut"), en(TEditCommand::Cut));
-  set(a("act_Copy"), en(TEditCommand::Copy));
-  set(a("act_Paste"), en(TEditCommand::Paste));
-  set(a("act_EditUndo"), en(TEditCommand::Undo));
-  set(a("act_EditRedo"), en(TEditCommand::Redo));
-  set(a("act_Find"), en(TEditCommand::FindText));
-  set(a("act_Bold"), en(TEditCommand::Bold) || la(TEditCommand::Bold), la(TEditCommand::Bold));
-  set(a("act_Italic"), en(TEditCommand::Italic) || la(TEditCommand::Italic), la(TEditCommand::Italic));
-  set(a("act_Underline"), en(TEditCommand::Underline) || la(TEditCommand::Underline), la(TEditCommand::Underline));
-  set(a("act_HTMLAddHyperlink"), en(TEditCommand::Hyperlink));
-  set(a("act_HTMLAddImage"), en(TEditCommand::Image));
-  set(a("act_HTMLAddHR"), en(TEditCommand::HorizontalLine) && !e->isBusy());
-  const bool printer = m_printerInstalled;
-  set(a("act_FilePrint"), printer);
-  set(a("act_FilePreview"), printer);
-  set(a("act_Table_Insert_Table"), en(TEditCommand::InsertTable));
-  set(a("act_Table_Insert_Column"), en(TEditCommand::InsertCol));
-  set(a("act_Table_Insert_Row"), en(TEditCommand::InsertRow));
-  set(a("act_Table_Insert_Cell"), en(TEditCommand::InsertCell));
-  set(a("act_Table_Delete_Column"), en(TEditCommand::DeleteCols) && e->tableCols() > 1);
-  set(a("act_Table_Delete_Row"), en(TEditCommand::DeleteRows) && e->tableRows() > 1);
-  set(a("act_Table_Delete_Cells"), en(TEditCommand::DeleteCells) && (e->tableRows() > 1 || e->tableCols() > 1));
-  set(a("act_Table_MergeCells"), en(TEditCommand::MergeCells));
-  set(a("act_Table_SplitCells"), en(TEditCommand::SplitCell));
-  set(a("act_Table_Properties"), e->inTable());
-  set(a("act_Table_ShowGridlines"), true, e->showBorders());
-  set(a("act_Paragraph_Indent_Increase"), en(TEditCommand::Indent));
-  set(a("act_Paragraph_Indent_Decrease"), en(TEditCommand::Outdent));
-  set(a("act_Paragraph_Bullets_Bullets"), en(TEditCommand::UnorderList) || la(TEditCommand::UnorderList),
-      la(TEditCommand::UnorderList));
-  set(a("act_Paragraph_Bullets_Numbers"), en(TEditCommand::OrderList) || la(TEditCommand::OrderList),
-      la(TEditCommand::OrderList));
-  set(a("act_Paragraph_Bullets_None"), true,
-      !a("act_Paragraph_Bullets_Bullets")->isChecked() && !a("act_Paragraph_Bullets_Numbers")->isChecked());
-  const bool canAlign = e->canJustify() && !e->isBusy();
-  const TJustify j = e->justify();
-  set(a("act_Paragraph_Align_None"), canAlign, j == TJustify::JustifyNone);
-  set(a("act_Paragraph_Align_Left"), canAlign, j == TJustify::JustifyLeft);
-  set(a("act_Paragraph_Align_Center"), canAlign, j == TJustify::JustifyCenter);
-  set(a("act_Paragraph_Align_Right"), canAlign, j == TJustify::JustifyRight);
-  set(a("act_Paragraph_Align_Justify"), canAlign, j == TJustify::JustifyFull);
+    TMRTHTMLEdit* e = m_edit;
+    auto en = [e](TEditCommand c) { return e->queryEnabled(c); };
+    auto la = [e](TEditCommand c) { return e->queryLatched(c); };
+    set(a("act_Cut"), en(TEditCommand::Cut));
+    set(a("act_Copy"), en(TEditCommand::Copy));
+    set(a("act_Paste"), en(TEditCommand::Paste));
+    set(a("act_EditUndo"), en(TEditCommand::Undo));
+    set(a("act_EditRedo"), en(TEditCommand::Redo));
+    set(a("act_Find"), en(TEditCommand::FindText));
+    set(a("act_Bold"), en(TEditCommand::Bold) || la(TEditCommand::Bold), la(TEditCommand::Bold));
+    set(a("act_Italic"), en(TEditCommand::Italic) || la(TEditCommand::Italic),
+        la(TEditCommand::Italic));
+    set(a("act_Underline"), en(TEditCommand::Underline) || la(TEditCommand::Underline),
+        la(TEditCommand::Underline));
+    set(a("act_HTMLAddHyperlink"), en(TEditCommand::Hyperlink));
+    set(a("act_HTMLAddImage"), en(TEditCommand::Image));
+    set(a("act_HTMLAddHR"), en(TEditCommand::HorizontalLine) && !e->isBusy());
+    const bool printer = m_printerInstalled;
+    set(a("act_FilePrint"), printer);
+    set(a("act_FilePreview"), printer);
+    set(a("act_Table_Insert_Table"), en(TEditCommand::InsertTable));
+    set(a("act_Table_Insert_Column"), en(TEditCommand::InsertCol));
+    set(a("act_Table_Insert_Row"), en(TEditCommand::InsertRow));
+    set(a("act_Table_Insert_Cell"), en(TEditCommand::InsertCell));
+    set(a("act_Table_Delete_Column"), en(TEditCommand::DeleteCols) && e->tableCols() > 1);
+    set(a("act_Table_Delete_Row"), en(TEditCommand::DeleteRows) && e->tableRows() > 1);
+    set(a("act_Table_Delete_Cells"),
+        en(TEditCommand::DeleteCells) && (e->tableRows() > 1 || e->tableCols() > 1));
+    set(a("act_Table_MergeCells"), en(TEditCommand::MergeCells));
+    set(a("act_Table_SplitCells"), en(TEditCommand::SplitCell));
+    set(a("act_Table_Properties"), e->inTable());
+    set(a("act_Table_ShowGridlines"), true, e->showBorders());
+    set(a("act_Paragraph_Indent_Increase"), en(TEditCommand::Indent));
+    set(a("act_Paragraph_Indent_Decrease"), en(TEditCommand::Outdent));
+    set(a("act_Paragraph_Bullets_Bullets"),
+        en(TEditCommand::UnorderList) || la(TEditCommand::UnorderList),
+        la(TEditCommand::UnorderList));
+    set(a("act_Paragraph_Bullets_Numbers"),
+        en(TEditCommand::OrderList) || la(TEditCommand::OrderList), la(TEditCommand::OrderList));
+    set(a("act_Paragraph_Bullets_None"), true,
+        !a("act_Paragraph_Bullets_Bullets")->isChecked() &&
+            !a("act_Paragraph_Bullets_Numbers")->isChecked());
+    const bool canAlign = e->canJustify() && !e->isBusy();
+    const TJustify j = e->justify();
+    set(a("act_Paragraph_Align_None"), canAlign, j == TJustify::JustifyNone);
+    set(a("act_Paragraph_Align_Left"), canAlign, j == TJustify::JustifyLeft);
+    set(a("act_Paragraph_Align_Center"), canAlign, j == TJustify::JustifyCenter);
+    set(a("act_Paragraph_Align_Right"), canAlign, j == TJustify::JustifyRight);
+    set(a("act_Paragraph_Align_Justify"), canAlign, j == TJustify::JustifyFull);
 
-  if (Updating)
-    return;
-  Updating = true;
-  // Once the page has reported, the boxes show what it reports, also nothing (no selection): a
-  // value left over from an earlier selection would be taken for the current one.
-  if (e->hasState()) {
-    if (!e->fontName().isEmpty())
-      m_fontName->setCurrentFont(QFont(e->fontName()));
-    m_fontName->setEditText(e->fontName());
-    // A long name shows from its start.
-    if (m_fontName->lineEdit())
-      m_fontName->lineEdit()->setCursorPosition(0);
-    m_fontSize->setCurrentText(e->fontSize() > 0 ? QString::number(e->fontSize()) : QString());
-  }
-  const QColor c = e->foreColor().isValid() ? e->foreColor() : QColor(Qt::black);
-  int at = m_fontColor->findData(c);
-  if (at < 0) {
-    m_fontColor->insertItem(m_fontColor->count() - 1, swatch(c), QString(), c);
-    at = m_fontColor->count() - 2;
-  }
-  m_fontColor->setCurrentIndex(at);
-  setFontBoxesEnabled(en(TEditCommand::SetFontName), en(TEditCommand::SetFontSize), en(TEditCommand::SetForeColor),
-                      en(TEditCommand::Font));
-  Updating = false;
+    if (Updating)
+        return;
+    Updating = true;
+    // Once the page has reported, the boxes show what it reports, also nothing (no selection): a
+    // value left over from an earlier selection would be taken for the current one.
+    if (e->hasState()) {
+        if (!e->fontName().isEmpty())
+            m_fontName->setCurrentFont(QFont(e->fontName()));
+        m_fontName->setEditText(e->fontName());
+        // A long name shows from its start.
+        if (m_fontName->lineEdit())
+            m_fontName->lineEdit()->setCursorPosition(0);
+        m_fontSize->setCurrentText(e->fontSize() > 0 ? QString::number(e->fontSize()) : QString());
+    }
+    const QColor c = e->foreColor().isValid() ? e->foreColor() : QColor(Qt::black);
+    int at = m_fontColor->findData(c);
+    if (at < 0) {
+        m_fontColor->insertItem(m_fontColor->count() - 1, swatch(c), QString(), c);
+        at = m_fontColor->count() - 2;
+    }
+    m_fontColor->setCurrentIndex(at);
+    setFontBoxesEnabled(en(TEditCommand::SetFontName), en(TEditCommand::SetFontSize),
+                        en(TEditCommand::SetForeColor), en(TEditCommand::Font));
+    Updating = false;
 }
 
 void Tdlg_MRTHTMLEditor::UpdateFont(QObject* sender)
 {
-  if (Updating)
-    return;
-  Updating = true;
-  struct TClear
-  {
-    bool& flag;
-    ~TClear() { flag = false; }
-  } clear{Updating};
-  if (sender == m_fontName) {
-    m_edit->setFontName(m_fontName->currentText());
-  } else if (sender == m_fontSize) {
-    bool ok = false;
-    int size = m_fontSize->currentText().trimmed().toInt(&ok);
-    if (!ok)
-      size = 8;
-    m_edit->setFontSize(size);
-  } else if (sender == m_fontColor) {
-    const QColor c = m_fontColor->currentData().value<QColor>();
-    if (c.isValid())
-      m_edit->setForeColor(c);
-  }
+    if (Updating)
+        return;
+    Updating = true;
+    struct TClear
+    {
+        bool& flag;
+        ~TClear() { flag = false; }
+    } clear{Updating};
+    if (sender == m_fontName) {
+        m_edit->setFontName(m_fontName->currentText());
+    } else if (sender == m_fontSize) {
+        bool ok = false;
+        int size = m_fontSize->currentText().trimmed().toInt(&ok);
+        if (!ok)
+            size = 8;
+        m_edit->setFontSize(size);
+    } else if (sender == m_fontColor) {
+        const QColor c = m_fontColor->currentData().value<QColor>();
+        if (c.isValid())
+            m_edit->setForeColor(c);
+    }
 }
 
 void Tdlg_MRTHTMLEditor::ChangeBullets(QAction* chosen)
 {
-  const QString n = chosen->objectName();
-  if (n == QLatin1String("act_Paragraph_Bullets_Bullets")) {
-    m_edit->execCommand(TEditCommand::UnorderList);
-  } else if (n == QLatin1String("act_Paragraph_Bullets_Numbers")) {
-    m_edit->execCommand(TEditCommand::OrderList);
-  } else {
-    m_edit->updateStateNow();
-    if (m_edit->queryLatched(TEditCommand::OrderList) && m_edit->queryEnabled(TEditCommand::OrderList))
-      m_edit->execCommand(TEditCommand::OrderList);
-    m_edit->updateStateNow();
-    if (m_edit->queryLatched(TEditCommand::UnorderList) && m_edit->queryEnabled(TEditCommand::UnorderList))
-      m_edit->execCommand(TEditCommand::UnorderList);
-  }
-  m_edit->refreshState();
+    const QString n = chosen->objectName();
+    if (n == QLatin1String("act_Paragraph_Bullets_Bullets")) {
+        m_edit->execCommand(TEditCommand::UnorderList);
+    } else if (n == QLatin1String("act_Paragraph_Bullets_Numbers")) {
+        m_edit->execCommand(TEditCommand::OrderList);
+    } else {
+        m_edit->updateStateNow();
+        if (m_edit->queryLatched(TEditCommand::OrderList) &&
+            m_edit->queryEnabled(TEditCommand::OrderList))
+            m_edit->execCommand(TEditCommand::OrderList);
+        m_edit->updateStateNow();
+        if (m_edit->queryLatched(TEditCommand::UnorderList) &&
+            m_edit->queryEnabled(TEditCommand::UnorderList))
+            m_edit->execCommand(TEditCommand::UnorderList);
+    }
+    m_edit->refreshState();
 }
 
 void Tdlg_MRTHTMLEditor::ChangeALign(QAction* chosen)
 {
-  // The action's check state was flipped by the trigger; the state before is its opposite.
-  const bool wasPressed = !chosen->isChecked();
-  const QString n = chosen->objectName();
-  if (wasPressed) {
-    chosen->setChecked(false);
-    m_edit->setJustify(TJustify::JustifyNone);
-  } else if (n.endsWith(QLatin1String("_Left"))) {
-    m_edit->setJustify(TJustify::JustifyLeft);
-  } else if (n.endsWith(QLatin1String("_Center"))) {
-    m_edit->setJustify(TJustify::JustifyCenter);
-  } else if (n.endsWith(QLatin1String("_Right"))) {
-    m_edit->setJustify(TJustify::JustifyRight);
-  } else if (n.endsWith(QLatin1String("_Justify"))) {
-    m_edit->setJustify(TJustify::JustifyFull);
-  } else {
-    m_edit->setJustify(TJustify::JustifyNone);
-  }
-  m_edit->refreshState();
+    // The action's check state was flipped by the trigger; the state before is its opposite.
+    const bool wasPressed = !chosen->isChecked();
+    const QString n = chosen->objectName();
+    if (wasPressed) {
+        chosen->setChecked(false);
+        m_edit->setJustify(TJustify::JustifyNone);
+    } else if (n.endsWith(QLatin1String("_Left"))) {
+        m_edit->setJustify(TJustify::JustifyLeft);
+    } else if (n.endsWith(QLatin1String("_Center"))) {
+        m_edit->setJustify(TJustify::JustifyCenter);
+    } else if (n.endsWith(QLatin1String("_Right"))) {
+        m_edit->setJustify(TJustify::JustifyRight);
+    } else if (n.endsWith(QLatin1String("_Justify"))) {
+        m_edit->setJustify(TJustify::JustifyFull);
+    } else {
+        m_edit->setJustify(TJustify::JustifyNone);
+    }
+    m_edit->refreshState();
 }
 
 void Tdlg_MRTHTMLEditor::TableModify(QAction* chosen)
 {
-  static const QHash<QString, TEditCommand> commands = {
-    {QStringLiteral("act_Table_Insert_Row"), TEditCommand::InsertRow},
-    {QStringLiteral("act_Table_Insert_Column"), TEditCommand::InsertCol},
-    {QStringLiteral("act_Table_Insert_Cell"), TEditCommand::InsertCell},
-    {QStringLiteral("act_Table_Delete_Row"), TEditCommand::DeleteRows},
-    {QStringLiteral("act_Table_Delete_Column"), TEditCommand::DeleteCols},
-    {QStringLiteral("act_Table_Delete_Cells"), TEditCommand::DeleteCells},
-    {QStringLiteral("act_Table_MergeCells"), TEditCommand::MergeCells},
-    {QStringLiteral("act_Table_SplitCells"), TEditCommand::SplitCell},
-  };
-  const auto it = commands.constFind(chosen->objectName());
-  if (it != commands.constEnd())
-    m_edit->execCommand(it.value());
+    static const QHash<QString, TEditCommand> commands = {
+        {QStringLiteral("act_Table_Insert_Row"), TEditCommand::InsertRow},
+        {QStringLiteral("act_Table_Insert_Column"), TEditCommand::InsertCol},
+        {QStringLiteral("act_Table_Insert_Cell"), TEditCommand::InsertCell},
+        {QStringLiteral("act_Table_Delete_Row"), TEditCommand::DeleteRows},
+        {QStringLiteral("act_Table_Delete_Column"), TEditCommand::DeleteCols},
+        {QStringLiteral("act_Table_Delete_Cells"), TEditCommand::DeleteCells},
+        {QStringLiteral("act_Table_MergeCells"), TEditCommand::MergeCells},
+        {QStringLiteral("act_Table_SplitCells"), TEditCommand::SplitCell},
+    };
+    const auto it = commands.constFind(chosen->objectName());
+    if (it != commands.constEnd())
+        m_edit->execCommand(it.value());
 }
 
 TMRTSpellChecker& Tdlg_MRTHTMLEditor::spellChecker()
 {
-  if (!m_spell)
-    m_spell = std::make_unique<TMRTSpellChecker>(m_appFolder);
-  return *m_spell;
+    if (!m_spell)
+        m_spell = std::make_unique<TMRTSpellChecker>(m_appFolder);
+    return *m_spell;
 }

@@ -25,95 +25,98 @@ class TMRTThesaurus;
 // is published. One instance per program, created on first use and kept.
 class Tdlg_MRTHTMLEditor : public QDialog
 {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  // blog may be null (no publishing panel work); appFolder holds the spelling files.
-  explicit Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& appFolder, QWidget* parent = nullptr);
-  ~Tdlg_MRTHTMLEditor() override;
+    // blog may be null (no publishing panel work); appFolder holds the spelling files.
+    explicit Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& appFolder,
+                                QWidget* parent = nullptr);
+    ~Tdlg_MRTHTMLEditor() override;
 
-  // Both are modal; true when the user left with the save command (title and html replaced).
-  bool EditItemContent(QString& title, QString& html);
-  bool EditPublishContent(QString& title, QString& html);
+    // Both are modal; true when the user left with the save command (title and html replaced).
+    bool EditItemContent(QString& title, QString& html);
+    bool EditPublishContent(QString& title, QString& html);
 
-  // Asks for a post title; tests replace it. Returns false when cancelled.
-  using TTitlePrompt = std::function<bool(QWidget* parent, const QString& caption, const QString& prompt, QString& value)>;
-  static void setTitlePrompt(TTitlePrompt prompt);
+    // Asks for a post title; tests replace it. Returns false when cancelled.
+    using TTitlePrompt = std::function<bool(QWidget* parent, const QString& caption,
+                                            const QString& prompt, QString& value)>;
+    static void setTitlePrompt(TTitlePrompt prompt);
 
-  TMRTHTMLEdit* DHTMLEdit() const { return m_edit; }
-  // How long LoadDocument waits for the control (5 seconds).
-  void setLoadTimeout(int ms) { m_loadTimeoutMs = ms; }
-  QString DocumentFile() const { return m_documentFile; }
-  QAction* action(const QString& name) const;
+    TMRTHTMLEdit* DHTMLEdit() const { return m_edit; }
+    // How long LoadDocument waits for the control (5 seconds).
+    void setLoadTimeout(int ms) { m_loadTimeoutMs = ms; }
+    QString DocumentFile() const { return m_documentFile; }
+    QAction* action(const QString& name) const;
 
-  // Commands that tests and the menus share.
-  void ProfEditorDisplayChanged();
-  void UpdateFont(QObject* sender);
-  void ChangeBullets(QAction* chosen);
-  void ChangeALign(QAction* chosen);
-  void LoadDocument(const QString& fileName);
-  void SaveDocument(const QString& fileName);
-  void SaveRTF(const QString& fileName);
-  void ClearDocument();
-  void RefreshPublishers();
+    // Commands that tests and the menus share.
+    void ProfEditorDisplayChanged();
+    void UpdateFont(QObject* sender);
+    void ChangeBullets(QAction* chosen);
+    void ChangeALign(QAction* chosen);
+    void LoadDocument(const QString& fileName);
+    void SaveDocument(const QString& fileName);
+    void SaveRTF(const QString& fileName);
+    void ClearDocument();
+    void RefreshPublishers();
 
-  void act_BlogPostExecute();
-  void act_Table_Insert_TableExecute();
-  void act_Table_PropertiesExecute();
-  void act_SpellCheckExecute();
-  void act_ThesaurusExecute();
-  void act_SpellSetupExecute();
-  void dxBarCombo_ServerChange();
-  void cxCheckComboBox1PropertiesInitPopup();
+    void act_BlogPostExecute();
+    void act_Table_Insert_TableExecute();
+    void act_Table_PropertiesExecute();
+    void act_SpellCheckExecute();
+    void act_ThesaurusExecute();
+    void act_SpellSetupExecute();
+    void dxBarCombo_ServerChange();
+    void cxCheckComboBox1PropertiesInitPopup();
 
-  TMRTSpellChecker& spellChecker();
+    TMRTSpellChecker& spellChecker();
 
 protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-  static TTitlePrompt& titlePromptFn();
-  bool runEntry(const QString& captionPrefix, const QString& saveCaption, QString& title, QString& html);
-  void createActions();
-  void createMenus();
-  void createToolbars(class QVBoxLayout* layout);
-  QAction* addAction(const QString& name, const QString& caption, const QString& hint = {});
-  void TableModify(QAction* chosen);
-  void onPageChanging(int index);
-  QString chooseOpenHtml();
-  QString chooseSaveHtml();
-  QString chooseSaveRtf();
-  void setFontBoxesEnabled(bool name, bool size, bool color, bool select);
+    static TTitlePrompt& titlePromptFn();
+    bool runEntry(const QString& captionPrefix, const QString& saveCaption, QString& title,
+                  QString& html);
+    void createActions();
+    void createMenus();
+    void createToolbars(class QVBoxLayout* layout);
+    QAction* addAction(const QString& name, const QString& caption, const QString& hint = {});
+    void TableModify(QAction* chosen);
+    void onPageChanging(int index);
+    QString chooseOpenHtml();
+    QString chooseSaveHtml();
+    QString chooseSaveRtf();
+    void setFontBoxesEnabled(bool name, bool size, bool color, bool select);
 
-  TMRTBlogManager* m_blog;
-  QString m_appFolder;
-  TMRTHTMLEdit* m_edit = nullptr;
-  QLineEdit* m_title = nullptr;
-  QTabWidget* m_pages = nullptr;
-  QWidget* m_pageWysiwyg = nullptr;
-  QWidget* m_pageSource = nullptr;
-  QWidget* m_pagePublish = nullptr;
-  QPlainTextEdit* m_source = nullptr;
-  QFontComboBox* m_fontName = nullptr;
-  QComboBox* m_fontSize = nullptr;
-  QComboBox* m_fontColor = nullptr;
-  QComboBox* m_server = nullptr;
-  TMRTCheckComboBox* m_categories = nullptr;
-  QMenu* m_serverMenu = nullptr;
-  QMenu* m_fontMenu = nullptr;
-  // The Font menu's boxes, each with the toolbar box whose list it shows.
-  QList<QPair<QComboBox*, QComboBox*>> m_menuBoxes;
-  class QMenuBar* m_menuBar = nullptr;
-  QHash<QString, QAction*> m_actions;
-  QList<QToolBar*> m_toolbars;
-  QString m_documentFile;
-  QString m_lastDir;
-  bool Updating = false;
-  bool m_saved = false;
-  bool m_printerInstalled = false;
-  int m_loadTimeoutMs = 5000;
-  std::unique_ptr<TMRTSpellChecker> m_spell;
-  std::unique_ptr<TMRTThesaurus> m_thesaurus;
+    TMRTBlogManager* m_blog;
+    QString m_appFolder;
+    TMRTHTMLEdit* m_edit = nullptr;
+    QLineEdit* m_title = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_pageWysiwyg = nullptr;
+    QWidget* m_pageSource = nullptr;
+    QWidget* m_pagePublish = nullptr;
+    QPlainTextEdit* m_source = nullptr;
+    QFontComboBox* m_fontName = nullptr;
+    QComboBox* m_fontSize = nullptr;
+    QComboBox* m_fontColor = nullptr;
+    QComboBox* m_server = nullptr;
+    TMRTCheckComboBox* m_categories = nullptr;
+    QMenu* m_serverMenu = nullptr;
+    QMenu* m_fontMenu = nullptr;
+    // The Font menu's boxes, each with the toolbar box whose list it shows.
+    QList<QPair<QComboBox*, QComboBox*>> m_menuBoxes;
+    class QMenuBar* m_menuBar = nullptr;
+    QHash<QString, QAction*> m_actions;
+    QList<QToolBar*> m_toolbars;
+    QString m_documentFile;
+    QString m_lastDir;
+    bool Updating = false;
+    bool m_saved = false;
+    bool m_printerInstalled = false;
+    int m_loadTimeoutMs = 5000;
+    std::unique_ptr<TMRTSpellChecker> m_spell;
+    std::unique_ptr<TMRTThesaurus> m_thesaurus;
 };

@@ -37,7 +37,8 @@ Tfrm_MRTConfigure::Tfrm_MRTConfigure(QWidget* parent) : Tfrm_MRT_X_BaseDialog(pa
     auto* workPadLayout = new QVBoxLayout(workPad);
     m_clearOnExit = new QCheckBox(QStringLiteral("Clear WorkPad when program closes."), workPad);
     m_clearOnExit->setObjectName(QStringLiteral("cxcb_ClearWorkpadOnExit"));
-    m_archiveOnClear = new QCheckBox(QStringLiteral("Archive WorkPad to Library on clear."), workPad);
+    m_archiveOnClear =
+        new QCheckBox(QStringLiteral("Archive WorkPad to Library on clear."), workPad);
     m_archiveOnClear->setObjectName(QStringLiteral("cxckb_AutoArchiveOnClear"));
     workPadLayout->addWidget(m_clearOnExit);
     workPadLayout->addWidget(m_archiveOnClear);
@@ -46,8 +47,8 @@ Tfrm_MRTConfigure::Tfrm_MRTConfigure(QWidget* parent) : Tfrm_MRT_X_BaseDialog(pa
     auto* item = new QGroupBox(QStringLiteral("Item"), general);
     item->setObjectName(QStringLiteral("cxgb_Item"));
     auto* itemLayout = new QVBoxLayout(item);
-    m_recreatePreview = new QCheckBox(
-        QStringLiteral("Auto Refresh Preview Text when content is edited."), item);
+    m_recreatePreview =
+        new QCheckBox(QStringLiteral("Auto Refresh Preview Text when content is edited."), item);
     m_recreatePreview->setObjectName(QStringLiteral("cxcb_RecreatePreviewTextOnEdit"));
     itemLayout->addWidget(m_recreatePreview);
     pageLayout->addWidget(item);

@@ -7,7 +7,6 @@ class QCheckBox;
 class QRadioButton;
 class QTabWidget;
 
-
 // "Configure" dialog: the WorkPad, item and drag-and-drop options of the program.
 class Tfrm_MRTConfigure : public Tfrm_MRT_X_BaseDialog
 {

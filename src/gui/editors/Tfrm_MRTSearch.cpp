@@ -49,8 +49,8 @@ QString Tfrm_MRTSearch::BuildFilterText(const QString& searchText, const QString
     quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
     QStringList terms;
     for (const QString& field : fields)
-        terms << QStringLiteral("TEXTSEARCH(") + quoted + QStringLiteral(" IN ") + field
-                     + QLatin1Char(')');
+        terms << QStringLiteral("TEXTSEARCH(") + quoted + QStringLiteral(" IN ") + field +
+                     QLatin1Char(')');
     return terms.join(QStringLiteral(" OR "));
 }
 
@@ -130,8 +130,8 @@ void Tfrm_MRTSearch::build()
     for (const int column : {int(TMRTSearchResultModel::ColAutoGeneratePreview),
                              int(TMRTSearchResultModel::ColShowIMGAsAnchor)})
         m_grid->setColumnWidth(column, m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(
-                                           TMRTSearchResultModel::columnField(column))
-                                           + 16);
+                                           TMRTSearchResultModel::columnField(column)) +
+                                           16);
     m_grid->setColumnWidth(TMRTSearchResultModel::ColCreationDate, 140);
     m_grid->setColumnWidth(TMRTSearchResultModel::ColModifiedDate, 140);
     layout->addWidget(m_grid, 1);
@@ -142,8 +142,7 @@ void Tfrm_MRTSearch::build()
     connect(m_searchText, &QLineEdit::returnPressed, this, &Tfrm_MRTSearch::cxBtn_SearchClick);
     connect(m_btnClear, &QPushButton::clicked, this, &Tfrm_MRTSearch::cxbtn_ClearClick);
     // Only cells report double-clicks; a double-click on a column header opens nothing.
-    connect(m_grid, &QTableView::doubleClicked, this,
-            &Tfrm_MRTSearch::cxGrid1DBTableView1DblClick);
+    connect(m_grid, &QTableView::doubleClicked, this, &Tfrm_MRTSearch::cxGrid1DBTableView1DblClick);
 }
 
 TItemTable Tfrm_MRTSearch::currentTable() const

@@ -214,8 +214,8 @@ void Tfrm_MRT_UploadFile::PublishersChange()
 
 void Tfrm_MRT_UploadFile::BrowseLocalFile()
 {
-    const QString chosen = ufunc_MRTMessages::GetOpenFileName(
-        this, tr("Local File"), cxbe_LocalFile->text(), FileFilter());
+    const QString chosen = ufunc_MRTMessages::GetOpenFileName(this, tr("Local File"),
+                                                              cxbe_LocalFile->text(), FileFilter());
     if (!chosen.isEmpty())
         cxbe_LocalFile->setText(chosen);
 }

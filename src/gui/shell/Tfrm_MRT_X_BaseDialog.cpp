@@ -44,8 +44,10 @@ Tfrm_MRT_X_BaseDialog::Tfrm_MRT_X_BaseDialog(QWidget* parent) : QDialog(parent)
     m_btnCancel = new QPushButton(m_actCancel->text(), m_bottom);
     m_btnCancel->setObjectName(QStringLiteral("cxbtn_Cancel"));
     connect(m_btnCancel, &QPushButton::clicked, m_actCancel, &QAction::trigger);
-    // The buttons follow their commands: a dialog may rename OK (say "Insert Table") or switch it off.
-    for (auto [action, button] : {std::pair{m_actOK, m_btnOK}, std::pair{m_actCancel, m_btnCancel}}) {
+    // The buttons follow their commands: a dialog may rename OK (say "Insert Table") or switch it
+    // off.
+    for (auto [action, button] :
+         {std::pair{m_actOK, m_btnOK}, std::pair{m_actCancel, m_btnCancel}}) {
         connect(action, &QAction::changed, button, [this, action, button] {
             button->setText(action->text());
             button->setEnabled(action->isEnabled());
@@ -91,10 +93,13 @@ void Tfrm_MRT_X_BaseDialog::layoutBottom()
     // Buttons are 75 pixels wide; one whose caption needs more grows to the left and moves the
     // buttons left of it along, so that nothing overlaps.
     auto entries = m_rightAnchored;
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     int shift = 0;
     for (const auto& [button, fromRight] : std::as_const(entries)) {
-        const int w = std::max(75, button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) + 16);
+        const int w = std::max(
+            75,
+            button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) + 16);
         shift += w - 75;
         button->setFixedWidth(w);
         button->move(width - fromRight - shift, 5);

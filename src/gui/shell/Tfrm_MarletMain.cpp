@@ -376,7 +376,8 @@ void Tfrm_MarletMain::createLayout()
     menuBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // The bar shares the left side's width (325 pixels at first start) with the Preview Window
     // button; with the style's roomy item margins "&Help" would go behind the overflow arrow.
-    menuBar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 1px; } QMenuBar::item { padding: 3px 6px; }"));
+    menuBar->setStyleSheet(
+        QStringLiteral("QMenuBar { spacing: 1px; } QMenuBar::item { padding: 3px 6px; }"));
     for (QMenu* m :
          {m_menuFile, m_menuLibrary, m_menuWorkPad, m_menuPublish, m_menuView, m_menuHelp})
         menuBar->addMenu(m);

@@ -110,7 +110,8 @@ QString QtFileFilter(const QString& filter)
                 pattern = QStringLiteral("*");
         // The dialog takes the patterns from the last parentheses and, with the details hidden,
         // shows the rest: the description exactly as written.
-        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }

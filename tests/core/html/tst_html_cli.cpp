@@ -53,8 +53,8 @@ void TestHtmlCli::filters()
 
 void TestHtmlCli::preview()
 {
-    const TCliResult r =
-        RunMarletCli({QStringLiteral("html"), QStringLiteral("preview")}, "<p>Hello <b>world</b></p>");
+    const TCliResult r = RunMarletCli({QStringLiteral("html"), QStringLiteral("preview")},
+                                      "<p>Hello <b>world</b></p>");
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value(QStringLiteral("preview")).toString(), QStringLiteral("Hello world"));
@@ -64,7 +64,7 @@ void TestHtmlCli::preview()
 void TestHtmlCli::urlParse()
 {
     const TCliResult r = RunMarletCli({QStringLiteral("url"), QStringLiteral("parse"),
-                                QStringLiteral("http://h.org/a/p.htm?x=1#t")});
+                                       QStringLiteral("http://h.org/a/p.htm?x=1#t")});
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value(QStringLiteral("Protocol")).toString(), QStringLiteral("http"));
@@ -82,19 +82,21 @@ void TestHtmlCli::urlResolve()
 {
     const TCliResult r =
         RunMarletCli({QStringLiteral("url"), QStringLiteral("resolve"),
-                QStringLiteral("http://h.org/a/b/p.htm"), QStringLiteral("../x.gif")});
+                      QStringLiteral("http://h.org/a/b/p.htm"), QStringLiteral("../x.gif")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("http://h.org/a/x.gif\n"));
 }
 
 void TestHtmlCli::errors()
 {
-    QCOMPARE(RunMarletCli({QStringLiteral("url"), QStringLiteral("resolve"), QStringLiteral("http://h/")})
+    QCOMPARE(RunMarletCli(
+                 {QStringLiteral("url"), QStringLiteral("resolve"), QStringLiteral("http://h/")})
                  .exitCode,
              2);
-    QCOMPARE(RunMarletCli({QStringLiteral("html"), QStringLiteral("to-text"), QStringLiteral("extra")})
-                 .exitCode,
-             2);
+    QCOMPARE(
+        RunMarletCli({QStringLiteral("html"), QStringLiteral("to-text"), QStringLiteral("extra")})
+            .exitCode,
+        2);
     const TCliResult bad =
         RunMarletCli({QStringLiteral("html"), QStringLiteral("to-text")}, QByteArray("\xFF\xFE"));
     QCOMPARE(bad.exitCode, 1);

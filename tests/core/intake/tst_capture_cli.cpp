@@ -67,10 +67,10 @@ private Q_SLOTS:
         const QString app = dir.path();
 
         // Rich text and clipboard HTML: the fragment with absolute addresses.
-        const TCliResult r = RunMarletCli({QStringLiteral("--app-folder"), app, QStringLiteral("drop"),
-                                    QStringLiteral("--html"), html, QStringLiteral("--source-url"),
-                                    QStringLiteral("http://s.org/d/p.html"),
-                                    QStringLiteral("--rtf"), rtf, QStringLiteral("--package")});
+        const TCliResult r = RunMarletCli(
+            {QStringLiteral("--app-folder"), app, QStringLiteral("drop"), QStringLiteral("--html"),
+             html, QStringLiteral("--source-url"), QStringLiteral("http://s.org/d/p.html"),
+             QStringLiteral("--rtf"), rtf, QStringLiteral("--package")});
         QCOMPARE(r.exitCode, 0);
         const QJsonObject drop = r.json();
         QCOMPARE(drop.value(QStringLiteral("ItemType")).toInt(), 3);
@@ -86,7 +86,8 @@ private Q_SLOTS:
         const QString file = drop.value(QStringLiteral("PackageFile")).toString();
         QVERIFY(file.startsWith(app + QStringLiteral("/DropData/{")) &&
                 file.endsWith(QLatin1String("}.mcp")));
-        const TCliResult read = RunMarletCli({QStringLiteral("package"), QStringLiteral("read"), file});
+        const TCliResult read =
+            RunMarletCli({QStringLiteral("package"), QStringLiteral("read"), file});
         QCOMPARE(read.exitCode, 0);
         const QJsonObject back = read.json();
         for (const char* field :
@@ -95,9 +96,9 @@ private Q_SLOTS:
         QCOMPARE(back.value(QStringLiteral("SecondStreamLength")).toInt(), 0);
 
         // The same data as a picture drag.
-        const TCliResult image =
-            RunMarletCli({QStringLiteral("drop"), QStringLiteral("--image"), QStringLiteral("--html"),
-                    html, QStringLiteral("--source-url"), QStringLiteral("http://s.org/d/p.html")});
+        const TCliResult image = RunMarletCli(
+            {QStringLiteral("drop"), QStringLiteral("--image"), QStringLiteral("--html"), html,
+             QStringLiteral("--source-url"), QStringLiteral("http://s.org/d/p.html")});
         QCOMPARE(image.exitCode, 0);
         QCOMPARE(image.json().value(QStringLiteral("ItemType")).toInt(), 4);
         QCOMPARE(image.json().value(QStringLiteral("ItemURL")).toString(),
@@ -115,11 +116,11 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("p.mcp"));
-        const TCliResult w =
-            RunMarletCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"),
-                    out, QStringLiteral("--type"), QStringLiteral("-1"), QStringLiteral("--title"),
-                    QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
-                    QStringLiteral("2024-05-06T12:00:00")});
+        const TCliResult w = RunMarletCli({QStringLiteral("package"), QStringLiteral("write"),
+                                           QStringLiteral("--out"), out, QStringLiteral("--type"),
+                                           QStringLiteral("-1"), QStringLiteral("--title"),
+                                           QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
+                                           QStringLiteral("2024-05-06T12:00:00")});
         QCOMPARE(w.exitCode, 0);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -135,17 +136,18 @@ private Q_SLOTS:
                  QStringLiteral("2024-05-06T12:00:00.000"));
 
         const QString bad = writeFile(dir, QStringLiteral("bad.mcp"), bytes.left(30));
-        QCOMPARE(RunMarletCli({QStringLiteral("package"), QStringLiteral("read"), bad}).exitCode, 1);
+        QCOMPARE(RunMarletCli({QStringLiteral("package"), QStringLiteral("read"), bad}).exitCode,
+                 1);
     }
 
     void rtfConversions()
     {
         const TCliResult html = RunMarletCli({QStringLiteral("rtf"), QStringLiteral("to-html")},
-                                      "{\\rtf1\\ansi {\\b caf\\'e9}\\par}");
+                                             "{\\rtf1\\ansi {\\b caf\\'e9}\\par}");
         QCOMPARE(html.exitCode, 0);
         QCOMPARE(html.out, QByteArray("<p><b>caf\xC3\xA9</b></p>\r\n"));
         const TCliResult rtf = RunMarletCli({QStringLiteral("rtf"), QStringLiteral("from-html")},
-                                     "<p><b>caf\xC3\xA9</b></p>");
+                                            "<p><b>caf\xC3\xA9</b></p>");
         QCOMPARE(rtf.exitCode, 0);
         QVERIFY(rtf.out.startsWith("{\\rtf1"));
         QVERIFY(rtf.out.contains("{\\b caf\\u233?}"));
@@ -160,19 +162,19 @@ private Q_SLOTS:
             const QString out =
                 app +
                 QStringLiteral("/DropData/{0000000%1-0000-0000-0000-000000000000}.mcp").arg(i);
-            QCOMPARE(
-                RunMarletCli({QStringLiteral("package"), QStringLiteral("write"), QStringLiteral("--out"),
-                        out, QStringLiteral("--type"), QStringLiteral("1"),
-                        QStringLiteral("--title"), QStringLiteral("link %1").arg(i),
-                        QStringLiteral("--item-url"), QStringLiteral("http://a.org/%1").arg(i)})
-                    .exitCode,
-                0);
+            QCOMPARE(RunMarletCli({QStringLiteral("package"), QStringLiteral("write"),
+                                   QStringLiteral("--out"), out, QStringLiteral("--type"),
+                                   QStringLiteral("1"), QStringLiteral("--title"),
+                                   QStringLiteral("link %1").arg(i), QStringLiteral("--item-url"),
+                                   QStringLiteral("http://a.org/%1").arg(i)})
+                         .exitCode,
+                     0);
         }
         const QString damaged = writeFile(dir, QStringLiteral("DropData/damaged.mcp"),
                                           "\x06\x03"
                                           "abc");
-        const TCliResult r = RunMarletCli({QStringLiteral("--app-folder"), app, QStringLiteral("workpad"),
-                                    QStringLiteral("import")});
+        const TCliResult r = RunMarletCli({QStringLiteral("--app-folder"), app,
+                                           QStringLiteral("workpad"), QStringLiteral("import")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json().value(QStringLiteral("TakenIn")).toArray().size(), 3);
         const QJsonArray left = r.json().value(QStringLiteral("LeftBehind")).toArray();

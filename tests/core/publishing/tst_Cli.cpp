@@ -14,13 +14,15 @@
 namespace {
 
 // Runs marlet-cli on an installation folder; the password, if any, comes from the environment.
-TCliResult runCli(const QString& appFolder, const QStringList& args, const QString& password = QString())
+TCliResult runCli(const QString& appFolder, const QStringList& args,
+                  const QString& password = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("MARLET_BLOG_PASSWORD"));
     if (!password.isEmpty())
         env.insert(QStringLiteral("MARLET_BLOG_PASSWORD"), password);
-    return RunMarletCli(QStringList{QStringLiteral("--app-folder"), appFolder} + args, QByteArray(), env);
+    return RunMarletCli(QStringList{QStringLiteral("--app-folder"), appFolder} + args, QByteArray(),
+                        env);
 }
 
 } // namespace
@@ -82,8 +84,7 @@ void TestPublishing::cliAgainstLocalServers()
                                        QStringLiteral("--password-file"), pw.fileName()} +
                                direct);
     QCOMPARE(r.exitCode, 0);
-    const QString id =
-        QString::number(r.json().value(QStringLiteral("UniqueID")).toInt());
+    const QString id = QString::number(r.json().value(QStringLiteral("UniqueID")).toInt());
     QVERIFY(!r.out.contains("secret"));
 
     QFile content(app.filePath(QStringLiteral("post.html")));
@@ -127,7 +128,6 @@ void TestPublishing::cliAgainstLocalServers()
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("discover"),
                             server.baseAddress() + QStringLiteral("/")});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.json().value(QStringLiteral("EndPoint")).toString(),
-             QStringLiteral("/xmlrpc"));
+    QCOMPARE(r.json().value(QStringLiteral("EndPoint")).toString(), QStringLiteral("/xmlrpc"));
     QCOMPARE(r.json().value(QStringLiteral("Code")).toInt(), 2);
 }

@@ -7,149 +7,160 @@
 
 class tst_spelling : public QObject
 {
-  Q_OBJECT
+    Q_OBJECT
 
 private Q_SLOTS:
-  void findNext_data();
-  void findNext();
-  void userDictionaryAndLearnedReplacementsPersist();
-  void optionsRoundTripKeepsOtherUsers();
-  void unknownMainDictionaryIsReported();
-  void thesaurusGivesMeaningsAndSynonyms();
-  void thesaurusTermDropsNotes_data();
-  void thesaurusTermDropsNotes();
+    void findNext_data();
+    void findNext();
+    void userDictionaryAndLearnedReplacementsPersist();
+    void optionsRoundTripKeepsOtherUsers();
+    void unknownMainDictionaryIsReported();
+    void thesaurusGivesMeaningsAndSynonyms();
+    void thesaurusTermDropsNotes_data();
+    void thesaurusTermDropsNotes();
 };
 
 void tst_spelling::findNext_data()
 {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("skipQuoted");
-  // Issues as "kind:word" in order; kind m = misspelt, r = repeated, d = two capitals.
-  QTest::addColumn<QStringList>("issues");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("skipQuoted");
+    // Issues as "kind:word" in order; kind m = misspelt, r = repeated, d = two capitals.
+    QTest::addColumn<QStringList>("issues");
 
-  QTest::newRow("misspelt words in order") << QStringLiteral("This is a mispelt wrod.") << false
-                                           << QStringList{QStringLiteral("m:mispelt"), QStringLiteral("m:wrod")};
-  QTest::newRow("addresses skipped") << QStringLiteral("Mail xqzt@exmple.com or see http://www.qqzx.org/abcd and www.zzqx.com")
-                                     << false << QStringList{};
-  QTest::newRow("capitals skipped") << QStringLiteral("The QZXW format") << false << QStringList{};
-  QTest::newRow("repeated word") << QStringLiteral("It was the the best") << false << QStringList{QStringLiteral("r:the")};
-  QTest::newRow("repeat across punctuation is not flagged") << QStringLiteral("Go. Go now") << false << QStringList{};
-  QTest::newRow("two leading capitals") << QStringLiteral("THe end") << false << QStringList{QStringLiteral("d:THe")};
-  QTest::newRow("quoted line skipped when asked") << QStringLiteral("> qzxwv here\nbut flarbix there") << true
-                                                  << QStringList{QStringLiteral("m:flarbix")};
-  QTest::newRow("quoted line checked otherwise") << QStringLiteral("> qzxwv here") << false
-                                                 << QStringList{QStringLiteral("m:qzxwv")};
-  QTest::newRow("apostrophes and digits") << QStringLiteral("don't mp3 it's") << false << QStringList{};
+    QTest::newRow("misspelt words in order")
+        << QStringLiteral("This is a mispelt wrod.") << false
+        << QStringList{QStringLiteral("m:mispelt"), QStringLiteral("m:wrod")};
+    QTest::newRow("addresses skipped")
+        << QStringLiteral("Mail xqzt@exmple.com or see http://www.qqzx.org/abcd and www.zzqx.com")
+        << false << QStringList{};
+    QTest::newRow("capitals skipped")
+        << QStringLiteral("The QZXW format") << false << QStringList{};
+    QTest::newRow("repeated word")
+        << QStringLiteral("It was the the best") << false << QStringList{QStringLiteral("r:the")};
+    QTest::newRow("repeat across punctuation is not flagged")
+        << QStringLiteral("Go. Go now") << false << QStringList{};
+    QTest::newRow("two leading capitals")
+        << QStringLiteral("THe end") << false << QStringList{QStringLiteral("d:THe")};
+    QTest::newRow("quoted line skipped when asked")
+        << QStringLiteral("> qzxwv here\nbut flarbix there") << true
+        << QStringList{QStringLiteral("m:flarbix")};
+    QTest::newRow("quoted line checked otherwise")
+        << QStringLiteral("> qzxwv here") << false << QStringList{QStringLiteral("m:qzxwv")};
+    QTest::newRow("apostrophes and digits")
+        << QStringLiteral("don't mp3 it's") << false << QStringList{};
 }
 
 void tst_spelling::findNext()
 {
-  QFETCH(QString, text);
-  QFETCH(bool, skipQuoted);
-  QFETCH(QStringList, issues);
-  QTemporaryDir dir;
-  TMRTSpellChecker checker(dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
-  QVERIFY2(checker.isReady(), qPrintable(checker.errorString()));
-  TMRTSpellOptions o = checker.options();
-  o.skipQuoted = skipQuoted;
-  checker.setOptions(o);
+    QFETCH(QString, text);
+    QFETCH(bool, skipQuoted);
+    QFETCH(QStringList, issues);
+    QTemporaryDir dir;
+    TMRTSpellChecker checker(dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
+    QVERIFY2(checker.isReady(), qPrintable(checker.errorString()));
+    TMRTSpellOptions o = checker.options();
+    o.skipQuoted = skipQuoted;
+    checker.setOptions(o);
 
-  QStringList found;
-  QString prev;
-  int pos = 0;
-  while (const auto issue = checker.findNext(text, pos, &prev)) {
-    const char kind = issue->kind == TMRTSpellIssue::Kind::Misspelt ? 'm'
-                      : issue->kind == TMRTSpellIssue::Kind::Repeated ? 'r' : 'd';
-    found << QString(QLatin1Char(kind)) + QLatin1Char(':') + issue->word;
-    QCOMPARE(text.mid(issue->start, issue->length), issue->word);
-    pos = issue->start + issue->length;
-  }
-  QCOMPARE(found, issues);
+    QStringList found;
+    QString prev;
+    int pos = 0;
+    while (const auto issue = checker.findNext(text, pos, &prev)) {
+        const char kind = issue->kind == TMRTSpellIssue::Kind::Misspelt   ? 'm'
+                          : issue->kind == TMRTSpellIssue::Kind::Repeated ? 'r'
+                                                                          : 'd';
+        found << QString(QLatin1Char(kind)) + QLatin1Char(':') + issue->word;
+        QCOMPARE(text.mid(issue->start, issue->length), issue->word);
+        pos = issue->start + issue->length;
+    }
+    QCOMPARE(found, issues);
 }
 
 void tst_spelling::userDictionaryAndLearnedReplacementsPersist()
 {
-  QTemporaryDir dir;
-  const QString app = dir.path() + QLatin1Char('/');
-  {
-    TMRTSpellChecker checker(app, QStringLiteral("tester"));
-    QVERIFY(!checker.isCorrect(QStringLiteral("Marletish")));
-    checker.addToUserDictionary(QStringLiteral("Marletish"));
-    checker.learnReplacement(QStringLiteral("teh"), QStringLiteral("the"));
-    checker.ignoreAll(QStringLiteral("zzqv"));
-    QVERIFY(checker.isCorrect(QStringLiteral("zzqv")));
-  }
-  QVERIFY(QFile::exists(app + QStringLiteral("tester.adu")));
-  QVERIFY(QFile::exists(app + QStringLiteral("tester_sp.adl")));
-  TMRTSpellChecker again(app, QStringLiteral("tester"));
-  QVERIFY(again.isCorrect(QStringLiteral("Marletish")));
-  QCOMPARE(again.suggestions(QStringLiteral("teh")).value(0), QStringLiteral("the"));
-  // "Ignore All" lasts one session only.
-  QVERIFY(!again.isCorrect(QStringLiteral("zzqv")));
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    {
+        TMRTSpellChecker checker(app, QStringLiteral("tester"));
+        QVERIFY(!checker.isCorrect(QStringLiteral("Marletish")));
+        checker.addToUserDictionary(QStringLiteral("Marletish"));
+        checker.learnReplacement(QStringLiteral("teh"), QStringLiteral("the"));
+        checker.ignoreAll(QStringLiteral("zzqv"));
+        QVERIFY(checker.isCorrect(QStringLiteral("zzqv")));
+    }
+    QVERIFY(QFile::exists(app + QStringLiteral("tester.adu")));
+    QVERIFY(QFile::exists(app + QStringLiteral("tester_sp.adl")));
+    TMRTSpellChecker again(app, QStringLiteral("tester"));
+    QVERIFY(again.isCorrect(QStringLiteral("Marletish")));
+    QCOMPARE(again.suggestions(QStringLiteral("teh")).value(0), QStringLiteral("the"));
+    // "Ignore All" lasts one session only.
+    QVERIFY(!again.isCorrect(QStringLiteral("zzqv")));
 }
 
 void tst_spelling::optionsRoundTripKeepsOtherUsers()
 {
-  QTemporaryDir dir;
-  const QString cfg = dir.filePath(QStringLiteral("Spell.cfg"));
-  QFile f(cfg);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write("; spelling settings\n[other]\nSkipInternet=0\n");
-  f.close();
+    QTemporaryDir dir;
+    const QString cfg = dir.filePath(QStringLiteral("Spell.cfg"));
+    QFile f(cfg);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("; spelling settings\n[other]\nSkipInternet=0\n");
+    f.close();
 
-  TMRTSpellOptions o;
-  o.skipCapitals = false;
-  o.flagRepeated = false;
-  o.quoteChar = QStringLiteral("|");
-  o.save(cfg, QStringLiteral("tester"));
-  QCOMPARE(TMRTSpellOptions::load(cfg, QStringLiteral("tester")), o);
-  QVERIFY(!TMRTSpellOptions::load(cfg, QStringLiteral("other")).skipInternet);
-  QVERIFY(f.open(QIODevice::ReadOnly));
-  QVERIFY(f.readAll().startsWith("; spelling settings\n[other]\nSkipInternet=0\n"));
+    TMRTSpellOptions o;
+    o.skipCapitals = false;
+    o.flagRepeated = false;
+    o.quoteChar = QStringLiteral("|");
+    o.save(cfg, QStringLiteral("tester"));
+    QCOMPARE(TMRTSpellOptions::load(cfg, QStringLiteral("tester")), o);
+    QVERIFY(!TMRTSpellOptions::load(cfg, QStringLiteral("other")).skipInternet);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("; spelling settings\n[other]\nSkipInternet=0\n"));
 }
 
 void tst_spelling::unknownMainDictionaryIsReported()
 {
-  QTemporaryDir dir;
-  TMRTSpellOptions o;
-  o.mainDictionary = QStringLiteral("Klingon");
-  o.save(dir.filePath(QStringLiteral("Spell.cfg")), QStringLiteral("tester"));
-  TMRTSpellChecker checker(dir.path(), QStringLiteral("tester"));
-  QVERIFY(!checker.isReady());
-  QVERIFY(checker.errorString().contains(QStringLiteral("Klingon")));
-  QVERIFY(TMRTSpellChecker::availableDictionaries(dir.path()).contains(QStringLiteral("American")));
+    QTemporaryDir dir;
+    TMRTSpellOptions o;
+    o.mainDictionary = QStringLiteral("Klingon");
+    o.save(dir.filePath(QStringLiteral("Spell.cfg")), QStringLiteral("tester"));
+    TMRTSpellChecker checker(dir.path(), QStringLiteral("tester"));
+    QVERIFY(!checker.isReady());
+    QVERIFY(checker.errorString().contains(QStringLiteral("Klingon")));
+    QVERIFY(
+        TMRTSpellChecker::availableDictionaries(dir.path()).contains(QStringLiteral("American")));
 }
 
 void tst_spelling::thesaurusGivesMeaningsAndSynonyms()
 {
-  QTemporaryDir dir;
-  TMRTThesaurus thes(dir.path());
-  QVERIFY2(thes.isReady(), qPrintable(thes.errorString()));
-  const auto meanings = thes.lookup(QStringLiteral("Happy"));
-  QVERIFY(!meanings.isEmpty());
-  bool glad = false;
-  for (const auto& m : meanings)
-    glad = glad || m.synonyms.join(QLatin1Char('|')).contains(QStringLiteral("glad"));
-  QVERIFY(glad);
-  QVERIFY(thes.lookup(QStringLiteral("qzxwvut")).isEmpty());
+    QTemporaryDir dir;
+    TMRTThesaurus thes(dir.path());
+    QVERIFY2(thes.isReady(), qPrintable(thes.errorString()));
+    const auto meanings = thes.lookup(QStringLiteral("Happy"));
+    QVERIFY(!meanings.isEmpty());
+    bool glad = false;
+    for (const auto& m : meanings)
+        glad = glad || m.synonyms.join(QLatin1Char('|')).contains(QStringLiteral("glad"));
+    QVERIFY(glad);
+    QVERIFY(thes.lookup(QStringLiteral("qzxwvut")).isEmpty());
 }
 
 void tst_spelling::thesaurusTermDropsNotes_data()
 {
-  QTest::addColumn<QString>("synonym");
-  QTest::addColumn<QString>("term");
-  QTest::newRow("plain") << QStringLiteral("glad") << QStringLiteral("glad");
-  QTest::newRow("note") << QStringLiteral("bantam (similar term)") << QStringLiteral("bantam");
-  QTest::newRow("two notes") << QStringLiteral("big (adj) (antonym)") << QStringLiteral("big");
-  QTest::newRow("words kept") << QStringLiteral("teensy-weensy (similar term)") << QStringLiteral("teensy-weensy");
-  QTest::newRow("only a note") << QStringLiteral("(none)") << QStringLiteral("(none)");
+    QTest::addColumn<QString>("synonym");
+    QTest::addColumn<QString>("term");
+    QTest::newRow("plain") << QStringLiteral("glad") << QStringLiteral("glad");
+    QTest::newRow("note") << QStringLiteral("bantam (similar term)") << QStringLiteral("bantam");
+    QTest::newRow("two notes") << QStringLiteral("big (adj) (antonym)") << QStringLiteral("big");
+    QTest::newRow("words kept") << QStringLiteral("teensy-weensy (similar term)")
+                                << QStringLiteral("teensy-weensy");
+    QTest::newRow("only a note") << QStringLiteral("(none)") << QStringLiteral("(none)");
 }
 
 void tst_spelling::thesaurusTermDropsNotes()
 {
-  QFETCH(QString, synonym);
-  QFETCH(QString, term);
-  QCOMPARE(TMRTThesaurus::Term(synonym), term);
+    QFETCH(QString, synonym);
+    QFETCH(QString, term);
+    QCOMPARE(TMRTThesaurus::Term(synonym), term);
 }
 
 QTEST_GUILESS_MAIN(tst_spelling)

@@ -172,8 +172,8 @@ private Q_SLOTS:
             UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()), m_ui.get());
         m_ui->store = m_store.get();
         m_store->OpenDatabase();
-        m_store->SetItemCategories({QStringLiteral("Music"), QStringLiteral("Books"),
-                                    QStringLiteral("Rock")});
+        m_store->SetItemCategories(
+            {QStringLiteral("Music"), QStringLiteral("Books"), QStringLiteral("Rock")});
         m_folder = m_store->LibraryItems().first().UniqueID;
         ufunc_MRTMessages::SetAutoAnswer(true);
         ufunc_MRTMessages::ClearShownMessages();
@@ -193,12 +193,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("ticked");
-        QTest::newRow("other case") << QStringLiteral("books,MUSIC")
-                                    << QStringList{QStringLiteral("Books"), QStringLiteral("Music")};
+        QTest::newRow("other case")
+            << QStringLiteral("books,MUSIC")
+            << QStringList{QStringLiteral("Books"), QStringLiteral("Music")};
         QTest::newRow("blank after comma")
             << QStringLiteral("Books, Music") << QStringList{QStringLiteral("Books")};
-        QTest::newRow("quoted piece") << QStringLiteral("\"Rock\",Books")
-                                      << QStringList{QStringLiteral("Books"), QStringLiteral("Rock")};
+        QTest::newRow("quoted piece")
+            << QStringLiteral("\"Rock\",Books")
+            << QStringList{QStringLiteral("Books"), QStringLiteral("Rock")};
         QTest::newRow("unknown name") << QStringLiteral("Jazz") << QStringList();
         QTest::newRow("empty") << QString() << QStringList();
     }
@@ -207,13 +209,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(QStringList, ticked);
-        const int id = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"), QString(), stored);
+        const int id =
+            addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"), QString(), stored);
         auto dialog = openProperties(id);
         QCOMPARE(dialog->cxccb_Categories()->captions(),
-                 (QStringList{QStringLiteral("Books"), QStringLiteral("Music"), QStringLiteral("Rock")}));
+                 (QStringList{QStringLiteral("Books"), QStringLiteral("Music"),
+                              QStringLiteral("Rock")}));
         QCOMPARE(dialog->cxccb_Categories()->tickedCaptions(), ticked);
         QCOMPARE(dialog->cxccb_Categories()->displayText(),
-                 ticked.isEmpty() ? QStringLiteral("None Selected") : ticked.join(QStringLiteral(", ")));
+                 ticked.isEmpty() ? QStringLiteral("None Selected")
+                                  : ticked.join(QStringLiteral(", ")));
     }
 
     void tickingWritesCategoriesText()
@@ -245,14 +250,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: nothing stored
         QTest::addColumn<QString>("error");
-        QTest::newRow("comma and blank") << QStringLiteral("Rock, Pop") << QStringLiteral("Rock  Pop")
-                                         << QString();
-        QTest::newRow("apostrophe") << QStringLiteral("Rock'n") << QStringLiteral("Rock n") << QString();
+        QTest::newRow("comma and blank")
+            << QStringLiteral("Rock, Pop") << QStringLiteral("Rock  Pop") << QString();
+        QTest::newRow("apostrophe")
+            << QStringLiteral("Rock'n") << QStringLiteral("Rock n") << QString();
         QTest::newRow("exists in other case")
-            << QStringLiteral("ROCK") << QString() << QStringLiteral("Please select a unique Category Name.");
+            << QStringLiteral("ROCK") << QString()
+            << QStringLiteral("Please select a unique Category Name.");
         QTest::newRow("30 characters cut to 25")
-            << QStringLiteral("abcdefghijklmnopqrstuvwxyz1234") << QStringLiteral("abcdefghijklmnopqrstuvwxy")
-            << QString();
+            << QStringLiteral("abcdefghijklmnopqrstuvwxyz1234")
+            << QStringLiteral("abcdefghijklmnopqrstuvwxy") << QString();
         QTest::newRow("duplicate once cut")
             << QStringLiteral("Books567890123456789012345xyz") << QString()
             << QStringLiteral("Please select a unique Category Name.");
@@ -307,7 +314,8 @@ private Q_SLOTS:
         dialog.cxbtn_DeleteCategory()->click();
         QVERIFY(ufunc_MRTMessages::ShownMessages().isEmpty());
         QCOMPARE(m_store->ItemCategories(),
-                 (QStringList{QStringLiteral("Music"), QStringLiteral("Books"), QStringLiteral("Jazz")}));
+                 (QStringList{QStringLiteral("Music"), QStringLiteral("Books"),
+                              QStringLiteral("Jazz")}));
         QCOMPARE(listTicks(list), (QStringList{QStringLiteral("Books"), QStringLiteral("Music")}));
 
         // Delete with nothing selected does nothing.
@@ -364,12 +372,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("itemURL");
         QTest::addColumn<bool>("imageCheck");
-        QTest::newRow("folder") << 0 << QStringLiteral("Item Properties - Folder") << false << false;
-        QTest::newRow("hyperlink") << 1 << QStringLiteral("Item Properties - Hyperlink") << true << false;
-        QTest::newRow("embedded file") << 2 << QStringLiteral("Item Properties - Embedded File") << false
-                                       << false;
+        QTest::newRow("folder") << 0 << QStringLiteral("Item Properties - Folder") << false
+                                << false;
+        QTest::newRow("hyperlink")
+            << 1 << QStringLiteral("Item Properties - Hyperlink") << true << false;
+        QTest::newRow("embedded file")
+            << 2 << QStringLiteral("Item Properties - Embedded File") << false << false;
         QTest::newRow("html") << 3 << QStringLiteral("Item Properties - HTML") << false << false;
-        QTest::newRow("image link") << 4 << QStringLiteral("Item Properties - Image Link") << true << true;
+        QTest::newRow("image link")
+            << 4 << QStringLiteral("Item Properties - Image Link") << true << true;
     }
 
     void rowsShownPerItemType()
@@ -466,7 +477,8 @@ private Q_SLOTS:
         // The focused style is the store's current one and fills the property list.
         QCOMPARE(editor.focusedStyle().UniqueID, m_store->CurrentStyleID());
         QCOMPARE(editor.displayNameEdit()->text(), m_store->CurrentStyle().DisplayName);
-        QCOMPARE(editor.memoEdit(QStringLiteral("HTMLPrvRow"))->text(), m_store->CurrentStyle().HTMLPrvRow);
+        QCOMPARE(editor.memoEdit(QStringLiteral("HTMLPrvRow"))->text(),
+                 m_store->CurrentStyle().HTMLPrvRow);
         editor.cxbtn_OK()->click();
     }
 
@@ -564,10 +576,18 @@ private Q_SLOTS:
         const QString iniFile = m_store->paths().AppIniFile;
         if (ok) {
             TMarletIniFile ini(iniFile);
-            QCOMPARE(ini.readInteger(QStringLiteral("DragDrop"), QStringLiteral("ini_DD_ImgDropResponse"), -1), 1);
-            QCOMPARE(ini.readInteger(QStringLiteral("WorkPad"), QStringLiteral("ini_Workpad_ClearOnExit"), -1), 1);
-            QCOMPARE(ini.readInteger(QStringLiteral("WorkPad"), QStringLiteral("ini_WorkPad_ArchiveOnClear"), -1), 1);
-            QCOMPARE(ini.readInteger(QStringLiteral("Item"), QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), -1), 1);
+            QCOMPARE(ini.readInteger(QStringLiteral("DragDrop"),
+                                     QStringLiteral("ini_DD_ImgDropResponse"), -1),
+                     1);
+            QCOMPARE(ini.readInteger(QStringLiteral("WorkPad"),
+                                     QStringLiteral("ini_Workpad_ClearOnExit"), -1),
+                     1);
+            QCOMPARE(ini.readInteger(QStringLiteral("WorkPad"),
+                                     QStringLiteral("ini_WorkPad_ArchiveOnClear"), -1),
+                     1);
+            QCOMPARE(ini.readInteger(QStringLiteral("Item"),
+                                     QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), -1),
+                     1);
             QCOMPARE(m_store->options().ImgDropResponse, 1);
         } else {
             QVERIFY(!QFile::exists(iniFile));
@@ -599,11 +619,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("words");
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("two fields") << QStringLiteral("blog")
-                                    << QStringList{QStringLiteral("Title"), QStringLiteral("Comments")}
-                                    << QStringLiteral("TEXTSEARCH('blog' IN Title) OR TEXTSEARCH('blog' IN Comments)");
-        QTest::newRow("quote doubled") << QStringLiteral("O'Brien") << QStringList{QStringLiteral("Title")}
-                                       << QStringLiteral("TEXTSEARCH('O''Brien' IN Title)");
+        QTest::newRow("two fields")
+            << QStringLiteral("blog")
+            << QStringList{QStringLiteral("Title"), QStringLiteral("Comments")}
+            << QStringLiteral("TEXTSEARCH('blog' IN Title) OR TEXTSEARCH('blog' IN Comments)");
+        QTest::newRow("quote doubled")
+            << QStringLiteral("O'Brien") << QStringList{QStringLiteral("Title")}
+            << QStringLiteral("TEXTSEARCH('O''Brien' IN Title)");
         QTest::newRow("no field") << QStringLiteral("blog") << QStringList() << QString();
     }
 
@@ -633,14 +655,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<QStringList>("titles"); // empty: every row
         const QStringList titleComments{QStringLiteral("Title"), QStringLiteral("Comments")};
-        QTest::newRow("title or comments") << QStringLiteral("blog") << titleComments
-                                           << QStringList{QStringLiteral("Blog news"), QStringLiteral("Notes")};
-        QTest::newRow("apostrophe") << QStringLiteral("O'Brien") << Tfrm_MRTSearch::InitialSearchFields()
-                                    << QStringList{QStringLiteral("Letter of O'Brien")};
+        QTest::newRow("title or comments")
+            << QStringLiteral("blog") << titleComments
+            << QStringList{QStringLiteral("Blog news"), QStringLiteral("Notes")};
+        QTest::newRow("apostrophe")
+            << QStringLiteral("O'Brien") << Tfrm_MRTSearch::InitialSearchFields()
+            << QStringList{QStringLiteral("Letter of O'Brien")};
         QTest::newRow("quote cannot break out")
             << QStringLiteral("x' OR 1=1 --") << titleComments << QStringList{QStringLiteral("-")};
         QTest::newRow("empty text") << QString() << titleComments << QStringList();
-        QTest::newRow("no field ticked") << QStringLiteral("blog") << QStringList() << QStringList();
+        QTest::newRow("no field ticked")
+            << QStringLiteral("blog") << QStringList() << QStringList();
     }
 
     void search()
@@ -733,7 +758,8 @@ private Q_SLOTS:
             return -1;
         };
         const auto doubleClickCell = [grid](int row) {
-            const QRect cell = grid->visualRect(grid->model()->index(row, TMRTSearchResultModel::ColTitle));
+            const QRect cell =
+                grid->visualRect(grid->model()->index(row, TMRTSearchResultModel::ColTitle));
             // A double-click follows a press on the same cell, as with a real mouse.
             QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -791,11 +817,12 @@ private Q_SLOTS:
             QApplication::processEvents();
             QVERIFY(window->grab().save(folder + QLatin1Char('/') + QLatin1String(name)));
         };
-        const int link = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Marlet news"),
-                                        QStringLiteral("A link worth keeping"),
-                                        QStringLiteral("Books,Music"));
-        const int image = addLibraryItem(TItemType::ImageLink, QStringLiteral("Sunset picture"),
-                                         QStringLiteral("Taken on the coast"), QStringLiteral("Rock"));
+        const int link =
+            addLibraryItem(TItemType::Hyperlink, QStringLiteral("Marlet news"),
+                           QStringLiteral("A link worth keeping"), QStringLiteral("Books,Music"));
+        const int image =
+            addLibraryItem(TItemType::ImageLink, QStringLiteral("Sunset picture"),
+                           QStringLiteral("Taken on the coast"), QStringLiteral("Rock"));
         addLibraryItem(TItemType::HTML, QStringLiteral("Notes about my blog"),
                        QStringLiteral("blog draft"));
         addLibraryItem(TItemType::HTML, QStringLiteral("Letter of O'Brien"));

@@ -16,11 +16,11 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 

@@ -10,15 +10,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QFile>
 #include <QDir>
-#include <QTimer>
-#include <QTemporaryDir>
-#include <QMessageBox>
-#include <QLineEdit>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace ufunc_MRTGui;
@@ -250,7 +250,8 @@ void tst_ShellBases::saveDialogSuffixAndOverwrite()
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("page"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("page"));
             QTimer::singleShot(300, [&question, dialog] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     question = box->text();
@@ -263,14 +264,16 @@ void tst_ShellBases::saveDialogSuffixAndOverwrite()
     };
     const QString filter = QStringLiteral("HTML Files (*.htm *.html)");
     typeAndSave();
-    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("Save"), dir.path(), filter, QStringLiteral("htm")), QString());
+    QCOMPARE(
+        GetSaveFileName(nullptr, QStringLiteral("Save"), dir.path(), filter, QStringLiteral("htm")),
+        QString());
     // The question names the file with its suffix: the one that would be overwritten.
     QVERIFY2(question.contains(QLatin1String("page.htm")), qPrintable(question));
 
     question.clear();
     typeAndSave();
-    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("Save"), dir.path(), QStringLiteral("RTF Files (*.rtf)"),
-                             QStringLiteral("rtf"), false),
+    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("Save"), dir.path(),
+                             QStringLiteral("RTF Files (*.rtf)"), QStringLiteral("rtf"), false),
              QDir(dir.path()).filePath(QStringLiteral("page.rtf")));
     QVERIFY(question.isEmpty());
 
@@ -291,8 +294,9 @@ void tst_ShellBases::fileFilterForms_data()
     QTest::newRow("patterns as description")
         << QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif")
         << QStringLiteral("*.jpg;*.png;*.gif (*.jpg *.png *.gif)");
-    QTest::newRow("several, all files") << QStringLiteral("Images (*.gif, *.jpg)|*.gif;*.jpg|All Files (*.*)|*.*")
-                                        << QStringLiteral("Images (*.gif, *.jpg) (*.gif *.jpg);;All Files (*.*) (*)");
+    QTest::newRow("several, all files")
+        << QStringLiteral("Images (*.gif, *.jpg)|*.gif;*.jpg|All Files (*.*)|*.*")
+        << QStringLiteral("Images (*.gif, *.jpg) (*.gif *.jpg);;All Files (*.*) (*)");
 }
 
 void tst_ShellBases::fileFilterForms()
@@ -315,10 +319,12 @@ void tst_ShellBases::fileDialogShowsDescriptionsAsWritten()
         dialog->reject();
     });
     QTemporaryDir dir;
-    QCOMPARE(ufunc_MRTMessages::GetOpenFileName(nullptr, QStringLiteral("Open"), dir.path(),
-                                                QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*")),
+    QCOMPARE(ufunc_MRTMessages::GetOpenFileName(
+                 nullptr, QStringLiteral("Open"), dir.path(),
+                 QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*")),
              QString());
-    QCOMPARE(shown, (QStringList{QStringLiteral("HTML Files (*.htm;*.html)"), QStringLiteral("All Files (*.*)")}));
+    QCOMPARE(shown, (QStringList{QStringLiteral("HTML Files (*.htm;*.html)"),
+                                 QStringLiteral("All Files (*.*)")}));
 }
 
 QTEST_MAIN(tst_ShellBases)
