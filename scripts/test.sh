@@ -3,6 +3,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh"
+"$root/scripts/check-format.sh"
 
 build_dir="${MARLET_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen
