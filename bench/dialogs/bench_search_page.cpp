@@ -2,6 +2,7 @@
 // are painted, and what a scroll step costs while the grid fetches rows as it goes.
 
 #include "TMRTSearchResultModel.h"
+#include "TMarletItemWindows.h"
 #include "TMarletStore.h"
 #include "Tfrm_MRTSearch.h"
 #include "UnitFunc_nvAppPath.h"
@@ -23,6 +24,16 @@ constexpr int kItems = 100000;
 // Words drawn into titles and comments; "blog" lands in 1 title of 100.
 const char* const kWords[] = {"garden", "travel", "recipe", "music",  "camera", "river",
                               "window", "letter", "market", "winter", "coffee", "school"};
+
+// The benchmark opens no item.
+class TNoItemWindows : public TMarletItemWindows
+{
+public:
+    bool editHTMLItem(QWidget*, QString&, QString&) override { return false; }
+    bool editItemProperties(QWidget*, TMarletStore&, TItemTable, int) override { return false; }
+};
+
+TNoItemWindows g_itemWindows;
 
 struct TBenchWorld
 {
@@ -64,7 +75,7 @@ TBenchWorld& world()
             }
             transaction.commit();
         }
-        made.page = std::make_unique<Tfrm_MRTSearch>(*made.store);
+        made.page = std::make_unique<Tfrm_MRTSearch>(*made.store, g_itemWindows);
         made.page->resize(1200, 700);
         made.page->show();
         made.page->Activate();

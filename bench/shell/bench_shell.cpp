@@ -1,40 +1,54 @@
-// Start-up of the main window over a large Library and WorkPad, and the WorkPad preview refresh.
-// Prints the start-up time (window created, shown and idle) and benchmarks the refresh; saves
-// screenshots of the first start and of the filled window to /tmp.
+// Start-up of the main program and the WorkPad preview refresh.
+//
+// Start-up is measured from process start to the main window shown with its preview loaded, in
+// child processes of this program, against a bare program (a child too) that opens one web view
+// window with the same page: with 10,000 Library and 500 WorkPad items, and with 1,000 and
+// 100,000 Library items to show that start-up does not grow with the Library. Each figure is the
+// median of several starts. Then Google Benchmark times the preview refresh and the rendering.
 #include "SQLiteDatabase.h"
 #include "TMRTPreviewView.h"
-#include "TMRTWindowHooks.h"
 #include "TMarletStore.h"
-#include "Tdm_Marlet.h"
+#include "TMarletWindows.h"
 #include "Tfrm_MarletMain.h"
 #include "UnitFunc_nvAppPath.h"
 #include "ufunc_MRTMessages.h"
+#include "ufunc_PackageIntake.h"
+
+#include "TMRTBlogManager.h"
+#include "TMarletIniFile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
+#include <QTimer>
+#include <QWebEngineView>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 namespace {
-QTemporaryDir* g_dir = nullptr;
-std::unique_ptr<Tfrm_MarletMain> g_window;
 
-UnitFunc_nvAppPath::TAppPaths paths()
+constexpr int kWorkPadItems = 500;
+constexpr int kStarts = 5;
+
+UnitFunc_nvAppPath::TAppPaths pathsOf(const QString& folder)
 {
-    return UnitFunc_nvAppPath::AppPathsForFolder(g_dir->path(), QStringLiteral("Marlet"));
+    return UnitFunc_nvAppPath::AppPathsForFolder(folder, QStringLiteral("Marlet"));
 }
 
-void fill(int libraryItems, int workPadItems)
+// A Library of nested folders (100 items each) and a WorkPad of links and HTML items.
+void fill(const QString& folder, int libraryItems, int workPadItems)
 {
-    TMarletStore store(paths());
+    TMarletStore store(pathsOf(folder));
     store.OpenDatabase();
     store.database().exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    TSQLiteTransaction transaction(store.database());
     QList<int> folders{store.AddFolder(-1, QStringLiteral("New Folder"))};
     const QString preview = QStringLiteral(
         "A few words of preview text that wrap over more than one line in the pane, so that the "
@@ -63,23 +77,155 @@ void fill(int libraryItems, int workPadItems)
                          QByteArray::number(i) + "</p></BODY></HTML>";
         store.AddWorkPadItem(-1, -1, values);
     }
+    transaction.commit();
     store.database().exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
+
+// The main program's start in a child: the parts in main()'s order, then the window; "READY"
+// once the preview finished loading.
+int childMarlet(QApplication& app, const QString& folder)
+{
+    const UnitFunc_nvAppPath::TAppPaths paths = pathsOf(folder);
+    TMarletWindows windows(paths.AppFolder);
+    TMarletStore store(paths, &windows);
+    TMRT_PackageIntake intake(store, paths.AppFolder);
+    store.OpenDatabase();
+    TMRTBlogManager blog(&store, &windows);
+    blog.LoadSettings(TMarletIniFile(paths.AppIniFile));
+    windows.setBlog(&blog);
+    store.LoadSettings();
+    Tfrm_MarletMain window(paths, store, intake, blog, windows);
+    windows.setMainWindow(&window);
+    QObject::connect(window.previewControl(), &QWebEngineView::loadFinished, &app, [&app] {
+        std::printf("READY\n");
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    });
+    window.show();
+    return app.exec();
+}
+
+// The bare program: one web view window with the same page.
+int childBare(QApplication& app, const QString& pageFile)
+{
+    QFile file(pageFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QWebEngineView view;
+    view.resize(446, 520);
+    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&app] {
+        std::printf("READY\n");
+        std::fflush(stdout);
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    });
+    view.setHtml(QString::fromUtf8(file.readAll()));
+    view.show();
+    return app.exec();
+}
+
+// Milliseconds from starting a child to its "READY" line; the median of kStarts starts.
+double medianStart(const QStringList& arguments)
+{
+    QList<double> times;
+    for (int i = 0; i < kStarts; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer timer;
+        timer.start();
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        double ready = -1;
+        while (child.waitForReadyRead(60000)) {
+            if (child.readAll().contains("READY")) {
+                ready = double(timer.nsecsElapsed()) / 1e6;
+                break;
+            }
+        }
+        child.waitForFinished(60000);
+        if (ready < 0) {
+            std::printf("a child start failed: %s\n", qPrintable(arguments.join(QLatin1Char(' '))));
+            return -1;
+        }
+        times.append(ready);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+struct TStartFigures
+{
+    double bare = 0;
+    double marlet = 0;
+};
+
+TStartFigures measureStart(const QString& base, int libraryItems)
+{
+    const QString folder = base + QStringLiteral("/lib%1").arg(libraryItems);
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    fill(folder, libraryItems, kWorkPadItems);
+    const QString pageFile = folder + QStringLiteral("/page.html");
+    {
+        TMarletStore store(pathsOf(folder));
+        store.OpenDatabase();
+        QFile page(pageFile);
+        if (page.open(QIODevice::WriteOnly))
+            page.write(store.RenderWorkPad().HTML.toUtf8());
+    }
+    std::printf("filled %d Library and %d WorkPad items in %lld ms\n", libraryItems, kWorkPadItems,
+                static_cast<long long>(fillTimer.elapsed()));
+    TStartFigures figures;
+    figures.bare = medianStart({QStringLiteral("--child-bare"), pageFile});
+    figures.marlet = medianStart({QStringLiteral("--child-marlet"), folder});
+    std::printf("start-up with %6d Library items: bare web view %7.1f ms, Marlet %7.1f ms, "
+                "ratio %.2f\n",
+                libraryItems, figures.bare, figures.marlet, figures.marlet / figures.bare);
+    std::fflush(stdout);
+    return figures;
+}
+
+// The in-process window the benchmarks below work on.
+struct TBenchWindow
+{
+    explicit TBenchWindow(const QString& folder)
+        : paths(pathsOf(folder)), windows(paths.AppFolder), store(paths, &windows),
+          intake(store, paths.AppFolder)
+    {
+        store.OpenDatabase();
+        blog = std::make_unique<TMRTBlogManager>(&store, &windows);
+        windows.setBlog(blog.get());
+        store.LoadSettings();
+        window = std::make_unique<Tfrm_MarletMain>(paths, store, intake, *blog, windows);
+        windows.setMainWindow(window.get());
+    }
+    ~TBenchWindow()
+    {
+        window->close();
+        window.reset();
+    }
+    UnitFunc_nvAppPath::TAppPaths paths;
+    TMarletWindows windows;
+    TMarletStore store;
+    TMRT_PackageIntake intake;
+    std::unique_ptr<TMRTBlogManager> blog;
+    std::unique_ptr<Tfrm_MarletMain> window;
+};
+TBenchWindow* g_bench = nullptr;
 
 void BM_WorkPadPreviewRefresh(benchmark::State& state)
 {
     for (auto _ : state)
-        g_window->RefreshWorkPadPreview();
-    state.counters["items"] = double(g_window->dm()->store().WorkPadItems().size());
+        g_bench->window->RefreshWorkPadPreview();
+    state.counters["items"] = double(g_bench->store.WorkPadItems().size());
 }
 BENCHMARK(BM_WorkPadPreviewRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_RenderWorkPad(benchmark::State& state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(g_window->dm()->store().RenderWorkPad());
+        benchmark::DoNotOptimize(g_bench->store.RenderWorkPad());
 }
 BENCHMARK(BM_RenderWorkPad)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,49 +234,30 @@ int main(int argc, char** argv)
     TMRTPreviewView::RegisterScheme();
     QApplication app(argc, argv);
     ufunc_MRTMessages::SetAutoAnswer(true);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args.at(1) == QLatin1String("--child-marlet"))
+        return childMarlet(app, args.at(2));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--child-bare"))
+        return childBare(app, args.at(2));
+
     QTemporaryDir dir;
-    g_dir = &dir;
+    const TStartFigures base = measureStart(dir.path(), 10000);
+    const TStartFigures small = measureStart(dir.path(), 1000);
+    const TStartFigures large = measureStart(dir.path(), 100000);
+    std::printf("Marlet at 10,000 Library items / bare web view: %.2f (goal <= 1.3)\n",
+                base.marlet / base.bare);
+    std::printf("Marlet at 100,000 / at 1,000 Library items: %.2f (goal <= 1.1)\n",
+                large.marlet / small.marlet);
+    std::fflush(stdout);
 
-    // First start: an empty folder.
-    {
-        Tfrm_MarletMain first(paths());
-        first.show();
-        if (!QTest::qWaitForWindowExposed(&first))
-            qWarning("the window was not shown in time");
-        QTest::qWait(1500); // let the quick-information page paint for the picture
-        first.grab().save(QStringLiteral("/tmp/marlet-first-start.png"));
-        first.close();
-    }
-
-    const int libraryItems = 10000;
-    const int workPadItems = 500;
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    fill(libraryItems, workPadItems);
-    std::printf("filled %d Library and %d WorkPad items in %lld ms\n", libraryItems, workPadItems,
-                static_cast<long long>(fillTimer.elapsed()));
-
-    // Start-up: window created (data module, models), shown, first preview, events drained.
-    QElapsedTimer start;
-    start.start();
-    g_window = std::make_unique<Tfrm_MarletMain>(paths());
-    const qint64 created = start.elapsed();
-    g_window->show();
-    if (!QTest::qWaitForWindowExposed(g_window.get()))
+    TBenchWindow bench(dir.path() + QStringLiteral("/lib10000"));
+    g_bench = &bench;
+    bench.window->show();
+    if (!QTest::qWaitForWindowExposed(bench.window.get()))
         qWarning("the window was not shown in time");
-    QCoreApplication::processEvents();
-    const qint64 idle = start.elapsed();
-    std::printf("start-up: window created %lld ms, shown and idle %lld ms\n",
-                static_cast<long long>(created), static_cast<long long>(idle));
-
-    g_window->libraryTree()->expandAll();
-    QTest::qWait(2000);
-    g_window->grab().save(QStringLiteral("/tmp/marlet-filled.png"));
-
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_window->close();
-    g_window.reset();
+    g_bench = nullptr;
     return 0;
 }

@@ -195,10 +195,9 @@ int workpadDelete(cli::Context& ctx, cli::Args& args)
     args.finish();
     auto s = openStore(ctx);
     requireWorkPadItem(*s, id);
-    s->store->SetCurrentItemID(TItemTable::WorkPad, id);
-    s->store->DeleteWorkPadItem();
-    cli::printJson(
-        QJsonObject{{QStringLiteral("current"), s->store->CurrentItemID(TItemTable::WorkPad)}});
+    // "current": the row that takes the deleted row's place, as a view would select it.
+    const int next = s->store->DeleteWorkPadItem(id);
+    cli::printJson(QJsonObject{{QStringLiteral("current"), next}});
     return 0;
 }
 
@@ -218,11 +217,9 @@ int workpadCopyFromLibrary(cli::Context& ctx, cli::Args& args)
     auto s = openStore(ctx);
     if (!s->store->Item(TItemTable::Library, id))
         throw cli::EFailure(QStringLiteral("There is no Library item %1.").arg(id));
-    s->store->SetCurrentItemID(TItemTable::Library, id);
-    const int newID = s->store->CopyToWorkPad(TItemTable::Library, position);
+    const int newID = s->store->CopyToWorkPad(TItemTable::Library, id, position);
     if (newID == 0)
-        throw cli::EFailure(s->ui.lastMessage().isEmpty() ? QStringLiteral("Nothing was copied.")
-                                                          : s->ui.lastMessage());
+        throw cli::EFailure(QStringLiteral("Nothing was copied."));
     return printAdded(*s, newID);
 }
 

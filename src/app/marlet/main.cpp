@@ -1,16 +1,28 @@
 #include "EMarletError.h"
-#include "MarletWindows.h"
+#include "TMRTBlogManager.h"
 #include "TMRTPreviewView.h"
+#include "TMarletIniFile.h"
+#include "TMarletStore.h"
+#include "TMarletWindows.h"
 #include "TSingleInstanceLock.h"
 #include "Tfrm_MarletMain.h"
 #include "UnitFunc_nvAppPath.h"
-#include "uclass_nvSQLite.h"
 #include "ufunc_MRTMessages.h"
+#include "ufunc_PackageIntake.h"
 
 #include <QApplication>
 
 #include <memory>
 
+namespace {
+void showStartError(const QString& text)
+{
+    ufunc_MRTMessages::MessageError(nullptr, text, QStringLiteral("Marlet"));
+}
+} // namespace
+
+// The composition root: every part of the program is created here in order, handed what it
+// needs, and freed in reverse order when main() returns.
 int main(int argc, char* argv[])
 {
     // Web views share one GL context with the widgets; the preview's scheme must be known
@@ -21,28 +33,43 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Marlet"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
-    // 1. Paths.
     const UnitFunc_nvAppPath::TAppPaths& paths = UnitFunc_nvAppPath::AppPaths();
-    // 3. One running copy: a second start ends at once, silently.
+    // One running copy: a second start ends at once, silently.
     TSingleInstanceLock lock(QStringLiteral("Marlet"));
     if (!lock.tryLock())
         return 0;
 
-    // 4. The main window, which creates the data module first.
-    InstallMarletWindows();
-    std::unique_ptr<Tfrm_MarletMain> window;
     try {
-        window = std::make_unique<Tfrm_MarletMain>(paths);
+        // The windows answer what the store and the blog client ask of the user.
+        TMarletWindows windows(paths.AppFolder);
+        // The store, then the package intake (it creates the drop folder), then the database.
+        TMarletStore store(paths, &windows);
+        TMRT_PackageIntake intake(store, paths.AppFolder);
+        store.OpenDatabase();
+        // The one blog client, bound to the publishers of the store.
+        TMRTBlogManager blog(&store, &windows);
+        blog.LoadSettings(TMarletIniFile(paths.AppIniFile));
+        windows.setBlog(&blog);
+        // Options and the current content style.
+        store.LoadSettings();
+
+        int result = 0;
+        {
+            Tfrm_MarletMain window(paths, store, intake, blog, windows);
+            windows.setMainWindow(&window);
+            window.show();
+            result = app.exec();
+        }
+        try {
+            store.SaveCurrentStyle();
+        } catch (const EMarletError& e) {
+            qWarning("Could not save the current content style: %s", qPrintable(e.message()));
+        }
+        return result;
     } catch (const EMarletError& e) {
-        ufunc_MRTMessages::MessageError(nullptr, e.message(), QStringLiteral("Marlet"));
-        return 1;
+        showStartError(e.message());
     } catch (const std::exception& e) {
-        ufunc_MRTMessages::MessageError(nullptr, QString::fromLocal8Bit(e.what()),
-                                        QStringLiteral("Marlet"));
-        return 1;
+        showStartError(QString::fromLocal8Bit(e.what()));
     }
-    window->show();
-    const int result = app.exec();
-    window.reset();
-    return result;
+    return 1;
 }

@@ -34,7 +34,7 @@ void TSQLiteDatabase::open(const QString& fileName)
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         ufunc_MRTDatabase::RegisterSearchFunctions(*this);
-    } catch (...) {
+    } catch (const EMarletError&) {
         close();
         throw;
     }
@@ -269,7 +269,7 @@ TSQLiteTransaction::~TSQLiteTransaction()
             m_db.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
             m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
         }
-    } catch (...) {
+    } catch (const EMarletError&) {
         // Nothing more can be done while unwinding; the engine rolls back on close.
     }
 }

@@ -1,6 +1,6 @@
 #include "TMarletStore.h"
 
-#include "TMarletIniFile.h"
+#include "TMarletSettings.h"
 #include "ufunc_MRTDatabase.h"
 #include "ufunc_PasswordScramble.h"
 
@@ -12,11 +12,6 @@ QString tableName(TItemTable table)
 {
     return table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
 }
-
-const QString kGeneral = QStringLiteral("General");
-const QString kWorkPad = QStringLiteral("WorkPad");
-const QString kDragDrop = QStringLiteral("DragDrop");
-const QString kItem = QStringLiteral("Item");
 
 const char* const kStyleColumns =
     "UniqueID, DisplayName, HTMLHeader, HTMLFooter, HTMLItemSep, HTMLItemTemplate, "
@@ -137,7 +132,6 @@ void TMarletStore::OpenDatabase()
     CloseDatabase();
     m_db.open(m_paths.DataFolder + ufunc_MRTDatabase::DatabaseFileName());
     m_autoNum.setDatabase(&m_db);
-    TnvSQLiteAutoNum::setProcessInstance(&m_autoNum);
     ufunc_MRTDatabase::CreateOrUpgradeSchema(m_autoNum);
     for (const QString& table : {QStringLiteral("Publishers"), QStringLiteral("PublishStyles"),
                                  QStringLiteral("WorkPad"), QStringLiteral("Library")}) {
@@ -156,23 +150,32 @@ void TMarletStore::OpenDatabase()
         folder.ShowIMGAsAnchor = 0;
         insertItem(TItemTable::Library, folder);
     }
-    {
-        auto st =
-            m_db.prepare(QStringLiteral("SELECT UniqueID FROM Library ORDER BY UniqueID LIMIT 1"));
-        m_currentLibraryID = st.step() ? int(st.columnInt(0)) : 0;
-    }
-    {
-        auto st = m_db.prepare(
-            QStringLiteral("SELECT UniqueID FROM WorkPad ORDER BY RecordOrder LIMIT 1"));
-        m_currentWorkPadID = st.step() ? int(st.columnInt(0)) : 0;
-    }
     ensureCurrentStyle();
+    FollowOtherWriters(); // the version to compare with from now on
+}
+
+bool TMarletStore::FollowOtherWriters()
+{
+    if (!isOpen())
+        return false;
+    // data_version changes only for commits of other connections, never for this one's own.
+    auto st = m_db.prepare(QStringLiteral("PRAGMA data_version"));
+    const qint64 version = st.step() ? st.columnInt(0) : 0;
+    const bool changed = m_dataVersion != -1 && version != m_dataVersion;
+    m_dataVersion = version;
+    if (!changed)
+        return false;
+    ensureCurrentStyle();
+    Q_EMIT libraryChanged();
+    Q_EMIT workPadChanged();
+    Q_EMIT stylesChanged();
+    Q_EMIT publishersChanged();
+    return true;
 }
 
 void TMarletStore::CloseDatabase()
 {
-    if (TnvSQLiteAutoNum::processInstance() == &m_autoNum)
-        TnvSQLiteAutoNum::setProcessInstance(nullptr);
+    m_dataVersion = -1;
     m_autoNum.setDatabase(nullptr);
     m_db.close();
 }
@@ -189,47 +192,23 @@ QList<QPair<QString, QString>> TMarletStore::TableVersions()
 
 void TMarletStore::LoadSettings()
 {
-    const TMarletIniFile ini(m_paths.AppIniFile);
-    SetCurrentStyleID(ini.readInteger(kGeneral, QStringLiteral("ini_CurrentStyleID"), 1));
-    m_options.ClearOnExit =
-        ini.readBool(kWorkPad, QStringLiteral("ini_Workpad_ClearOnExit"), false);
-    m_options.ArchiveOnClear =
-        ini.readBool(kWorkPad, QStringLiteral("ini_WorkPad_ArchiveOnClear"), false);
-    m_options.ImgDropResponse =
-        ini.readInteger(kDragDrop, QStringLiteral("ini_DD_ImgDropResponse"), 0);
-    m_options.RegeneratePreviewOnEdit =
-        ini.readBool(kItem, QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), true);
+    const TMarletSettings settings(m_paths.AppIniFile);
+    SetCurrentStyleID(settings.currentStyleID());
+    m_options = settings.options();
 }
 
 void TMarletStore::SaveOptions()
 {
-    TMarletIniFile ini(m_paths.AppIniFile);
-    ini.writeBool(kWorkPad, QStringLiteral("ini_Workpad_ClearOnExit"), m_options.ClearOnExit);
-    ini.writeBool(kWorkPad, QStringLiteral("ini_WorkPad_ArchiveOnClear"), m_options.ArchiveOnClear);
-    ini.writeInteger(kDragDrop, QStringLiteral("ini_DD_ImgDropResponse"),
-                     m_options.ImgDropResponse);
-    ini.writeBool(kItem, QStringLiteral("ini_Item_RegeneratePreviewOnEdit"),
-                  m_options.RegeneratePreviewOnEdit);
-    ini.save();
+    TMarletSettings settings(m_paths.AppIniFile);
+    settings.setOptions(m_options);
+    settings.save();
 }
 
 void TMarletStore::SaveCurrentStyle()
 {
-    TMarletIniFile ini(m_paths.AppIniFile);
-    ini.writeInteger(kGeneral, QStringLiteral("ini_CurrentStyleID"), m_currentStyleID);
-    ini.save();
-}
-
-bool TMarletStore::ConfigureOptions()
-{
-    if (!m_ui)
-        return false;
-    TMarletOptions options = m_options;
-    if (!m_ui->configureOptions(options))
-        return false;
-    m_options = options;
-    SaveOptions();
-    return true;
+    TMarletSettings settings(m_paths.AppIniFile);
+    settings.setCurrentStyleID(m_currentStyleID);
+    settings.save();
 }
 
 // ---- Content styles -----------------------------------------------------------------------------
@@ -312,15 +291,6 @@ void TMarletStore::DeleteStyle(int uniqueID)
     st.bind(1, uniqueID).exec();
     ensureCurrentStyle();
     Q_EMIT stylesChanged();
-}
-
-bool TMarletStore::EditStyles()
-{
-    if (!m_ui)
-        return false;
-    const bool ok = m_ui->editStyles();
-    ensureCurrentStyle();
-    return ok;
 }
 
 // ---- Publishers ---------------------------------------------------------------------------------

@@ -13,6 +13,13 @@
 
 #include <optional>
 
+// One row of the Library tree: the row without its content, and whether rows lie below it.
+struct TLibraryTreeRow
+{
+    TMarletItem Item;
+    bool HasChildren = false;
+};
+
 // The rendered WorkPad: the post's title and its HTML document.
 struct TRenderedPost
 {
@@ -20,12 +27,12 @@ struct TRenderedPost
     QString HTML;
 };
 
-// The content store: the database, the current rows of "Library", "WorkPad", "Publishers" and
-// "PublishStyles", the item operations, the content style renderers and the four options.
-// The main program's data module owns one (created in its fixed start-up order: display formats,
-// package reader, OpenDatabase, blog client, LoadSettings); marlet-cli and tests own their own.
-// Every change is written to the database before the call returns; operations that touch
-// several rows run in one transaction.
+// The content store: the database, the item operations on ids and values, the content style
+// renderers, the current content style and the four options. It opens no window and keeps no
+// current row: the views' selections are the program's current rows. main() creates one (in the
+// order store, package intake, OpenDatabase, blog client, LoadSettings); marlet-cli and tests
+// own their own. Every change is written to the database before the call returns; operations
+// that touch several rows run in one transaction.
 class TMarletStore : public QObject
 {
     Q_OBJECT
@@ -48,6 +55,10 @@ public:
     void OpenDatabase();
     void CloseDatabase();
     bool isOpen() const { return m_db.isOpen(); }
+    // Follows writes of other processes (the CLI, a second writer): when another connection
+    // committed since the last call, announces every table as changed so that the views
+    // re-read, and returns true. Cheap enough for a timer (one pragma read).
+    bool FollowOtherWriters();
     // Table name -> version ("1.1"), for the six tables.
     QList<QPair<QString, QString>> TableVersions();
 
@@ -57,8 +68,6 @@ public:
     void SaveOptions();
     // Writes the current style id.
     void SaveCurrentStyle();
-    // Opens the configuration dialog on the options; saves and returns true on OK.
-    bool ConfigureOptions();
     const TMarletOptions& options() const { return m_options; }
     void setOptions(const TMarletOptions& options) { m_options = options; }
 
@@ -66,24 +75,28 @@ public:
     // withContent false leaves HTMLContent, Comments, BlobContent and ThumbNail empty.
     QList<TMarletItem> LibraryItems(bool withContent = false);
     QList<TMarletItem> WorkPadItems(bool withContent = false); // in RecordOrder order
+    // The Library rows directly below the given folders, for a tree that loads a folder when it
+    // is opened. -1 stands for the top level, which also takes every row whose parent does not
+    // exist, so such a row is not lost. UniqueID order.
+    QList<TLibraryTreeRow> LibraryRowsBelow(const QList<int>& parentIDs);
     std::optional<TMarletItem> Item(TItemTable table, int uniqueID);
     bool IsEmpty(TItemTable table);
-
-    // The current row of each collection (0 when there is none).
-    int CurrentItemID(TItemTable table) const;
-    void SetCurrentItemID(TItemTable table, int uniqueID);
-    std::optional<TMarletItem> CurrentItem(TItemTable table);
 
     // Saves an edited row (the before-post rules: ModifiedDate := now; a WorkPad row becomes
     // IsModified 1). Every column of the record is written.
     void UpdateItem(TItemTable table, const TMarletItem& item);
     // Renames a row in place (tree and list editing).
     void SetItemTitle(TItemTable table, int uniqueID, const QString& title);
+    // Saves what the HTML editor returned for a row: title and content, and the preview text
+    // again when the row generates it. False when the row no longer exists.
+    bool SaveEditedContent(TItemTable table, int uniqueID, const QString& title,
+                           const QString& html);
 
     // ---- Library --------------------------------------------------------------------------------
     // Return the new row's UniqueID.
     int AddFolder(int parentID, const QString& title);
-    // A type-2 item offers each file of its content for upload and adds nothing (returns 0).
+    // A type-2 item stores nothing (returns 0): each file of its content is offered for upload
+    // through the user interface, which does so after this call returned.
     int AddLibraryItem(int folderID, const TNewItemValues& values);
     // Deletes a row and, for a folder, every row below it; one transaction.
     void DeleteLibraryItem(int uniqueID);
@@ -97,20 +110,19 @@ public:
     // position below 1 or beyond the end appends. Returns the new row's UniqueID (0 for type 2).
     int AddWorkPadItem(int libraryID, int position, const TNewItemValues& values);
     void MoveWorkPadItem(int uniqueID, int position);
-    // Deletes the current WorkPad row and closes the gap; the row now at its position (or the
-    // last row) becomes current.
-    void DeleteWorkPadItem();
+    // Deletes a WorkPad row and closes the gap. Returns the row now at its position (or the
+    // last row), 0 when the WorkPad is empty or there was no such row.
+    int DeleteWorkPadItem(int uniqueID);
     void ClearWorkPad();
     int LastRecordOrder();
-    // 0 when no WorkPad row has that id; the row found becomes current.
+    // 0 when no WorkPad row has that id.
     int RecordOrderOf(int uniqueID);
 
     // ---- Copies and editing ---------------------------------------------------------------------
-    // Copy the current row of source; return the new UniqueID (0 when nothing was copied).
-    int CopyToWorkPad(TItemTable source, int position);
-    int CopyToLibrary(TItemTable source, int folderID);
-    bool EditItem(TItemTable table);
-    bool EditItemProperties(TItemTable table);
+    // Copy one row of source; return the new UniqueID (0 when there is no such row). A folder
+    // is refused with an error.
+    int CopyToWorkPad(TItemTable source, int uniqueID, int position);
+    int CopyToLibrary(TItemTable source, int uniqueID, int folderID);
 
     // ---- Content styles ----------------------------------------------------------------------
     QList<TContentStyle> Styles(); // UniqueID order
@@ -123,11 +135,12 @@ public:
     TContentStyle AddStyle();
     void UpdateStyle(const TContentStyle& style);
     void DeleteStyle(int uniqueID);
-    bool EditStyles();
+    // Keeps the current style valid after styles were edited (a deleted current style leaves
+    // the first one current).
+    void EnsureCurrentStyle() { ensureCurrentStyle(); }
 
     TRenderedPost RenderWorkPad();
-    // HTMLPrvHead + the preview row of the current Library item + HTMLPrvFoot.
-    QString RenderLibraryPreview();
+    // HTMLPrvHead + the preview row of a Library item + HTMLPrvFoot.
     QString RenderLibraryPreviewOf(int uniqueID);
 
     // ---- Publishers ---------------------------------------------------------------------------
@@ -157,7 +170,6 @@ Q_SIGNALS:
     void workPadChanged();
     void stylesChanged();
     void publishersChanged();
-    void currentItemChanged(TItemTable table, int uniqueID);
 
 private:
     void notify(TItemTable table);
@@ -177,8 +189,7 @@ private:
     TSQLiteDatabase m_db;
     TnvSQLiteAutoNum m_autoNum;
     TMarletOptions m_options;
-    int m_currentLibraryID = 0;
-    int m_currentWorkPadID = 0;
     int m_currentStyleID = 0;
+    qint64 m_dataVersion = -1;
     int m_currentPublisherID = 0;
 };

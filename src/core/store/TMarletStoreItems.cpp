@@ -4,6 +4,8 @@
 #include "TMarletTemplateRenderer.h"
 #include "ufunc_HTML.h"
 
+#include <algorithm>
+
 namespace {
 
 QString tableName(TItemTable table)
@@ -134,6 +136,49 @@ QList<TMarletItem> TMarletStore::WorkPadItems(bool withContent)
     return result;
 }
 
+QList<TLibraryTreeRow> TMarletStore::LibraryRowsBelow(const QList<int>& parentIDs)
+{
+    QList<TLibraryTreeRow> result;
+    if (parentIDs.isEmpty())
+        return result;
+    const QString select =
+        QStringLiteral(
+            "SELECT %1, EXISTS(SELECT 1 FROM Library c WHERE c.ParentID = l.UniqueID AND "
+            "c.UniqueID <> l.UniqueID) FROM Library l WHERE ")
+            .arg(itemColumns(TItemTable::Library, false));
+    auto readAll = [&](TSQLiteStatement& st) {
+        while (st.step()) {
+            TLibraryTreeRow row;
+            row.Item = readItem(st, TItemTable::Library);
+            row.HasChildren = st.columnInt(17) != 0;
+            result.append(std::move(row));
+        }
+    };
+    // The folder list goes in bound as a JSON array, so the statement text never changes; both
+    // statements are answered from the ParentID index, not by reading every row.
+    QStringList ids;
+    for (int id : parentIDs)
+        ids << QString::number(id);
+    auto below =
+        m_db.prepare(select + QStringLiteral("l.ParentID IN (SELECT value FROM "
+                                             "json_each(?1)) AND l.ParentID <> l.UniqueID"));
+    below.bind(1, QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+    readAll(below);
+    if (parentIDs.contains(-1)) {
+        // Rows whose parent does not exist are shown at the top level rather than lost.
+        auto orphans = m_db.prepare(
+            select + QStringLiteral(
+                         "l.ParentID IS NULL OR l.ParentID IN (SELECT d.ParentID FROM (SELECT "
+                         "DISTINCT ParentID FROM Library WHERE ParentID <> -1) d WHERE NOT EXISTS "
+                         "(SELECT 1 FROM Library p WHERE p.UniqueID = d.ParentID))"));
+        readAll(orphans);
+    }
+    std::sort(result.begin(), result.end(), [](const TLibraryTreeRow& a, const TLibraryTreeRow& b) {
+        return a.Item.UniqueID < b.Item.UniqueID;
+    });
+    return result;
+}
+
 std::optional<TMarletItem> TMarletStore::Item(TItemTable table, int uniqueID)
 {
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE UniqueID = ?1")
@@ -148,40 +193,6 @@ bool TMarletStore::IsEmpty(TItemTable table)
 {
     auto st = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tableName(table)));
     return !st.step();
-}
-
-int TMarletStore::CurrentItemID(TItemTable table) const
-{
-    return table == TItemTable::Library ? m_currentLibraryID : m_currentWorkPadID;
-}
-
-void TMarletStore::SetCurrentItemID(TItemTable table, int uniqueID)
-{
-    int& current = table == TItemTable::Library ? m_currentLibraryID : m_currentWorkPadID;
-    if (current == uniqueID)
-        return;
-    current = uniqueID;
-    Q_EMIT currentItemChanged(table, uniqueID);
-}
-
-std::optional<TMarletItem> TMarletStore::CurrentItem(TItemTable table)
-{
-    const int id = CurrentItemID(table);
-    if (id != 0) {
-        if (auto item = Item(table, id))
-            return item;
-    }
-    // A current row that went away: the first row takes its place, as a cursor would.
-    auto st = m_db.prepare(QStringLiteral("SELECT UniqueID FROM %1 ORDER BY %2 LIMIT 1")
-                               .arg(tableName(table), table == TItemTable::Library
-                                                          ? QStringLiteral("UniqueID")
-                                                          : QStringLiteral("RecordOrder")));
-    if (!st.step()) {
-        SetCurrentItemID(table, 0);
-        return std::nullopt;
-    }
-    SetCurrentItemID(table, int(st.columnInt(0)));
-    return Item(table, CurrentItemID(table));
 }
 
 int TMarletStore::insertItem(TItemTable table, const TMarletItem& item)
@@ -326,7 +337,6 @@ int TMarletStore::AddLibraryItem(int folderID, const TNewItemValues& values)
 
 void TMarletStore::DeleteLibraryItem(int uniqueID)
 {
-    const int parent = ParentOf(uniqueID);
     {
         TSQLiteTransaction transaction(m_db);
         auto st = m_db.prepare(QStringLiteral(
@@ -336,9 +346,6 @@ void TMarletStore::DeleteLibraryItem(int uniqueID)
         st.bind(1, uniqueID).exec();
         transaction.commit();
     }
-    if (!Item(TItemTable::Library, m_currentLibraryID))
-        SetCurrentItemID(TItemTable::Library,
-                         parent != -1 && Item(TItemTable::Library, parent) ? parent : 0);
     Q_EMIT libraryChanged();
 }
 
@@ -378,10 +385,7 @@ int TMarletStore::RecordOrderOf(int uniqueID)
 {
     auto st = m_db.prepare(QStringLiteral("SELECT RecordOrder FROM WorkPad WHERE UniqueID = ?1"));
     st.bind(1, uniqueID);
-    if (!st.step())
-        return 0;
-    SetCurrentItemID(TItemTable::WorkPad, uniqueID);
-    return int(st.columnInt(0));
+    return st.step() ? int(st.columnInt(0)) : 0;
 }
 
 void TMarletStore::openGap(int position)
@@ -420,7 +424,7 @@ void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
 }
 
 // Stores a new WorkPad row at a 1-based position (appended when the position is 0 or past
-// the end), makes it the current WorkPad row and announces the change.
+// the end) and announces the change.
 int TMarletStore::insertWorkPadRow(TMarletItem& row, int position)
 {
     {
@@ -434,7 +438,6 @@ int TMarletStore::insertWorkPadRow(TMarletItem& row, int position)
         insertItem(TItemTable::WorkPad, row);
         transaction.commit();
     }
-    SetCurrentItemID(TItemTable::WorkPad, row.UniqueID);
     Q_EMIT workPadChanged();
     return row.UniqueID;
 }
@@ -451,16 +454,15 @@ int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValu
     return insertWorkPadRow(row, position);
 }
 
-void TMarletStore::DeleteWorkPadItem()
+int TMarletStore::DeleteWorkPadItem(int uniqueID)
 {
-    const auto current = CurrentItem(TItemTable::WorkPad);
-    if (!current)
-        return;
-    const int n = current->RecordOrder;
+    const int n = RecordOrderOf(uniqueID);
+    if (n == 0)
+        return 0;
     {
         TSQLiteTransaction transaction(m_db);
         auto del = m_db.prepare(QStringLiteral("DELETE FROM WorkPad WHERE UniqueID = ?1"));
-        del.bind(1, current->UniqueID).exec();
+        del.bind(1, uniqueID).exec();
         auto st = m_db.prepare(QStringLiteral(
             "UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1"));
         st.bind(1, n).exec();
@@ -469,14 +471,14 @@ void TMarletStore::DeleteWorkPadItem()
     auto next = m_db.prepare(QStringLiteral(
         "SELECT UniqueID FROM WorkPad ORDER BY (RecordOrder = ?1) DESC, RecordOrder DESC LIMIT 1"));
     next.bind(1, n);
-    SetCurrentItemID(TItemTable::WorkPad, next.step() ? int(next.columnInt(0)) : 0);
+    const int nextID = next.step() ? int(next.columnInt(0)) : 0;
     Q_EMIT workPadChanged();
+    return nextID;
 }
 
 void TMarletStore::ClearWorkPad()
 {
-    m_autoNum.ExecSQL(QStringLiteral("Delete from workpad"));
-    SetCurrentItemID(TItemTable::WorkPad, 0);
+    m_db.exec(QStringLiteral("DELETE FROM WorkPad"));
     Q_EMIT workPadChanged();
 }
 
@@ -503,19 +505,15 @@ void copyItemFields(const TMarletItem& source, TMarletItem& target)
 }
 } // namespace
 
-int TMarletStore::CopyToWorkPad(TItemTable source, int position)
+int TMarletStore::CopyToWorkPad(TItemTable source, int uniqueID, int position)
 {
     if (source == TItemTable::WorkPad)
         throw EMarletError(QStringLiteral("Source and Dest Dataset are the same."));
-    const auto item = CurrentItem(source);
+    const auto item = Item(source, uniqueID);
     if (!item)
         return 0;
-    if (item->ItemType == TItemType::Folder) {
-        if (m_ui)
-            m_ui->messageBox(TMessageKind::Information,
-                             QStringLiteral("Copying Folders not yet supported."));
-        return 0;
-    }
+    if (item->ItemType == TItemType::Folder)
+        throw EMarletError(QStringLiteral("Copying Folders not yet supported."));
     TMarletItem row;
     row.UniqueID = NextUniqueID();
     copyItemFields(*item, row);
@@ -524,21 +522,17 @@ int TMarletStore::CopyToWorkPad(TItemTable source, int position)
     return insertWorkPadRow(row, position);
 }
 
-int TMarletStore::CopyToLibrary(TItemTable source, int folderID)
+int TMarletStore::CopyToLibrary(TItemTable source, int uniqueID, int folderID)
 {
     if (source == TItemTable::Library)
         throw EMarletError(QStringLiteral("Source and Dest Dataset are the same."));
     if (folderID == -1)
         throw EMarletError(QStringLiteral("Unable to copy to root."));
-    const auto item = CurrentItem(source);
+    const auto item = Item(source, uniqueID);
     if (!item)
         return 0;
-    if (item->ItemType == TItemType::Folder) {
-        if (m_ui)
-            m_ui->messageBox(TMessageKind::Information,
-                             QStringLiteral("Copying Folders not yet supported."));
-        return 0;
-    }
+    if (item->ItemType == TItemType::Folder)
+        throw EMarletError(QStringLiteral("Copying Folders not yet supported."));
     requireFolder(*this, folderID);
     TMarletItem row;
     row.UniqueID = NextUniqueID();
@@ -549,24 +543,11 @@ int TMarletStore::CopyToLibrary(TItemTable source, int folderID)
     return row.UniqueID;
 }
 
-bool TMarletStore::EditItem(TItemTable table)
+bool TMarletStore::SaveEditedContent(TItemTable table, int uniqueID, const QString& title,
+                                     const QString& html)
 {
-    auto item = CurrentItem(table);
-    if (!item)
-        return false;
-    if (item->ItemType != TItemType::HTML) {
-        if (item->ItemType >= TItemType::Hyperlink && item->ItemType <= TItemType::ImageLink)
-            return EditItemProperties(table);
-        return false;
-    }
-    if (!m_ui)
-        return false;
-    QString title = item->Title;
-    QString html = item->HTMLContent;
-    if (!m_ui->editHTMLItem(title, html))
-        return false;
     // Re-read: the editor may have run for a while, and only these columns change.
-    auto row = Item(table, item->UniqueID);
+    auto row = Item(table, uniqueID);
     if (!row)
         return false;
     row->Title = title;
@@ -575,17 +556,6 @@ bool TMarletStore::EditItem(TItemTable table)
         row->PreviewText = ufunc_HTML::MakePreview(html).Preview;
     UpdateItem(table, *row);
     return true;
-}
-
-bool TMarletStore::EditItemProperties(TItemTable table)
-{
-    const auto item = CurrentItem(table);
-    if (!item || !m_ui)
-        return false;
-    const bool ok = m_ui->editItemProperties(table, item->UniqueID);
-    if (ok)
-        notify(table);
-    return ok;
 }
 
 // ---- Rendering ----------------------------------------------------------------------------------
@@ -715,12 +685,6 @@ TRenderedPost TMarletStore::RenderWorkPad()
         result = kEmptyPost;
     post.HTML = style.HTMLHeader + result + style.HTMLFooter;
     return post;
-}
-
-QString TMarletStore::RenderLibraryPreview()
-{
-    const auto item = CurrentItem(TItemTable::Library);
-    return item ? RenderLibraryPreviewOf(item->UniqueID) : QString();
 }
 
 QString TMarletStore::RenderLibraryPreviewOf(int uniqueID)

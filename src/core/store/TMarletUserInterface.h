@@ -29,9 +29,10 @@ enum class TMessageResult
     Cancel
 };
 
-// What the content store asks of the user interface. The main program's data module implements
-// it with real windows; tests and marlet-cli give their own. Every call is made on the main
-// thread and returns when the window closes.
+// What the content store and the package intake tell the user: messages, the busy pointer and
+// files offered for upload. The store never opens a window of its own; commands that show one
+// live in the GUI and call the store. The main program implements this with real windows; tests
+// and marlet-cli give their own. Every call is made on the main thread.
 class TMarletUserInterface
 {
 public:
@@ -43,17 +44,9 @@ public:
     virtual void beginBusy() = 0;
     virtual void endBusy() = 0;
 
-    // The HTML item editor in edit mode on a title and an HTML document; true on OK, with the
-    // edited values in the arguments.
-    virtual bool editHTMLItem(QString& title, QString& html) = 0;
-    // The item properties dialog on one row of a table; true when it ended with OK (the dialog
-    // saves its changes through the store).
-    virtual bool editItemProperties(TItemTable table, int uniqueID) = 0;
-    // The content style editor on "PublishStyles"; true when it ended with OK.
-    virtual bool editStyles() = 0;
-    // The configuration dialog on the four options; on OK it returns true with the new values.
-    virtual bool configureOptions(TMarletOptions& options) = 0;
-    // Offers one local file for upload to a blog (a dropped file list becomes uploads, not items).
+    // Offers one local file for upload to a blog (a dropped file list becomes uploads, not
+    // items). Only a note: the interface offers the upload after the store's call returned, so
+    // no dialog or network call runs inside a drop or an intake.
     virtual void uploadFile(const QString& filePath) = 0;
 };
 
@@ -70,42 +63,12 @@ public:
     }
     void beginBusy() override {}
     void endBusy() override {}
-    bool editHTMLItem(QString&, QString&) override { return false; }
-    bool editItemProperties(TItemTable, int) override { return false; }
-    bool editStyles() override { return false; }
-    bool configureOptions(TMarletOptions&) override { return false; }
     void uploadFile(const QString& filePath) override { uploads << filePath; }
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
 
     QStringList messages;
     QStringList uploads;
-};
-
-// Counts the nesting of beginBusy/endBusy for an implementation and calls the hooks only when
-// the pointer actually changes.
-class TBusyCounter
-{
-public:
-    // True when this call starts the busy state.
-    bool begin() { return ++m_count == 1; }
-    // True when this call ends it.
-    bool end()
-    {
-        if (m_count <= 0)
-            return false;
-        return --m_count == 0;
-    }
-    bool forceEnd()
-    {
-        const bool was = m_count > 0;
-        m_count = 0;
-        return was;
-    }
-    int count() const { return m_count; }
-
-private:
-    int m_count = 0;
 };
 
 // Runs beginBusy now and endBusy when the scope ends.

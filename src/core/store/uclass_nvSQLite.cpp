@@ -3,7 +3,6 @@
 #include "SQLiteDatabase.h"
 
 namespace {
-TnvSQLiteAutoNum* g_processInstance = nullptr;
 
 // Table names reach SQL as identifiers; only plain names are accepted so no text can change
 // what a statement does.
@@ -77,23 +76,6 @@ void TnvSQLiteAutoNum::SetTableVersion(const QString& tableName, int major, int 
         "ON CONFLICT(TableName) DO UPDATE SET Major = excluded.Major, Minor = excluded.Minor"));
     st.bind(1, tableName).bind(2, major).bind(3, minor);
     st.exec();
-}
-
-TnvSQLiteAutoNum* TnvSQLiteAutoNum::processInstance()
-{
-    return g_processInstance;
-}
-
-void TnvSQLiteAutoNum::setProcessInstance(TnvSQLiteAutoNum* instance)
-{
-    g_processInstance = instance;
-}
-
-int NextUniqueID()
-{
-    if (!g_processInstance)
-        throw ESQLiteError(QStringLiteral("No database is open."));
-    return g_processInstance->NextUniqueID();
 }
 
 QString BuildSQLAssignments(bool insertForm, const QStringList& items)

@@ -29,18 +29,10 @@ public:
     void SetTableVersion(const QString& tableName, int major, int minor);
     int NextUniqueID() { return NextID(QStringLiteral("AutoNum")); }
 
-    // The process-wide instance that NextUniqueID() below draws from; set by the store when it
-    // opens its database.
-    static TnvSQLiteAutoNum* processInstance();
-    static void setProcessInstance(TnvSQLiteAutoNum* instance);
-
 private:
     TSQLiteDatabase& db() const;
     TSQLiteDatabase* m_db = nullptr;
 };
-
-// NextID of "AutoNum" on the process-wide instance.
-int NextUniqueID();
 
 // Column-and-value text of an INSERT (insertForm: " (a, b) VALUES (1, 'x') ") or an UPDATE
 // ("a = 1, b = 'x'"). Items alternate name, value; values are already SQL literals.

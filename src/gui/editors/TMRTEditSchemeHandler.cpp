@@ -10,14 +10,16 @@ TMRTEditSchemeHandler::TMRTEditSchemeHandler(QObject* parent) : QWebEngineUrlSch
 {
 }
 
-TMRTEditSchemeHandler* TMRTEditSchemeHandler::instance()
+TMRTEditSchemeHandler* TMRTEditSchemeHandler::of(QWebEngineProfile* profile)
 {
-    static QPointer<TMRTEditSchemeHandler> handler;
-    if (!handler) {
-        QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-        handler = new TMRTEditSchemeHandler(profile);
-        profile->installUrlSchemeHandler(scheme(), handler);
-    }
+    if (!profile)
+        return nullptr;
+    // Only this class installs a handler for its scheme; the profile lends it out as const.
+    if (const auto* installed = profile->urlSchemeHandler(scheme()))
+        return static_cast<TMRTEditSchemeHandler*>(
+            const_cast<QWebEngineUrlSchemeHandler*>(installed));
+    auto* handler = new TMRTEditSchemeHandler(profile);
+    profile->installUrlSchemeHandler(scheme(), handler);
     return handler;
 }
 

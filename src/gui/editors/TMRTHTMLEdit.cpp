@@ -307,14 +307,14 @@ TMRTHTMLEdit::TMRTHTMLEdit(QWidget* parent) : QWebEngineView(parent)
     channel->registerObject(QStringLiteral("marletBridge"), m_bridge);
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
 
-    TMRTEditSchemeHandler::instance();
+    TMRTEditSchemeHandler::of(page->profile());
     connect(this, &QWebEngineView::loadFinished, this, &TMRTHTMLEdit::onLoadFinished);
     clearDocument();
 }
 
 TMRTHTMLEdit::~TMRTHTMLEdit()
 {
-    if (auto* h = TMRTEditSchemeHandler::instance())
+    if (auto* h = TMRTEditSchemeHandler::of(page()->profile()))
         h->withdraw(m_docKey);
 }
 
@@ -343,8 +343,8 @@ void TMRTHTMLEdit::clearDocument()
 void TMRTHTMLEdit::setDocumentHTML(const QString& html)
 {
     // The byte order mark makes the engine read UTF-8 whatever the document declares.
-    TMRTEditSchemeHandler::instance()->publish(m_docKey,
-                                               QByteArray("\xEF\xBB\xBF") + html.toUtf8());
+    TMRTEditSchemeHandler::of(page()->profile())
+        ->publish(m_docKey, QByteArray("\xEF\xBB\xBF") + html.toUtf8());
     loadUrl(QUrl(QString::fromLatin1(TMRTEditSchemeHandler::scheme()) + QLatin1Char(':') +
                  m_docKey + QLatin1Char('/') + QString::number(++m_serial)));
 }

@@ -1,5 +1,7 @@
 #include "TMRTSearchResultModel.h"
 
+#include "ufunc_MRTGui.h"
+
 #include "SQLiteDatabase.h"
 #include "TMarletStore.h"
 #include "TMarletTemplateRenderer.h"
@@ -106,15 +108,8 @@ QString TMRTSearchResultModel::columnField(int column)
 
 QIcon TMRTSearchResultModel::itemTypeIcon(int itemType)
 {
-    // Made once: a style icon built per cell would decode its image on every paint.
-    static const QList<QIcon> icons = [] {
-        QStyle* style = QApplication::style();
-        return QList<QIcon>{
-            style->standardIcon(QStyle::SP_DirIcon), style->standardIcon(QStyle::SP_FileLinkIcon),
-            style->standardIcon(QStyle::SP_DriveHDIcon), style->standardIcon(QStyle::SP_FileIcon),
-            style->standardIcon(QStyle::SP_DesktopIcon)};
-    }();
-    return itemType >= 0 && itemType < icons.size() ? icons.at(itemType) : QIcon();
+    // The same icons as the Library tree and the WorkPad list.
+    return ufunc_MRTGui::ItemTypeIcon(itemType);
 }
 
 int TMRTSearchResultModel::rowCount(const QModelIndex& parent) const

@@ -6,6 +6,7 @@
 #include "ufunc_MRTMessages.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -397,5 +399,13 @@ void Tfrm_ContentStyle::done(int result)
 bool Tfrm_ContentStyle::EditStyles(TMarletStore& store, QWidget* parent)
 {
     auto dialog = std::make_unique<Tfrm_ContentStyle>(store, parent);
+    // Centred over the window that opened it (the screen without one), as the other dialogs.
+    QRect area;
+    if (parent)
+        area = parent->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        dialog->move(area.center() - dialog->rect().center());
     return dialog->exec() == QDialog::Accepted;
 }

@@ -3,6 +3,7 @@
 #include "EMarletError.h"
 #include "TMRTCheckComboBox.h"
 #include "TMRTSearchResultModel.h"
+#include "TMarletItemWindows.h"
 #include "TMarletStore.h"
 #include "ufunc_MRTMessages.h"
 
@@ -16,14 +17,15 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tfrm_MRTSearch::Tfrm_MRTSearch(TMarletStore& store, QWidget* owner)
-    : Tfrm_MRT_X_BaseEmbedForm(owner), m_store(store)
+Tfrm_MRTSearch::Tfrm_MRTSearch(TMarletStore& store, TMarletItemWindows& itemWindows, QWidget* owner)
+    : Tfrm_MRT_X_BaseEmbedForm(owner), m_store(store), m_itemWindows(itemWindows)
 {
     build();
 }
 
-Tfrm_MRTSearch::Tfrm_MRTSearch(TMarletStore& store, QWidget* mainWindow, QWidget* tabPage)
-    : Tfrm_MRT_X_BaseEmbedForm(mainWindow, tabPage), m_store(store)
+Tfrm_MRTSearch::Tfrm_MRTSearch(TMarletStore& store, TMarletItemWindows& itemWindows,
+                               QWidget* mainWindow, QWidget* tabPage)
+    : Tfrm_MRT_X_BaseEmbedForm(mainWindow, tabPage), m_store(store), m_itemWindows(itemWindows)
 {
     build();
 }
@@ -85,7 +87,10 @@ void Tfrm_MRTSearch::build()
     const QStringList initial = InitialSearchFields();
     for (int i = 0; i < names.size(); ++i)
         m_fields->setTicked(i, initial.contains(names.at(i)));
-    m_fields->setMinimumContentsLength(30);
+    // Room for the first fields of the list; the whole list shows when it opens. Wider would
+    // push the buttons out of the page at the window's first-start width.
+    m_fields->setMinimumContentsLength(20);
+    m_fields->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fieldsLabel->setBuddy(m_fields);
 
     m_btnSearch = new QPushButton(QStringLiteral("Search"), this);
@@ -93,16 +98,26 @@ void Tfrm_MRTSearch::build()
     m_btnClear = new QPushButton(QStringLiteral("Show All"), this);
     m_btnClear->setObjectName(QStringLiteral("cxbtn_Clear"));
 
+    // Two rows, so that every control keeps its full size in the page area of the window's
+    // first-start width: the table and the words, then the fields and the buttons.
     strip->addWidget(m_rbLibrary);
     strip->addWidget(m_rbWorkPad);
     strip->addSpacing(12);
     strip->addWidget(searchLabel);
-    strip->addWidget(m_searchText, 2);
-    strip->addWidget(fieldsLabel);
-    strip->addWidget(m_fields, 1);
-    strip->addWidget(m_btnSearch);
-    strip->addWidget(m_btnClear);
+    strip->addWidget(m_searchText, 1);
     layout->addLayout(strip);
+    auto* fieldsRow = new QHBoxLayout();
+    fieldsRow->addWidget(fieldsLabel);
+    fieldsRow->addWidget(m_fields, 1);
+    fieldsRow->addWidget(m_btnSearch);
+    fieldsRow->addWidget(m_btnClear);
+    layout->addLayout(fieldsRow);
+    // Labels and radio buttons are never squeezed below their text.
+    for (QWidget* fixed : std::initializer_list<QWidget*>{m_rbLibrary, m_rbWorkPad, searchLabel,
+                                                          fieldsLabel, m_btnSearch, m_btnClear})
+        fixed->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_searchText->setMinimumWidth(m_searchText->fontMetrics().horizontalAdvance(QLatin1Char('x')) *
+                                  16);
 
     m_model = new TMRTSearchResultModel(m_store, this);
     m_grid = new QTableView(this);
@@ -217,19 +232,13 @@ void Tfrm_MRTSearch::cxGrid1DBTableView1DblClick(const QModelIndex& index)
     if (id == 0)
         return;
     const TItemTable table = m_model->table();
-    // EditItem works on the store's current row: point it at the page's row for the call and
-    // give the main window its own row back afterwards.
-    const int previous = m_store.CurrentItemID(table);
     bool changed = false;
     try {
-        m_store.SetCurrentItemID(table, id);
-        changed = m_store.EditItem(table);
+        changed = ufunc_MRTItemCommands::EditItem(this, m_store, table, id, m_itemWindows);
     } catch (const EMarletError& e) {
-        m_store.SetCurrentItemID(table, previous);
         ufunc_MRTMessages::MessageError(this, e.message());
         return;
     }
-    m_store.SetCurrentItemID(table, previous);
     if (changed) {
         m_model->refreshRow(id);
         Q_EMIT itemChanged(table, id);

@@ -12,19 +12,21 @@ class QRadioButton;
 class QTableView;
 class TMRTCheckComboBox;
 class TMRTSearchResultModel;
+class TMarletItemWindows;
 class TMarletStore;
 
 // The "Library Explorer" page: the items of the Library or the WorkPad in a read-only grid,
 // narrowed by a word search over chosen fields through the store's full-text index. The page
-// reads the tables on its own, apart from the main window's current rows.
+// reads the tables on its own, apart from the main window's selections.
 class Tfrm_MRTSearch : public Tfrm_MRT_X_BaseEmbedForm
 {
     Q_OBJECT
 public:
-    // Free-standing page.
-    explicit Tfrm_MRTSearch(TMarletStore& store, QWidget* owner = nullptr);
+    // Free-standing page. A double-click opens the row's item through itemWindows.
+    Tfrm_MRTSearch(TMarletStore& store, TMarletItemWindows& itemWindows, QWidget* owner = nullptr);
     // Page embedded in a tab of the main window.
-    Tfrm_MRTSearch(TMarletStore& store, QWidget* mainWindow, QWidget* tabPage);
+    Tfrm_MRTSearch(TMarletStore& store, TMarletItemWindows& itemWindows, QWidget* mainWindow,
+                   QWidget* tabPage);
 
     // The filter text of a search: one TEXTSEARCH term per field, joined by " OR ", the words
     // quoted with inner quotes doubled. Empty when no field is given.
@@ -69,6 +71,7 @@ private:
     void reread();
 
     TMarletStore& m_store;
+    TMarletItemWindows& m_itemWindows;
     bool m_opened = false;
     QString m_filterText;
     bool m_filtered = false;

@@ -33,9 +33,14 @@ void TMRTLibraryModel::Connect(TMarletStore* store)
     m_store = store;
     if (!m_store)
         return;
-    // The first fill is a reset: nothing is selected or expanded yet.
+    // The first fill is a reset: nothing is selected or expanded yet. Only the top level is
+    // read; each folder follows when it is opened.
     beginResetModel();
-    fillAll(readRows());
+    m_root.children.clear();
+    m_nodes.clear();
+    m_root.fetched = false;
+    m_root.hasChildren = true;
+    fetch(&m_root);
     endResetModel();
     m_connection = connect(m_store, &TMarletStore::libraryChanged, this, &TMRTLibraryModel::Reload);
 }
@@ -47,21 +52,99 @@ void TMRTLibraryModel::Disconnect()
     m_store = nullptr;
 }
 
-QList<TMRTLibraryModel::Row> TMRTLibraryModel::readRows() const
+QList<TMRTLibraryModel::Row> TMRTLibraryModel::readRows(const QList<int>& parentIds) const
 {
     QList<Row> rows;
-    const QList<TMarletItem> items = m_store->LibraryItems(false);
-    rows.reserve(items.size());
-    for (const TMarletItem& item : items)
-        rows.append({item.UniqueID, item.ParentID, item.ItemType, item.Title, item.PreviewText});
+    const QList<TLibraryTreeRow> found = m_store->LibraryRowsBelow(parentIds);
+    rows.reserve(found.size());
+    for (const TLibraryTreeRow& row : found) {
+        const TMarletItem& item = row.Item;
+        rows.append({item.UniqueID, item.ParentID, item.ItemType, item.Title, item.PreviewText,
+                     row.HasChildren});
+    }
     return rows;
+}
+
+QList<int> TMRTLibraryModel::fetchedIds() const
+{
+    QList<int> ids{-1};
+    for (const auto& [id, node] : m_nodes)
+        if (node->fetched)
+            ids.append(id);
+    return ids;
+}
+
+std::unique_ptr<TMRTLibraryModel::Node> TMRTLibraryModel::makeNode(const Row& row,
+                                                                   Node* parent) const
+{
+    auto node = std::make_unique<Node>();
+    node->id = row.id;
+    node->parentId = row.parentId;
+    node->type = row.type;
+    node->title = row.title;
+    node->preview = row.preview;
+    node->hasChildren = row.hasChildren;
+    node->parent = parent;
+    return node;
+}
+
+void TMRTLibraryModel::fetch(Node* node)
+{
+    if (!m_store || node->fetched)
+        return;
+    node->fetched = true;
+    const QList<Row> rows = readRows({node == &m_root ? -1 : node->id});
+    std::vector<Node*> added;
+    for (const Row& row : rows)
+        if (!m_nodes.count(row.id))
+            added.push_back(m_nodes.emplace(row.id, makeNode(row, node)).first->second.get());
+    if (added.empty()) {
+        node->hasChildren = !node->children.empty();
+        return;
+    }
+    std::sort(added.begin(), added.end(), [](const Node* a, const Node* b) {
+        return lessThan(a->type, a->title, a->id, b->type, b->title, b->id);
+    });
+    // The top level is read inside the model reset.
+    const bool announce = node != &m_root;
+    const int first = int(node->children.size());
+    if (announce)
+        beginInsertRows(indexOf(node), first, first + int(added.size()) - 1);
+    node->children.insert(node->children.end(), added.begin(), added.end());
+    renumber(node);
+    if (announce)
+        endInsertRows();
+    node->hasChildren = true;
+}
+
+bool TMRTLibraryModel::hasChildren(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return false;
+    const Node* node = parent.isValid() ? nodeOf(parent) : &m_root;
+    if (!node)
+        return false;
+    return node->fetched ? !node->children.empty() : node->hasChildren;
+}
+
+bool TMRTLibraryModel::canFetchMore(const QModelIndex& parent) const
+{
+    const Node* node = nodeOf(parent);
+    return node && !node->fetched && node->hasChildren;
+}
+
+void TMRTLibraryModel::fetchMore(const QModelIndex& parent)
+{
+    if (Node* node = nodeOf(parent))
+        fetch(node);
 }
 
 void TMRTLibraryModel::Reload()
 {
     if (!m_store)
         return;
-    const QList<Row> rows = readRows();
+    // Only the loaded part of the tree is compared: the rows below the opened folders.
+    const QList<Row> rows = readRows(fetchedIds());
     std::unordered_map<int, const Row*> wanted;
     wanted.reserve(rows.size());
     for (const Row& row : rows)
@@ -115,13 +198,7 @@ void TMRTLibraryModel::Reload()
                 }
                 parent = it->second.get();
             }
-            auto node = std::make_unique<Node>();
-            node->id = row->id;
-            node->parentId = row->parentId;
-            node->type = row->type;
-            node->title = row->title;
-            node->preview = row->preview;
-            node->parent = parent;
+            auto node = makeNode(*row, parent);
             const int at = int(parent->children.size());
             beginInsertRows(indexOf(parent), at, at);
             node->row = at;
@@ -132,13 +209,8 @@ void TMRTLibraryModel::Reload()
         if (later.size() == pending.size()) {
             // Parents that form a cycle: show those rows at the top level.
             for (const Row* row : later) {
-                auto node = std::make_unique<Node>();
-                node->id = row->id;
+                auto node = makeNode(*row, &m_root);
                 node->parentId = -1;
-                node->type = row->type;
-                node->title = row->title;
-                node->preview = row->preview;
-                node->parent = &m_root;
                 const int at = int(m_root.children.size());
                 beginInsertRows(QModelIndex(), at, at);
                 node->row = at;
@@ -176,7 +248,10 @@ void TMRTLibraryModel::Reload()
             }
         }
         node->parentId = row.parentId;
-        if (node->type != row.type || node->title != row.title || node->preview != row.preview) {
+        const bool hadChildren = hasChildren(indexOf(node));
+        node->hasChildren = row.hasChildren || !node->children.empty();
+        if (node->type != row.type || node->title != row.title || node->preview != row.preview ||
+            hadChildren != hasChildren(indexOf(node))) {
             node->type = row.type;
             node->title = row.title;
             node->preview = row.preview;
@@ -187,39 +262,6 @@ void TMRTLibraryModel::Reload()
 
     // 4. Keep every level in order.
     sortAll();
-}
-
-void TMRTLibraryModel::fillAll(const QList<Row>& rows)
-{
-    m_root.children.clear();
-    m_nodes.clear();
-    m_nodes.reserve(size_t(rows.size()));
-    for (const Row& row : rows) {
-        auto node = std::make_unique<Node>();
-        node->id = row.id;
-        node->parentId = row.parentId;
-        node->type = row.type;
-        node->title = row.title;
-        node->preview = row.preview;
-        m_nodes[row.id] = std::move(node);
-    }
-    for (const Row& row : rows) {
-        Node* node = m_nodes.at(row.id).get();
-        Node* parent = &m_root;
-        auto it = row.parentId != row.id ? m_nodes.find(row.parentId) : m_nodes.end();
-        if (it != m_nodes.end()) {
-            // Refuse links that would close a cycle; such rows stay at the top level.
-            bool cycle = false;
-            for (Node* p = it->second.get(); p && p != &m_root; p = p->parent)
-                if (p == node)
-                    cycle = true;
-            if (!cycle)
-                parent = it->second.get();
-        }
-        node->parent = parent;
-        parent->children.push_back(node);
-    }
-    sortChildren(&m_root);
 }
 
 void TMRTLibraryModel::removeSubtree(Node* node)
@@ -319,6 +361,28 @@ TMRTLibraryModel::Node* TMRTLibraryModel::nodeOf(const QModelIndex& index) const
 QModelIndex TMRTLibraryModel::indexOfId(int uniqueID) const
 {
     auto it = m_nodes.find(uniqueID);
+    if (it != m_nodes.end())
+        return indexOf(it->second.get());
+    if (!m_store || uniqueID <= 0)
+        return QModelIndex();
+    // Not loaded: find the nearest loaded folder above it and open the folders down from there.
+    // Loading is not a change of the rows themselves, so it is fine from a const look-up.
+    auto* self = const_cast<TMRTLibraryModel*>(this);
+    QList<int> chain;
+    int id = m_store->ParentOf(uniqueID);
+    for (int guard = 0; id > 0 && !m_nodes.count(id) && guard < 10000; ++guard) {
+        chain.prepend(id);
+        id = m_store->ParentOf(id);
+    }
+    Node* node = id > 0 && m_nodes.count(id) ? m_nodes.at(id).get() : &self->m_root;
+    self->fetch(node);
+    for (int below : std::as_const(chain)) {
+        auto found = m_nodes.find(below);
+        if (found == m_nodes.end())
+            return QModelIndex();
+        self->fetch(found->second.get());
+    }
+    it = m_nodes.find(uniqueID);
     return it == m_nodes.end() ? QModelIndex() : indexOf(it->second.get());
 }
 

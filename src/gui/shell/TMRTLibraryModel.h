@@ -9,9 +9,11 @@
 class TMarletStore;
 
 // The Library tree over the store's "Library" rows: one node per row, children of their
-// ParentID, folders first and then titles without regard to case. It re-reads the rows when the
-// store reports a change and applies the difference as row moves, inserts, removals and a final
-// re-sort, so that selection, expansion and scroll position survive.
+// ParentID, folders first and then titles without regard to case. A folder's rows are read when
+// the folder is first opened (or a row inside it is asked for), so start-up does not grow with
+// the Library. It re-reads the loaded rows when the store reports a change and applies the
+// difference as row moves, inserts, removals and a final re-sort, so that selection, expansion
+// and scroll position survive.
 class TMRTLibraryModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -41,6 +43,7 @@ public:
     // Re-reads the rows and applies the difference.
     void Reload();
 
+    // Loads the folders above the row when they are not loaded yet.
     QModelIndex indexOfId(int uniqueID) const;
     int idOf(const QModelIndex& index) const;
     int typeOf(const QModelIndex& index) const;
@@ -54,6 +57,9 @@ public:
                       const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
@@ -72,7 +78,9 @@ private:
         QString title;
         QString preview;
         Node* parent = nullptr;
-        int row = 0; // position among its siblings, kept current by renumber()
+        int row = 0;              // position among its siblings, kept current by renumber()
+        bool hasChildren = false; // rows lie below it in the store
+        bool fetched = false;     // its rows are loaded
         std::vector<Node*> children;
     };
     struct Row
@@ -82,17 +90,20 @@ private:
         int type;
         QString title;
         QString preview;
+        bool hasChildren;
     };
 
     QModelIndex indexOf(Node* node) const;
     int rowOf(const Node* node) const;
     Node* nodeOf(const QModelIndex& index) const;
     void removeSubtree(Node* node);
-    void fillAll(const QList<Row>& rows);
+    std::unique_ptr<Node> makeNode(const Row& row, Node* parent) const;
     static void renumber(Node* parent);
     void sortAll();
     void sortChildren(Node* node);
-    QList<Row> readRows() const;
+    void fetch(Node* node);
+    QList<Row> readRows(const QList<int>& parentIds) const;
+    QList<int> fetchedIds() const;
 
     TMarletStore* m_store = nullptr;
     QMetaObject::Connection m_connection;

@@ -1,5 +1,7 @@
 #include "TMRTPaneDelegate.h"
 
+#include "ufunc_MRTGui.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
@@ -25,16 +27,7 @@ void TMRTPaneDelegate::setPreviewLines(int lines)
 
 QIcon TMRTPaneDelegate::TypeIcon(int itemType)
 {
-    static const QIcon icons[] = {
-        QIcon(QStringLiteral(":/marlet/shell/type-folder.svg")),
-        QIcon(QStringLiteral(":/marlet/shell/type-link.svg")),
-        QIcon(QStringLiteral(":/marlet/shell/type-file.svg")),
-        QIcon(QStringLiteral(":/marlet/shell/type-html.svg")),
-        QIcon(QStringLiteral(":/marlet/shell/type-image.svg")),
-    };
-    if (itemType < 0 || itemType > 4)
-        return QIcon();
-    return icons[itemType];
+    return ufunc_MRTGui::ItemTypeIcon(itemType);
 }
 
 QColor TMRTPaneDelegate::BackgroundColor()

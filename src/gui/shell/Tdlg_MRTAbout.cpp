@@ -44,6 +44,10 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
     m_copyright = makeLabel(this, "lcopyright", QStringLiteral("%s"), 52, 58);
     m_date = makeLabel(this, "ldate", QStringLiteral("%s"), 52, 74);
     m_url = makeLabel(this, "lurl", QString(), 52, 90);
+    // Below the OK button the lines may use the dialog's whole width: the copyright line is
+    // longer than the first lines.
+    for (QLabel* line : {m_buildNumber, m_copyright, m_date, m_url})
+        line->resize(width() - line->x() - 8, line->height());
     m_url->setCursor(Qt::PointingHandCursor);
     m_url->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
 

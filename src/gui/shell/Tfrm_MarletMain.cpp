@@ -6,14 +6,14 @@
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
 #include "TMRTPreviewView.h"
-#include "TMRTWindowHooks.h"
 #include "TMRTWorkPadModel.h"
-#include "TMarletIniFile.h"
+#include "TMarletSettings.h"
 #include "TMarletStore.h"
-#include "Tdm_Marlet.h"
+#include "TMarletWindows.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
+#include "ufunc_PackageIntake.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,9 +42,10 @@ static void initShellResources()
 }
 
 namespace {
-const QString kDesktop = QStringLiteral("Desktop");
 constexpr int kSplitterWidth = 4;
 constexpr int kReopenedLibraryHeight = 200;
+// How often the window looks for writes of other processes (one pragma read each time).
+constexpr int kFollowInterval = 1500;
 
 QFrame* makeBox(QWidget* parent, const char* name, const QString& caption, QVBoxLayout*& layout)
 {
@@ -83,8 +85,11 @@ void addSpacer(QToolBar* bar)
 }
 } // namespace
 
-Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, QWidget* parent)
-    : QMainWindow(parent), m_paths(paths)
+Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletStore& store,
+                                 TMRT_PackageIntake& intake, TMRTBlogManager& blog,
+                                 TMarletWindows& windows, QWidget* parent)
+    : QMainWindow(parent), m_paths(paths), m_store(store), m_intake(intake), m_blog(blog),
+      m_windows(windows)
 {
     initShellResources();
     setObjectName(QStringLiteral("frm_MarletMain"));
@@ -97,24 +102,32 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, QWi
     // 1. The preview control.
     m_preview = new TMRTPreviewView(this);
 
-    // 2. The data module; it must exist before anything that touches data.
-    m_dm = new Tdm_Marlet(this, m_paths);
-    connect(m_dm, &Tdm_Marlet::packagesImported, this, &Tfrm_MarletMain::RefreshPreview);
+    // 2. Packages are taken in whenever the program becomes active, and the preview follows.
+    //    Writes of other processes are followed then too, and on a light timer.
+    m_intake.setRefreshPreview([this] { RefreshPreview(); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) {
+                    FollowOtherWriters();
+                    ImportPackages();
+                }
+            });
+    auto* follow = new QTimer(this);
+    follow->setObjectName(QStringLiteral("tmr_FollowOtherWriters"));
+    follow->setInterval(kFollowInterval);
+    connect(follow, &QTimer::timeout, this, &Tfrm_MarletMain::FollowOtherWriters);
+    follow->start();
 
     createActions();
     createMenus();
     createLayout();
 
     // 3. The embedded pages.
-    auto& hooks = TMRTWindowHooks::instance();
-    if (hooks.createSearchPage)
-        setEmbeddedPage(PageLibraryExplorer,
-                        hooks.createSearchPage(this, m_pages->widget(PageLibraryExplorer),
-                                               m_dm->store(), m_dm->blog()));
-    if (hooks.createBlogManagerPage)
-        setEmbeddedPage(PageBlogManager,
-                        hooks.createBlogManagerPage(this, m_pages->widget(PageBlogManager),
-                                                    m_dm->store(), m_dm->blog()));
+    setEmbeddedPage(
+        PageLibraryExplorer,
+        m_windows.createSearchPage(this, m_pages->widget(PageLibraryExplorer), m_store, m_windows));
+    setEmbeddedPage(PageBlogManager, m_windows.createBlogManagerPage(
+                                         this, m_pages->widget(PageBlogManager), m_blog));
 
     // 4. Hints, Preview page active.
     ufunc_MRTGui::FillActionHints(this);
@@ -134,9 +147,7 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, QWi
 
 Tfrm_MarletMain::~Tfrm_MarletMain()
 {
-    // The data module goes first (it writes the current style), then the preview control.
-    delete m_dm;
-    m_dm = nullptr;
+    m_intake.setRefreshPreview(nullptr);
     if (m_preview && m_preview->isLoading()) {
         m_preview->stop();
         ufunc_MRTGui::DelayWithMessages(100);
@@ -229,7 +240,7 @@ void Tfrm_MarletMain::createActions()
     const QIcon preview(QStringLiteral(":/marlet/shell/preview-on.svg"));
     act_ViewPreview->setIcon(preview);
     act_ViewPreview->setProperty("imageIndex", 9);
-    act_WorkPadPublish->setIcon(QIcon(QStringLiteral(":/marlet/shell/type-html.svg")));
+    act_WorkPadPublish->setIcon(TMRTPaneDelegate::TypeIcon(3));
     act_LibraryAddRootFolder->setIcon(TMRTPaneDelegate::TypeIcon(0));
     act_LibraryAddFolder->setIcon(TMRTPaneDelegate::TypeIcon(0));
     act_LibraryNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(3));
@@ -241,6 +252,9 @@ void Tfrm_MarletMain::createActions()
     act_WorkPadClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
     for (QAction* action : {act_LibraryShowPreview, act_WorkPadShowPreview})
         action->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // In menus a checkable entry shows its tick, not its icon (a framed icon hides the state).
+    for (QAction* action : {act_LibraryShowPreview, act_WorkPadShowPreview, act_ViewPreview})
+        action->setIconVisibleInMenu(false);
 
     // The tree commands, Publish, Configure, Edit Styles and About carry their own hints.
     ufunc_MRTGui::SetActionHint(act_LibraryExpandAll, tr("Expand All"));
@@ -562,18 +576,18 @@ void Tfrm_MarletMain::setLibraryCollapsed(bool collapsed)
 
 void Tfrm_MarletMain::readDesktop()
 {
-    const TMarletIniFile ini(m_paths.AppIniFile);
-    const int libraryHeight = ini.readInteger(kDesktop, QStringLiteral("LibraryHeight"), 230);
-    const int leftWidth = ini.readInteger(kDesktop, QStringLiteral("LeftWidth"), 325);
-    const int workPadLines = ini.readInteger(kDesktop, QStringLiteral("WorkPadPreviewLines"), 5);
-    const int libraryLines = ini.readInteger(kDesktop, QStringLiteral("LibraryPreviewLines"), 5);
-    const bool viewPreview = ini.readBool(kDesktop, QStringLiteral("ViewPreview"), true);
-    const bool workPadPreview = ini.readBool(kDesktop, QStringLiteral("WorkPadpreview"), true);
-    const bool libraryPreview = ini.readBool(kDesktop, QStringLiteral("Librarypreview"), true);
-    const int width = ini.readInteger(kDesktop, QStringLiteral("width"), 775);
-    const int height = ini.readInteger(kDesktop, QStringLiteral("height"), 575);
-    const int left = ini.readInteger(kDesktop, QStringLiteral("left"), 0);
-    const int top = ini.readInteger(kDesktop, QStringLiteral("top"), 10);
+    const TMarletSettings::Desktop d = TMarletSettings(m_paths.AppIniFile).desktop();
+    const int libraryHeight = d.LibraryHeight;
+    const int leftWidth = d.LeftWidth;
+    const int workPadLines = d.WorkPadPreviewLines;
+    const int libraryLines = d.LibraryPreviewLines;
+    const bool viewPreview = d.ViewPreview;
+    const bool workPadPreview = d.WorkPadPreview;
+    const bool libraryPreview = d.LibraryPreview;
+    const int width = d.Width;
+    const int height = d.Height;
+    const int left = d.Left;
+    const int top = d.Top;
 
     findChild<TMRTNumberAction*>(QStringLiteral("cxse_WorkPadPreviewLines"))
         ->setValue(workPadLines);
@@ -598,29 +612,26 @@ void Tfrm_MarletMain::readDesktop()
 
 void Tfrm_MarletMain::writeDesktop()
 {
-    TMarletIniFile ini(m_paths.AppIniFile);
+    TMarletSettings settings(m_paths.AppIniFile);
     const QList<int> paneSizes = m_paneSplitter->sizes();
-    const QList<int> sideSizes = m_mainSplitter->sizes();
     // Before the window was ever shown the splitters report no sizes: keep what was read.
     const int libraryHeight = isVisible() || paneSizes.value(0) > 0
                                   ? paneSizes.value(0)
                                   : property("savedLibraryHeight").toInt();
-    Q_UNUSED(sideSizes);
-    const int leftWidth = m_leftWidth;
-    ini.writeInteger(kDesktop, QStringLiteral("LibraryHeight"), libraryHeight);
-    ini.writeInteger(kDesktop, QStringLiteral("LeftWidth"), leftWidth);
-    ini.writeInteger(kDesktop, QStringLiteral("WorkPadPreviewLines"),
-                     m_list->paneDelegate()->previewLines());
-    ini.writeInteger(kDesktop, QStringLiteral("LibraryPreviewLines"),
-                     m_tree->paneDelegate()->previewLines());
-    ini.writeBool(kDesktop, QStringLiteral("ViewPreview"), act_ViewPreview->isChecked());
-    ini.writeBool(kDesktop, QStringLiteral("WorkPadpreview"), act_WorkPadShowPreview->isChecked());
-    ini.writeBool(kDesktop, QStringLiteral("Librarypreview"), act_LibraryShowPreview->isChecked());
-    ini.writeInteger(kDesktop, QStringLiteral("width"), width());
-    ini.writeInteger(kDesktop, QStringLiteral("height"), height());
-    ini.writeInteger(kDesktop, QStringLiteral("left"), x());
-    ini.writeInteger(kDesktop, QStringLiteral("top"), y());
-    ini.save();
+    TMarletSettings::Desktop d;
+    d.LibraryHeight = libraryHeight;
+    d.LeftWidth = m_leftWidth;
+    d.WorkPadPreviewLines = m_list->paneDelegate()->previewLines();
+    d.LibraryPreviewLines = m_tree->paneDelegate()->previewLines();
+    d.ViewPreview = act_ViewPreview->isChecked();
+    d.WorkPadPreview = act_WorkPadShowPreview->isChecked();
+    d.LibraryPreview = act_LibraryShowPreview->isChecked();
+    d.Width = width();
+    d.Height = height();
+    d.Left = x();
+    d.Top = y();
+    settings.setDesktop(d);
+    settings.save();
 }
 
 void Tfrm_MarletMain::applyViewPreview()
@@ -648,7 +659,7 @@ void Tfrm_MarletMain::applyViewPreview()
 
 void Tfrm_MarletMain::fillStyleLists()
 {
-    TMarletStore& store = m_dm->store();
+    TMarletStore& store = m_store;
     const QList<TContentStyle> styles = store.Styles();
     for (QComboBox* combo : {m_styleCombo, m_menuStyleCombo}) {
         const QSignalBlocker block(combo);
@@ -678,6 +689,10 @@ void Tfrm_MarletMain::setActivePane(bool library)
         box->setFrameStyle(shadow ? (QFrame::Panel | QFrame::Raised)
                                   : (QFrame::Box | QFrame::Plain));
         box->setLineWidth(shadow ? 3 : 1);
+        // The thicker frame takes its width from the margins, so the bar inside keeps its room
+        // and no button of the active pane goes behind the overflow arrow.
+        const int margin = shadow ? 0 : 2;
+        box->layout()->setContentsMargins(margin, margin, margin, margin);
         box->setProperty("shadow", shadow);
     }
     RefreshPreview();
@@ -685,16 +700,16 @@ void Tfrm_MarletMain::setActivePane(bool library)
 
 void Tfrm_MarletMain::connectPanes()
 {
-    TMarletStore& store = m_dm->store();
-    m_libraryModel->Connect(&store);
-    m_workPadModel->Connect(&store);
-    connect(&store, &TMarletStore::currentItemChanged, this, &Tfrm_MarletMain::storeCurrentChanged,
-            Qt::UniqueConnection);
-    connect(&store, &TMarletStore::stylesChanged, this, &Tfrm_MarletMain::fillStyleLists,
+    m_libraryModel->Connect(&m_store);
+    m_workPadModel->Connect(&m_store);
+    connect(&m_store, &TMarletStore::stylesChanged, this, &Tfrm_MarletMain::fillStyleLists,
             Qt::UniqueConnection);
     m_panesConnected = true;
-    selectLibraryId(store.CurrentItemID(TItemTable::Library));
-    selectWorkPadId(store.CurrentItemID(TItemTable::WorkPad));
+    // The first rows start current, as before any choice of the user.
+    if (m_libraryModel->rowCount() > 0)
+        m_tree->setCurrentIndex(m_libraryModel->index(0, 0));
+    if (m_workPadModel->rowCount() > 0)
+        m_list->setCurrentIndex(m_workPadModel->index(0, TMRTWorkPadModel::TitleColumn));
 }
 
 void Tfrm_MarletMain::disconnectPanes()
@@ -702,8 +717,7 @@ void Tfrm_MarletMain::disconnectPanes()
     m_panesConnected = false;
     m_libraryModel->Disconnect();
     m_workPadModel->Disconnect();
-    if (m_dm)
-        disconnect(&m_dm->store(), nullptr, this, nullptr);
+    disconnect(&m_store, nullptr, this, nullptr);
 }
 
 void Tfrm_MarletMain::showEvent(QShowEvent* event)
@@ -734,7 +748,7 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
         QCoreApplication::processEvents();
         // 4.
         disconnectPanes();
-        TMarletStore& store = m_dm->store();
+        TMarletStore& store = m_store;
         // 5.
         if (store.options().ClearOnExit)
             store.ClearWorkPad();

@@ -18,10 +18,13 @@ class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TMRTBlogManager;
 class TMRTLibraryModel;
 class TMRTPreviewView;
 class TMRTWorkPadModel;
-class Tdm_Marlet;
+class TMRT_PackageIntake;
+class TMarletStore;
+class TMarletWindows;
 class Tfrm_MRT_X_BaseEmbedForm;
 
 // The main window: the Library tree and the WorkPad list on the left, the pages "Preview",
@@ -38,13 +41,21 @@ public:
         PageBlogManager = 2
     };
 
-    // Creates the data module first; its errors (the database cannot be opened) reach the caller.
-    explicit Tfrm_MarletMain(
-        const UnitFunc_nvAppPath::TAppPaths& paths = UnitFunc_nvAppPath::AppPaths(),
-        QWidget* parent = nullptr);
+    // The window works on an open store, the intake of its drop folder, the blog client and the
+    // windows its commands open; all of them outlive the window.
+    Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletStore& store,
+                    TMRT_PackageIntake& intake, TMRTBlogManager& blog, TMarletWindows& windows,
+                    QWidget* parent = nullptr);
     ~Tfrm_MarletMain() override;
 
-    Tdm_Marlet* dm() const { return m_dm; }
+    TMarletStore& store() const { return m_store; }
+    TMRTBlogManager& blog() const { return m_blog; }
+    // Takes every waiting content package into the WorkPad (re-entry returns at once); the
+    // window then refreshes its preview.
+    void ImportPackages();
+    // Re-reads the panes and the preview when another process wrote to the database (called on
+    // activation and by a light timer).
+    void FollowOtherWriters();
     bool Closing() const { return m_closing; }
 
     void RefreshPreview();
@@ -132,7 +143,8 @@ private:
     void contentStyleChosen(int comboIndex);
     void libraryCurrentChanged(const QModelIndex& current);
     void workPadCurrentChanged(const QModelIndex& current);
-    void storeCurrentChanged(TItemTable table, int uniqueID);
+    bool editItem(TItemTable table, int uniqueID);
+    bool editItemProperties(TItemTable table, int uniqueID);
     void selectLibraryId(int uniqueID);
     void selectWorkPadId(int uniqueID);
     int currentLibraryId() const;
@@ -190,15 +202,17 @@ private:
     bool m_libraryShadow = false;
     bool m_workPadShadow = false;
     bool m_panesConnected = false;
-    bool m_syncingCurrent = false;
     bool m_switchingPage = false;
     int m_currentPage = PagePreview;
     int m_pageAreaWidth = 0;
     int m_leftWidth = 325;
     bool m_shownOnce = false;
 
+    TMarletStore& m_store;
+    TMRT_PackageIntake& m_intake;
+    TMRTBlogManager& m_blog;
+    TMarletWindows& m_windows;
     TMRTPreviewView* m_preview = nullptr;
-    Tdm_Marlet* m_dm = nullptr;
     Tfrm_MRT_X_BaseEmbedForm* m_searchPage = nullptr;
     Tfrm_MRT_X_BaseEmbedForm* m_blogPage = nullptr;
 

@@ -6,11 +6,12 @@
 #include "TMRTPreviewView.h"
 #include "TMRTWorkPadModel.h"
 #include "TMarletStore.h"
+#include "TMarletWindows.h"
 #include "Tdlg_MRTAbout.h"
-#include "Tdm_Marlet.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "ufunc_HTML.h"
 #include "ufunc_MRTMessages.h"
+#include "ufunc_PackageIntake.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -33,11 +34,29 @@ TNewItemValues newHTMLItem()
 
 // ---- Preview --------------------------------------------------------------------------------
 
+void Tfrm_MarletMain::ImportPackages()
+{
+    if (!m_closing && m_store.isOpen())
+        m_intake.ImportPackages();
+}
+
+void Tfrm_MarletMain::FollowOtherWriters()
+{
+    if (m_closing || !m_panesConnected)
+        return;
+    runCommand([this] {
+        // The store announces the change; the panes re-read before the preview is drawn, so
+        // the list and the preview show the same rows.
+        if (m_store.FollowOtherWriters())
+            RefreshPreview();
+    });
+}
+
 void Tfrm_MarletMain::RefreshPreview()
 {
-    if (m_closing || !isVisible() || !m_dm)
+    if (m_closing || !isVisible())
         return;
-    m_dm->ImportPackages();
+    ImportPackages();
     if (m_libraryShadow)
         RefreshLibraryPreview();
     else
@@ -46,11 +65,10 @@ void Tfrm_MarletMain::RefreshPreview()
 
 void Tfrm_MarletMain::RefreshWorkPadPreview()
 {
-    if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview ||
-        !m_dm)
+    if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview)
         return;
     runCommand([this] {
-        TMarletStore& store = m_dm->store();
+        TMarletStore& store = m_store;
         if (store.IsEmpty(TItemTable::WorkPad)) {
             act_HelpQuickInfo->trigger();
             return;
@@ -61,15 +79,12 @@ void Tfrm_MarletMain::RefreshWorkPadPreview()
 
 void Tfrm_MarletMain::RefreshLibraryPreview()
 {
-    if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview ||
-        !m_dm)
+    if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview)
         return;
-    // The focused node decides; without one the preview is empty (the store would otherwise
-    // move its current row to the first one).
+    // The focused node decides; without one the preview is empty.
     const int id = currentLibraryId();
-    runCommand([this, id] {
-        m_preview->ShowHTML(id ? m_dm->store().RenderLibraryPreviewOf(id) : QString());
-    });
+    runCommand(
+        [this, id] { m_preview->ShowHTML(id ? m_store.RenderLibraryPreviewOf(id) : QString()); });
 }
 
 int Tfrm_MarletMain::TargetFolderOf(const QModelIndex& node) const
@@ -93,33 +108,15 @@ int Tfrm_MarletMain::currentWorkPadId() const
     return m_workPadModel->idAt(m_list->currentIndex().row());
 }
 
-void Tfrm_MarletMain::libraryCurrentChanged(const QModelIndex& current)
+void Tfrm_MarletMain::libraryCurrentChanged(const QModelIndex&)
 {
-    if (!m_panesConnected || m_syncingCurrent)
-        return;
-    m_syncingCurrent = true;
-    m_dm->store().SetCurrentItemID(TItemTable::Library, m_libraryModel->idOf(current));
-    m_syncingCurrent = false;
-    RefreshLibraryPreview();
+    if (m_panesConnected)
+        RefreshLibraryPreview();
 }
 
-void Tfrm_MarletMain::workPadCurrentChanged(const QModelIndex& current)
+void Tfrm_MarletMain::workPadCurrentChanged(const QModelIndex&)
 {
-    if (!m_panesConnected || m_syncingCurrent)
-        return;
-    m_syncingCurrent = true;
-    m_dm->store().SetCurrentItemID(TItemTable::WorkPad, m_workPadModel->idAt(current.row()));
-    m_syncingCurrent = false;
-}
-
-void Tfrm_MarletMain::storeCurrentChanged(TItemTable table, int uniqueID)
-{
-    if (!m_panesConnected || m_syncingCurrent)
-        return;
-    if (table == TItemTable::Library)
-        selectLibraryId(uniqueID);
-    else
-        selectWorkPadId(uniqueID);
+    // The WorkPad preview shows the whole post: the row makes no difference to it.
 }
 
 void Tfrm_MarletMain::selectLibraryId(int uniqueID)
@@ -230,7 +227,11 @@ void Tfrm_MarletMain::act_FileExitExecute()
 
 void Tfrm_MarletMain::act_FileConfigureExecute()
 {
-    m_dm->store().ConfigureOptions();
+    TMarletOptions options = m_store.options();
+    if (!m_windows.configureOptions(this, options))
+        return;
+    m_store.setOptions(options);
+    m_store.SaveOptions();
 }
 
 void Tfrm_MarletMain::act_ViewPreviewExecute()
@@ -253,19 +254,21 @@ void Tfrm_MarletMain::act_HelpQuickInfoExecute()
 
 void Tfrm_MarletMain::act_WorkPadEditPublishersExecute()
 {
-    m_dm->blog().ShowPublisherList();
+    m_blog.ShowPublisherList();
 }
 
 void Tfrm_MarletMain::act_UploadFileExecute()
 {
     QString url;
-    m_dm->blog().UploadFileDialog(QString(), url);
+    m_blog.UploadFileDialog(QString(), url);
 }
 
 void Tfrm_MarletMain::act_WorkPadEditStylesExecute()
 {
-    TMarletStore& store = m_dm->store();
-    if (!store.EditStyles())
+    TMarletStore& store = m_store;
+    const bool ok = m_windows.editStyles(this, store);
+    store.EnsureCurrentStyle();
+    if (!ok)
         return;
     fillStyleLists();
     const int listed = m_styleCombo->currentData().toInt();
@@ -283,22 +286,19 @@ void Tfrm_MarletMain::contentStyleChosen(int comboIndex)
     if (comboIndex < 0)
         return;
     runCommand([this, comboIndex] {
-        m_dm->store().SetCurrentStyleID(m_styleCombo->itemData(comboIndex).toInt());
-        selectStyleInLists(m_dm->store().CurrentStyleID());
+        m_store.SetCurrentStyleID(m_styleCombo->itemData(comboIndex).toInt());
+        selectStyleInLists(m_store.CurrentStyleID());
         RefreshPreview();
     });
 }
 
 void Tfrm_MarletMain::act_WorkPadPublishExecute()
 {
-    TMarletStore& store = m_dm->store();
-    const int currentRow = store.CurrentItemID(TItemTable::WorkPad);
+    TMarletStore& store = m_store;
     TRenderedPost post = store.RenderWorkPad();
-    if (currentRow)
-        store.SetCurrentItemID(TItemTable::WorkPad, currentRow);
     QString title = post.Title;
     QString html = post.HTML;
-    if (!m_dm->editPublishContent(title, html))
+    if (!m_windows.editPublishContent(this, title, html))
         return;
     const int folder = TargetFolderOf(m_tree->currentIndex());
     if (folder == -1)
@@ -330,36 +330,30 @@ void Tfrm_MarletMain::act_LibraryNewHTMLExecute()
     const int folder = TargetFolderOf(m_tree->currentIndex());
     if (folder == -1)
         return;
-    TMarletStore& store = m_dm->store();
-    const int id = store.AddLibraryItem(folder, newHTMLItem());
+    const int id = m_store.AddLibraryItem(folder, newHTMLItem());
     if (id <= 0)
         return;
-    store.SetCurrentItemID(TItemTable::Library, id);
     selectLibraryId(id);
     act_LibraryEdit->trigger();
 }
 
 void Tfrm_MarletMain::act_LibraryAddRootFolderExecute()
 {
-    const int id = m_dm->store().AddFolder(-1, QStringLiteral("New Folder"));
+    const int id = m_store.AddFolder(-1, QStringLiteral("New Folder"));
     selectLibraryId(id);
 }
 
 void Tfrm_MarletMain::act_LibraryAddFolderExecute()
 {
-    const int id = m_dm->store().AddFolder(TargetFolderOf(m_tree->currentIndex()),
-                                           QStringLiteral("New Folder"));
+    const int id =
+        m_store.AddFolder(TargetFolderOf(m_tree->currentIndex()), QStringLiteral("New Folder"));
     selectLibraryId(id);
 }
 
 void Tfrm_MarletMain::act_LibraryEditExecute()
 {
-    const int id = currentLibraryId();
-    if (!id)
-        return;
-    TMarletStore& store = m_dm->store();
-    store.SetCurrentItemID(TItemTable::Library, id);
-    store.EditItem(TItemTable::Library);
+    if (const int id = currentLibraryId())
+        editItem(TItemTable::Library, id);
 }
 
 void Tfrm_MarletMain::act_LibraryRenameExecute()
@@ -373,24 +367,20 @@ void Tfrm_MarletMain::act_LibraryDeleteExecute()
     if (!node.isValid())
         return;
     const QString question =
-        m_libraryModel->rowCount(node) > 0
+        m_libraryModel->hasChildren(node)
             ? QStringLiteral("Confirm deletion of the selected folder and all of its contents.")
             : QStringLiteral("Confirm deletion of the selected item.");
     if (ufunc_MRTMessages::MessageConfirm(this, question,
                                           QMessageBox::Yes | QMessageBox::No |
                                               QMessageBox::Cancel) != QMessageBox::Yes)
         return;
-    m_dm->store().DeleteLibraryItem(m_libraryModel->idOf(node));
+    m_store.DeleteLibraryItem(m_libraryModel->idOf(node));
 }
 
 void Tfrm_MarletMain::act_LibraryPropertiesExecute()
 {
-    const int id = currentLibraryId();
-    if (!id)
-        return;
-    TMarletStore& store = m_dm->store();
-    store.SetCurrentItemID(TItemTable::Library, id);
-    store.EditItemProperties(TItemTable::Library);
+    if (const int id = currentLibraryId())
+        editItemProperties(TItemTable::Library, id);
 }
 
 void Tfrm_MarletMain::act_LibraryExpandAllExecute()
@@ -434,24 +424,18 @@ void Tfrm_MarletMain::act_LibraryShowPreviewExecute()
 
 void Tfrm_MarletMain::act_WorkPadNewHTMLExecute()
 {
-    TMarletStore& store = m_dm->store();
     TNewItemValues values = newHTMLItem();
     values.CreationDate = QDateTime::currentDateTime();
-    const int id = store.AddWorkPadItem(-1, -1, values);
-    if (id > 0) {
-        store.SetCurrentItemID(TItemTable::WorkPad, id);
+    const int id = m_store.AddWorkPadItem(-1, -1, values);
+    if (id > 0)
         selectWorkPadId(id);
-    }
     RefreshWorkPadPreview();
     act_WorkPadEdit->trigger();
 }
 
 void Tfrm_MarletMain::act_WorkPadEditExecute()
 {
-    TMarletStore& store = m_dm->store();
-    if (const int id = currentWorkPadId())
-        store.SetCurrentItemID(TItemTable::WorkPad, id);
-    if (store.EditItem(TItemTable::WorkPad))
+    if (const int id = currentWorkPadId(); id && editItem(TItemTable::WorkPad, id))
         RefreshWorkPadPreview();
 }
 
@@ -462,31 +446,42 @@ void Tfrm_MarletMain::act_WorkPadRenameExecute()
 
 void Tfrm_MarletMain::act_WorkPadDeleteExecute()
 {
-    TMarletStore& store = m_dm->store();
     const int id = currentWorkPadId();
     if (!id)
         return;
-    store.SetCurrentItemID(TItemTable::WorkPad, id);
-    store.DeleteWorkPadItem();
+    // The row now at the deleted row's place (or the last row) becomes current.
+    selectWorkPadId(m_store.DeleteWorkPadItem(id));
     RefreshWorkPadPreview();
 }
 
 void Tfrm_MarletMain::act_WorkPadClearExecute()
 {
-    m_dm->store().ClearWorkPad();
+    m_store.ClearWorkPad();
     RefreshWorkPadPreview();
 }
 
 void Tfrm_MarletMain::act_WorkPadPropertiesExecute()
 {
-    TMarletStore& store = m_dm->store();
-    if (const int id = currentWorkPadId())
-        store.SetCurrentItemID(TItemTable::WorkPad, id);
-    if (store.EditItemProperties(TItemTable::WorkPad))
+    if (const int id = currentWorkPadId(); id && editItemProperties(TItemTable::WorkPad, id))
         RefreshWorkPadPreview();
 }
 
 void Tfrm_MarletMain::act_WorkPadShowPreviewExecute()
 {
     m_list->setShowPreview(act_WorkPadShowPreview->isChecked());
+}
+
+// ---- Opening an item -----------------------------------------------------------------------
+
+bool Tfrm_MarletMain::editItem(TItemTable table, int uniqueID)
+{
+    return ufunc_MRTItemCommands::EditItem(this, m_store, table, uniqueID, m_windows);
+}
+
+bool Tfrm_MarletMain::editItemProperties(TItemTable table, int uniqueID)
+{
+    if (!m_store.Item(table, uniqueID))
+        return false;
+    // The dialog saves through the store, whose change signal refreshes the pane.
+    return m_windows.editItemProperties(this, m_store, table, uniqueID);
 }

@@ -6,7 +6,6 @@
 #include "TMRTLibraryModel.h"
 #include "TMRTWorkPadModel.h"
 #include "TMarletStore.h"
-#include "Tdm_Marlet.h"
 #include "ufunc_ConvertDrop.h"
 #include "ufunc_MRTMessages.h"
 
@@ -98,7 +97,7 @@ bool Tfrm_MarletMain::acceptInternal(TMRTPaneView* pane, const InternalDrag& dra
 
 void Tfrm_MarletMain::dropInternal(TMRTPaneView* pane, const InternalDrag& drag, const QPoint& pos)
 {
-    TMarletStore& store = m_dm->store();
+    TMarletStore& store = m_store;
     const QModelIndex index = pane->indexAt(pos);
     runCommand([&] {
         if (pane == m_tree && drag.fromLibrary) {
@@ -107,8 +106,7 @@ void Tfrm_MarletMain::dropInternal(TMRTPaneView* pane, const InternalDrag& drag,
         } else if (pane == m_list && drag.fromLibrary) {
             const int position =
                 index.isValid() ? m_workPadModel->recordOrderAt(index.row()) + 1 : -1;
-            store.SetCurrentItemID(TItemTable::Library, drag.id);
-            const int id = store.CopyToWorkPad(TItemTable::Library, position);
+            const int id = store.CopyToWorkPad(TItemTable::Library, drag.id, position);
             if (id > 0)
                 selectWorkPadId(id);
             RefreshWorkPadPreview();
@@ -118,8 +116,7 @@ void Tfrm_MarletMain::dropInternal(TMRTPaneView* pane, const InternalDrag& drag,
             selectWorkPadId(drag.id);
             RefreshWorkPadPreview();
         } else {
-            store.SetCurrentItemID(TItemTable::WorkPad, drag.id);
-            const int id = store.CopyToLibrary(TItemTable::WorkPad, TargetFolderOf(index));
+            const int id = store.CopyToLibrary(TItemTable::WorkPad, drag.id, TargetFolderOf(index));
             if (id > 0)
                 selectLibraryId(id);
         }
@@ -209,7 +206,7 @@ void Tfrm_MarletMain::dropExternal(TMRTPaneView* pane, QDropEvent* event)
         m_list->setCurrentIndex(index.siblingAtColumn(TMRTWorkPadModel::TitleColumn));
         position = m_workPadModel->recordOrderAt(index.row()) + 1;
     }
-    TMarletStore& store = m_dm->store();
+    TMarletStore& store = m_store;
     runCommand([&] {
         DroppedItem dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
         if (dropped.ItemType == TItemType::None)

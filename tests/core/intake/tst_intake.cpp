@@ -21,10 +21,6 @@ public:
     }
     void beginBusy() override { ++busyDepth, ++busyCalls; }
     void endBusy() override { --busyDepth; }
-    bool editHTMLItem(QString&, QString&) override { return false; }
-    bool editItemProperties(TItemTable, int) override { return false; }
-    bool editStyles() override { return false; }
-    bool configureOptions(TMarletOptions&) override { return false; }
     void uploadFile(const QString& path) override { uploads << path; }
 
     int busyDepth = 0;

@@ -303,20 +303,21 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QFETCH(QString, current);
         TMarletStore& s = workPadOf(rows);
+        // "current": the row a view selects after the operation (the one the store names).
+        int selected = 0;
         if (operation == QLatin1String("add")) {
             TNewItemValues v;
             v.ItemType = TItemType::Hyperlink;
             v.Title = QStringLiteral("new");
-            s.AddWorkPadItem(-1, a, v);
+            selected = s.AddWorkPadItem(-1, a, v);
         } else if (operation == QLatin1String("move")) {
-            s.MoveWorkPadItem(idOfTitle(TItemTable::WorkPad, QString::number(a)), b);
+            selected = idOfTitle(TItemTable::WorkPad, QString::number(a));
+            s.MoveWorkPadItem(selected, b);
         } else {
-            s.SetCurrentItemID(TItemTable::WorkPad,
-                               idOfTitle(TItemTable::WorkPad, QString::number(a)));
-            s.DeleteWorkPadItem();
+            selected = s.DeleteWorkPadItem(idOfTitle(TItemTable::WorkPad, QString::number(a)));
         }
         QCOMPARE(workPadOrder(), expected);
-        const auto cur = s.CurrentItem(TItemTable::WorkPad);
+        const auto cur = s.Item(TItemTable::WorkPad, selected);
         QCOMPARE(cur ? cur->Title : QString(), current);
     }
 
@@ -329,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(s.RecordOrderOf(424242), 0);
         s.ClearWorkPad();
         QCOMPARE(s.LastRecordOrder(), 0);
-        s.DeleteWorkPadItem(); // empty: nothing happens
+        QCOMPARE(s.DeleteWorkPadItem(424242), 0); // no such row: nothing happens
         QVERIFY(s.WorkPadItems().isEmpty());
     }
 
@@ -347,8 +348,7 @@ private Q_SLOTS:
         // Existing items keep their value.
         QCOMPARE(s.Item(TItemTable::Library, lib)->ShowIMGAsAnchor, 1);
 
-        s.SetCurrentItemID(TItemTable::Library, lib);
-        const int copy = s.CopyToWorkPad(TItemTable::Library, 0);
+        const int copy = s.CopyToWorkPad(TItemTable::Library, lib, 0);
         TMarletItem row = *s.Item(TItemTable::WorkPad, copy);
         QCOMPARE(row.IsModified, 0);
         QCOMPARE(row.LibraryID, lib);
@@ -369,28 +369,78 @@ private Q_SLOTS:
         TMarletStore& s = open();
         const int item =
             addLibraryItem(1007, TItemType::HTML, QStringLiteral("x"), QStringLiteral("<b>x</b>"));
-        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToLibrary(TItemTable::Library, 1007));
-        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToWorkPad(TItemTable::WorkPad, 0));
-        s.SetCurrentItemID(TItemTable::Library, 1007);
-        QCOMPARE(s.CopyToWorkPad(TItemTable::Library, 0), 0);
-        QCOMPARE(m_ui.messages,
-                 QStringList({QStringLiteral("Copying Folders not yet supported.")}));
-        QCOMPARE(m_ui.kinds.value(0), TMessageKind::Information);
-
-        s.SetCurrentItemID(TItemTable::Library, item);
-        const int wp = s.CopyToWorkPad(TItemTable::Library, 0);
-        s.SetCurrentItemID(TItemTable::WorkPad, wp);
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToLibrary(TItemTable::Library, item, 1007));
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToWorkPad(TItemTable::WorkPad, item, 0));
         try {
-            s.CopyToLibrary(TItemTable::WorkPad, -1);
+            s.CopyToWorkPad(TItemTable::Library, 1007, 0);
+            QFAIL("folder copied");
+        } catch (const EMarletError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Copying Folders not yet supported."));
+        }
+        QVERIFY(s.WorkPadItems().isEmpty());
+        QCOMPARE(s.CopyToWorkPad(TItemTable::Library, 424242, 0), 0);
+
+        const int wp = s.CopyToWorkPad(TItemTable::Library, item, 0);
+        try {
+            s.CopyToLibrary(TItemTable::WorkPad, wp, -1);
             QFAIL("copy to root accepted");
         } catch (const EMarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("Unable to copy to root."));
         }
-        const int back = s.CopyToLibrary(TItemTable::WorkPad, 1007);
+        const int back = s.CopyToLibrary(TItemTable::WorkPad, wp, 1007);
         const TMarletItem copied = *s.Item(TItemTable::Library, back);
         QCOMPARE(copied.HTMLContent, QStringLiteral("<b>x</b>"));
         QCOMPARE(copied.ParentID, 1007);
         QCOMPARE(copied.CreationDate, s.Item(TItemTable::Library, item)->CreationDate);
+    }
+
+    void libraryRowsBelowFolders()
+    {
+        TMarletStore& s = open();
+        const int sub = s.AddFolder(1007, QStringLiteral("sub"));
+        const int leaf = addLibraryItem(sub, TItemType::HTML, QStringLiteral("leaf"));
+        const int top = addLibraryItem(-1, TItemType::Hyperlink, QStringLiteral("top"));
+        // A row whose folder is gone (written by an older program) belongs to the top level.
+        s.database().exec(
+            QStringLiteral("UPDATE Library SET ParentID = 424242 WHERE Title = 'top'"));
+        auto summary = [](const QList<TLibraryTreeRow>& rows) {
+            QStringList out;
+            for (const TLibraryTreeRow& row : rows)
+                out << row.Item.Title + (row.HasChildren ? QStringLiteral("+") : QString());
+            return out.join(QLatin1Char(','));
+        };
+        QCOMPARE(summary(s.LibraryRowsBelow({-1})), QStringLiteral("New Folder+,top"));
+        QCOMPARE(summary(s.LibraryRowsBelow({1007})), QStringLiteral("sub+"));
+        QCOMPARE(summary(s.LibraryRowsBelow({1007, sub})), QStringLiteral("sub+,leaf"));
+        QVERIFY(s.LibraryRowsBelow({leaf}).isEmpty());
+        QVERIFY(s.LibraryRowsBelow({}).isEmpty());
+        Q_UNUSED(top);
+    }
+
+    void writesOfOtherConnectionsAreFollowed()
+    {
+        TMarletStore& s = open();
+        QSignalSpy workPad(&s, &TMarletStore::workPadChanged);
+        QSignalSpy library(&s, &TMarletStore::libraryChanged);
+        // Its own writes are announced by the operations themselves, not again.
+        TNewItemValues v;
+        v.ItemType = TItemType::Hyperlink;
+        v.Title = QStringLiteral("own");
+        s.AddWorkPadItem(-1, 0, v);
+        workPad.clear();
+        QVERIFY(!s.FollowOtherWriters());
+        QCOMPARE(workPad.count(), 0);
+
+        TMarletStore other(AppPathsForFolder(m_dir.path()));
+        other.OpenDatabase();
+        v.Title = QStringLiteral("other");
+        other.AddWorkPadItem(-1, 0, v);
+        QVERIFY(s.FollowOtherWriters());
+        QCOMPARE(workPad.count(), 1);
+        QCOMPARE(library.count(), 1);
+        QCOMPARE(s.WorkPadItems().size(), 2);
+        // Seen once: the next look finds nothing new.
+        QVERIFY(!s.FollowOtherWriters());
     }
 
     void embeddedFilesAreUploadedNotStored()
@@ -415,8 +465,6 @@ private Q_SLOTS:
         const int sub = s.AddFolder(top, QStringLiteral("sub"));
         addLibraryItem(sub, TItemType::HTML, QStringLiteral("deep"));
         addLibraryItem(1007, TItemType::HTML, QStringLiteral("other"));
-        s.SetCurrentItemID(TItemTable::Library,
-                           idOfTitle(TItemTable::Library, QStringLiteral("deep")));
         s.DeleteLibraryItem(top);
         QStringList left;
         for (const TMarletItem& item : s.LibraryItems())
@@ -426,7 +474,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EMarletError, s.MoveLibraryItem(1007, 1007));
     }
 
-    void editItem()
+    void saveEditedContent()
     {
         TMarletStore& s = open();
         TMarletOptions options;
@@ -437,26 +485,16 @@ private Q_SLOTS:
         s.setOptions(TMarletOptions());
         const int regen = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t2"),
                                          QStringLiteral("<p>old</p>"));
-        const int link = addLibraryItem(1007, TItemType::Hyperlink, QStringLiteral("l"));
-        m_ui.editedTitle = QStringLiteral("new title");
-        m_ui.editedHTML = QStringLiteral("<HTML><BODY><p>brand new text</p></BODY></HTML>");
-
-        s.SetCurrentItemID(TItemTable::Library, fixed);
-        QVERIFY(s.EditItem(TItemTable::Library));
+        const QString title = QStringLiteral("new title");
+        const QString html = QStringLiteral("<HTML><BODY><p>brand new text</p></BODY></HTML>");
+        QVERIFY(s.SaveEditedContent(TItemTable::Library, fixed, title, html));
         QCOMPARE(s.Item(TItemTable::Library, fixed)->Title, QStringLiteral("new title"));
         QCOMPARE(s.Item(TItemTable::Library, fixed)->PreviewText, QString());
-        s.SetCurrentItemID(TItemTable::Library, regen);
-        QVERIFY(s.EditItem(TItemTable::Library));
+        QVERIFY(s.SaveEditedContent(TItemTable::Library, regen, title, html));
         QCOMPARE(s.Item(TItemTable::Library, regen)->PreviewText, QStringLiteral("brand new text"));
-
-        m_ui.editorAnswer = false;
-        QVERIFY(!s.EditItem(TItemTable::Library));
-        s.SetCurrentItemID(TItemTable::Library, link);
-        QVERIFY(s.EditItem(TItemTable::Library));
-        QCOMPARE(m_ui.propertiesFor, QList<int>({link}));
-        s.SetCurrentItemID(TItemTable::Library, 1007);
-        QVERIFY(!s.EditItem(TItemTable::Library));
-        QVERIFY(!s.EditItem(TItemTable::WorkPad)); // empty
+        QCOMPARE(s.Item(TItemTable::Library, regen)->HTMLContent, html);
+        // A row deleted while the editor was open.
+        QVERIFY(!s.SaveEditedContent(TItemTable::WorkPad, regen, title, html));
     }
 
     void search_data()
@@ -564,20 +602,17 @@ private Q_SLOTS:
         QVERIFY(s.options().RegeneratePreviewOnEdit);
         QVERIFY(!QFile::exists(ini));
 
-        m_ui.configureAnswer = false;
-        QVERIFY(!s.ConfigureOptions());
-        QVERIFY(!QFile::exists(ini));
-
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("; kept\r\n[General]\r\nini_CurrentStyleID=1005\r\n[Desktop]\r\nLeft = 10\r\n");
         f.close();
         s.LoadSettings();
         QCOMPARE(s.CurrentStyle().DisplayName, QStringLiteral("Blue"));
-        m_ui.configureAnswer = true;
-        m_ui.configured.ClearOnExit = true;
-        m_ui.configured.ImgDropResponse = 1;
-        QVERIFY(s.ConfigureOptions());
+        TMarletOptions configured;
+        configured.ClearOnExit = true;
+        configured.ImgDropResponse = 1;
+        s.setOptions(configured);
+        s.SaveOptions();
         s.SetCurrentStyleID(424242); // a deleted style: the first one is current
         QCOMPARE(s.CurrentStyleID(), 1001);
         s.SaveCurrentStyle();

@@ -255,8 +255,7 @@ private Q_SLOTS:
         v.KeyWords = QStringLiteral("k1");
         v.Content = QByteArray("<HTML><BODY>body</BODY></HTML>");
         const int id = m_store->AddLibraryItem(1007, v);
-        m_store->SetCurrentItemID(TItemTable::Library, id);
-        const QString html = m_store->RenderLibraryPreview();
+        const QString html = m_store->RenderLibraryPreviewOf(id);
         QVERIFY(html.startsWith(
             QStringLiteral("<HTML><HEAD></HEAD><BODY><TABLE WIDTH=100% bgcolor=#ffff99 "
                            "CELLSPACING=0><TR><TD align=center colspan=2><strong>HTML</strong>")));

@@ -2,6 +2,7 @@
 #include "TMRTMemoPopupEdit.h"
 #include "TMRTSearchResultModel.h"
 #include "TMarletIniFile.h"
+#include "TMarletItemWindows.h"
 #include "TMarletStore.h"
 #include "Tdlg_ItemCategories.h"
 #include "Tdlg_ItemProperties.h"
@@ -34,9 +35,9 @@ using ufunc_MRTMessages::MessageKind;
 
 namespace {
 
-// The store's way to the windows, as the main program's data module gives it, with the item
-// editor and the properties dialog replaced by recorders where a test asks for it.
-class TTestUI : public TMarletUserInterface
+// The store's user interface and the windows that open an item, with the item editor and the
+// properties dialog replaced by recorders where a test asks for it.
+class TTestUI : public TMarletUserInterface, public TMarletItemWindows
 {
 public:
     TMarletStore* store = nullptr;
@@ -50,25 +51,20 @@ public:
     }
     void beginBusy() override {}
     void endBusy() override {}
-    bool editHTMLItem(QString& title, QString& html) override
+    bool editHTMLItem(QWidget*, QString& title, QString& html) override
     {
         htmlEdited << title;
         title = QStringLiteral("Edited title");
         html = QStringLiteral("<HTML><HEAD></HEAD><BODY>edited</BODY></HTML>");
         return true;
     }
-    bool editItemProperties(TItemTable table, int uniqueID) override
+    bool editItemProperties(QWidget*, TMarletStore&, TItemTable table, int uniqueID) override
     {
         if (recordProperties) {
             propertiesOpened << uniqueID;
             return true;
         }
         return Tdlg_ItemProperties::EditItemProperties(*store, table, uniqueID);
-    }
-    bool editStyles() override { return Tfrm_ContentStyle::EditStyles(*store); }
-    bool configureOptions(TMarletOptions& options) override
-    {
-        return Tfrm_MRTConfigure::ConfigureOptions(options);
     }
     void uploadFile(const QString&) override {}
 };
@@ -449,7 +445,6 @@ private Q_SLOTS:
     void storeOpensPropertiesOnCurrentRow()
     {
         const int id = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
-        m_store->SetCurrentItemID(TItemTable::Library, id);
         onModal([](QWidget* modal) {
             auto* dialog = qobject_cast<Tdlg_ItemProperties*>(modal);
             QVERIFY(dialog);
@@ -457,7 +452,7 @@ private Q_SLOTS:
             dialog->cxte_KeyWords()->setText(QStringLiteral("unused"));
             dialog->cxbtn_OK()->click();
         });
-        QVERIFY(m_store->EditItemProperties(TItemTable::Library));
+        QVERIFY(ufunc_MRTItemCommands::EditItem(nullptr, *m_store, TItemTable::Library, id, *m_ui));
     }
 
     // ---- Content style editor ------------------------------------------------------------
@@ -530,7 +525,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!memo->popup());
             editor->close();
         });
-        QVERIFY(!m_store->EditStyles());
+        QVERIFY(!Tfrm_ContentStyle::EditStyles(*m_store));
         QCOMPARE(m_store->Style(id)->HTMLHeader, QStringLiteral("<HTML><BODY class=changed>"));
     }
 
@@ -572,7 +567,13 @@ private Q_SLOTS:
             dialog->cxckb_AutoArchiveOnClear()->click();
             (ok ? dialog->cxbtn_OK() : dialog->cxbtn_Cancel())->click();
         });
-        QCOMPARE(m_store->ConfigureOptions(), ok);
+        TMarletOptions options = m_store->options();
+        const bool accepted = Tfrm_MRTConfigure::ConfigureOptions(options);
+        if (accepted) {
+            m_store->setOptions(options);
+            m_store->SaveOptions();
+        }
+        QCOMPARE(accepted, ok);
         const QString iniFile = m_store->paths().AppIniFile;
         if (ok) {
             TMarletIniFile ini(iniFile);
@@ -639,7 +640,7 @@ private Q_SLOTS:
 
     void searchPageStartsOnLibraryWithDefaultFields()
     {
-        Tfrm_MRTSearch page(*m_store);
+        Tfrm_MRTSearch page(*m_store, *m_ui);
         QVERIFY(page.cxrb_Library()->isChecked());
         QCOMPARE(page.cxccb_Fields()->captions(), Tfrm_MRTSearch::SearchFieldNames());
         QCOMPARE(page.cxccb_Fields()->displayText(),
@@ -682,7 +683,7 @@ private Q_SLOTS:
             all << item.Title;
         all.sort();
 
-        Tfrm_MRTSearch page(*m_store);
+        Tfrm_MRTSearch page(*m_store, *m_ui);
         page.show();
         page.Activate();
         page.cxte_SearchText()->setText(words);
@@ -708,7 +709,7 @@ private Q_SLOTS:
         v.Title = QStringLiteral("WorkPad other");
         m_store->AddWorkPadItem(-1, 0, v);
 
-        Tfrm_MRTSearch page(*m_store);
+        Tfrm_MRTSearch page(*m_store, *m_ui);
         page.show();
         page.Activate();
         page.cxte_SearchText()->setText(QStringLiteral("blog"));
@@ -742,9 +743,8 @@ private Q_SLOTS:
         m_ui->recordProperties = true;
         const int link = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
         const int html = addLibraryItem(TItemType::HTML, QStringLiteral("Page"));
-        m_store->SetCurrentItemID(TItemTable::Library, m_folder);
 
-        Tfrm_MRTSearch page(*m_store);
+        Tfrm_MRTSearch page(*m_store, *m_ui);
         page.resize(900, 400);
         page.show();
         page.Activate();
@@ -773,8 +773,6 @@ private Q_SLOTS:
 
         doubleClickCell(rowOf(link));
         QCOMPARE(m_ui->propertiesOpened, QList<int>{link});
-        // The main window keeps its own current row.
-        QCOMPARE(m_store->CurrentItemID(TItemTable::Library), m_folder);
 
         doubleClickCell(rowOf(html));
         QCOMPARE(m_ui->htmlEdited, QStringList{QStringLiteral("Page")});
@@ -793,7 +791,7 @@ private Q_SLOTS:
     {
         for (int i = 0; i < 450; ++i)
             addLibraryItem(TItemType::Hyperlink, QStringLiteral("Item %1").arg(i));
-        Tfrm_MRTSearch page(*m_store);
+        Tfrm_MRTSearch page(*m_store, *m_ui);
         page.resize(900, 400);
         page.show();
         page.Activate();
@@ -857,7 +855,7 @@ private Q_SLOTS:
             dialog.reject();
         }
         {
-            Tfrm_MRTSearch page(*m_store);
+            Tfrm_MRTSearch page(*m_store, *m_ui);
             page.resize(1100, 360);
             page.show();
             page.Activate();

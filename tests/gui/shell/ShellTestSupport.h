@@ -1,9 +1,60 @@
 #pragma once
 
+#include "EMarletError.h"
+#include "TMRTBlogManager.h"
 #include "TMRTPreviewView.h"
+#include "TMarletIniFile.h"
+#include "TMarletStore.h"
+#include "TMarletWindows.h"
+#include "Tfrm_MarletMain.h"
+#include "UnitFunc_nvAppPath.h"
+#include "ufunc_PackageIntake.h"
 
 #include <QApplication>
 #include <QtTest>
+
+#include <memory>
+
+// The parts of the program in the order main() creates them, freed in reverse: a test opens
+// the main window over them.
+struct TShellParts
+{
+    TShellParts(const UnitFunc_nvAppPath::TAppPaths& appPaths,
+                std::unique_ptr<TMarletWindows> programWindows)
+        : paths(appPaths), windows(std::move(programWindows))
+    {
+        store = std::make_unique<TMarletStore>(paths, windows.get());
+        intake = std::make_unique<TMRT_PackageIntake>(*store, paths.AppFolder);
+        store->OpenDatabase();
+        blog = std::make_unique<TMRTBlogManager>(store.get(), windows.get());
+        blog->LoadSettings(TMarletIniFile(paths.AppIniFile));
+        windows->setBlog(blog.get());
+        store->LoadSettings();
+    }
+    ~TShellParts()
+    {
+        window.reset();
+        if (store->isOpen())
+            store->SaveCurrentStyle();
+        blog.reset();
+        intake.reset();
+        store.reset();
+        windows.reset();
+    }
+    Tfrm_MarletMain& openWindow()
+    {
+        window = std::make_unique<Tfrm_MarletMain>(paths, *store, *intake, *blog, *windows);
+        windows->setMainWindow(window.get());
+        return *window;
+    }
+
+    UnitFunc_nvAppPath::TAppPaths paths;
+    std::unique_ptr<TMarletWindows> windows;
+    std::unique_ptr<TMarletStore> store;
+    std::unique_ptr<TMRT_PackageIntake> intake;
+    std::unique_ptr<TMRTBlogManager> blog;
+    std::unique_ptr<Tfrm_MarletMain> window;
+};
 
 // A test main for windows holding web views: the preview's URL scheme is registered before
 // the application object exists.

@@ -4,12 +4,10 @@
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
 #include "TMRTPreviewView.h"
-#include "TMRTWindowHooks.h"
 #include "TMRTWorkPadModel.h"
 #include "TMRT_ContentPackager.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
-#include "Tdm_Marlet.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "Tfrm_MarletMain.h"
 #include "ufunc_MRTMessages.h"
@@ -24,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace ufunc_MRTMessages;
@@ -55,6 +54,47 @@ QStringList L(std::initializer_list<const char*> texts)
         list << QString::fromUtf8(text);
     return list;
 }
+
+// The program's windows with the editor, the properties dialog and the upload dialog replaced
+// by recorders, and no embedded pages.
+class TTestWindows : public TMarletWindows
+{
+public:
+    TTestWindows(const QString& folder, QStringList& edited, QStringList& uploads)
+        : TMarletWindows(folder), m_edited(edited), m_uploads(uploads)
+    {
+    }
+    bool editHTMLItem(QWidget*, QString& title, QString&) override
+    {
+        m_edited << title;
+        return false;
+    }
+    bool editPublishContent(QWidget*, QString& title, QString& html) override
+    {
+        return publish && publish(title, html);
+    }
+    bool editItemProperties(QWidget*, TMarletStore&, TItemTable, int) override { return false; }
+    void openUploadDialog(QWidget*, TMRTBlogManager&, const QString& file, QString& url) override
+    {
+        m_uploads << file;
+        url.clear();
+    }
+    Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget*, QWidget*, TMarletStore&,
+                                               TMarletItemWindows&) override
+    {
+        return nullptr;
+    }
+    Tfrm_MRT_X_BaseEmbedForm* createBlogManagerPage(QWidget*, QWidget*, TMRTBlogManager&) override
+    {
+        return nullptr;
+    }
+
+    std::function<bool(QString& title, QString& html)> publish;
+
+private:
+    QStringList& m_edited;
+    QStringList& m_uploads;
+};
 
 QStringList menuEntries(QMenu* menu)
 {
@@ -98,13 +138,28 @@ private Q_SLOTS:
     void closeSequenceWritesDesktop();
     void previewOffSurvivesRestart();
     void packagesAreTakenInByRefresh();
+    void writesOfOtherProcessesReachListAndPreview();
+    void libraryFoldersLoadWhenOpened();
     void previewRunsNoContentScript();
     void unusableDataFolderFailsCreation();
 
 private:
     Tfrm_MarletMain& open();
     void reopen();
-    TMarletStore& store() { return m_window->dm()->store(); }
+    TMarletStore& store() { return *m_parts->store; }
+    TTestWindows& windows() { return static_cast<TTestWindows&>(*m_parts->windows); }
+    // The rows selected in the panes: the program's current rows.
+    std::optional<TMarletItem> selectedLibraryItem()
+    {
+        return store().Item(TItemTable::Library, m_window->libraryModel()->idOf(
+                                                     m_window->libraryTree()->currentIndex()));
+    }
+    std::optional<TMarletItem> selectedWorkPadItem()
+    {
+        return store().Item(
+            TItemTable::WorkPad,
+            m_window->workPadModel()->idAt(m_window->workPadList()->currentIndex().row()));
+    }
     QModelIndex libraryIndex(int id) { return m_window->libraryModel()->indexOfId(id); }
     QModelIndex workPadIndex(int row)
     {
@@ -118,7 +173,8 @@ private:
     QPoint centerOf(TMRTPaneView* view, const QModelIndex& index);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Tfrm_MarletMain> m_window;
+    std::unique_ptr<TShellParts> m_parts;
+    Tfrm_MarletMain* m_window = nullptr;
     QStringList m_edited;
     QStringList m_uploads;
 };
@@ -126,16 +182,6 @@ private:
 void tst_MainWindow::initTestCase()
 {
     SetAutoAnswer(true);
-    TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
-    hooks.editHTMLItem = [this](QWidget*, QString& title, QString&) {
-        m_edited << title;
-        return false;
-    };
-    hooks.editItemProperties = [](QWidget*, TMarletStore&, TItemTable, int) { return false; };
-    hooks.uploadFileDialog = [this](QWidget*, TMRTBlogManager&, const QString& file, QString& url) {
-        m_uploads << file;
-        url.clear();
-    };
 }
 
 void tst_MainWindow::init()
@@ -151,16 +197,19 @@ void tst_MainWindow::cleanup()
 {
     if (m_window)
         m_window->close();
-    m_window.reset();
+    m_window = nullptr;
+    m_parts.reset();
     m_dir.reset();
 }
 
 Tfrm_MarletMain& tst_MainWindow::open()
 {
-    m_window = std::make_unique<Tfrm_MarletMain>(
-        UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")));
+    m_parts = std::make_unique<TShellParts>(
+        UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")),
+        std::make_unique<TTestWindows>(m_dir->path(), m_edited, m_uploads));
+    m_window = &m_parts->openWindow();
     m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
+    if (!QTest::qWaitForWindowExposed(m_window))
         qWarning("window not exposed");
     return *m_window;
 }
@@ -168,7 +217,8 @@ Tfrm_MarletMain& tst_MainWindow::open()
 void tst_MainWindow::reopen()
 {
     m_window->close();
-    m_window.reset();
+    m_window = nullptr;
+    m_parts.reset();
     open();
 }
 
@@ -351,7 +401,7 @@ void tst_MainWindow::libraryFolderCommands()
     w.libraryTree()->setCurrentIndex(libraryIndex(sub));
     w.act_LibraryNewHTML->trigger();
     QCOMPARE(m_edited, L({"New HTML Item"}));
-    const auto created = store().CurrentItem(TItemTable::Library);
+    const auto created = selectedLibraryItem();
     QVERIFY(created);
     QCOMPARE(created->ParentID, sub);
     QCOMPARE(created->HTMLContent, QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>"));
@@ -562,14 +612,14 @@ void tst_MainWindow::dropsFromOtherPrograms()
                 centerOf(w.libraryTree(), libraryIndex(inSub)));
     QCOMPARE(model->rowCount(libraryIndex(sub)), 2);
     QVERIFY(w.libraryHasShadow());
-    const auto added = store().CurrentItem(TItemTable::Library);
+    const auto added = selectedLibraryItem();
     QVERIFY(added);
     QCOMPARE(added->ParentID, sub);
     QCOMPARE(added->ItemType, int(TItemType::Hyperlink));
     QCOMPARE(added->ItemURL, QStringLiteral("https://example.org/a"));
     dragAndDrop(w.libraryTree(), linkMime(QStringLiteral("https://example.org/b")),
                 centerOf(w.libraryTree(), libraryIndex(topItem)));
-    QCOMPARE(store().CurrentItem(TItemTable::Library)->ParentID, -1);
+    QCOMPARE(selectedLibraryItem()->ParentID, -1);
 
     // HTML onto the second of three WorkPad rows becomes the third row.
     auto* html = new QMimeData;
@@ -613,7 +663,11 @@ void tst_MainWindow::dropOfFilesOffersUploads()
     auto* mime = new QMimeData;
     mime->setUrls({QUrl::fromLocalFile(a.fileName()), QUrl::fromLocalFile(b.fileName())});
     dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
-    QCOMPARE(m_uploads, QStringList({a.fileName(), b.fileName()}));
+    // The drop itself stores nothing and opens no upload (no network call while the other
+    // program waits for the drop to end); the uploads are offered right after it returned.
+    QVERIFY(m_uploads.isEmpty());
+    QCOMPARE(w.workPadModel()->rowCount(), 0);
+    QTRY_COMPARE(m_uploads, QStringList({a.fileName(), b.fileName()}));
     QCOMPARE(w.workPadModel()->rowCount(), 0);
 }
 
@@ -636,7 +690,7 @@ void tst_MainWindow::dropOfImageFollowsOption()
     mime->setImageData(QImage(4, 4, QImage::Format_RGB32));
     mime->setHtml(QStringLiteral("<img src=\"https://example.org/pic.png\" alt=\"A picture\">"));
     dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
-    const auto item = store().CurrentItem(TItemTable::WorkPad);
+    const auto item = selectedWorkPadItem();
     QVERIFY(item);
     QCOMPARE(item->ItemType, int(TItemType::ImageLink));
     QCOMPARE(item->ItemURL, QStringLiteral("https://example.org/pic.png"));
@@ -696,9 +750,8 @@ void tst_MainWindow::renameKeepsSelectionAndScroll()
 void tst_MainWindow::publishKeepsDraftInFocusedFolder()
 {
     Tfrm_MarletMain& w = open();
-    TMRTWindowHooks& hooks = TMRTWindowHooks::instance();
     int reviews = 0;
-    hooks.editPublishContent = [&](QWidget*, QString& title, QString& html) {
+    windows().publish = [&](QString& title, QString& html) {
         ++reviews;
         title = QStringLiteral("Draft post");
         html = QStringLiteral("<HTML><BODY><p>Edited words of the post</p></BODY></HTML>");
@@ -730,7 +783,7 @@ void tst_MainWindow::publishKeepsDraftInFocusedFolder()
     QCOMPARE(reviews, 2);
     QCOMPARE(int(store().LibraryItems().size()), libraryRows);
     QCOMPARE(store().WorkPadItems().size(), padBefore.size());
-    hooks.editPublishContent = nullptr;
+    windows().publish = nullptr;
 }
 
 void tst_MainWindow::pageSwitchingHonoursAllowClose()
@@ -843,6 +896,71 @@ void tst_MainWindow::packagesAreTakenInByRefresh()
     QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("https://example.org/pad")));
 }
 
+void tst_MainWindow::writesOfOtherProcessesReachListAndPreview()
+{
+    Tfrm_MarletMain& w = open();
+    addWorkPad(QStringLiteral("existing"));
+    w.RefreshPreview();
+    QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("example.org/existing")));
+    // A second writer (as the command-line tool is) on the same database.
+    TMarletStore other(m_parts->paths);
+    other.OpenDatabase();
+    TNewItemValues values;
+    values.ItemType = TItemType::Hyperlink;
+    values.Title = QStringLiteral("written elsewhere");
+    values.ItemURL = QStringLiteral("https://example.org/elsewhere");
+    other.AddWorkPadItem(-1, 1, values);
+    const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+    QVERIFY(!w.libraryModel()->hasChildren(libraryIndex(root)));
+    values.Title = QStringLiteral("library elsewhere");
+    other.AddLibraryItem(root, values);
+    // The list and the preview follow without any action in the window, and agree.
+    QTRY_COMPARE(workPadTitles(), L({"written elsewhere", "existing"}));
+    QTRY_VERIFY(
+        w.previewControl()->lastHtml().contains(QStringLiteral("https://example.org/elsewhere")));
+    // The Library folder, empty before, now shows that it holds a row.
+    QVERIFY(w.libraryModel()->hasChildren(libraryIndex(root)));
+}
+
+void tst_MainWindow::libraryFoldersLoadWhenOpened()
+{
+    open();
+    const int root = m_window->libraryModel()->idOf(m_window->libraryModel()->index(0, 0));
+    const int sub = addLibraryItem(root, QStringLiteral("Sub"), TItemType::Folder);
+    const int deep = addLibraryItem(sub, QStringLiteral("Deep"));
+    addLibraryItem(sub, QStringLiteral("Deeper"));
+    reopen();
+    Tfrm_MarletMain& w = *m_window;
+    TMRTLibraryModel* model = w.libraryModel();
+    // At start only the top level is read; the folder says it has rows without reading them.
+    const QModelIndex top = model->index(0, 0);
+    QVERIFY(model->hasChildren(top));
+    QCOMPARE(model->rowCount(top), 0);
+    QVERIFY(model->canFetchMore(top));
+    // Opening the folder reads its rows (one level).
+    w.libraryTree()->expand(top);
+    QTRY_COMPARE(model->rowCount(top), 1);
+    const QModelIndex subIndex = model->index(0, 0, top);
+    QCOMPARE(model->idOf(subIndex), sub);
+    QVERIFY(model->hasChildren(subIndex));
+    QCOMPARE(model->rowCount(subIndex), 0);
+    // Asking for a row below unopened folders reads the folders on the way.
+    QCOMPARE(model->idOf(libraryIndex(deep)), deep);
+    QCOMPARE(model->rowCount(subIndex), 2);
+    // Changes below an unopened folder only update whether it has rows.
+    const int empty = addLibraryItem(root, QStringLiteral("Empty"), TItemType::Folder);
+    QVERIFY(!model->hasChildren(libraryIndex(empty)));
+    addLibraryItem(empty, QStringLiteral("Inside"));
+    QVERIFY(model->hasChildren(libraryIndex(empty)));
+    QCOMPARE(model->rowCount(libraryIndex(empty)), 0);
+    // The delete question sees the rows of an unopened folder.
+    w.libraryTree()->setCurrentIndex(libraryIndex(empty));
+    QueueMessageAnswer(QMessageBox::No);
+    w.act_LibraryDelete->trigger();
+    QCOMPARE(ShownMessages().last().text,
+             QStringLiteral("Confirm deletion of the selected folder and all of its contents."));
+}
+
 void tst_MainWindow::previewRunsNoContentScript()
 {
     TMRTPreviewView view;
@@ -866,12 +984,13 @@ void tst_MainWindow::unusableDataFolderFailsCreation()
     blocker.close();
     bool failed = false;
     try {
-        Tfrm_MarletMain window(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
+        TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()),
+                          std::make_unique<TMarletWindows>(m_dir->path()));
+        parts.openWindow();
     } catch (const EMarletError& e) {
         failed = !e.message().isEmpty();
     }
     QVERIFY(failed);
-    QVERIFY(!Tdm_Marlet::instance());
 }
 
 MARLET_WEBENGINE_TEST_MAIN(tst_MainWindow)

@@ -212,6 +212,13 @@ void tst_ShellBases::aboutFillsVersionLabels()
     QVERIFY(text("lBuildNumber").endsWith(QString::number(MARLET_BUILD_NUMBER)));
     QVERIFY(!text("ldate").contains(QStringLiteral("%s")));
     QCOMPARE(text("lurl"), ufunc_MRTDatabase::ProductWebSite());
+    // Every line shows whole inside the dialog.
+    for (auto* line : about.findChildren<QLabel*>()) {
+        if (line->text().isEmpty() || line->objectName() == QLatin1String("img_Icon"))
+            continue;
+        QVERIFY2(line->width() >= line->sizeHint().width(), qPrintable(line->objectName()));
+        QVERIFY2(about.rect().contains(line->geometry()), qPrintable(line->objectName()));
+    }
 
     const TnvVersionInfo missing(QStringLiteral("/nonexistent/file"));
     QVERIFY(!missing.Valid());

@@ -4,6 +4,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QIcon>
+
+// Outside any namespace, as the resource macro requires.
+static void initBaseResources()
+{
+    Q_INIT_RESOURCE(marlet_base);
+}
 
 namespace ufunc_MRTGui {
 
@@ -51,6 +58,20 @@ void FillActionHints(QObject* owner)
 {
     if (owner)
         FillActionHints(owner->findChildren<QAction*>());
+}
+
+QIcon ItemTypeIcon(int itemType)
+{
+    // Made once: an icon built per cell would decode its picture on every paint.
+    static const QList<QIcon> icons = [] {
+        initBaseResources();
+        return QList<QIcon>{QIcon(QStringLiteral(":/marlet/base/type-folder.svg")),
+                            QIcon(QStringLiteral(":/marlet/base/type-link.svg")),
+                            QIcon(QStringLiteral(":/marlet/base/type-file.svg")),
+                            QIcon(QStringLiteral(":/marlet/base/type-html.svg")),
+                            QIcon(QStringLiteral(":/marlet/base/type-image.svg"))};
+    }();
+    return itemType >= 0 && itemType < icons.size() ? icons.at(itemType) : QIcon();
 }
 
 void DelayWithMessages(int ms)

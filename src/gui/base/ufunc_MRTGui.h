@@ -4,6 +4,7 @@
 #include <QString>
 
 class QAction;
+class QIcon;
 class QObject;
 
 // Small user-interface helpers shared by every window of the main program.
@@ -19,6 +20,9 @@ QString ActionHint(const QAction* action);
 void FillActionHints(const QList<QAction*>& actions);
 // Same, for every QAction that is a child of owner (the owner's action list).
 void FillActionHints(QObject* owner);
+
+// The icon of an item type (0 folder to 4 image link), the same in every view; null for others.
+QIcon ItemTypeIcon(int itemType);
 
 // Returns after ms milliseconds, dispatching pending events meanwhile.
 void DelayWithMessages(int ms);

@@ -1,0 +1,93 @@
+#include "TMarletSettings.h"
+
+namespace {
+const QString kGeneral = QStringLiteral("General");
+const QString kWorkPad = QStringLiteral("WorkPad");
+const QString kDragDrop = QStringLiteral("DragDrop");
+const QString kItem = QStringLiteral("Item");
+const QString kDesktop = QStringLiteral("Desktop");
+
+const QString kCurrentStyleID = QStringLiteral("ini_CurrentStyleID");
+const QString kClearOnExit = QStringLiteral("ini_Workpad_ClearOnExit");
+const QString kArchiveOnClear = QStringLiteral("ini_WorkPad_ArchiveOnClear");
+const QString kImgDropResponse = QStringLiteral("ini_DD_ImgDropResponse");
+const QString kRegeneratePreview = QStringLiteral("ini_Item_RegeneratePreviewOnEdit");
+
+const QString kLibraryHeight = QStringLiteral("LibraryHeight");
+const QString kLeftWidth = QStringLiteral("LeftWidth");
+const QString kWorkPadLines = QStringLiteral("WorkPadPreviewLines");
+const QString kLibraryLines = QStringLiteral("LibraryPreviewLines");
+const QString kViewPreview = QStringLiteral("ViewPreview");
+// The two spellings below are the ones existing files carry.
+const QString kWorkPadPreview = QStringLiteral("WorkPadpreview");
+const QString kLibraryPreview = QStringLiteral("Librarypreview");
+const QString kWidth = QStringLiteral("width");
+const QString kHeight = QStringLiteral("height");
+const QString kLeft = QStringLiteral("left");
+const QString kTop = QStringLiteral("top");
+} // namespace
+
+TMarletSettings::TMarletSettings(const QString& iniFile) : m_ini(iniFile) {}
+
+int TMarletSettings::currentStyleID() const
+{
+    return m_ini.readInteger(kGeneral, kCurrentStyleID, 1);
+}
+
+void TMarletSettings::setCurrentStyleID(int uniqueID)
+{
+    m_ini.writeInteger(kGeneral, kCurrentStyleID, uniqueID);
+}
+
+TMarletOptions TMarletSettings::options() const
+{
+    TMarletOptions o;
+    o.ClearOnExit = m_ini.readBool(kWorkPad, kClearOnExit, false);
+    o.ArchiveOnClear = m_ini.readBool(kWorkPad, kArchiveOnClear, false);
+    o.ImgDropResponse = m_ini.readInteger(kDragDrop, kImgDropResponse, 0);
+    o.RegeneratePreviewOnEdit = m_ini.readBool(kItem, kRegeneratePreview, true);
+    return o;
+}
+
+void TMarletSettings::setOptions(const TMarletOptions& o)
+{
+    m_ini.writeBool(kWorkPad, kClearOnExit, o.ClearOnExit);
+    m_ini.writeBool(kWorkPad, kArchiveOnClear, o.ArchiveOnClear);
+    m_ini.writeInteger(kDragDrop, kImgDropResponse, o.ImgDropResponse);
+    m_ini.writeBool(kItem, kRegeneratePreview, o.RegeneratePreviewOnEdit);
+}
+
+TMarletSettings::Desktop TMarletSettings::desktop() const
+{
+    const Desktop defaults;
+    Desktop d;
+    d.LibraryHeight = m_ini.readInteger(kDesktop, kLibraryHeight, defaults.LibraryHeight);
+    d.LeftWidth = m_ini.readInteger(kDesktop, kLeftWidth, defaults.LeftWidth);
+    d.WorkPadPreviewLines =
+        m_ini.readInteger(kDesktop, kWorkPadLines, defaults.WorkPadPreviewLines);
+    d.LibraryPreviewLines =
+        m_ini.readInteger(kDesktop, kLibraryLines, defaults.LibraryPreviewLines);
+    d.ViewPreview = m_ini.readBool(kDesktop, kViewPreview, defaults.ViewPreview);
+    d.WorkPadPreview = m_ini.readBool(kDesktop, kWorkPadPreview, defaults.WorkPadPreview);
+    d.LibraryPreview = m_ini.readBool(kDesktop, kLibraryPreview, defaults.LibraryPreview);
+    d.Width = m_ini.readInteger(kDesktop, kWidth, defaults.Width);
+    d.Height = m_ini.readInteger(kDesktop, kHeight, defaults.Height);
+    d.Left = m_ini.readInteger(kDesktop, kLeft, defaults.Left);
+    d.Top = m_ini.readInteger(kDesktop, kTop, defaults.Top);
+    return d;
+}
+
+void TMarletSettings::setDesktop(const Desktop& d)
+{
+    m_ini.writeInteger(kDesktop, kLibraryHeight, d.LibraryHeight);
+    m_ini.writeInteger(kDesktop, kLeftWidth, d.LeftWidth);
+    m_ini.writeInteger(kDesktop, kWorkPadLines, d.WorkPadPreviewLines);
+    m_ini.writeInteger(kDesktop, kLibraryLines, d.LibraryPreviewLines);
+    m_ini.writeBool(kDesktop, kViewPreview, d.ViewPreview);
+    m_ini.writeBool(kDesktop, kWorkPadPreview, d.WorkPadPreview);
+    m_ini.writeBool(kDesktop, kLibraryPreview, d.LibraryPreview);
+    m_ini.writeInteger(kDesktop, kWidth, d.Width);
+    m_ini.writeInteger(kDesktop, kHeight, d.Height);
+    m_ini.writeInteger(kDesktop, kLeft, d.Left);
+    m_ini.writeInteger(kDesktop, kTop, d.Top);
+}

@@ -1,7 +1,0 @@
-#include "TMRTWindowHooks.h"
-
-TMRTWindowHooks& TMRTWindowHooks::instance()
-{
-    static TMRTWindowHooks hooks;
-    return hooks;
-}
