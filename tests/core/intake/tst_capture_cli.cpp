@@ -177,11 +177,18 @@ private Q_SLOTS:
                                            QStringLiteral("workpad"), QStringLiteral("import")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json().value(QStringLiteral("TakenIn")).toArray().size(), 3);
-        const QJsonArray left = r.json().value(QStringLiteral("LeftBehind")).toArray();
-        QCOMPARE(left.size(), 1);
-        QCOMPARE(left.first().toObject().value(QStringLiteral("File")).toString(), damaged);
-        QCOMPARE(QDir(app + QStringLiteral("/DropData")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("damaged.mcp")});
+        QVERIFY(r.json().value(QStringLiteral("LeftBehind")).toArray().isEmpty());
+        // The damaged file is set aside under its own name, never deleted.
+        const QJsonArray rejected = r.json().value(QStringLiteral("Rejected")).toArray();
+        QCOMPARE(rejected.size(), 1);
+        const QJsonObject aside = rejected.first().toObject();
+        QCOMPARE(aside.value(QStringLiteral("File")).toString(), damaged);
+        QCOMPARE(aside.value(QStringLiteral("MovedTo")).toString(),
+                 app + QStringLiteral("/DropData/Rejected/damaged.mcp"));
+        QCOMPARE(aside.value(QStringLiteral("Reason")).toString(),
+                 QStringLiteral("not a content package"));
+        QVERIFY(QDir(app + QStringLiteral("/DropData")).entryList(QDir::Files).isEmpty());
+        QVERIFY(QFile::exists(app + QStringLiteral("/DropData/Rejected/damaged.mcp")));
 
         TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(app + QLatin1Char('/')));
         store.OpenDatabase();
