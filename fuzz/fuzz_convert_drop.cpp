@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)item;
         (void)ufunc_ConvertDrop::ClipboardHTMLToFragment(in.Text.AnsiText);
     } catch (const EMarletError&) {
+        // Clipboard HTML whose offsets are no numbers: refused with a clear error.
     }
-    (void)ufunc_ConvertDrop::TextToFragment(in.Text.UnicodeText);
+    try {
+        (void)ufunc_ConvertDrop::TextToFragment(in.Text.UnicodeText);
+    } catch (const EMarletError&) {
+    }
     return 0;
 }

@@ -118,14 +118,14 @@ private Q_SLOTS:
         const QString out = dir.filePath(QStringLiteral("p.mcp"));
         const TCliResult w = RunMarletCli({QStringLiteral("package"), QStringLiteral("write"),
                                            QStringLiteral("--out"), out, QStringLiteral("--type"),
-                                           QStringLiteral("-1"), QStringLiteral("--title"),
+                                           QStringLiteral("4"), QStringLiteral("--title"),
                                            QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
                                            QStringLiteral("2024-05-06T12:00:00")});
         QCOMPARE(w.exitCode, 0);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QCOMPARE(bytes.mid(22, 4), QByteArray("\x02\x02\x02\xFF"));
+        QCOMPARE(bytes.mid(22, 4), QByteArray("\x02\x02\x02\x04"));
         QCOMPARE(bytes.mid(35, 10), QByteArray("\x14\x05\x00\x00\x00"
                                                "Caf\xC3\xA9",
                                                10));
