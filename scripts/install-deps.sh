@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev
   libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us
   libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth python3 openssl
 )
 

@@ -12,3 +12,4 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 cd "$build_dir"
 ctest --output-on-failure "$@"
+FUZZ_SMOKE_SECONDS="${FUZZ_SMOKE_SECONDS:-10}" "$root/scripts/sanitize.sh"

@@ -192,8 +192,14 @@ int workpadImport(cli::Context& ctx, cli::Args& args)
     for (const auto& l : result.LeftBehind)
         left.append(
             QJsonObject{{QStringLiteral("File"), l.File}, {QStringLiteral("Reason"), l.Reason}});
+    QJsonArray rejected;
+    for (const auto& a : result.Rejected)
+        rejected.append(QJsonObject{{QStringLiteral("File"), a.File},
+                                    {QStringLiteral("MovedTo"), a.MovedTo},
+                                    {QStringLiteral("Reason"), a.Reason}});
     cli::printJson(QJsonObject{{QStringLiteral("TakenIn"), taken},
                                {QStringLiteral("LeftBehind"), left},
+                               {QStringLiteral("Rejected"), rejected},
                                {QStringLiteral("Uploads"), QJsonArray::fromStringList(ui.uploads)},
                                {QStringLiteral("Error"), result.Error}});
     return result.Error.isEmpty() ? 0 : 1;

@@ -2,7 +2,12 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
+
+// The longest reference name read between "&" and ";" ("#x0010FFFF" and the named ones fit).
+constexpr qsizetype kMaxReferenceName = 11;
 
 const QHash<QString, char16_t>& namedEntities()
 {
@@ -63,9 +68,12 @@ QString DecodeCharacterReferences(QStringView text, TEntityLookup named)
         }
         out += text.mid(i, amp - i);
         i = amp;
-        const qsizetype semi = text.indexOf(QLatin1Char(';'), i + 1);
+        // The ";" is looked for only as far as the longest reference can reach, so a text full of
+        // "&" without ";" is read in one pass instead of once per "&".
+        const qsizetype semi = text.first(std::min(text.size(), i + 2 + kMaxReferenceName))
+                                   .indexOf(QLatin1Char(';'), i + 1);
         char32_t code = 0;
-        if (semi >= 0 && semi - i <= 12) {
+        if (semi >= 0) {
             const QStringView name = text.mid(i + 1, semi - i - 1);
             if (name.startsWith(QLatin1Char('#'))) {
                 bool ok = false;

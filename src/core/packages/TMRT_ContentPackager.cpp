@@ -11,8 +11,15 @@
 #include <QUuid>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,9 +36,10 @@ enum : quint8
     kUtf8 = 0x14,
 };
 
-// A read that failed; caught inside ReadPackage only.
+// A read that failed, with the reason given to the user; caught inside ReadPackage only.
 struct ReadFailure
 {
+    const char* reason = "the package is cut short";
 };
 
 class PackageWriter
@@ -110,6 +118,7 @@ public:
         char c;
         if (m_in->read(&c, 1) != 1)
             throw ReadFailure{};
+        m_consumed += 1;
         return quint8(c);
     }
 
@@ -118,6 +127,7 @@ public:
         char buf[sizeof(T)];
         if (m_in->read(buf, sizeof(T)) != qint64(sizeof(T)))
             throw ReadFailure{};
+        m_consumed += qint64(sizeof(T));
         return qFromLittleEndian<T>(buf);
     }
 
@@ -131,7 +141,7 @@ public:
         case kInt32:
             return readLE<qint32>();
         default:
-            throw ReadFailure{};
+            throw ReadFailure{"a value of an unknown kind"};
         }
     }
 
@@ -156,7 +166,7 @@ public:
             return text;
         }
         default:
-            throw ReadFailure{};
+            throw ReadFailure{"a value of an unknown kind"};
         }
     }
 
@@ -168,7 +178,7 @@ public:
             double days;
             std::memcpy(&days, &bits, sizeof days);
             if (!std::isfinite(days))
-                throw ReadFailure{};
+                throw ReadFailure{"a date that is not a number"};
             return days;
         }
         if (type == kInt64)
@@ -181,6 +191,8 @@ public:
     {
         if (n == 0)
             return {};
+        if (n > quint64(TMRT_ContentPackager::kMaxPackageSize - m_consumed))
+            throw ReadFailure{"the package is too large"};
         if (!m_in->isSequential()) {
             const qint64 remaining = m_in->size() - m_in->pos();
             if (remaining < 0 || n > quint64(remaining))
@@ -188,6 +200,7 @@ public:
             QByteArray out(qsizetype(n), Qt::Uninitialized);
             if (m_in->read(out.data(), qint64(n)) != qint64(n))
                 throw ReadFailure{};
+            m_consumed += qint64(n);
             return out;
         }
         // A pipe does not know its size: grow with what really arrives.
@@ -200,12 +213,112 @@ public:
                 throw ReadFailure{};
             out += part;
         }
+        m_consumed += qint64(n);
         return out;
+    }
+
+    // A length field: negative is no length at all.
+    quint64 readLength()
+    {
+        const qint32 n = readInteger();
+        if (n < 0)
+            throw ReadFailure{"a negative length"};
+        return quint64(n);
     }
 
 private:
     QIODevice* m_in;
+    qint64 m_consumed = 0;
 };
+
+// Where a package file was opened from, or why it was not.
+struct OpenedFile
+{
+    TMRT_ContentPackager::TLoadStatus status = TMRT_ContentPackager::TLoadStatus::Read;
+    QString reason;
+    std::unique_ptr<QFile> file;
+};
+
+// Opens a regular file that is not a link. A link, device, pipe or socket is never opened for
+// reading (a pipe or device could block or never end); on POSIX systems the check is made on the
+// opened descriptor, so swapping the file after a check changes nothing.
+OpenedFile openRegularFile(const QString& fileName)
+{
+    using Status = TMRT_ContentPackager::TLoadStatus;
+    OpenedFile r;
+    const QFileInfo info(fileName);
+    if (!info.exists() && !info.isSymLink()) {
+        r.status = Status::Missing;
+        r.reason = QStringLiteral("the file is gone");
+        return r;
+    }
+    if (info.isSymLink()) {
+        r.status = Status::Refused;
+        r.reason = QStringLiteral("a link, not a package file");
+        return r;
+    }
+    r.file = std::make_unique<QFile>();
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            r.status = Status::Missing;
+            r.reason = QStringLiteral("the file is gone");
+        } else if (error == ELOOP) {
+            r.status = Status::Refused;
+            r.reason = QStringLiteral("a link, not a package file");
+        } else {
+            r.status = Status::CannotOpen;
+            r.reason = QStringLiteral("Cannot open file \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(fileName),
+                                QString::fromLocal8Bit(std::strerror(error)));
+        }
+        r.file.reset();
+        return r;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.status = Status::Refused;
+        r.reason = QStringLiteral("not a regular file");
+        r.file.reset();
+        return r;
+    }
+    if (!r.file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        r.status = Status::CannotOpen;
+        r.reason = QStringLiteral("Cannot open file \"%1\". %2")
+                       .arg(QDir::toNativeSeparators(fileName), r.file->errorString());
+        r.file.reset();
+        return r;
+    }
+#else
+    if (!info.isFile()) {
+        r.status = Status::Refused;
+        r.reason = QStringLiteral("not a regular file");
+        r.file.reset();
+        return r;
+    }
+    r.file->setFileName(fileName);
+    if (!r.file->open(QIODevice::ReadOnly)) {
+        r.status = Status::CannotOpen;
+        r.reason = QStringLiteral("Cannot open file \"%1\". %2")
+                       .arg(QDir::toNativeSeparators(fileName), r.file->errorString());
+        r.file.reset();
+        return r;
+    }
+#endif
+    if (r.file->size() > TMRT_ContentPackager::kMaxPackageSize) {
+        r.status = Status::Refused;
+        r.reason = QStringLiteral("larger than a package can be");
+        r.file.reset();
+    }
+    return r;
+}
 
 // Only ASCII letters fold; no other character counts as the same.
 bool sameIgnoringAsciiCase(const QString& a, QLatin1String b)
@@ -347,36 +460,79 @@ QString TMRT_ContentPackager::SavePackage(const QByteArray& package) const
 bool TMRT_ContentPackager::ListPackages(QStringList& list) const
 {
     list.clear();
-    QDirIterator it(m_folder, {QStringLiteral("*.mcp")}, QDir::Files | QDir::Hidden);
+    // System entries too: a pipe, device or link named like a package is listed so that the
+    // intake can set it aside instead of meeting it at every intake.
+    QDirIterator it(m_folder, {QStringLiteral("*.mcp")}, QDir::Files | QDir::System | QDir::Hidden);
     while (it.hasNext())
         list << it.next();
     return !list.isEmpty();
 }
 
+bool TMRT_ContentPackager::IsPackageItemType(int itemType)
+{
+    return itemType >= 1 && itemType <= 4;
+}
+
 std::optional<QByteArray> TMRT_ContentPackager::LoadFile(const QString& fileName)
 {
-    QFileInfo info(fileName);
-    if (!info.exists() || info.isDir())
+    if (QFileInfo(fileName).isDir())
         return std::nullopt;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMarletError(QStringLiteral("Cannot open file \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EMarletError(QStringLiteral("Cannot read file \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    OpenedFile opened = openRegularFile(fileName);
+    switch (opened.status) {
+    case TLoadStatus::Missing:
+        return std::nullopt;
+    case TLoadStatus::CannotOpen:
+        throw EMarletError(opened.reason);
+    case TLoadStatus::Refused:
+        throw EMarletError(QStringLiteral("Cannot read file \"%1\": %2.")
+                               .arg(QDir::toNativeSeparators(fileName), opened.reason));
+    case TLoadStatus::Read:
+        break;
+    }
+    // Read in pieces up to the size found at opening: a file that grows meanwhile is not
+    // followed past it.
+    QByteArray data;
+    const qint64 size = opened.file->size();
+    data.resize(qsizetype(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = opened.file->read(data.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (opened.file->error() != QFileDevice::NoError)
+        throw EMarletError(
+            QStringLiteral("Cannot read file \"%1\". %2")
+                .arg(QDir::toNativeSeparators(fileName), opened.file->errorString()));
+    data.truncate(qsizetype(got));
     return data;
+}
+
+TMRT_ContentPackager::TLoadResult TMRT_ContentPackager::ReadPackageFile(const QString& fileName,
+                                                                        TMRT_PackageFields& out)
+{
+    out = TMRT_PackageFields{};
+    OpenedFile opened = openRegularFile(fileName);
+    if (opened.status != TLoadStatus::Read)
+        return {opened.status, opened.reason};
+    QString reason;
+    if (!ReadPackage(opened.file.get(), out, &reason))
+        return {TLoadStatus::Refused, reason};
+    return {TLoadStatus::Read, QString()};
 }
 
 bool TMRT_ContentPackager::LoadPackage(const QString& fileName)
 {
     Clear();
-    std::optional<QByteArray> data = LoadFile(fileName);
-    if (!data)
+    const TLoadResult r = ReadPackageFile(fileName, m_fields);
+    if (r.Status == TLoadStatus::CannotOpen)
+        throw EMarletError(r.Reason);
+    if (r.Status != TLoadStatus::Read) {
+        Clear();
         return false;
-    const bool ok = ReadPackage(*data);
-    return ok;
+    }
+    return true;
 }
 
 bool TMRT_ContentPackager::ReadPackage(QIODevice* stream)
@@ -400,36 +556,45 @@ bool TMRT_ContentPackager::ReadPackage(const QByteArray& data)
     return ReadPackage(&buffer);
 }
 
-bool TMRT_ContentPackager::ReadPackage(QIODevice* stream, TMRT_PackageFields& out)
+bool TMRT_ContentPackager::ReadPackage(QIODevice* stream, TMRT_PackageFields& out, QString* reason)
 {
     out = TMRT_PackageFields{};
-    if (!stream || !stream->isReadable())
-        return false;
-    try {
-        PackageReader r(stream);
-        if (!sameIgnoringAsciiCase(r.readString(), QLatin1String(kMagic)))
-            throw ReadFailure{};
-        if (r.readInteger() != kVersion)
-            throw ReadFailure{};
-        TMRT_PackageFields f;
-        f.ItemType = r.readInteger();
-        f.PackageDate = r.readDate();
-        f.Title = r.readString();
-        f.PreviewText = r.readString();
-        f.SourceURL = r.readString();
-        f.ItemURL = r.readString();
-        f.KeyWords = r.readString();
-        const qint32 contentLength = r.readInteger();
-        if (contentLength > 0)
-            f.Content = r.readBytes(quint64(contentLength));
-        const qint32 secondLength = r.readInteger();
-        if (secondLength > 0)
-            f.SecondStream = r.readBytes(quint64(secondLength));
-        out = std::move(f);
-        return true;
-    } catch (const ReadFailure&) {
-    } catch (const std::bad_alloc&) {
+    const char* why = "not readable";
+    if (stream && stream->isReadable()) {
+        try {
+            PackageReader r(stream);
+            QString magic;
+            try {
+                magic = r.readString();
+            } catch (const ReadFailure&) {
+                throw ReadFailure{"not a content package"};
+            }
+            if (!sameIgnoringAsciiCase(magic, QLatin1String(kMagic)))
+                throw ReadFailure{"not a content package"};
+            if (r.readInteger() != kVersion)
+                throw ReadFailure{"a content package of another version"};
+            TMRT_PackageFields f;
+            f.ItemType = r.readInteger();
+            if (!IsPackageItemType(f.ItemType))
+                throw ReadFailure{"an unknown item type"};
+            f.PackageDate = r.readDate();
+            f.Title = r.readString();
+            f.PreviewText = r.readString();
+            f.SourceURL = r.readString();
+            f.ItemURL = r.readString();
+            f.KeyWords = r.readString();
+            f.Content = r.readBytes(r.readLength());
+            f.SecondStream = r.readBytes(r.readLength());
+            out = std::move(f);
+            return true;
+        } catch (const ReadFailure& failure) {
+            why = failure.reason;
+        } catch (const std::bad_alloc&) {
+            why = "too large to read";
+        }
     }
     out = TMRT_PackageFields{};
+    if (reason)
+        *reason = QString::fromLatin1(why);
     return false;
 }

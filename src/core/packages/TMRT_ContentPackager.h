@@ -66,16 +66,42 @@ public:
     // file cannot be written.
     QString SavePackage(const QByteArray& package) const;
 
-    // Clears `list` and fills it with the full path of every package file of the folder in the
-    // order the file system lists them; true when the list is not empty.
+    // Clears `list` and fills it with the full path of every "*.mcp" entry of the folder that is
+    // not a folder (links, pipes and devices included, which reading then refuses) in the order
+    // the file system lists them; true when the list is not empty.
     bool ListPackages(QStringList& list) const;
 
-    // The whole file, or nothing when it does not exist. Throws EMarletError when the file exists
-    // but cannot be opened or read.
+    // No package the drop pad writes comes near this; a larger file is refused unread.
+    static constexpr qint64 kMaxPackageSize = 256LL * 1024 * 1024;
+
+    // The item types a package carries: 1 link, 2 file list, 3 HTML, 4 image link.
+    static bool IsPackageItemType(int itemType);
+
+    // The whole file, or nothing when it does not exist. Throws EMarletError when the file is a
+    // link, a device, a pipe or larger than kMaxPackageSize, or cannot be opened or read.
     static std::optional<QByteArray> LoadFile(const QString& fileName);
 
-    // LoadFile + ReadPackage into this packager's fields. False when the file is missing or is
-    // not a whole package of this version.
+    // What reading one package file came to.
+    enum class TLoadStatus
+    {
+        Read,       // the fields were read
+        Missing,    // the file is gone
+        CannotOpen, // a file that may be readable later (the reason says why)
+        Refused,    // never readable as it stands: not a regular file, too large, not a package
+    };
+    struct TLoadResult
+    {
+        TLoadStatus Status = TLoadStatus::Missing;
+        QString Reason; // empty when read
+    };
+
+    // Reads one package file into `out`. Only a regular file that is not a link is opened (a
+    // link, device or pipe is refused without reading from it), and never more than its size
+    // and kMaxPackageSize allow.
+    static TLoadResult ReadPackageFile(const QString& fileName, TMRT_PackageFields& out);
+
+    // ReadPackageFile into this packager's fields. False when the file is missing or refused;
+    // throws EMarletError when it cannot be opened.
     bool LoadPackage(const QString& fileName);
 
     // Reads one package into this packager's fields; true when it was read whole. Never throws;
@@ -84,8 +110,10 @@ public:
     bool ReadPackage(const QByteArray& data);
 
     // Reads one package into `out` without touching a packager. Never throws; never allocates
-    // more than the bytes that remain in the stream, whatever a length field says.
-    static bool ReadPackage(QIODevice* stream, TMRT_PackageFields& out);
+    // more than the bytes that remain in the stream, whatever a length field says, nor more than
+    // kMaxPackageSize from a stream of unknown size. A negative length or an item type that is
+    // not a package's is refused. `reason`, when given, says why a package was refused.
+    static bool ReadPackage(QIODevice* stream, TMRT_PackageFields& out, QString* reason = nullptr);
 
     // Conversions of the package date.
     static double ToPackageDate(const QDateTime& dateTime);

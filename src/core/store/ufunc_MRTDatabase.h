@@ -40,7 +40,11 @@ QStringList SearchWords(const QString& text);
 // The FTS5 match expression for words in the given fields (each field one term, terms joined
 // by OR, all words of the text required within a field). Empty when nothing is to be filtered
 // (empty text or no field); "" with *matchesNothing set when the text holds only stop words.
+// Only the first MaxSearchWords distinct words are taken; DroppedSearchWords tells how many
+// were left out, so that the search page can say so.
+inline constexpr qsizetype MaxSearchWords = 64;
 QString BuildSearchExpression(const QString& text, const QStringList& fields, bool* matchesNothing);
+qsizetype DroppedSearchWords(const QString& text);
 
 // Registers the tokenizer "marlet" and the function marlet_html_text() on a connection.
 void RegisterSearchFunctions(TSQLiteDatabase& db);

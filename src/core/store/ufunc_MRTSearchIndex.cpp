@@ -6,6 +6,8 @@
 #include "SQLiteDatabase.h"
 #include "ufunc_HTML.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 #include <array>
@@ -224,6 +226,42 @@ QStringList SearchWords(const QString& text)
     return words;
 }
 
+namespace {
+
+// The distinct words of a search in the order typed, at most MaxSearchWords of them; `dropped`
+// counts the distinct words left out. A repeated word adds nothing to a search where every word
+// is required.
+QStringList takenSearchWords(const QString& text, qsizetype* dropped)
+{
+    QStringList taken;
+    QSet<QString> seen;
+    qsizetype over = 0;
+    const QByteArray utf8 = text.toUtf8();
+    tokenize(utf8.constData(), int(utf8.size()), [&](const std::string& w, int, int) {
+        QString word = QString::fromUtf8(w.data(), qsizetype(w.size()));
+        if (seen.contains(word))
+            return SQLITE_OK;
+        seen.insert(word);
+        if (taken.size() < MaxSearchWords)
+            taken.append(std::move(word));
+        else
+            ++over;
+        return SQLITE_OK;
+    });
+    if (dropped)
+        *dropped = over;
+    return taken;
+}
+
+} // namespace
+
+qsizetype DroppedSearchWords(const QString& text)
+{
+    qsizetype dropped = 0;
+    takenSearchWords(text, &dropped);
+    return dropped;
+}
+
 QString BuildSearchExpression(const QString& text, const QStringList& fields, bool* matchesNothing)
 {
     if (matchesNothing)
@@ -233,23 +271,35 @@ QString BuildSearchExpression(const QString& text, const QStringList& fields, bo
         columns.append(canonicalField(field));
     if (text.trimmed().isEmpty() || columns.isEmpty())
         return QString();
-    const QStringList words = SearchWords(text);
+    const QStringList words = takenSearchWords(text, nullptr);
     if (words.isEmpty()) {
         if (matchesNothing)
             *matchesNothing = true;
         return QString();
     }
-    QStringList quoted;
-    for (QString word : words) {
-        word.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        quoted.append(QLatin1Char('"') + word + QLatin1Char('"'));
+    // Built by appending only: the work grows with the words times the fields, both capped.
+    QString wordsExpr;
+    wordsExpr += QLatin1Char('(');
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        if (k > 0)
+            wordsExpr += QLatin1StringView(" AND ");
+        wordsExpr += QLatin1Char('"');
+        for (QChar c : words[k]) {
+            if (c == QLatin1Char('"'))
+                wordsExpr += QLatin1Char('"');
+            wordsExpr += c;
+        }
+        wordsExpr += QLatin1Char('"');
     }
-    const QString wordsExpr =
-        QLatin1Char('(') + quoted.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-    QStringList terms;
-    for (const QString& column : columns)
-        terms.append(QStringLiteral("{%1} : %2").arg(column, wordsExpr));
-    return terms.join(QStringLiteral(" OR "));
+    wordsExpr += QLatin1Char(')');
+    QString expression;
+    expression.reserve(columns.size() * (wordsExpr.size() + 24));
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        if (k > 0)
+            expression += QLatin1StringView(" OR ");
+        expression += QLatin1Char('{') + columns[k] + QLatin1StringView("} : ") + wordsExpr;
+    }
+    return expression;
 }
 
 void RegisterSearchFunctions(TSQLiteDatabase& db)

@@ -1,13 +1,18 @@
 #include "ufunc_PackageIntake.h"
 
 #include "EMarletError.h"
+#include "SQLiteDatabase.h"
 #include "TMRT_ContentPackager.h"
 #include "TMarletItem.h"
 #include "TMarletStore.h"
 #include "TMarletUserInterface.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalBlocker>
+
+#include <optional>
 
 TMRT_PackageIntake::TMRT_PackageIntake(TMarletStore& store, const QString& appFolder)
     : m_store(store), m_packager(std::make_unique<TMRT_ContentPackager>(appFolder))
@@ -15,6 +20,38 @@ TMRT_PackageIntake::TMRT_PackageIntake(TMarletStore& store, const QString& appFo
 }
 
 TMRT_PackageIntake::~TMRT_PackageIntake() = default;
+
+QString TMRT_PackageIntake::RejectedFolderOf(const QString& packageFolder)
+{
+    return QDir(packageFolder).filePath(QStringLiteral("Rejected"));
+}
+
+// Moves a refused file into the Rejected folder under its own name (a number is added when that
+// name is taken there); the path it now has, or empty when it stays where it is. A rename never
+// replaces a file, never copies, and moves a link or pipe itself, not what it points at.
+QString TMRT_PackageIntake::setAside(const QString& file)
+{
+    const QString folder = RejectedFolderOf(m_packager->PackageFolder());
+    if (!QDir().mkpath(folder))
+        return QString();
+    const QFileInfo info(file);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    QDir dir(folder);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name =
+            n == 1 ? info.fileName() : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+        const QString target = dir.filePath(name);
+        const QFileInfo there(target);
+        if (there.exists() || there.isSymLink())
+            continue;
+        if (QDir().rename(file, target))
+            return target;
+        if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink())
+            return QString();
+    }
+    return QString();
+}
 
 TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
 {
@@ -40,39 +77,57 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
     } reset{this};
 
     bool failed = false;
+    QStringList committedFiles;
+    int lastID = 0;
     {
         TBusyScope busy(m_store.ui());
+        // One transaction for the whole intake (each item a savepoint of it), and the store's
+        // signals held back until the end: a thousand packages make one commit and one refresh.
+        std::optional<TSQLiteTransaction> transaction;
+        if (m_store.isOpen())
+            transaction.emplace(m_store.database());
+        const QSignalBlocker quiet(&m_store);
+        QList<TPackageIntakeResult::Taken> stored;
+        QStringList storedFiles;
+
         for (qsizetype k = 0; k < files.size(); ++k) {
             const QString& file = files[k];
-            if (!QFileInfo::exists(file)) {
+            TMRT_PackageFields f;
+            const TMRT_ContentPackager::TLoadResult read =
+                TMRT_ContentPackager::ReadPackageFile(file, f);
+            using Status = TMRT_ContentPackager::TLoadStatus;
+            if (read.Status == Status::Missing) {
                 result.LeftBehind.append({file, QStringLiteral("missing")});
                 continue;
             }
-            bool read = false;
-            try {
-                read = m_packager->LoadPackage(file);
-            } catch (const EMarletError& e) {
-                // Most likely the drop pad is still writing it: the rest waits for next time.
-                result.Error = e.message();
+            if (read.Status == Status::CannotOpen) {
+                // Most likely another program holds it: the rest waits for next time.
+                result.Error = read.Reason;
                 for (qsizetype rest = k; rest < files.size(); ++rest)
                     result.LeftBehind.append(
-                        {files[rest], rest == k ? e.message() : QStringLiteral("not tried")});
+                        {files[rest], rest == k ? read.Reason : QStringLiteral("not tried")});
                 failed = true;
                 break;
             }
-            if (!read) {
-                result.LeftBehind.append({file, QStringLiteral("not a readable package")});
+            if (read.Status == Status::Refused) {
+                if (m_reported.contains(file)) {
+                    result.LeftBehind.append({file, read.Reason});
+                    continue;
+                }
+                const QString movedTo = setAside(file);
+                if (movedTo.isEmpty())
+                    m_reported.insert(file);
+                result.Rejected.append({file, movedTo, read.Reason});
                 continue;
             }
 
-            const TMRT_PackageFields& f = m_packager->fields();
             TNewItemValues values;
             values.ItemType = f.ItemType;
             values.Title = f.Title;
             values.PreviewText = f.PreviewText;
             values.ItemURL = f.ItemURL;
             values.SourceURL = f.SourceURL;
-            values.CreationDate = m_packager->PackageDateTime(); // null: the time of intake
+            values.CreationDate = TMRT_ContentPackager::FromPackageDate(f.PackageDate);
             values.Content = f.Content;
             values.KeyWords = f.KeyWords;
 
@@ -87,16 +142,39 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                                (marlet ? marlet->message() : QString::fromUtf8(e.what()))});
                 continue;
             }
-            if (!QFile::remove(file)) {
-                // The item is stored; a package that cannot be removed would come in twice, so
-                // say so.
-                result.LeftBehind.append(
-                    {file, QStringLiteral("stored, but the file could not be deleted")});
-            }
-            result.TakenIn.append({file, f.ItemType, id, f.Title});
+            if (id != 0)
+                lastID = id;
+            stored.append({file, f.ItemType, id, f.Title});
+            storedFiles.append(file);
+        }
+
+        try {
+            if (transaction)
+                transaction->commit();
+            result.TakenIn = std::move(stored);
+            committedFiles = std::move(storedFiles);
+        } catch (const EMarletError& e) {
+            // Nothing was stored: every package stays for the next intake.
+            for (const QString& file : std::as_const(storedFiles))
+                result.LeftBehind.append({file, QStringLiteral("not stored: ") + e.message()});
+            lastID = 0;
         }
     }
-    m_packager->Clear();
+
+    // Files go only now that their items are committed.
+    for (const QString& file : std::as_const(committedFiles)) {
+        if (!QFile::remove(file)) {
+            // The item is stored; a package that cannot be removed would come in twice, so
+            // say so.
+            result.LeftBehind.append(
+                {file, QStringLiteral("stored, but the file could not be deleted")});
+        }
+    }
+    // The store already made the last item current while its signals were held back.
+    if (lastID != 0)
+        Q_EMIT m_store.currentItemChanged(TItemTable::WorkPad, lastID);
+    if (!committedFiles.isEmpty())
+        Q_EMIT m_store.workPadChanged();
 
     if (failed) {
         if (m_store.ui())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,9 +26,20 @@ struct TPackageIntakeResult
         QString Reason;
     };
 
+    // A file that can never be read as it stands (not a regular file, a link, too large, not a
+    // package, an unknown item type, a negative length). It is moved into the "Rejected"
+    // sub-folder of the drop folder under its own name, never deleted, and listed here once.
+    struct SetAside
+    {
+        QString File;    // where it was found
+        QString MovedTo; // its path in the Rejected folder; empty when it could not be moved
+        QString Reason;
+    };
+
     bool Ran = false; // false when nothing was listed or an intake was already running
     QList<Taken> TakenIn;
     QList<Left> LeftBehind;
+    QList<SetAside> Rejected;
     QString Error; // the file-system error that ended the intake, empty when none
 };
 
@@ -48,11 +60,14 @@ public:
     void setRefreshPreview(std::function<void()> refresh) { m_refresh = std::move(refresh); }
 
     // Every package of the drop folder, in the order the file system lists them, becomes a
-    // WorkPad item at the end (a file list is offered for upload instead); its file is deleted
-    // only after the item was stored. A file that is not a whole package, or whose item could not
-    // be stored, stays for the next intake. A package that cannot be opened ends the intake; the
-    // error is shown through the store's user interface and returned.
+    // WorkPad item at the end (a file list is offered for upload instead). All items go in one
+    // transaction, and the store tells its listeners once at the end; the files are deleted only
+    // after the commit. A file that can never be read is set aside (see SetAside); a package whose
+    // item could not be stored stays for the next intake. A package that cannot be opened ends
+    // the intake; the error is shown through the store's user interface and returned.
     TPackageIntakeResult ImportPackages();
+
+    static QString RejectedFolderOf(const QString& packageFolder);
 
     bool Importing() const { return m_importing; }
     TMRT_ContentPackager& packager() { return *m_packager; }
@@ -60,6 +75,10 @@ public:
 private:
     TMarletStore& m_store;
     std::unique_ptr<TMRT_ContentPackager> m_packager;
+    QString setAside(const QString& file);
+
     std::function<void()> m_refresh;
     bool m_importing = false;
+    // Refused files that could not be moved aside, so that each is reported only once.
+    QSet<QString> m_reported;
 };

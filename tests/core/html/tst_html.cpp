@@ -1,3 +1,4 @@
+#include "uFunc_HtmlEntities.h"
 #include "ufunc_HTML.h"
 
 #include <QTest>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void attributeValue_data();
     void attributeValue();
     void nearerPosition();
+    void decodeCharacterReferences_data();
+    void decodeCharacterReferences();
 };
 
 void TestHtml::containsTag_data()
@@ -452,6 +455,32 @@ void TestHtml::nearerPosition()
     QCOMPARE(NearerPosition(7, 3), qsizetype(3));
     QCOMPARE(NearerPosition(3, 7), qsizetype(3));
     QCOMPARE(NearerPosition(0, 7), qsizetype(0));
+}
+
+void TestHtml::decodeCharacterReferences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("numeric and named")
+        << QStringLiteral("&#233;&#xE9;&eacute; &amp;") << QStringLiteral("\u00E9\u00E9\u00E9 &");
+    QTest::newRow("longest name still read")
+        << QStringLiteral("&#x0010FFFF;") << QString::fromUcs4(U"\U0010FFFF", 1);
+    QTest::newRow("name one longer stays")
+        << QStringLiteral("&#000000000233;") << QStringLiteral("&#000000000233;");
+    QTest::newRow("semicolon out of reach")
+        << QStringLiteral("&amp and much later;") << QStringLiteral("&amp and much later;");
+    // Each "&" that starts nothing is passed over, and the reference after them still counts.
+    QTest::newRow("run of ampersands") << QStringLiteral("&&&&&amp;&") << QStringLiteral("&&&&&&");
+    QTest::newRow("surrogate number stays")
+        << QStringLiteral("&#55296;") << QStringLiteral("&#55296;");
+    QTest::newRow("unknown name stays") << QStringLiteral("&bogus;") << QStringLiteral("&bogus;");
+}
+
+void TestHtml::decodeCharacterReferences()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(uFunc_HtmlEntities::DecodeCharacterReferences(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHtml)

@@ -118,14 +118,14 @@ private Q_SLOTS:
         const QString out = dir.filePath(QStringLiteral("p.mcp"));
         const TCliResult w = RunMarletCli({QStringLiteral("package"), QStringLiteral("write"),
                                            QStringLiteral("--out"), out, QStringLiteral("--type"),
-                                           QStringLiteral("-1"), QStringLiteral("--title"),
+                                           QStringLiteral("4"), QStringLiteral("--title"),
                                            QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
                                            QStringLiteral("2024-05-06T12:00:00")});
         QCOMPARE(w.exitCode, 0);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        QCOMPARE(bytes.mid(22, 4), QByteArray("\x02\x02\x02\xFF"));
+        QCOMPARE(bytes.mid(22, 4), QByteArray("\x02\x02\x02\x04"));
         QCOMPARE(bytes.mid(35, 10), QByteArray("\x14\x05\x00\x00\x00"
                                                "Caf\xC3\xA9",
                                                10));
@@ -177,11 +177,18 @@ private Q_SLOTS:
                                            QStringLiteral("workpad"), QStringLiteral("import")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json().value(QStringLiteral("TakenIn")).toArray().size(), 3);
-        const QJsonArray left = r.json().value(QStringLiteral("LeftBehind")).toArray();
-        QCOMPARE(left.size(), 1);
-        QCOMPARE(left.first().toObject().value(QStringLiteral("File")).toString(), damaged);
-        QCOMPARE(QDir(app + QStringLiteral("/DropData")).entryList(QDir::Files),
-                 QStringList{QStringLiteral("damaged.mcp")});
+        QVERIFY(r.json().value(QStringLiteral("LeftBehind")).toArray().isEmpty());
+        // The damaged file is set aside under its own name, never deleted.
+        const QJsonArray rejected = r.json().value(QStringLiteral("Rejected")).toArray();
+        QCOMPARE(rejected.size(), 1);
+        const QJsonObject aside = rejected.first().toObject();
+        QCOMPARE(aside.value(QStringLiteral("File")).toString(), damaged);
+        QCOMPARE(aside.value(QStringLiteral("MovedTo")).toString(),
+                 app + QStringLiteral("/DropData/Rejected/damaged.mcp"));
+        QCOMPARE(aside.value(QStringLiteral("Reason")).toString(),
+                 QStringLiteral("not a content package"));
+        QVERIFY(QDir(app + QStringLiteral("/DropData")).entryList(QDir::Files).isEmpty());
+        QVERIFY(QFile::exists(app + QStringLiteral("/DropData/Rejected/damaged.mcp")));
 
         TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(app + QLatin1Char('/')));
         store.OpenDatabase();

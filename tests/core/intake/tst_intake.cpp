@@ -4,12 +4,44 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Another program holding a package open for writing, as a write lease: an open for reading
+// that does not wait then fails (a fault that holds for root as well).
+class WriterHoldsFile
+{
+public:
+    explicit WriterHoldsFile(const QString& file)
+    {
+        signal(SIGIO, SIG_IGN); // the lease holder is told of the failed open; nobody listens
+        m_fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(m_fd >= 0);
+        QCOMPARE(fcntl(m_fd, F_SETLEASE, F_WRLCK), 0);
+    }
+    ~WriterHoldsFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WriterHoldsFile(const WriterHoldsFile&) = delete;
+    WriterHoldsFile& operator=(const WriterHoldsFile&) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 class FakeUi : public TMarletUserInterface
 {
@@ -120,30 +152,117 @@ private Q_SLOTS:
         QCOMPARE(f.intake->packager().fields().ItemType, -1);
     }
 
-    void damagedPackageStays()
+    // A file that can never be read goes to the Rejected folder under its own name, is reported
+    // once, and the good package beside it comes in.
+    void unreadablePackagesAreSetAside()
     {
         Fixture f;
-        const QString bad =
-            f.folder() + QStringLiteral("{00000000-0000-0000-0000-000000000000}.mcp");
-        QFile file(bad);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\x06\x14MarletContentPackage\x02\x03", 24)); // version 3
-        file.close();
-        const QString good = f.drop(1, QStringLiteral("link"));
+        const QString rejected = f.folder() + QStringLiteral("Rejected/");
+        auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile file(f.folder() + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        const QByteArray good = TMRT_ContentPackager::WritePackage(
+            1, QStringLiteral("t"), QString(), QString(), QString(), QString(), QByteArray("abc"));
+        QByteArray badType = good;
+        badType[25] = 9; // the item type's value
+        QByteArray negative = good;
+        negative[negative.size() - 6] = char(0xFD); // content length -3
+        write(QStringLiteral("version.mcp"),
+              QByteArray("\x06\x14MarletContentPackage\x02\x03", 24)); // version 3
+        write(QStringLiteral("type.mcp"), badType);
+        write(QStringLiteral("negative.mcp"), negative);
+        // A file of the same name set aside before is kept; the new one gets a number.
+        QVERIFY(QDir().mkpath(rejected));
+        QFile earlier(rejected + QStringLiteral("type.mcp"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        const QString goodFile = f.drop(1, QStringLiteral("link"));
 
         const TPackageIntakeResult r = f.intake->ImportPackages();
         QCOMPARE(r.TakenIn.size(), 1);
-        QCOMPARE(r.LeftBehind.size(), 1);
-        QCOMPARE(r.LeftBehind.first().File, bad);
-        QVERIFY(QFile::exists(bad));
-        QVERIFY(!QFile::exists(good));
+        QVERIFY(r.LeftBehind.isEmpty());
+        QVERIFY(!QFile::exists(goodFile));
+        QCOMPARE(f.store->WorkPadItems().size(), 1);
         QCOMPARE(f.refreshes, 1);
-        QCOMPARE(f.store->WorkPadItems().size(), 1);
+        QMap<QString, TPackageIntakeResult::SetAside> byName;
+        for (const auto& a : r.Rejected)
+            byName.insert(QFileInfo(a.File).fileName(), a);
+        QCOMPARE(byName.keys(),
+                 (QStringList{QStringLiteral("negative.mcp"), QStringLiteral("type.mcp"),
+                              QStringLiteral("version.mcp")}));
+        QCOMPARE(byName[QStringLiteral("version.mcp")].Reason,
+                 QStringLiteral("a content package of another version"));
+        QCOMPARE(byName[QStringLiteral("type.mcp")].Reason, QStringLiteral("an unknown item type"));
+        QCOMPARE(byName[QStringLiteral("negative.mcp")].Reason,
+                 QStringLiteral("a negative length"));
+        QCOMPARE(byName[QStringLiteral("type.mcp")].MovedTo,
+                 rejected + QStringLiteral("type (2).mcp"));
+        QCOMPARE(byName[QStringLiteral("version.mcp")].MovedTo,
+                 rejected + QStringLiteral("version.mcp"));
+        for (const auto& a : r.Rejected) {
+            QVERIFY(!QFile::exists(a.File));
+            QVERIFY(QFile::exists(a.MovedTo));
+        }
+        QFile kept(rejected + QStringLiteral("type.mcp"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("earlier"));
+        QCOMPARE(QFile(rejected + QStringLiteral("type (2).mcp")).size(), badType.size());
 
-        // Only the damaged file left: the intake runs, adds nothing and refreshes once more.
-        QVERIFY(f.intake->ImportPackages().Ran);
-        QCOMPARE(f.refreshes, 2);
-        QCOMPARE(f.store->WorkPadItems().size(), 1);
+        // Told once: the next intake finds nothing.
+        QVERIFY(!f.intake->ImportPackages().Ran);
+    }
+
+    // Links, pipes and devices named like packages are never read: the intake neither blocks on
+    // them nor reads forever, and the package beside them comes in.
+    void linksAndPipesAreNeverRead()
+    {
+        Fixture f;
+        const QString zero = f.folder() + QStringLiteral("zero.mcp");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+        const QString pipe = f.folder() + QStringLiteral("pipe.mcp");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString good = f.drop(1, QStringLiteral("link"));
+        const QString linkToGood = f.folder() + QStringLiteral("alias.mcp");
+        QVERIFY(QFile::link(good, linkToGood));
+
+        const TPackageIntakeResult r = f.intake->ImportPackages();
+        QCOMPARE(r.TakenIn.size(), 1);
+        QCOMPARE(r.TakenIn.first().File, good);
+        QCOMPARE(r.Rejected.size(), 3);
+        for (const auto& a : r.Rejected) {
+            if (a.File == pipe) {
+                QCOMPARE(a.Reason, QStringLiteral("not a regular file"));
+            } else {
+                QVERIFY2(a.File == zero || a.File == linkToGood, qPrintable(a.File));
+                QCOMPARE(a.Reason, QStringLiteral("a link, not a package file"));
+                // The link itself moved, still pointing where it did.
+                QVERIFY(QFileInfo(a.MovedTo).isSymLink());
+            }
+        }
+        QCOMPARE(QFileInfo(f.folder() + QStringLiteral("Rejected/zero.mcp")).symLinkTarget(),
+                 QStringLiteral("/dev/zero"));
+        QStringList left = QDir(f.folder()).entryList(QDir::Files | QDir::System);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
+    // All packages go in one transaction: the store tells its listeners once, not per item.
+    void manyPackagesOneNotification()
+    {
+        Fixture f;
+        for (int i = 0; i < 25; ++i)
+            f.drop(3, QStringLiteral("item %1").arg(i), "<p>x</p>");
+        QSignalSpy changed(f.store.get(), &TMarletStore::workPadChanged);
+        QSignalSpy current(f.store.get(), &TMarletStore::currentItemChanged);
+        const TPackageIntakeResult r = f.intake->ImportPackages();
+        QCOMPARE(r.TakenIn.size(), 25);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(current.size(), 1);
+        QCOMPARE(f.store->WorkPadItems().size(), 25);
+        QCOMPARE(f.store->CurrentItemID(TItemTable::WorkPad), r.TakenIn.last().UniqueID);
+        QVERIFY(!f.store->database().inTransaction());
     }
 
     void emptyFolderDoesNothing()
@@ -179,16 +298,29 @@ private Q_SLOTS:
     void unopenablePackageEndsTheIntake()
     {
         Fixture f;
-        const QString locked = f.drop(1, QStringLiteral("locked"));
-        QVERIFY(QFile(locked).setPermissions(QFileDevice::Permissions()));
-        if (QFile(locked).open(QIODevice::ReadOnly))
-            QSKIP("running with rights that read any file");
-        const TPackageIntakeResult r = f.intake->ImportPackages();
-        QVERIFY(!r.Error.isEmpty());
+        f.drop(1, QStringLiteral("first"));
+        f.drop(1, QStringLiteral("second"));
+        QStringList listed;
+        QVERIFY(f.intake->packager().ListPackages(listed));
+        const QString first = listed.first();
+        const QString second = listed.last();
+        TPackageIntakeResult r;
+        {
+            WriterHoldsFile held(first);
+            r = f.intake->ImportPackages();
+        }
+        QVERIFY(r.Error.contains(QFileInfo(first).fileName()));
+        QVERIFY(r.TakenIn.isEmpty());
+        QCOMPARE(r.LeftBehind.size(), 2);
+        QCOMPARE(r.LeftBehind.last().Reason, QStringLiteral("not tried"));
+        QVERIFY(r.Rejected.isEmpty());
         QCOMPARE(f.ui.messages.size(), 1);
         QCOMPARE(f.ui.busyDepth, 0);
         QVERIFY(!f.intake->Importing());
-        QVERIFY(QFile::exists(locked));
+        QVERIFY(QFile::exists(first));
+        QVERIFY(QFile::exists(second));
+        // Once a package can be opened again, both come in.
+        QCOMPARE(f.intake->ImportPackages().TakenIn.size(), 2);
     }
 
     void storeFailureKeepsThePackage()

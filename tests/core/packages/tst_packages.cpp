@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray pkg(int type, const QString& title, const QByteArray& content = {},
@@ -140,6 +145,7 @@ private Q_SLOTS:
     void refusals_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
         const QByteArray good = pkg(3, QStringLiteral("title"), QByteArray(200, 'c'));
         QByteArray v1 = good;
         v1[23] = 0x01;
@@ -149,27 +155,47 @@ private Q_SLOTS:
         magic[5] = 'X';
         QByteArray wrongType = good;
         wrongType[26] = 0x06; // a string where the date belongs
-        QTest::newRow("version 1") << v1;
-        QTest::newRow("version 3") << v3;
-        QTest::newRow("other magic") << magic;
-        QTest::newRow("wrong type byte") << wrongType;
-        QTest::newRow("content cut short") << good.left(good.size() - 10);
-        QTest::newRow("cut inside header") << good.left(30);
-        QTest::newRow("empty") << QByteArray();
+        const QString otherVersion = QStringLiteral("a content package of another version");
+        const QString cutShort = QStringLiteral("the package is cut short");
+        QTest::newRow("version 1") << v1 << otherVersion;
+        QTest::newRow("version 3") << v3 << otherVersion;
+        QTest::newRow("other magic") << magic << QStringLiteral("not a content package");
+        QTest::newRow("wrong type byte")
+            << wrongType << QStringLiteral("a value of an unknown kind");
+        QTest::newRow("content cut short") << good.left(good.size() - 10) << cutShort;
+        QTest::newRow("cut inside header") << good.left(30) << cutShort;
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("not a content package");
         // A length that says 2 GB in a file of a few bytes is refused before any allocation.
         QByteArray lying = good.left(titleOffset(good));
         lying += QByteArray("\x0C\xFF\xFF\xFF\x7F"
                             "abc",
                             8);
-        QTest::newRow("lying string length") << lying;
+        const QString tooLarge = QStringLiteral("the package is too large");
+        QTest::newRow("lying string length") << lying << tooLarge;
         QByteArray lyingContent = good;
         const qsizetype at = lyingContent.size() - 2 - 200 - 3;
         lyingContent.replace(at, 3, QByteArray("\x04\xFF\xFF\xFF\x7F", 5));
-        QTest::newRow("lying content length") << lyingContent;
+        QTest::newRow("lying content length") << lyingContent << tooLarge;
+        QByteArray lyingShort = good;
+        lyingShort.replace(at, 3, QByteArray("\x03\xFF\x7F", 3)); // 32 KB of 200 bytes
+        QTest::newRow("length past the end") << lyingShort << cutShort;
+        // Negative lengths are refused, not read as empty.
+        QByteArray negative = good;
+        negative.replace(at, 3, QByteArray("\x02\xFF", 2));
+        QTest::newRow("negative content length") << negative << QStringLiteral("a negative length");
+        QByteArray negativeSecond = good;
+        negativeSecond.replace(negativeSecond.size() - 2, 2, QByteArray("\x02\x80", 2));
+        QTest::newRow("negative second length")
+            << negativeSecond << QStringLiteral("a negative length");
+        for (int type : {0, 5, -1, 300}) {
+            const QByteArray bytes = pkg(type, QStringLiteral("t"));
+            QTest::addRow("item type %d", type) << bytes << QStringLiteral("an unknown item type");
+        }
     }
     void refusals()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         TMRT_ContentPackager packager(dir.path() + QLatin1Char('/'));
         QVERIFY(packager.ReadPackage(pkg(1, QStringLiteral("before"))));
@@ -179,6 +205,63 @@ private Q_SLOTS:
         QVERIFY(packager.fields().Title.isEmpty());
         QVERIFY(packager.fields().Content.isEmpty());
         QCOMPARE(packager.fields().PackageDate, 0.0);
+
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TMRT_PackageFields f;
+        QString why;
+        QVERIFY(!TMRT_ContentPackager::ReadPackage(&buffer, f, &why));
+        QCOMPARE(why, reason);
+    }
+
+    // Only a regular file that is not a link is read; a link to a device, a pipe or an oversized
+    // file is refused without reading from it (a read would block or never end).
+    void packageFileKinds()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.mcp"));
+        QFile out(good);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(pkg(1, QStringLiteral("good")));
+        out.close();
+        const QString zero = dir.filePath(QStringLiteral("zero.mcp"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+        const QString alias = dir.filePath(QStringLiteral("alias.mcp"));
+        QVERIFY(QFile::link(good, alias));
+        const QString pipe = dir.filePath(QStringLiteral("pipe.mcp"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString huge = dir.filePath(QStringLiteral("huge.mcp"));
+        QFile big(huge);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(TMRT_ContentPackager::kMaxPackageSize + 1)); // sparse: no disk used
+        big.close();
+
+        using Status = TMRT_ContentPackager::TLoadStatus;
+        const struct
+        {
+            QString file;
+            Status status;
+            QString reason;
+        } cases[] = {
+            {good, Status::Read, QString()},
+            {dir.filePath(QStringLiteral("none.mcp")), Status::Missing,
+             QStringLiteral("the file is gone")},
+            {zero, Status::Refused, QStringLiteral("a link, not a package file")},
+            {alias, Status::Refused, QStringLiteral("a link, not a package file")},
+            {pipe, Status::Refused, QStringLiteral("not a regular file")},
+            {huge, Status::Refused, QStringLiteral("larger than a package can be")},
+        };
+        for (const auto& c : cases) {
+            TMRT_PackageFields f;
+            const TMRT_ContentPackager::TLoadResult r =
+                TMRT_ContentPackager::ReadPackageFile(c.file, f);
+            QVERIFY2(r.Status == c.status, qPrintable(c.file));
+            QCOMPARE(r.Reason, c.reason);
+            QCOMPARE(f.Title, c.status == Status::Read ? QStringLiteral("good") : QString());
+        }
+        QVERIFY_THROWS_EXCEPTION(std::exception, TMRT_ContentPackager::LoadFile(zero));
+        QVERIFY_THROWS_EXCEPTION(std::exception, TMRT_ContentPackager::LoadFile(pipe));
+        QCOMPARE(TMRT_ContentPackager::LoadFile(good)->size(), QFile(good).size());
     }
 
     void savesUnderGuidNameAndLists()
@@ -205,19 +288,27 @@ private Q_SLOTS:
         QVERIFY(!packager.LoadPackage(app + QStringLiteral("DropData/none.mcp")));
     }
 
-    void unreadableFileRaises()
+    // A file another program holds open for writing (a write lease, which binds root as well)
+    // cannot be opened now: that is an error, not a refusal, and reading never waits for it.
+    void unopenableFileRaises()
     {
         QTemporaryDir dir;
-        const QString file = dir.path() + QStringLiteral("/locked.mcp");
+        const QString file = dir.path() + QStringLiteral("/held.mcp");
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(pkg(1, QStringLiteral("x")));
         f.close();
-        QVERIFY(f.setPermissions(QFileDevice::Permissions()));
-        if (QFile(file).open(QIODevice::ReadOnly))
-            QSKIP("running with rights that read any file");
+        signal(SIGIO, SIG_IGN); // the lease holder is told of the failed open; nobody listens
+        const int held = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(fcntl(held, F_SETLEASE, F_WRLCK), 0);
         TMRT_ContentPackager packager(dir.path() + QLatin1Char('/'));
+        TMRT_PackageFields fields;
+        QVERIFY(TMRT_ContentPackager::ReadPackageFile(file, fields).Status ==
+                TMRT_ContentPackager::TLoadStatus::CannotOpen);
         QVERIFY_THROWS_EXCEPTION(std::exception, packager.LoadPackage(file));
+        ::close(held);
+        QVERIFY(packager.LoadPackage(file));
     }
 };
 

@@ -1,0 +1,15 @@
+// Service description documents fetched during blog discovery.
+#include "EMarletError.h"
+#include "FuzzInput.h"
+#include "TMRTBlogDiscovery.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    try {
+        const TMRTBlogDiscovery::TRsdEntry entry =
+            TMRTBlogDiscovery::ReadRsd(FuzzInput::bytes(data, size));
+        (void)entry;
+    } catch (const EMarletError&) {
+    }
+    return 0;
+}

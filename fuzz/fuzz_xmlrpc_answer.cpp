@@ -1,0 +1,15 @@
+// XML-RPC answer bodies as a blog server sends them.
+#include "EMarletError.h"
+#include "FuzzInput.h"
+#include "TXmlRpcReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    try {
+        const TXmlRpcValue value = TXmlRpcReader::read(FuzzInput::bytes(data, size));
+        (void)value;
+    } catch (const EMarletError&) {
+        // A clear error is the expected end of a bad answer.
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the core libraries, the core tests and the fuzz harnesses with AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang, build folder build-asan/, the shared compiler cache) and runs
+# the core tests; any sanitizer report fails the run. With FUZZ_SMOKE_SECONDS > 0 each fuzz harness
+# then runs that long on its seeds (scripts/fuzz.sh does the longer runs).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+build_dir="${MARLET_ASAN_BUILD_DIR:-$root/build-asan}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/marlet-ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLET_SANITIZE=ON -DMARLET_FUZZ=ON >/dev/null
+fi
+
+# Only what the core tests need: the core libraries, the command-line program and the tests.
+mapfile -t tests < <(cd "$build_dir" && ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: *//p')
+mapfile -t fuzzers < <(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
+cmake --build "$build_dir" --target marlet-cli "${tests[@]}" "${fuzzers[@]}"
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/fuzz/lsan.supp:print_suppressions=0}"
+export QT_QPA_PLATFORM=offscreen
+(cd "$build_dir" && ctest -L core --output-on-failure)
+
+smoke="${FUZZ_SMOKE_SECONDS:-0}"
+if [ "$smoke" -gt 0 ]; then
+  MARLET_ASAN_BUILD_DIR="$build_dir" FUZZ_NO_BUILD=1 "$root/scripts/fuzz.sh" "$smoke"
+fi
