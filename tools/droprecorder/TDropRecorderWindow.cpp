@@ -44,16 +44,15 @@ void TDropRecorderWindow::dropEvent(QDropEvent* e)
     QStringList urls;
     for (const QUrl& url : mime.urls())
         urls << url.toString();
-    const QStringList head = {
-        QStringLiteral("proposedAction=%1 possibleActions=%2")
-            .arg(int(e->proposedAction()))
-            .arg(int(e->possibleActions())),
-        QStringLiteral("hasHtml=%1 hasText=%2 hasUrls=%3 hasImage=%4")
-            .arg(int(mime.hasHtml()))
-            .arg(int(mime.hasText()))
-            .arg(int(mime.hasUrls()))
-            .arg(int(mime.hasImage())),
-        QStringLiteral("urls()=") + urls.join(QLatin1Char(' '))};
+    const QStringList head = {QStringLiteral("proposedAction=%1 possibleActions=%2")
+                                  .arg(int(e->proposedAction()))
+                                  .arg(int(e->possibleActions())),
+                              QStringLiteral("hasHtml=%1 hasText=%2 hasUrls=%3 hasImage=%4")
+                                  .arg(int(mime.hasHtml()))
+                                  .arg(int(mime.hasText()))
+                                  .arg(int(mime.hasUrls()))
+                                  .arg(int(mime.hasImage())),
+                              QStringLiteral("urls()=") + urls.join(QLatin1Char(' '))};
     QStringList tail;
     try {
         if (mime.hasImage()) {
@@ -64,9 +63,8 @@ void TDropRecorderWindow::dropEvent(QDropEvent* e)
         }
         uFunc_DropRecording::Save(mime, folder, head, tail);
         e->acceptProposedAction();
-        m_label->setText(QStringLiteral("Saved %1 formats in\n%2")
-                             .arg(mime.formats().size())
-                             .arg(folder));
+        m_label->setText(
+            QStringLiteral("Saved %1 formats in\n%2").arg(mime.formats().size()).arg(folder));
         Q_EMIT Recorded(folder);
     } catch (const EMarletError& err) {
         e->ignore();

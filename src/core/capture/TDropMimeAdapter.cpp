@@ -250,9 +250,9 @@ TDropInputs FromMimeData(const QMimeData& mime)
     } else if (!in.Text.UnicodeText.isEmpty()) {
         in.Text.AnsiText = UnicodeToAnsiText(in.Text.UnicodeText);
     }
-    in.Text.RichText = BytesToAnsiText(
-        firstOf(mime, {QStringLiteral("text/rtf"), QStringLiteral("text/richtext"),
-                       windowsFormat("Rich Text Format")}));
+    in.Text.RichText =
+        BytesToAnsiText(firstOf(mime, {QStringLiteral("text/rtf"), QStringLiteral("text/richtext"),
+                                       windowsFormat("Rich Text Format")}));
 
     // Links and files.
     QStringList uris;

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QMimeData>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-
-class QMimeData;
 
 // A drop saved as a folder, so that drags made once from a real source can be replayed without
 // a display: index.txt lists the formats in the order the drop offered them, one line each

@@ -154,9 +154,8 @@ QString RemoveActiveContent(const QString& html)
             i = end;
             continue;
         }
-        const bool tagStart =
-            isAsciiLetter(next) ||
-            (next == QLatin1Char('/') && lt + 2 < n && isAsciiLetter(html[lt + 2]));
+        const bool tagStart = isAsciiLetter(next) || (next == QLatin1Char('/') && lt + 2 < n &&
+                                                      isAsciiLetter(html[lt + 2]));
         if (!tagStart) {
             out += QLatin1Char('<');
             i = lt + 1;

@@ -329,9 +329,8 @@ private Q_SLOTS:
                 << b + QStringLiteral("/selection") << 3 << selectionTitle << selectionText
                 << QString() << QStringList{bold, relativeLink};
             QTest::addRow("%s wide selection", browser)
-                << b + QStringLiteral("/selection-wide") << 3 << selectionTitle
-                << QString() << QString()
-                << (QStringList{bold, relativeLink, storyLink, picture} + table);
+                << b + QStringLiteral("/selection-wide") << 3 << selectionTitle << QString()
+                << QString() << (QStringList{bold, relativeLink, storyLink, picture} + table);
             QTest::addRow("%s link", browser) << b + QStringLiteral("/link") << 1 << storyText
                                               << storyAddress << storyAddress << QStringList{};
             QTest::addRow("%s picture", browser)
@@ -355,7 +354,8 @@ private Q_SLOTS:
         QFETCH(QStringList, contentHas);
         const QString content = QString::fromUtf8(item.Content);
         if (item.ItemType == 3) {
-            QVERIFY2(content.startsWith(QLatin1String("<HTML><HEAD></HEAD><BODY>")), qPrintable(content));
+            QVERIFY2(content.startsWith(QLatin1String("<HTML><HEAD></HEAD><BODY>")),
+                     qPrintable(content));
             // Browser wrapping is not content.
             QVERIFY(!content.contains(QLatin1String("<meta"), Qt::CaseInsensitive));
             QVERIFY(!content.contains(QLatin1String("Apple-interchange-newline")));
@@ -363,7 +363,8 @@ private Q_SLOTS:
             QVERIFY(item.Content.isEmpty());
         }
         for (const QString& part : contentHas)
-            QVERIFY2(content.contains(part), qPrintable(part + QStringLiteral("\n in \n") + content));
+            QVERIFY2(content.contains(part),
+                     qPrintable(part + QStringLiteral("\n in \n") + content));
     }
 
     // Drags written by hand for sources that are not browsers.
@@ -374,7 +375,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("contentHas");
         QTest::newRow("LibreOffice text")
-            << QStringLiteral("libreoffice-writer.drag") << 3 << QStringLiteral("Heading Plain text")
+            << QStringLiteral("libreoffice-writer.drag") << 3
+            << QStringLiteral("Heading Plain text")
             << QStringLiteral("<BODY><p><b>Heading</b></p><p>Plain <i>text</i></p></BODY>");
         QTest::newRow("file manager")
             << QStringLiteral("nautilus-files.drag") << 2 << QStringLiteral("File")
@@ -426,7 +428,8 @@ private Q_SLOTS:
         QCOMPARE(item.ItemType, 3);
         QTEST(item.SourceURL, "source");
         QFETCH(QString, href);
-        QVERIFY2(QString::fromUtf8(item.Content).contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
+        QVERIFY2(QString::fromUtf8(item.Content)
+                     .contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
                  item.Content.constData());
     }
 
@@ -484,8 +487,7 @@ private Q_SLOTS:
             << 0 << QStringLiteral("Caf\u00e9 cr\u00e8me \u2026 \u20ac x < y & z")
             << QStringLiteral("Caf\u00e9 cr\u00e8me \u2026 \u20ac x < y & z");
         QTest::newRow("clipboard HTML: named, numeric, hexadecimal, Windows-1252 numbers")
-            << 1
-            << QStringLiteral("Caf\u00e9 cr\u00e8me \u03b1 \u2192 \u2026 \u20ac &bogus; &amp;")
+            << 1 << QStringLiteral("Caf\u00e9 cr\u00e8me \u03b1 \u2192 \u2026 \u20ac &bogus; &amp;")
             << QStringLiteral("Caf\u00e9 cr\u00e8me \u03b1 \u2192 \u2026 \u20ac &bogus; &amp;");
         QTest::newRow("counted in characters, not in references or bytes")
             << 2 << QString(45, QChar(0xE9)) + QStringLiteral("\u00e9...")
@@ -528,8 +530,10 @@ private Q_SLOTS:
             << QStringLiteral("&#233;&#xE9;&#150;&#x80;&#128512;")
             << QStringLiteral("\u00e9\u00e9\u2013\u20ac") + QString::fromUcs4(U"\U0001F600");
         QTest::newRow("unknown, unterminated, case matters")
-            << QStringLiteral("&nosuch; &eacute &EACUTE; & x") << QStringLiteral("&nosuch; &eacute &EACUTE; & x");
-        QTest::newRow("one pass only") << QStringLiteral("&amp;eacute;") << QStringLiteral("&eacute;");
+            << QStringLiteral("&nosuch; &eacute &EACUTE; & x")
+            << QStringLiteral("&nosuch; &eacute &EACUTE; & x");
+        QTest::newRow("one pass only")
+            << QStringLiteral("&amp;eacute;") << QStringLiteral("&eacute;");
     }
     void referencesDecoded()
     {

@@ -32,18 +32,16 @@ private Q_SLOTS:
             << QStringLiteral("Caf\u00e9 cr\u00e8me: bold d\u00e9j\u00e0 vu costs 5 \u20ac \u2014 "
                               "\u201cquotes\u201d...")
             << QStringLiteral("<b>bold d&eacute;j&agrave; vu</b>");
-        QTest::newRow("Chromium picture")
-            << QStringLiteral("chromium/picture") << 4 << QStringLiteral("test-picture.png")
-            << QString();
+        QTest::newRow("Chromium picture") << QStringLiteral("chromium/picture") << 4
+                                          << QStringLiteral("test-picture.png") << QString();
     }
     void replaysRecordings()
     {
         QFETCH(QString, folder);
         QTemporaryDir app;
-        const TCliResult r =
-            RunMarletCli({QStringLiteral("--app-folder"), app.path(), QStringLiteral("drop"),
-                          QStringLiteral("--mime-dir"), recording(folder),
-                          QStringLiteral("--package")});
+        const TCliResult r = RunMarletCli({QStringLiteral("--app-folder"), app.path(),
+                                           QStringLiteral("drop"), QStringLiteral("--mime-dir"),
+                                           recording(folder), QStringLiteral("--package")});
         QCOMPARE(r.exitCode, 0);
         const QJsonObject drop = r.json();
         QTEST(drop.value(QStringLiteral("ItemType")).toInt(), "type");
@@ -52,8 +50,9 @@ private Q_SLOTS:
         QVERIFY(drop.value(QStringLiteral("Content")).toString().contains(contentHas));
 
         // The package holds the same item.
-        const TCliResult read = RunMarletCli({QStringLiteral("package"), QStringLiteral("read"),
-                                              drop.value(QStringLiteral("PackageFile")).toString()});
+        const TCliResult read =
+            RunMarletCli({QStringLiteral("package"), QStringLiteral("read"),
+                          drop.value(QStringLiteral("PackageFile")).toString()});
         QCOMPARE(read.exitCode, 0);
         for (const char* field :
              {"ItemType", "Title", "PreviewText", "ItemURL", "SourceURL", "Content"})
@@ -68,10 +67,10 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<p>Caf\xC3\xA9 <b>cr&egrave;me</b> <a href=\"next.html\">next</a></p>");
         f.close();
-        const TCliResult r = RunMarletCli(
-            {QStringLiteral("--app-folder"), app.path(), QStringLiteral("drop"),
-             QStringLiteral("--html"), html, QStringLiteral("--source-url"),
-             QStringLiteral("http://h.org/a/page.html"), QStringLiteral("--package")});
+        const TCliResult r =
+            RunMarletCli({QStringLiteral("--app-folder"), app.path(), QStringLiteral("drop"),
+                          QStringLiteral("--html"), html, QStringLiteral("--source-url"),
+                          QStringLiteral("http://h.org/a/page.html"), QStringLiteral("--package")});
         QCOMPARE(r.exitCode, 0);
         const QJsonObject drop = r.json();
         QCOMPARE(drop.value(QStringLiteral("ItemType")).toInt(), 3);
@@ -91,9 +90,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("index");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("no index") << QByteArray() << QByteArray("index.txt");
-        QTest::newRow("missing file")
-            << QByteArray("FORMAT\ttext/plain\t3\t00_text_plain.bin\n")
-            << QByteArray("00_text_plain.bin");
+        QTest::newRow("missing file") << QByteArray("FORMAT\ttext/plain\t3\t00_text_plain.bin\n")
+                                      << QByteArray("00_text_plain.bin");
         QTest::newRow("size differs") << QByteArray("FORMAT\ttext/html\t9\tx.bin\n")
                                       << QByteArray("2 bytes where index.txt says 9");
         QTest::newRow("no format") << QByteArray("hasHtml=1\n") << QByteArray("lists no format");
@@ -112,17 +110,17 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(index);
         }
-        const TCliResult r = RunMarletCli(
-            {QStringLiteral("drop"), QStringLiteral("--mime-dir"), dir.path()});
+        const TCliResult r =
+            RunMarletCli({QStringLiteral("drop"), QStringLiteral("--mime-dir"), dir.path()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(expected), r.err.constData());
     }
 
     void mimeDirExcludesOtherInputs()
     {
-        const TCliResult r = RunMarletCli({QStringLiteral("drop"), QStringLiteral("--mime-dir"),
-                                           recording(QStringLiteral("firefox/link")),
-                                           QStringLiteral("--image")});
+        const TCliResult r =
+            RunMarletCli({QStringLiteral("drop"), QStringLiteral("--mime-dir"),
+                          recording(QStringLiteral("firefox/link")), QStringLiteral("--image")});
         QCOMPARE(r.exitCode, 2);
     }
 };
