@@ -107,6 +107,7 @@ PREFS
   eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{print "ox=" $4} /Absolute upper-left Y/{print "oy=" $4}')"
   [ "$1" = firefox ] && oy=$((oy + firefox_toolbar))
   BROWSER_PID=${pids[-1]}
+  BROWSER_WINDOW=$id
 }
 
 at() { # page X Y -> move the pointer there
@@ -139,11 +140,17 @@ record() { # browser case gesture...
   local rec=$!
   pids+=($rec)
   wait_window "Drop recorder" >/dev/null
-  sleep 1
-  "$@"
-  for _ in $(seq 1 60); do
-    kill -0 "$rec" 2>/dev/null || break
-    sleep 0.5
+  # The new recorder window takes the focus; a first click would only give it back. A drag that
+  # did not start (the browser busy) is tried once more.
+  for attempt in 1 2; do
+    xdotool windowactivate --sync "$BROWSER_WINDOW"
+    sleep 1
+    "$@"
+    for _ in $(seq 1 30); do
+      kill -0 "$rec" 2>/dev/null || break 2
+      sleep 0.5
+    done
+    [ "$attempt" = 1 ] && echo "$browser $case: no drop yet, once more" >&2
   done
   import -window root "$work/$browser-$case.png"
   if kill -0 "$rec" 2>/dev/null; then
@@ -170,10 +177,13 @@ selection() {
 selection_wide() {
   at 30 132
   xdotool mousedown 1
+  sleep 0.2
   at 120 300
+  sleep 0.2
   at 200 532
+  sleep 0.2
   xdotool mouseup 1
-  sleep 0.5
+  sleep 1
   at 190 132
   drag_to_recorder
 }
