@@ -7,6 +7,7 @@
 #include "TMRT_ContentPackager.h"
 #include "TMarletStore.h"
 #include "uFunc_Cp1252.h"
+#include "uFunc_DropRecording.h"
 #include "uFunc_RTFtoHTML.h"
 #include "ufunc_ConvertDrop.h"
 #include "ufunc_PackageIntake.h"
@@ -60,6 +61,7 @@ QJsonObject droppedItemJson(const DroppedItem& item)
 int drop(cli::Context& ctx, cli::Args& args)
 {
     TDropInputs in;
+    const auto mimeDir = args.option(QStringLiteral("mime-dir"));
     const auto clipboard = args.option(QStringLiteral("html-clipboard"));
     const auto html = args.option(QStringLiteral("html"));
     const QString sourceURL = args.option(QStringLiteral("source-url"), QString());
@@ -71,6 +73,8 @@ int drop(cli::Context& ctx, cli::Args& args)
     const bool image = args.flag(QStringLiteral("image"));
     const bool package = args.flag(QStringLiteral("package"));
     args.finish();
+    if (mimeDir && (clipboard || html || text || rtf || link || !files.isEmpty() || image))
+        throw cli::EUsage(QStringLiteral("--mime-dir takes the whole drop from the recording"));
     if (clipboard && html)
         throw cli::EUsage(QStringLiteral("--html-clipboard and --html exclude each other"));
     if (!sourceURL.isEmpty() && !html)
@@ -78,24 +82,31 @@ int drop(cli::Context& ctx, cli::Args& args)
     if (!linkTitle.isEmpty() && !link)
         throw cli::EUsage(QStringLiteral("--link-title goes with --link"));
 
-    // The same inputs the mime adapter gives for such a drag.
-    if (text)
-        in.Text.UnicodeText = QString::fromUtf8(cli::readFileBytes(*text));
-    if (clipboard)
-        in.Text.AnsiText = TDropMimeAdapter::BytesToAnsiText(cli::readFileBytes(*clipboard));
-    else if (html)
-        in.Text.AnsiText = TDropMimeAdapter::BuildClipboardHTML(
-            QString::fromUtf8(cli::readFileBytes(*html)), sourceURL);
-    else if (!in.Text.UnicodeText.isEmpty())
-        in.Text.AnsiText = TDropMimeAdapter::UnicodeToAnsiText(in.Text.UnicodeText);
-    if (rtf)
-        in.Text.RichText = TDropMimeAdapter::BytesToAnsiText(cli::readFileBytes(*rtf));
-    if (link) {
-        in.Link.URL = *link;
-        in.Link.Title = linkTitle;
+    if (mimeDir) {
+        // A recorded drop goes through the adapter the windows use.
+        in = TDropMimeAdapter::FromMimeData(*uFunc_DropRecording::Load(*mimeDir));
+    } else {
+        // The same inputs the mime adapter gives for such a drag.
+        if (text)
+            in.Text.UnicodeText = QString::fromUtf8(cli::readFileBytes(*text));
+        if (clipboard) {
+            in.Text.AnsiText = TDropMimeAdapter::BytesToAnsiText(cli::readFileBytes(*clipboard));
+            in.Text.SourceHTML = true;
+        } else if (html) {
+            in.Text = TDropMimeAdapter::TextFromHTML(QString::fromUtf8(cli::readFileBytes(*html)),
+                                                     sourceURL, in.Text.UnicodeText);
+        } else if (!in.Text.UnicodeText.isEmpty()) {
+            in.Text.AnsiText = TDropMimeAdapter::UnicodeToAnsiText(in.Text.UnicodeText);
+        }
+        if (rtf)
+            in.Text.RichText = TDropMimeAdapter::BytesToAnsiText(cli::readFileBytes(*rtf));
+        if (link) {
+            in.Link.URL = *link;
+            in.Link.Title = linkTitle;
+        }
+        in.Files.FileNames = files;
+        in.Image.Present = image;
     }
-    in.Files.FileNames = files;
-    in.Image.Present = image;
 
     const DroppedItem item = ufunc_ConvertDrop::ConvertDrop(in);
     QJsonObject out = droppedItemJson(item);
@@ -211,11 +222,11 @@ const bool registered = cli::registerCommands({
     {QStringLiteral("rtf from-html"), QString(),
      QStringLiteral("HTML, RTF or text on stdin to an RTF document on stdout"), rtfFromHtml},
     {QStringLiteral("drop"),
-     QStringLiteral("[--html-clipboard FILE] [--html FILE [--source-url URL]] [--text FILE] "
-                    "[--rtf FILE] [--link URL [--link-title T]] [--file PATH]... [--image] "
-                    "[--package]"),
-     QStringLiteral("interpret dropped data as the programs do; --package also writes it to the "
-                    "drop folder"),
+     QStringLiteral("--mime-dir DIR [--package] | [--html-clipboard FILE] [--html FILE "
+                    "[--source-url URL]] [--text FILE] [--rtf FILE] [--link URL [--link-title T]] "
+                    "[--file PATH]... [--image] [--package]"),
+     QStringLiteral("interpret dropped data as the programs do (--mime-dir: a recorded drop, "
+                    "index.txt and its .bin files); --package also writes it to the drop folder"),
      drop},
     {QStringLiteral("package read"), QStringLiteral("FILE"),
      QStringLiteral("the fields of a content package file"), packageRead},

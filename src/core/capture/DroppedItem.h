@@ -15,6 +15,10 @@ struct TDropTextData
     QString UnicodeText;
     // The rich text (RTF) of the drop, one character per byte.
     QString RichText;
+    // The 8-bit text is clipboard HTML made from the HTML the source offered (a browser's
+    // text/html): the item's content, with or without rich text. The Unicode text is then the
+    // source's own text form of that HTML.
+    bool SourceHTML = false;
 
     bool hasData() const
     {

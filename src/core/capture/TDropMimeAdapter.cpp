@@ -1,6 +1,7 @@
 #include "TDropMimeAdapter.h"
 
 #include "uFunc_Cp1252.h"
+#include "uFunc_DropText.h"
 #include "ufunc_HTML.h"
 
 #include <QMimeData>
@@ -8,32 +9,35 @@
 #include <QStringList>
 #include <QUrl>
 
-// Which offered format feeds which input of ConvertDrop:
+// Which offered format feeds which input of ConvertDrop. The names are those under which Qt
+// presents a drop (on X11 it lists a browser's text/x-moz-url as text/uri-list, and UTF8_STRING,
+// STRING and TEXT as text/plain); tests/data/drop holds drags recorded from real sources.
 //
 // Text data
 //   8-bit text (AnsiText), the first of:
 //     - Windows' "HTML Format" (application/x-qt-windows-mime;value="HTML Format"): its raw
-//       bytes exactly as the clipboard holds them, header and byte offsets included;
-//     - text/html (Firefox, Chromium, LibreOffice on Linux; UTF-8, or UTF-16 from some Firefox
-//       versions), turned into the same clipboard HTML
-//       by BuildClipboardHTML with the page address the browser offers: Firefox's
-//       text/x-moz-url-priv, or chromium/x-source-url;
+//       bytes exactly as the clipboard holds them, header, byte offsets and SourceURL included;
+//     - text/html (browsers, LibreOffice), turned into the same clipboard HTML by
+//       BuildClipboardHTML with the page address when the drop carries it (Firefox's
+//       text/x-moz-url-priv, chromium/x-source-url). chromium/x-renderer-taint holds only the
+//       site's origin and is never taken for the page;
 //     - the plain text below, as UTF-8 bytes.
-//   Unicode text (UnicodeText): text/plain;charset=utf-8, text/plain, UTF8_STRING, STRING, TEXT
-//     (on Windows Qt presents CF_UNICODETEXT as text/plain).
-//   Rich text (RichText): text/rtf and text/richtext (LibreOffice), application/rtf, and Windows'
-//     "Rich Text Format".
+//   Both HTML forms mark the text as the source's HTML (SourceHTML).
+//   Unicode text (UnicodeText): QMimeData::text() (text/plain;charset=utf-8, else text/plain;
+//     on Windows Qt presents CF_UNICODETEXT as text/plain); the text of the HTML when a source
+//     offers only HTML.
+//   Rich text (RichText): text/rtf and text/richtext (LibreOffice), Windows' "Rich Text Format".
 // Link data
-//   The first URI that is not a file:// URI, from text/uri-list (comment lines starting with "#"
-//   skipped), text/x-moz-url (Firefox: URL line, then title line; UTF-16), _NETSCAPE_URL (URL
-//   line, then title line) or Windows' UniformResourceLocatorW / UniformResourceLocator. The
-//   title is the second line of text/x-moz-url or _NETSCAPE_URL, else text/x-moz-url-desc.
+//   The first URI that is not a file:// URI, from text/uri-list (comment lines skipped) or
+//   _NETSCAPE_URL (URL line, then the link's text, which is the title).
 // File data
-//   Every file:// URI of text/uri-list (file managers: Nautilus, Dolphin, Thunar; on Windows Qt
-//   presents CF_HDROP as text/uri-list), as a local path.
+//   Every file:// URI of text/uri-list (file managers; on Windows Qt presents CF_HDROP as
+//   text/uri-list), as a local path.
 // Image data
-//   Present when any image is offered: application/x-qt-image, any image/* format,
-//   application/x-moz-nativeimage, or Windows' DeviceIndependentBitmap / Bitmap.
+//   Present when an image is offered (application/x-qt-image, any image/* format), or when the
+//   HTML is one picture whose address is the dragged URL: Chromium offers a picture as its
+//   address, its file's bytes (application/octet-stream) and one IMG element, with no image
+//   format.
 
 namespace {
 
@@ -43,13 +47,10 @@ QString windowsFormat(const char* name)
            QLatin1Char('"');
 }
 
-// Firefox writes its own formats in UTF-16 (with or without a byte order mark), other sources in
-// UTF-8.
+// Firefox writes its own formats in UTF-16 (little endian, no byte order mark), other sources
+// in UTF-8.
 QString decodeText(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                  (bytes.size() - 2) / 2);
     if (bytes.size() >= 2 && bytes.size() % 2 == 0 && bytes.contains('\0')) {
         QString text(bytes.size() / 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < text.size(); ++i)
@@ -59,7 +60,7 @@ QString decodeText(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
-QString firstLine(const QString& text, int index = 0)
+QString lineOf(const QString& text, int index = 0)
 {
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (index >= lines.size())
@@ -69,61 +70,63 @@ QString firstLine(const QString& text, int index = 0)
     return line.trimmed();
 }
 
-QByteArray firstOf(const QMimeData& mime, const QStringList& formats, QString* which = nullptr)
+QByteArray firstOf(const QMimeData& mime, const QStringList& formats)
 {
     for (const QString& format : formats) {
         if (mime.hasFormat(format)) {
             QByteArray data = mime.data(format);
-            if (!data.isEmpty()) {
-                if (which)
-                    *which = format;
+            if (!data.isEmpty())
                 return data;
-            }
         }
     }
     return {};
-}
-
-QString unicodeText(const QMimeData& mime)
-{
-    const QByteArray utf8 =
-        firstOf(mime, {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("UTF8_STRING")});
-    if (!utf8.isEmpty())
-        return QString::fromUtf8(utf8);
-    if (mime.hasText() && !mime.text().isEmpty())
-        return mime.text();
-    const QByteArray legacy = firstOf(mime, {QStringLiteral("STRING"), QStringLiteral("TEXT")});
-    return legacy.isEmpty() ? QString() : QString::fromUtf8(legacy);
-}
-
-// text/html as Unicode. Some Firefox versions write it as UTF-16 without a byte order mark,
-// which the charset sniffing of QMimeData::html() takes for UTF-8.
-QString offeredHtml(const QMimeData& mime)
-{
-    if (!mime.hasHtml())
-        return {};
-    const QByteArray raw = mime.data(QStringLiteral("text/html"));
-    if (raw.size() >= 2 && raw.size() % 2 == 0 && raw.contains('\0'))
-        return decodeText(raw);
-    return mime.html();
 }
 
 QString sourceAddress(const QMimeData& mime)
 {
     const QByteArray bytes = firstOf(
         mime, {QStringLiteral("text/x-moz-url-priv"), QStringLiteral("chromium/x-source-url")});
-    return bytes.isEmpty() ? QString() : firstLine(decodeText(bytes));
+    return bytes.isEmpty() ? QString() : lineOf(decodeText(bytes));
 }
 
-// Leading charset declarations some browsers put before the fragment say nothing about the
-// content once it is Unicode.
-QString stripLeadingMeta(const QString& html)
+// What browsers put around the content itself: Firefox a leading charset declaration, which
+// says nothing once the text is Unicode, Chromium a line break standing for the selection's
+// trailing paragraph end.
+QString stripBrowserWrapping(const QString& html)
 {
     static const QRegularExpression meta(QStringLiteral("^\\s*<meta\\s[^>]*charset[^>]*>"),
                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression interchange(
+        QStringLiteral("<br\\s+class=\"Apple-interchange-newline\"\\s*/?>\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
     QString out = html;
     out.remove(meta);
+    out.remove(interchange);
     return out;
+}
+
+// True when the HTML is one IMG element (a leading charset declaration aside) whose SRC is
+// `address`.
+bool isOnePicture(const QString& html, const QString& address)
+{
+    static const QRegularExpression img(QStringLiteral("^\\s*(<img\\s[^>]*>)\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression src(
+        QStringLiteral("\\ssrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (address.isEmpty())
+        return false;
+    const QRegularExpressionMatch element = img.match(stripBrowserWrapping(html));
+    if (!element.hasMatch())
+        return false;
+    const QRegularExpressionMatch value = src.match(element.captured(1));
+    if (!value.hasMatch())
+        return false;
+    QString url;
+    for (int k = 1; k <= 3 && url.isEmpty(); ++k)
+        url = value.captured(k);
+    url = uFunc_DropText::DecodeReferences(url);
+    return url == address || QUrl(url) == QUrl(address);
 }
 
 // Where the content of the body element starts and ends, or -1 when there is no body element.
@@ -173,7 +176,7 @@ QString UnicodeToAnsiText(const QString& text)
 
 QString BuildClipboardHTML(const QString& html, const QString& sourceURL)
 {
-    QByteArray body = stripLeadingMeta(html).toUtf8();
+    QByteArray body = stripBrowserWrapping(html).toUtf8();
     const QByteArray startMarker = "<!--StartFragment-->";
     const QByteArray endMarker = "<!--EndFragment-->";
     QByteArray document;
@@ -219,27 +222,37 @@ QString BuildClipboardHTML(const QString& html, const QString& sourceURL)
     return uFunc_Cp1252::decode(whole);
 }
 
+TDropTextData TextFromHTML(const QString& html, const QString& sourceURL, const QString& text)
+{
+    TDropTextData data;
+    data.AnsiText = BuildClipboardHTML(html, sourceURL);
+    data.SourceHTML = true;
+    // A source that offers only HTML still gets a text form.
+    data.UnicodeText =
+        text.isEmpty() ? uFunc_DropText::DecodeReferences(ufunc_HTML::HTMLToText(html)) : text;
+    return data;
+}
+
 TDropInputs FromMimeData(const QMimeData& mime)
 {
     TDropInputs in;
 
     // Text data.
     const QByteArray rawClipboardHTML = firstOf(mime, {windowsFormat("HTML Format")});
-    in.Text.UnicodeText = unicodeText(mime);
+    const QString html = mime.hasHtml() ? mime.html() : QString();
+    // text() and not hasText(): some sources offer only text/plain;charset=utf-8.
+    in.Text.UnicodeText = mime.text();
     if (!rawClipboardHTML.isEmpty()) {
         in.Text.AnsiText = BytesToAnsiText(rawClipboardHTML);
-    } else if (const QString html = offeredHtml(mime); !html.isEmpty()) {
-        in.Text.AnsiText = BuildClipboardHTML(html, sourceAddress(mime));
-        // Windows always offers the text form beside clipboard HTML; a source here that offers
-        // only text/html would otherwise drop as an empty item, so give it the same text form.
-        if (in.Text.UnicodeText.isEmpty())
-            in.Text.UnicodeText = ufunc_HTML::HTMLToText(html);
-    } else if (!in.Text.UnicodeText.isEmpty())
+        in.Text.SourceHTML = true;
+    } else if (!html.isEmpty()) {
+        in.Text = TextFromHTML(html, sourceAddress(mime), in.Text.UnicodeText);
+    } else if (!in.Text.UnicodeText.isEmpty()) {
         in.Text.AnsiText = UnicodeToAnsiText(in.Text.UnicodeText);
-    const QByteArray rtf =
-        firstOf(mime, {QStringLiteral("text/rtf"), QStringLiteral("text/richtext"),
-                       QStringLiteral("application/rtf"), windowsFormat("Rich Text Format")});
-    in.Text.RichText = BytesToAnsiText(rtf);
+    }
+    in.Text.RichText =
+        BytesToAnsiText(firstOf(mime, {QStringLiteral("text/rtf"), QStringLiteral("text/richtext"),
+                                       windowsFormat("Rich Text Format")}));
 
     // Links and files.
     QStringList uris;
@@ -251,35 +264,21 @@ TDropInputs FromMimeData(const QMimeData& mime)
             uris << line;
     }
     QString linkTitle;
-    QString which;
-    const QByteArray urlWithTitle =
-        firstOf(mime, {QStringLiteral("text/x-moz-url"), QStringLiteral("_NETSCAPE_URL")}, &which);
-    if (!urlWithTitle.isEmpty()) {
-        const QString text = decodeText(urlWithTitle);
-        const QString url = firstLine(text, 0);
+    if (const QByteArray netscape = firstOf(mime, {QStringLiteral("_NETSCAPE_URL")});
+        !netscape.isEmpty()) {
+        const QString text = QString::fromUtf8(netscape);
+        const QString url = lineOf(text, 0);
         if (!url.isEmpty() && !uris.contains(url))
             uris << url;
-        linkTitle = firstLine(text, 1);
+        linkTitle = lineOf(text, 1);
     }
-    if (linkTitle.isEmpty()) {
-        const QByteArray desc = firstOf(mime, {QStringLiteral("text/x-moz-url-desc")});
-        if (!desc.isEmpty())
-            linkTitle = firstLine(decodeText(desc));
-    }
-    const QByteArray winUrlW = firstOf(mime, {windowsFormat("UniformResourceLocatorW")});
-    if (!winUrlW.isEmpty())
-        uris << firstLine(decodeText(winUrlW));
-    else if (const QByteArray winUrl = firstOf(mime, {windowsFormat("UniformResourceLocator")});
-             !winUrl.isEmpty())
-        uris << firstLine(QString::fromLocal8Bit(winUrl));
-
-    for (const QString& uri : uris) {
+    for (const QString& uri : std::as_const(uris)) {
         const QUrl url(uri);
         if (url.isLocalFile()) {
             const QString path = url.toLocalFile();
             if (!path.isEmpty() && !in.Files.FileNames.contains(path))
                 in.Files.FileNames << path;
-        } else if (in.Link.URL.isEmpty() && !uri.isEmpty()) {
+        } else if (in.Link.URL.isEmpty()) {
             in.Link.URL = uri;
         }
     }
@@ -287,13 +286,9 @@ TDropInputs FromMimeData(const QMimeData& mime)
         in.Link.Title = linkTitle;
 
     // Image data: presence only.
-    bool image = mime.hasImage();
-    for (const QString& format : mime.formats()) {
-        if (format.startsWith(QLatin1String("image/")) ||
-            format == QLatin1String("application/x-moz-nativeimage") ||
-            format == windowsFormat("DeviceIndependentBitmap") || format == windowsFormat("Bitmap"))
-            image = true;
-    }
+    bool image = mime.hasImage() || isOnePicture(html, in.Link.URL);
+    for (const QString& format : mime.formats())
+        image = image || format.startsWith(QLatin1String("image/"));
     in.Image.Present = image;
     return in;
 }

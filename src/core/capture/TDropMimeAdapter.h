@@ -13,6 +13,11 @@ namespace TDropMimeAdapter {
 
 TDropInputs FromMimeData(const QMimeData& mime);
 
+// The text data of a source that offers HTML (with the page address when known) and its own
+// text form: the HTML as clipboard HTML marked as the source's HTML, and the text form, or the
+// HTML's text when the source gives none.
+TDropTextData TextFromHTML(const QString& html, const QString& sourceURL, const QString& text);
+
 // Clipboard HTML as the 8-bit text ConvertDrop reads: the fixed header (StartFragment on line 4,
 // EndFragment on line 5, SourceURL on line 8 when there is one), then the HTML with the fragment
 // between "<!--StartFragment-->" and "<!--EndFragment-->". The text holds the UTF-8 bytes of the

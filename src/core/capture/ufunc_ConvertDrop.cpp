@@ -3,8 +3,9 @@
 #include "EMarletError.h"
 #include "UnitFunc_nvURLFuncs.h"
 #include "uFunc_Cp1252.h"
-#include "uFunc_HtmlEntities.h"
+#include "uFunc_DropText.h"
 #include "uFunc_RTFtoHTML.h"
+#include "uFunc_SafeHTML.h"
 #include "ufunc_HTML.h"
 
 #include <QStringList>
@@ -131,7 +132,8 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
     DroppedItem item;
     const TDropTextData& text = inputs.Text;
 
-    // Content: HTML from rich text or clipboard HTML, wrapped in the document frame.
+    // Content: HTML from rich text or clipboard HTML, wrapped in the document frame, without
+    // anything that could run in a page.
     auto takeContent = [&](bool fromRichText) {
         item.SourceURL.clear();
         QString fragment;
@@ -146,11 +148,16 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
         } else {
             fragment = uFunc_RTFtoHTML::ConvertToHTML(text.RichText);
         }
+        fragment = uFunc_SafeHTML::RemoveActiveContent(fragment);
         const QString document = QStringLiteral("<HTML><HEAD></HEAD><BODY>") + fragment +
                                  QStringLiteral("</BODY></HTML>");
-        const ufunc_HTML::TPreviewText preview = ufunc_HTML::MakePreview(document);
-        item.PreviewText = fieldText(preview.Preview, eightBit);
-        item.Title = fieldText(preview.Title, eightBit);
+        // The source's own text form of its HTML reads better than one made from the markup.
+        const ufunc_HTML::TPreviewText preview =
+            text.SourceHTML && !text.UnicodeText.trimmed().isEmpty()
+                ? uFunc_DropText::PreviewOfText(text.UnicodeText)
+                : uFunc_DropText::PreviewOfHTML(document, eightBit);
+        item.PreviewText = preview.Preview;
+        item.Title = preview.Title;
         // The 8-bit form gives back the bytes it was made of (UTF-8 from the clipboard).
         item.Content = eightBit ? uFunc_Cp1252::encode(document) : document.toUtf8();
         item.ItemType = 3;
@@ -167,7 +174,7 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
                 // Attribute values are HTML: "&amp;" in an address is "&", and the characters
                 // the fragment turned into entities are characters again.
                 auto attribute = [&](const QString& name) {
-                    return uFunc_HtmlEntities::DecodeCharacterReferences(
+                    return uFunc_DropText::DecodeReferences(
                         fieldText(ufunc_HTML::AttributeValue(element, QStringLiteral("<IMG"),
                                                              QStringLiteral(">"), name),
                                   true));
@@ -214,7 +221,8 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
         item.SourceURL.clear();
         item.ItemType = 2;
     } else if (text.hasData()) {
-        takeContent(!text.RichText.isEmpty());
+        // A browser's selection keeps its HTML although no browser offers rich text with it.
+        takeContent(!text.RichText.isEmpty() || text.SourceHTML);
     }
 
     item.Title = ufunc_HTML::RemoveLineBreaks(item.Title, true);

@@ -8,7 +8,10 @@
 // same item whether it lands on the main window or on the drop pad.
 namespace ufunc_ConvertDrop {
 
-// Looks at the inputs in the order image, link, files, text and returns the item. Throws
+// Looks at the inputs in the order image, link, files, text and returns the item. Text that is
+// HTML the source offered (TDropTextData::SourceHTML) stays HTML even without rich text; HTML
+// content loses scripts and event attributes; titles and previews show characters, never
+// character references. Throws
 // EMarletError with "Embedded bitmaps not currently supported." for a picture without an
 // address, and for a clipboard HTML header whose fragment offset is not a whole number; nothing
 // is returned then.

@@ -1,6 +1,9 @@
 #include "EMarletError.h"
 #include "TDropMimeAdapter.h"
 #include "uFunc_Cp1252.h"
+#include "uFunc_DropRecording.h"
+#include "uFunc_DropText.h"
+#include "uFunc_SafeHTML.h"
 #include "ufunc_ConvertDrop.h"
 
 #include <QFile>
@@ -26,7 +29,12 @@ QByteArray readData(const QString& name)
     return f.readAll();
 }
 
-// A recorded drag: "@format TYPE [utf16]" starts a format, the lines up to the next one are its
+QString recording(const QString& name)
+{
+    return dataPath(name);
+}
+
+// A hand-written drag: "@format TYPE [utf16]" starts a format, the lines up to the next one are its
 // data (without the last line break); "#" lines before the first format are notes.
 std::unique_ptr<QMimeData> loadDrag(const QString& name)
 {
@@ -280,68 +288,270 @@ private Q_SLOTS:
             QStringLiteral("<p>na&iuml;ve \u4e2d <a href=\"http://h.org/x.html\">l</a></p>\r\n"));
     }
 
-    void recordedDrags_data()
+    // Drags recorded from the browsers (tests/data/drop/BROWSER/CASE, see the README there),
+    // replayed through the adapter and conversion the windows use.
+    void browserDrags_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("itemURL");
+        QTest::addColumn<QStringList>("contentHas");
+
+        const QString selectionTitle =
+            QStringLiteral("Caf\u00e9 cr\u00e8me: bold d\u00e9j\u00e0 vu costs 5 \u20ac \u2014 "
+                           "\u201cquotes\u201d...");
+        const QString selectionText =
+            QStringLiteral("Caf\u00e9 cr\u00e8me: bold d\u00e9j\u00e0 vu costs 5 \u20ac \u2014 "
+                           "\u201cquotes\u201d and a relative link \u00f1 \u00fc \u00df.");
+        const QString bold = QStringLiteral("<b>bold d&eacute;j&agrave; vu</b>");
+        const QString relativeLink =
+            QStringLiteral("<a href=\"http://127.0.0.1:8761/sub/other.html?a=1&amp;b=2\" "
+                           "title=\"Other page title\">a relative link</a>");
+        const QString storyLink =
+            QStringLiteral("href=\"https://example.org/articles/story.html\" title=\"Story link "
+                           "title\"");
+        const QString picture = QStringLiteral(
+            "<img id=\"pic\" src=\"http://127.0.0.1:8761/img/test-picture.png\" alt=\"Test "
+            "picture ALT \u00ab&eacute;\u00bb\" width=\"200\" height=\"120\">");
+        const QStringList table = {QStringLiteral("<table id=\"tbl\""),
+                                   QStringLiteral(">Cr&ecirc;pe</td>"),
+                                   QStringLiteral(">G&acirc;teau</td>")};
+        const QString pictureAddress = QStringLiteral("http://127.0.0.1:8761/img/test-picture.png");
+        const QString storyAddress = QStringLiteral("https://example.org/articles/story.html");
+        const QString storyText = QStringLiteral("Read the story \u2019here\u2019");
+        const QString alt = QStringLiteral("Test picture ALT \u00ab\u00e9\u00bb");
+
+        for (const char* browser : {"chromium", "firefox"}) {
+            const QString b = QLatin1String(browser);
+            QTest::addRow("%s selection", browser)
+                << b + QStringLiteral("/selection") << 3 << selectionTitle << selectionText
+                << QString() << QStringList{bold, relativeLink};
+            QTest::addRow("%s wide selection", browser)
+                << b + QStringLiteral("/selection-wide") << 3 << selectionTitle << QString()
+                << QString() << (QStringList{bold, relativeLink, storyLink, picture} + table);
+            QTest::addRow("%s link", browser) << b + QStringLiteral("/link") << 1 << storyText
+                                              << storyAddress << storyAddress << QStringList{};
+            QTest::addRow("%s picture", browser)
+                << b + QStringLiteral("/picture") << 4 << QStringLiteral("test-picture.png") << alt
+                << pictureAddress << QStringList{};
+        }
+    }
+    void browserDrags()
+    {
+        QFETCH(QString, folder);
+        const auto mime = uFunc_DropRecording::Load(recording(folder));
+        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
+        QTEST(item.ItemType, "type");
+        QTEST(item.Title, "title");
+        QFETCH(QString, preview);
+        if (!preview.isEmpty())
+            QCOMPARE(item.PreviewText, preview);
+        QTEST(item.ItemURL, "itemURL");
+        // Neither browser offers the page's address; Chromium's origin is not taken for it.
+        QCOMPARE(item.SourceURL, QString());
+        QFETCH(QStringList, contentHas);
+        const QString content = QString::fromUtf8(item.Content);
+        if (item.ItemType == 3) {
+            QVERIFY2(content.startsWith(QLatin1String("<HTML><HEAD></HEAD><BODY>")),
+                     qPrintable(content));
+            // Browser wrapping is not content.
+            QVERIFY(!content.contains(QLatin1String("<meta"), Qt::CaseInsensitive));
+            QVERIFY(!content.contains(QLatin1String("Apple-interchange-newline")));
+        } else {
+            QVERIFY(item.Content.isEmpty());
+        }
+        for (const QString& part : contentHas)
+            QVERIFY2(content.contains(part),
+                     qPrintable(part + QStringLiteral("\n in \n") + content));
+    }
+
+    // Drags written by hand for sources that are not browsers.
+    void otherDrags_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("itemURL");
-        QTest::addColumn<QString>("sourceURL");
         QTest::addColumn<QString>("contentHas");
-        QTest::newRow("Firefox selection")
-            << QStringLiteral("firefox-selection.drag") << 3
-            << QStringLiteral("Release notes   Version 2 adds downloads and...") << QString()
-            << QString()
-            << QStringLiteral("<DIV>Version 2 adds downloads and caf&#233; support.</DIV>");
-        QTest::newRow("Firefox link")
-            << QStringLiteral("firefox-link.drag") << 1 << QStringLiteral("Notes on rich text")
-            << QStringLiteral("https://www.example.org/articles/rtf-notes.html") << QString()
-            << QString();
-        QTest::newRow("Firefox image")
-            << QStringLiteral("firefox-image.drag") << 4 << QStringLiteral("cat%20photo.jpg")
-            << QStringLiteral("https://www.example.org/images/cat%20photo.jpg")
-            << QStringLiteral("https://www.example.org/pets/cats.html") << QString();
-        QTest::newRow("Firefox image, UTF-16 HTML")
-            << QStringLiteral("firefox-image-utf16.drag") << 4 << QStringLiteral("caf\u00e9.png")
-            << QStringLiteral("https://www.example.org/town/pics/caf\u00e9.png")
-            << QStringLiteral("https://www.example.org/town/") << QString();
-        QTest::newRow("Chromium selection")
-            << QStringLiteral("chromium-selection.drag") << 3
-            << QStringLiteral("Bold words and more") << QString() << QString()
-            << QStringLiteral("<DIV>Bold words and more</DIV>");
         QTest::newRow("LibreOffice text")
             << QStringLiteral("libreoffice-writer.drag") << 3
-            << QStringLiteral("Heading   Plain text") << QString() << QString()
+            << QStringLiteral("Heading Plain text")
             << QStringLiteral("<BODY><p><b>Heading</b></p><p>Plain <i>text</i></p></BODY>");
         QTest::newRow("file manager")
-            << QStringLiteral("nautilus-files.drag") << 2 << QStringLiteral("File") << QString()
-            << QString()
+            << QStringLiteral("nautilus-files.drag") << 2 << QStringLiteral("File")
             << QStringLiteral(
                    "/home/user/Documents/report 2024.pdf\r\n/home/user/Pictures/holiday.jpg\r\n");
     }
-    void recordedDrags()
+    void otherDrags()
     {
         QFETCH(QString, file);
         const auto mime = loadDrag(file);
         const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
         QTEST(item.ItemType, "type");
         QTEST(item.Title, "title");
-        QTEST(item.ItemURL, "itemURL");
-        QTEST(item.SourceURL, "sourceURL");
+        QCOMPARE(item.SourceURL, QString());
         QFETCH(QString, contentHas);
         QVERIFY2(QString::fromUtf8(item.Content).contains(contentHas), item.Content.constData());
     }
 
-    void htmlOnlyDragKeepsItsText()
+    // The page address comes from every format that carries it; the renderer's origin is not
+    // the page.
+    void pageAddress_data()
     {
-        // A source that offers text/html and nothing else must not drop as an empty item.
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("href");
+        const QString page = QStringLiteral("http://h.org/blog/post.html");
+        const QString text = page + QStringLiteral("\nPost title");
+        QTest::newRow("Firefox page address (UTF-16)")
+            << QStringLiteral("text/x-moz-url-priv")
+            << QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2) << page
+            << QStringLiteral("http://h.org/blog/next.html");
+        QTest::newRow("Chromium page address")
+            << QStringLiteral("chromium/x-source-url") << page.toUtf8() << page
+            << QStringLiteral("http://h.org/blog/next.html");
+        QTest::newRow("Chromium renderer origin is not the page")
+            << QStringLiteral("chromium/x-renderer-taint") << QByteArray("http://h.org")
+            << QString() << QStringLiteral("next.html");
+    }
+    void pageAddress()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, bytes);
         QMimeData mime;
-        mime.setHtml(QStringLiteral("<p>First <b>line</b></p><p>Second line</p>"));
+        mime.setHtml(QStringLiteral("<p>See <a href=\"next.html\">the next post</a></p>"));
+        mime.setText(QStringLiteral("See the next post"));
+        mime.setData(format, bytes);
         const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
         QCOMPARE(item.ItemType, 3);
-        const QString content = QString::fromUtf8(item.Content);
-        QVERIFY2(content.contains(QStringLiteral("First line")), item.Content.constData());
-        QVERIFY2(content.contains(QStringLiteral("Second line")), item.Content.constData());
+        QTEST(item.SourceURL, "source");
+        QFETCH(QString, href);
+        QVERIFY2(QString::fromUtf8(item.Content)
+                     .contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
+                 item.Content.constData());
+    }
+
+    void activeContentRemoved_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("script element with markup inside")
+            << QStringLiteral("<p>a<script>if (x<y) alert('</p>')</script>b</p>")
+            << QStringLiteral("<p>ab</p>");
+        QTest::newRow("upper case, attributes, unclosed")
+            << QStringLiteral("x<SCRIPT type=\"text/javascript\">steal()") << QStringLiteral("x");
+        QTest::newRow("event attributes, quoted and not")
+            << QStringLiteral("<img src=\"a.png\" onerror=\"go()\" alt=x ONLOAD=go()>")
+            << QStringLiteral("<img src=\"a.png\" alt=x>");
+        QTest::newRow("script addresses, disguised")
+            << QStringLiteral("<a href=\" jav&#x61;script:go()\">x</a><a href='vbscript:x'>y</a>"
+                              "<a href=\"http://h.org/javascript:\">z</a>")
+            << QStringLiteral("<a>x</a><a>y</a><a href=\"http://h.org/javascript:\">z</a>");
+        QTest::newRow("frames, objects, embeds, base and meta")
+            << QStringLiteral("<iframe src=\"e.html\">no</iframe><object data=\"f\"><p>fb</p>"
+                              "</object><embed src=\"g\"><base href=\"http://evil/\">"
+                              "<meta http-equiv=\"refresh\" content=\"0\">ok")
+            << QStringLiteral("ok");
+        QTest::newRow("everything else as written")
+            << QStringLiteral("<!--StartFragment--><P\r\nclass=x>a < b &amp; c</P>"
+                              "<table border=1><tr><td>1</td></tr></table><!--EndFragment-->")
+            << QStringLiteral("<!--StartFragment--><P\r\nclass=x>a < b &amp; c</P>"
+                              "<table border=1><tr><td>1</td></tr></table><!--EndFragment-->");
+    }
+    void activeContentRemoved()
+    {
+        QFETCH(QString, html);
+        QTEST(uFunc_SafeHTML::RemoveActiveContent(html), "safe");
+    }
+
+    void dropRemovesActiveContent()
+    {
+        QMimeData mime;
+        mime.setHtml(QStringLiteral("<p onclick=\"x()\">Hi<script>x()</script> <b>there</b></p>"));
+        mime.setText(QStringLiteral("Hi there"));
+        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, 3);
+        QCOMPARE(QString::fromUtf8(item.Content),
+                 QStringLiteral("<HTML><HEAD></HEAD><BODY><p>Hi <b>there</b></p></BODY></HTML>"));
+    }
+
+    // Titles and previews show characters, never references.
+    void titlesReadAsText_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("preview");
+        QTest::newRow("plain text made into DIV lines")
+            << 0 << QStringLiteral("Caf\u00e9 cr\u00e8me \u2026 \u20ac x < y & z")
+            << QStringLiteral("Caf\u00e9 cr\u00e8me \u2026 \u20ac x < y & z");
+        QTest::newRow("clipboard HTML: named, numeric, hexadecimal, Windows-1252 numbers")
+            << 1 << QStringLiteral("Caf\u00e9 cr\u00e8me \u03b1 \u2192 \u2026 \u20ac &bogus; &amp;")
+            << QStringLiteral("Caf\u00e9 cr\u00e8me \u03b1 \u2192 \u2026 \u20ac &bogus; &amp;");
+        QTest::newRow("counted in characters, not in references or bytes")
+            << 2 << QString(45, QChar(0xE9)) + QStringLiteral("\u00e9...")
+            << QString(60, QChar(0xE9));
+    }
+    void titlesReadAsText()
+    {
+        QFETCH(int, which);
+        TDropInputs in;
+        switch (which) {
+        case 0:
+            in.Text.UnicodeText = QStringLiteral("Caf\u00e9 cr\u00e8me \u2026 \u20ac x < y & z");
+            break;
+        case 1:
+            in = clipboardHtml(makeClipboard(
+                "<!--StartFragment-->",
+                "Caf&#233; cr&egrave;me &alpha; &#x2192; &#133; &#128; &bogus; &amp;amp;",
+                "<!--EndFragment-->"));
+            break;
+        default:
+            in = clipboardHtml(makeClipboard("<!--StartFragment-->",
+                                             "<p>" + QString(60, QChar(0xE9)).toUtf8() + "</p>",
+                                             "<!--EndFragment-->"));
+            break;
+        }
+        const DroppedItem item = ConvertDrop(in);
+        QCOMPARE(item.ItemType, 3);
+        QTEST(item.Title, "title");
+        QTEST(item.PreviewText, "preview");
+    }
+
+    void referencesDecoded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("decoded");
+        QTest::newRow("named of every group")
+            << QStringLiteral("&eacute;&Omega;&hearts;&rArr;&hellip;&nbsp;&lt;&amp;")
+            << QStringLiteral("\u00e9\u03a9\u2665\u21d2\u2026\u00a0<&");
+        QTest::newRow("numeric, Windows-1252 range, astral")
+            << QStringLiteral("&#233;&#xE9;&#150;&#x80;&#128512;")
+            << QStringLiteral("\u00e9\u00e9\u2013\u20ac") + QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("unknown, unterminated, case matters")
+            << QStringLiteral("&nosuch; &eacute &EACUTE; & x")
+            << QStringLiteral("&nosuch; &eacute &EACUTE; & x");
+        QTest::newRow("one pass only")
+            << QStringLiteral("&amp;eacute;") << QStringLiteral("&eacute;");
+    }
+    void referencesDecoded()
+    {
+        QFETCH(QString, text);
+        QTEST(uFunc_DropText::DecodeReferences(text), "decoded");
+    }
+
+    void htmlOnlyDragKeepsItsText()
+    {
+        // A source that offers text/html and nothing else: the HTML, and a text form made of it.
+        QMimeData mime;
+        mime.setHtml(QStringLiteral("<p>First <b>line</b> &amp; caf&eacute;</p>"));
+        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, 3);
+        QCOMPARE(QString::fromUtf8(item.Content),
+                 QStringLiteral("<HTML><HEAD></HEAD><BODY><p>First <b>line</b> &amp; "
+                                "caf&eacute;</p></BODY></HTML>"));
+        QCOMPARE(item.Title, QStringLiteral("First line & caf\u00e9"));
     }
 
     void windowsClipboardFormats()

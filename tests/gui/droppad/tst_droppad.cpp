@@ -241,7 +241,7 @@ private Q_SLOTS:
             // Sources that offer clipboard HTML with rich text have it taken as the content.
             mime.setData(QStringLiteral("text/rtf"), "{\\rtf1 Hello \\b world\\b0}");
         } else if (kind == QLatin1String("link")) {
-            mime.setData(QStringLiteral("text/x-moz-url"),
+            mime.setData(QStringLiteral("_NETSCAPE_URL"),
                          "http://example.org/a/page.html\nExample page");
         } else {
             QFile f(dropped);
@@ -315,7 +315,7 @@ private Q_SLOTS:
             QVERIFY(QDir(pad.paths.DropFolder).removeRecursively());
             QFile blocker(pad.app + QStringLiteral("DropData"));
             QVERIFY(blocker.open(QIODevice::WriteOnly));
-            mime.setData(QStringLiteral("text/x-moz-url"), "http://example.org/\nx");
+            mime.setData(QStringLiteral("_NETSCAPE_URL"), "http://example.org/\nx");
         }
         pad.drop(mime);
         QCOMPARE(pad.beeps, 1); // the picture and the beep come before the conversion
@@ -330,7 +330,7 @@ private Q_SLOTS:
             QVERIFY(pad.packages().isEmpty());
             // Still working: the next drop is written.
             QMimeData link;
-            link.setData(QStringLiteral("text/x-moz-url"), "http://example.org/\nx");
+            link.setData(QStringLiteral("_NETSCAPE_URL"), "http://example.org/\nx");
             pad.drop(link);
             QCOMPARE(pad.packages().size(), 1);
             QCOMPARE(pad.errors.size(), 1);

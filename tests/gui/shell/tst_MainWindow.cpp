@@ -630,7 +630,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
     const QList<TMarletItem> rows = store().WorkPadItems(true);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[2].ItemType, int(TItemType::HTML));
-    QVERIFY(rows[2].HTMLContent.contains(QStringLiteral("Dropped words")));
+    QVERIFY(rows[2].HTMLContent.contains(QStringLiteral("<p>Dropped <b>words</b></p>")));
     QCOMPARE(rows[2].LibraryID, -1);
     QCOMPARE(rows[2].IsModified, 1);
     QCOMPARE(rows[3].Title, QStringLiteral("three"));
