@@ -498,8 +498,12 @@ void Tfrm_MRTPublisherWizard::Discover()
 
     if (found.Code == 0) {
         m_discoveredBlogID.clear();
-        cxlbl_RSD->setText(tr("Unable to discover Blog information.") + kCRLF + kCRLF +
-                           tr("Proceed to Manual Setup."));
+        // Say why, so the user knows whether to fix the address or set up by hand.
+        cxlbl_RSD->setText(found.Attempted ? found.StatusText
+                                           : tr("Unable to discover Blog information.") + kCRLF +
+                                                 kCRLF + tr("Proceed to Manual Setup."));
+        // Nothing was found, so nothing speaks for another port than the default.
+        cxte_ServerPort->setText(QStringLiteral("80"));
         m_nextPage = PageNone;
         return;
     }

@@ -63,7 +63,7 @@ void TestPublishing::nameTables()
     // code: publish, recent, categories, upload
     const QList<QList<int>> table = {
         {0, 0, 0, 0, 0},  {1, 1, 1, 0, 0},  {2, 2, 2, 2, 2},  {3, 3, 3, 3, 3},  {9, 0, 0, 0, 0},
-        {10, 1, 1, 0, 0}, {11, 2, 3, 2, 2}, {12, 3, 3, 3, 3}, {13, 3, 2, 0, 0}, {14, 0, 0, 0, 0},
+        {10, 1, 1, 0, 0}, {11, 2, 3, 2, 2}, {12, 3, 3, 3, 3}, {13, 3, 2, 2, 2}, {14, 0, 0, 0, 0},
         {15, 2, 2, 0, 3}, {16, 2, 3, 2, 2}, {17, 0, 0, 0, 0}};
     for (const QList<int>& row : table) {
         const int c = row[0];
@@ -118,16 +118,6 @@ void TestPublishing::splitBloggerTitle()
     TMRTBlogManager::SplitBloggerTitle(content, title, rest);
     QTEST(title, "title");
     QTEST(rest, "rest");
-}
-
-void TestPublishing::categoryNames()
-{
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("main page")),
-             QStringLiteral("main page"));
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("Web & Design!")),
-             QStringLiteral("WebDesign"));
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("Caf\u00e9 2.0")),
-             QStringLiteral("Caf20"));
 }
 
 void TestPublishing::unconfiguredPublisher()

@@ -261,8 +261,11 @@ private Q_SLOTS:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         const QString status = label(&wizard, "cxlbl_RSD")->text();
         if (server.isEmpty()) {
-            QCOMPARE(status, QStringLiteral("Unable to discover Blog information.") + kCRLF +
-                                 kCRLF + QStringLiteral("Proceed to Manual Setup."));
+            QVERIFY2(status.startsWith(QStringLiteral("Unable to discover Blog information.") +
+                                       kCRLF + kCRLF) &&
+                          status.endsWith(kCRLF + kCRLF +
+                                          QStringLiteral("Proceed to Manual Setup.")),
+                      qPrintable(status));
             return;
         }
         QCOMPARE(edit(&wizard, "cxte_Host")->text(), http.baseAddress().mid(7));
@@ -320,9 +323,12 @@ private Q_SLOTS:
         edit(&wizard, "cxte_RSDURL")->setText(address);
         clickNext(wizard);
         QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
-        QCOMPARE(label(&wizard, "cxlbl_RSD")->text(),
-                 QStringLiteral("Unable to discover Blog information.") + kCRLF + kCRLF +
-                     QStringLiteral("Proceed to Manual Setup."));
+        // The status says why: the page did not answer.
+        const QString status = label(&wizard, "cxlbl_RSD")->text();
+        QVERIFY2(status.startsWith(QStringLiteral("Unable to discover Blog information.") + kCRLF +
+                                   kCRLF + QStringLiteral("The page did not answer: ")),
+                 qPrintable(status));
+        QVERIFY(status.endsWith(QStringLiteral("Proceed to Manual Setup.")));
         QVERIFY(wizard.isEnabled());
         QVERIFY(messagesOf(MessageKind::Error).isEmpty());
     }
