@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -9,7 +10,6 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -125,8 +125,7 @@ void TTestHttpServer::stream(QTcpSocket* socket, const TAnswer& answer)
     auto sent = std::make_shared<qint64>(answer.bytes.size());
     QPointer<QTcpSocket> guard(socket);
     auto more = [guard, answer, sent]() {
-        if (!guard || guard->state() != QAbstractSocket::ConnectedState ||
-            *sent >= answer.maxBytes)
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState || *sent >= answer.maxBytes)
             return;
         // Never more than a little queued, so memory follows what the peer reads.
         if (guard->bytesToWrite() > 4 * answer.filler.size() + 65536)

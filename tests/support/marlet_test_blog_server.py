@@ -195,7 +195,8 @@ class Blog:
     def wp_getPosts(self, blog_id, user, password, filter=None, fields=None):
         check(user, password)
         filter = filter or {}
-        posts = list(reversed([p for p in state["posts"] if p["postid"] not in state["deleted"]]))
+        posts = [p for p in state["posts"] if p["postid"] not in state["deleted"]]
+        posts.sort(key=lambda p: (p.get("dateCreated", p["date"]), int(p["postid"])), reverse=True)
         offset, number = int(filter.get("offset", 0)), int(filter.get("number", 10))
         out = []
         for p in posts[offset:offset + number]:

@@ -16,11 +16,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -212,9 +212,9 @@ TXmlRpcValue fromJson(const QJsonValue& j, const std::optional<QString>& passwor
     case QJsonValue::String:
         if (j.toString() == kPasswordPlaceholder) {
             if (!password)
-                throw cli::EUsage(QStringLiteral(
-                    "the parameter {{password}} needs --password-file FILE or "
-                    "MARLET_BLOG_PASSWORD"));
+                throw cli::EUsage(
+                    QStringLiteral("the parameter {{password}} needs --password-file FILE or "
+                                   "MARLET_BLOG_PASSWORD"));
             return TXmlRpcValue::fromString(*password);
         }
         return TXmlRpcValue::fromString(j.toString());
@@ -410,9 +410,8 @@ QJsonObject draftJson(const TMRTPostDraft& p)
                        {QStringLiteral("tags"), p.tags},
                        {QStringLiteral("excerpt"), p.excerpt},
                        {QStringLiteral("slug"), p.slug},
-                       {QStringLiteral("date"), p.date.isValid()
-                                                    ? p.date.toUTC().toString(Qt::ISODate)
-                                                    : QString()},
+                       {QStringLiteral("date"),
+                        p.date.isValid() ? p.date.toUTC().toString(Qt::ISODate) : QString()},
                        {QStringLiteral("published"), p.publish}};
 }
 
@@ -435,15 +434,15 @@ int blogPublish(cli::Context& ctx, cli::Args& args)
         QString::fromUtf8(cli::readFileBytes(args.requiredOption(QStringLiteral("content"))));
     post.publish = !args.flag(QStringLiteral("draft"));
     readDraftOptions(args, post);
-    post.content = resolveImages(post.content, args.option(QStringLiteral("image-folder"), QString()));
+    post.content =
+        resolveImages(post.content, args.option(QStringLiteral("image-folder"), QString()));
     args.finish();
     const QString postID = b->manager->SendPost(post, stepPrinter());
-    cli::printJson(QJsonObject{
-        {QStringLiteral("postid"), postID},
-        {QStringLiteral("published"), post.publish},
-        {QStringLiteral("message"), (post.publish ? QStringLiteral("Content Published to PostID ")
-                                                  : QStringLiteral("Draft saved as PostID ")) +
-                                        postID}});
+    const QString message = post.publish ? QStringLiteral("Content Published to PostID ") + postID
+                                         : QStringLiteral("Draft saved as PostID ") + postID;
+    cli::printJson(QJsonObject{{QStringLiteral("postid"), postID},
+                               {QStringLiteral("published"), post.publish},
+                               {QStringLiteral("message"), message}});
     return 0;
 }
 
@@ -473,7 +472,8 @@ int blogEdit(cli::Context& ctx, cli::Args& args)
     if (content)
         post.content = QString::fromUtf8(cli::readFileBytes(*content));
     readDraftOptions(args, post);
-    post.content = resolveImages(post.content, args.option(QStringLiteral("image-folder"), QString()));
+    post.content =
+        resolveImages(post.content, args.option(QStringLiteral("image-folder"), QString()));
     if (draft || publish)
         post.publish = publish;
     args.finish();
@@ -512,8 +512,8 @@ int blogCategoriesAdd(cli::Context& ctx, cli::Args& args)
             "this publisher's interface has no call for new categories; name the category with "
             "--category when publishing"));
     const QString id = b->manager->WpNewCategory(b->manager->BlogID, name.trimmed());
-    cli::printJson(QJsonObject{{QStringLiteral("categoryId"), id},
-                               {QStringLiteral("name"), name.trimmed()}});
+    cli::printJson(
+        QJsonObject{{QStringLiteral("categoryId"), id}, {QStringLiteral("name"), name.trimmed()}});
     return id.isEmpty() ? 1 : 0;
 }
 

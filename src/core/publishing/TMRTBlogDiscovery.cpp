@@ -1,11 +1,11 @@
 #include "TMRTBlogDiscovery.h"
 
+#include "EMarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTBlogServices.h"
 #include "TMRTPageFetcher.h"
 #include "TnvURLInfo.h"
 #include "UnitFunc_nvURLFuncs.h"
-#include "EMarletError.h"
 #include "uFunc_HtmlEntities.h"
 #include "ufunc_HTML.h"
 
@@ -168,7 +168,8 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
                         linkFound = true;
                         // A relative link is taken relative to the page it came from.
                         const QString rsdAddress =
-                            QUrl(address).resolved(QUrl(uFunc_HtmlEntities::DecodeCharacterReferences(href)))
+                            QUrl(address)
+                                .resolved(QUrl(uFunc_HtmlEntities::DecodeCharacterReferences(href)))
                                 .toString();
                         const TRsdEntry rsd = ReadRsd(fetcher.Get(rsdAddress));
                         const QString scheme = QUrl(rsd.ApiLink).scheme().toLower();

@@ -36,11 +36,7 @@ public:
     bool isCancelled() const { return m_cancel->isCancelled(); }
 
     // The value the work returned (after succeeded()).
-    template <typename T>
-    T result() const
-    {
-        return std::any_cast<T>(m_result);
-    }
+    template <typename T> T result() const { return std::any_cast<T>(m_result); }
     QString errorText() const { return m_error; }
 
     // For the work, from its thread: shows a step and how far it is (bytes; 0, 0 when unknown).

@@ -5,8 +5,8 @@
 
 #include <QBuffer>
 #include <QDeadlineTimer>
-#include <QMutexLocker>
 #include <QEventLoop>
+#include <QMutexLocker>
 #include <QSslSocket>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -22,6 +22,7 @@ constexpr qint64 kSendChunk = 256 * 1024;
 constexpr qint64 kMaxQueued = 1024 * 1024;
 // A chunk-size line is a hex number with optional extensions; nothing honest needs more.
 constexpr qsizetype kMaxChunkLine = 4096;
+constexpr qint64 kReserveFrom = 1024 * 1024;
 
 struct THttpAnswer
 {
@@ -99,6 +100,10 @@ private:
     {
         if (m_answer.body.size() + n > m_maxBody)
             tooLarge();
+        // A large answer gets its whole allowance at once: untouched pages cost no memory, and
+        // growing by copies would hold old and new blocks together, well past the limit.
+        if (m_answer.body.size() + n > kReserveFrom && m_answer.body.capacity() < m_maxBody)
+            m_answer.body.reserve(m_maxBody);
         m_answer.body.append(m_buffer.constData(), n);
         m_buffer.remove(0, n);
     }
@@ -371,16 +376,16 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
     });
     QObject::connect(socket.get(), &QSslSocket::bytesWritten, &loop, [&]() { pump(); });
     QObject::connect(socket.get(), &QSslSocket::readyRead, &loop, readMore);
-    QObject::connect(
-        socket.get(), &QSslSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
-            if (finished)
-                return;
-            if (error == QAbstractSocket::RemoteHostClosedError) {
-                closed();
-                return;
-            }
-            stop(socket->errorString());
-        });
+    QObject::connect(socket.get(), &QSslSocket::errorOccurred, &loop,
+                     [&](QAbstractSocket::SocketError error) {
+                         if (finished)
+                             return;
+                         if (error == QAbstractSocket::RemoteHostClosedError) {
+                             closed();
+                             return;
+                         }
+                         stop(socket->errorString());
+                     });
     QObject::connect(socket.get(), &QSslSocket::disconnected, &loop, closed);
     if (limits.cancel) {
         limits.cancel->attach(&loop, [&]() {
@@ -493,7 +498,8 @@ QByteArray postUntil(const QString& address, QIODevice& body, qint64 size,
     bool redirected = false;
     while (true) {
         body.seek(start);
-        const THttpAnswer answer = exchange(url, requestHead(url, size), body, size, limits, progress);
+        const THttpAnswer answer =
+            exchange(url, requestHead(url, size), body, size, limits, progress);
         if (answer.status >= 200 && answer.status < 300)
             return answer.body;
         if (answer.status >= 300 && answer.status < 400 && !answer.location.isEmpty()) {
@@ -524,7 +530,6 @@ TCallLimits limitsOf(int timeoutSeconds, qint64 maxAnswerBytes, const TXmlRpcCan
 
 } // namespace
 
-
 QString address(const QString& host, int port, const QString& endPoint)
 {
     if (port == 443)
@@ -545,8 +550,7 @@ QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeou
 TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request,
                   const TXmlRpcProgress& progress, const TXmlRpcCancelToken& cancel)
 {
-    const TCallLimits limits =
-        limitsOf(endpoint.timeoutSeconds, endpoint.maxAnswerBytes, cancel);
+    const TCallLimits limits = limitsOf(endpoint.timeoutSeconds, endpoint.maxAnswerBytes, cancel);
     const QString where = address(endpoint.host, endpoint.port, endpoint.endPoint);
     QByteArray answer;
     if (request.hasFileContent()) {

@@ -180,7 +180,8 @@ public:
     {
         if (tag == TTag::Struct || tag == TTag::Array) {
             if (m_containers.size() >= TXmlRpcReader::kMaxDepth)
-                throw EMarletError(QStringLiteral("The blog server's answer is nested too deeply."));
+                throw EMarletError(
+                    QStringLiteral("The blog server's answer is nested too deeply."));
             m_containers.append(tag == TTag::Struct ? TXmlRpcValue::makeStruct()
                                                     : TXmlRpcValue::makeArray());
             m_nameDepth.append(m_names.size());

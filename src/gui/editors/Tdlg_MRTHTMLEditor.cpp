@@ -321,17 +321,18 @@ void Tdlg_MRTHTMLEditor::createActions()
         m_actions.value(QStringLiteral("act_BlogPost"))
             ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
     });
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoryAdded, this, [this](const QString& name) {
-        QStringList names, ticked = m_categories->tickedCaptions();
-        for (int i = 0; i < m_categories->entryCount(); ++i)
-            names << m_categories->caption(i);
-        if (!names.contains(name))
-            names << name;
-        ticked << name;
-        m_categories->setCaptions(names);
-        for (int i = 0; i < names.size(); ++i)
-            m_categories->setTicked(i, ticked.contains(names[i]));
-    });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoryAdded, this,
+            [this](const QString& name) {
+                QStringList names, ticked = m_categories->tickedCaptions();
+                for (int i = 0; i < m_categories->entryCount(); ++i)
+                    names << m_categories->caption(i);
+                if (!names.contains(name))
+                    names << name;
+                ticked << name;
+                m_categories->setCaptions(names);
+                for (int i = 0; i < names.size(); ++i)
+                    m_categories->setTicked(i, ticked.contains(names[i]));
+            });
     connect(addAction(QStringLiteral("act_UploadFile"), QStringLiteral("Upload File...")),
             &QAction::triggered, this, [this] {
                 if (!m_blog)
@@ -676,8 +677,8 @@ bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID
     m_publishPanel->LoadPost(post);
     title = post.title;
     html = post.content;
-    const bool saved = runEntry(QStringLiteral("Blog Post - "), QStringLiteral("Save to Library"),
-                                title, html);
+    const bool saved =
+        runEntry(QStringLiteral("Blog Post - "), QStringLiteral("Save to Library"), title, html);
     m_publishPanel->Clear();
     m_categories->setCaptions({});
     return saved;

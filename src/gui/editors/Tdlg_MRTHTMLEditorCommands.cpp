@@ -1,6 +1,6 @@
 // File, table, spelling and publishing commands of the HTML editor.
-#include "Tfrm_MRTPublishPanel.h"
 #include "Tdlg_MRTHTMLEditor.h"
+#include "Tfrm_MRTPublishPanel.h"
 
 #include "EMarletError.h"
 #include "TMRTBlogManager.h"

@@ -16,9 +16,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
@@ -68,8 +68,7 @@ void Tfrm_MRTBlogManager::build()
         new QAction(QIcon::fromTheme(QStringLiteral("view-refresh")), tr("Refresh"), this);
     act_BlogRefreshList->setObjectName(QStringLiteral("act_BlogRefreshList"));
     ufunc_MRTGui::SetActionHint(act_BlogRefreshList, tr("Refresh"));
-    act_BlogOpen =
-        new QAction(QIcon::fromTheme(QStringLiteral("document-open")), tr("Open"), this);
+    act_BlogOpen = new QAction(QIcon::fromTheme(QStringLiteral("document-open")), tr("Open"), this);
     act_BlogOpen->setObjectName(QStringLiteral("act_BlogOpen"));
     ufunc_MRTGui::SetActionHint(act_BlogOpen, tr("Open the post in the editor"));
     act_BlogOlderPosts =
@@ -183,8 +182,8 @@ void Tfrm_MRTBlogManager::build()
     m_pageLabel->setContentsMargins(4, 0, 4, 0);
     m_toolBar->addWidget(m_pageLabel);
     m_toolBar->addAction(act_BlogOlderPosts);
-    m_toolBar->addWidget(new QLabel(QLatin1Char(' ') + tr("Max Count") + QLatin1Char(' '),
-                                    m_toolBar));
+    m_toolBar->addWidget(
+        new QLabel(QLatin1Char(' ') + tr("Max Count") + QLatin1Char(' '), m_toolBar));
     m_toolBar->addWidget(dxBarSpinEdit_BLogItemCount);
     m_toolBar->addSeparator();
     m_toolBar->addAction(act_BlogDelete);
@@ -284,9 +283,8 @@ void Tfrm_MRTBlogManager::updateActions()
     act_BlogConfigure->setEnabled(idle);
     dxBarCombo_Publishers->setEnabled(idle);
     if (hasRows || m_offset > 0)
-        m_pageLabel->setText(tr("Posts %1-%2")
-                                 .arg(m_offset + 1)
-                                 .arg(m_offset + cds_CurrentBlogList->rowCount()));
+        m_pageLabel->setText(
+            tr("Posts %1-%2").arg(m_offset + 1).arg(m_offset + cds_CurrentBlogList->rowCount()));
     else
         m_pageLabel->clear();
 }
@@ -350,9 +348,9 @@ void Tfrm_MRTBlogManager::appendPost(const Tmt_GetPostTitle& post)
 {
     auto* id = new QStandardItem(post.postid.left(kPostIDLength));
     id->setData(post.postid.left(kPostIDLength), kSortRole);
-    auto* when = new QStandardItem(post.dateCreated.isValid()
-                                       ? post.dateCreated.toString(QStringLiteral("MM/dd/yyyy h:mm AP"))
-                                       : QString());
+    auto* when = new QStandardItem(
+        post.dateCreated.isValid() ? post.dateCreated.toString(QStringLiteral("MM/dd/yyyy h:mm AP"))
+                                   : QString());
     when->setData(post.dateCreated, kSortRole);
     auto* status = new QStandardItem(post.status);
     status->setData(post.dateCreated, kSortRole);

@@ -128,10 +128,10 @@ bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
     auto* job = new TMRTBlogJob(
         *m_blog, post.postid.isEmpty() ? tr("Publishing...") : tr("Updating..."),
         [post](TMRTBlogManager& blog, TMRTBlogJob& job) {
-            return std::any(blog.SendPost(post, [&job](const QString& step, qint64 done,
-                                                       qint64 total) {
-                job.reportProgress(step, done, total);
-            }));
+            return std::any(
+                blog.SendPost(post, [&job](const QString& step, qint64 done, qint64 total) {
+                    job.reportProgress(step, done, total);
+                }));
         },
         this);
     m_job = job;

@@ -37,8 +37,8 @@ public:
     void setTags(const QString& tags);
 
     // The post as it would be sent: the panel's fields around the given text.
-    TMRTPostDraft draft(const QString& title, const QString& content,
-                        const QStringList& categories, bool publish) const;
+    TMRTPostDraft draft(const QString& title, const QString& content, const QStringList& categories,
+                        bool publish) const;
     // Publishes (or saves as a draft) on the given publisher, as a job. Messages as the editor
     // has always shown them; false when nothing was started.
     bool Send(const QString& title, const QString& content, const QStringList& categories,

@@ -19,8 +19,9 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Caf\u00e9 \u2014 na\u00efve \u201cquotes\u201d \u65e5\u672c\u8a9e "
-                                      "\U0001F600");
+const QString kTitle =
+    QStringLiteral("Caf\u00e9 \u2014 na\u00efve \u201cquotes\u201d \u65e5\u672c\u8a9e "
+                   "\U0001F600");
 
 TPublisherRecord publisherOf(const QString& hostWithPort, int api)
 {
@@ -143,11 +144,14 @@ void TestPublishing::newRequestsOnTheWire()
         return r.toBytes();
     }();
     const QList<QByteArray> members = {
-        "<name>categories</name>", "<value><string>Web &amp; Design</string></value>",
+        "<name>categories</name>",
+        "<value><string>Web &amp; Design</string></value>",
         "<name>title</name>",
         QStringLiteral("<value><string>Caf\u00e9 \u2014 A&amp;B</string></value>").toUtf8(),
-        "<name>description</name>", "<value><string>&lt;p&gt;x&lt;/p&gt;</string></value>",
-        "<name>mt_keywords</name>", "<value><string>a, b</string></value>",
+        "<name>description</name>",
+        "<value><string>&lt;p&gt;x&lt;/p&gt;</string></value>",
+        "<name>mt_keywords</name>",
+        "<value><string>a, b</string></value>",
         "<name>dateCreated</name>",
         "<name>date_created_gmt</name>",
         "<value><dateTime.iso8601>20300601T12:00:00</dateTime.iso8601></value>"};
@@ -173,9 +177,10 @@ void TestPublishing::newRequestsOnTheWire()
              QStringLiteral("9"));
     const QByteArray sent = server.requests().last();
     QVERIFY(sent.contains("<methodName>wp.newCategory</methodName>"));
-    QVERIFY(sent.contains(QStringLiteral("<name>name</name>\r\n      <value><string>Caf\u00e9 &amp; "
-                                         "Bar</string></value>")
-                              .toUtf8()));
+    QVERIFY(
+        sent.contains(QStringLiteral("<name>name</name>\r\n      <value><string>Caf\u00e9 &amp; "
+                                     "Bar</string></value>")
+                          .toUtf8()));
 }
 
 void TestPublishing::localPicturesUploadedOnce()
@@ -339,10 +344,12 @@ void TestPublishing::jobKeepsCallerResponsive()
     // The server answers after a while; the caller's timer keeps firing meanwhile.
     TTestHttpServer server;
     QVERIFY(server.listen());
-    server.addStream("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 115\r\n\r\n",
-                     "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>late"
-                     "</string></value></param></params></methodResponse>",
-                     400, 115 + 80);
+    const QByteArray body = "<?xml version=\"1.0\"?><methodResponse><params><param><value>"
+                            "<string>late</string></value></param></params></methodResponse>";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                            QByteArray::number(body.size()) + "\r\n\r\n";
+    // The headers at once, the body after half a second.
+    server.addStream(head, body, 500, head.size() + body.size());
     TMRTBlogManager source;
     source.LoadPublisher(publisherOf(QStringLiteral("127.0.0.1:%1").arg(server.port()), 2));
     TMRTBlogJob job(source, QStringLiteral("Slow"), [](TMRTBlogManager& blog, TMRTBlogJob&) {
@@ -388,13 +395,11 @@ void TestPublishing::jobCancelClosesConnection()
         draft.content += QStringLiteral("<img src=\"%1\">").arg(file);
     }
     source.PictureCacheFile = dir.filePath(QStringLiteral("uploads.json"));
-    TMRTBlogJob job(source, QStringLiteral("Publishing"),
-                    [draft](TMRTBlogManager& blog, TMRTBlogJob& job) {
-                        return std::any(blog.SendPost(draft, [&](const QString& s, qint64 d,
-                                                                 qint64 t) {
-                            job.reportProgress(s, d, t);
-                        }));
-                    });
+    TMRTBlogJob job(
+        source, QStringLiteral("Publishing"), [draft](TMRTBlogManager& blog, TMRTBlogJob& job) {
+            return std::any(blog.SendPost(
+                draft, [&](const QString& s, qint64 d, qint64 t) { job.reportProgress(s, d, t); }));
+        });
     QSignalSpy progress(&job, &TMRTBlogJob::progress);
     QSignalSpy cancelled(&job, &TMRTBlogJob::cancelled);
     QSignalSpy finished(&job, &TMRTBlogJob::finished);

@@ -260,20 +260,23 @@ void TestPublishing::hostileServers_data()
     QTest::newRow("endless body") << "stream" << QByteArray("HTTP/1.1 200 OK\r\n\r\n") << filler
                                   << 0 << tooLarge;
     QTest::newRow("endless headers")
-        << "stream" << QByteArray("HTTP/1.1 200 OK\r\n") << QByteArray("X-Filler: abc\r\n") << 0
+        << "stream" << QByteArray("HTTP/1.1 200 OK\r\n")
+        << QByteArray("X-Filler: abc\r\n").repeated(1000) << 0
         << QStringLiteral("The blog server's answer headers are longer than 64 KB.");
     QTest::newRow("huge length") << "stream"
-                                 << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n")
+                                 << QByteArray(
+                                        "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n")
                                  << filler << 0 << tooLarge;
     QTest::newRow("huge chunk") << "stream" << chunked + "40000000\r\n" << filler << 0 << tooLarge;
     QTest::newRow("chunk size overflowing 64 bits")
-        << "respond" << chunked + "7fffffffffffffff\r\nabc\r\n0\r\n\r\n" << QByteArray() << 0
-        << malformed;
+        << "respond" << chunked + "7fffffffffffffff\r\nabc\r\n0\r\n\r\n"
+        << QByteArray() << 0 << malformed;
     QTest::newRow("chunk size just under overflow")
-        << "respond" << chunked + "7ffffffffffffff\r\nabc\r\n0\r\n\r\n" << QByteArray() << 0
-        << tooLarge;
+        << "respond" << chunked + "7ffffffffffffff\r\nabc\r\n0\r\n\r\n"
+        << QByteArray() << 0 << tooLarge;
     QTest::newRow("chunk without CR LF after its data")
-        << "respond" << chunked + "5\r\n<?xmlXX0\r\n\r\n" << QByteArray() << 0 << malformed;
+        << "respond" << chunked + "5\r\n<?xmlXX0\r\n\r\n"
+        << QByteArray() << 0 << malformed;
     QTest::newRow("endless chunk-size line")
         << "stream" << chunked << QByteArray(1024, '1') << 0 << malformed;
     QTest::newRow("non-HTTP answer, endless")

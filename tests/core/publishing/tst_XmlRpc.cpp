@@ -303,13 +303,16 @@ void TestPublishing::readErrors_data()
                decl +
                "<fault><value><struct><member><name>faultCode</name><value><string>4</string></"
                "value></member>"
-               "<member><name>faultString</name><value>x</value></member></struct></value></fault>" +
+               "<member><name>faultString</name><value>x</value></member></struct></value></"
+               "fault>" +
                end)
         << QStringLiteral("Item is not a integer type");
     QTest::newRow("fault without faultString")
-        << QByteArray(decl + "<fault><value><struct><member><name>faultCode</name><value><int>4</"
-                             "int></value></member>"
-                             "</struct></value></fault>" + end)
+        << QByteArray(decl +
+                      "<fault><value><struct><member><name>faultCode</name><value><int>4</"
+                      "int></value></member>"
+                      "</struct></value></fault>" +
+                      end)
         << QStringLiteral("Key [faultString] not found");
     QTest::newRow("int that is no number")
         << QByteArray(decl + "<params><param><value><int>abc</int></value></param></params>")
