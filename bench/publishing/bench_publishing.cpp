@@ -246,14 +246,12 @@ void BM_Publish100KB_Curl(benchmark::State& state)
     body.open();
     body.write(f.requestBytes);
     body.flush();
-    const QStringList args = {QStringLiteral("-s"),
-                              QStringLiteral("-o"),
-                              QStringLiteral("/dev/null"),
-                              QStringLiteral("-H"),
-                              QStringLiteral("Content-Type: text/xml"),
-                              QStringLiteral("--data-binary"),
-                              QLatin1Char('@') + body.fileName(),
-                              f.server.baseAddress() + QStringLiteral("/xmlrpc")};
+    const QStringList args = {
+        QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+        QStringLiteral("-H"), QStringLiteral("Content-Type: text/xml"),
+        // The same bytes: no 100-continue round trip of curl's own.
+        QStringLiteral("-H"), QStringLiteral("Expect:"), QStringLiteral("--data-binary"),
+        QLatin1Char('@') + body.fileName(), f.server.baseAddress() + QStringLiteral("/xmlrpc")};
     for (auto _ : state) {
         QProcess p;
         p.start(curl, args);

@@ -8,6 +8,7 @@
 #include "Tfrm_ContentStyle.h"
 #include "Tfrm_MRTBlogManager.h"
 #include "Tfrm_MRTConfigure.h"
+#include "Tfrm_MRTPublishPanel.h"
 #include "Tfrm_MRTSearch.h"
 #include "ufunc_MRTPublishingGui.h"
 
@@ -61,6 +62,22 @@ void InstallMarletWindows()
     };
     hooks.createBlogManagerPage = [](QWidget* mainWindow, QWidget* tabPage, TMarletStore&,
                                      TMRTBlogManager& blog) -> Tfrm_MRT_X_BaseEmbedForm* {
-        return new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
+        auto* page = new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
+        // An opened post goes to the editor, whose Publish then updates it; the row follows.
+        QObject::connect(page, &Tfrm_MRTBlogManager::postOpened, page,
+                         [page, mainWindow](const TMRTPostDraft& post, int publisherID) {
+                             Tdlg_MRTHTMLEditor& e = editor(mainWindow);
+                             const auto sent = QObject::connect(
+                                 e.publishPanel(), &Tfrm_MRTPublishPanel::postSent, page,
+                                 [page](const QString& id, const QString& title, bool published) {
+                                     page->UpdatePostRow(id, title,
+                                                         published ? QString()
+                                                                   : QStringLiteral("draft"));
+                                 });
+                             QString title, html;
+                             e.EditBlogPost(post, publisherID, title, html);
+                             QObject::disconnect(sent);
+                         });
+        return page;
     };
 }

@@ -344,6 +344,9 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
         }
     };
     auto start = [&]() {
+        // The head goes out with the body, without waiting for acknowledgements: a small
+        // separate segment would otherwise sit out the peer's delayed acknowledgement.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->write(head);
         pump();
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TMRTBlogJob.h"
 #include "TMRTBlogRecords.h"
 
 #include <QPointer>

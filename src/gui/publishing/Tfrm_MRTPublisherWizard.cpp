@@ -7,6 +7,7 @@
 #include "TMRTPageFetcher.h"
 #include "Tfrm_MRTJobProgress.h"
 #include "ufunc_MRTGui.h"
+#include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QComboBox>

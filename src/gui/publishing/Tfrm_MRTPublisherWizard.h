@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TMRTBlogJob.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
 
 #include "TMRTBlogRecords.h"
