@@ -71,10 +71,10 @@ struct TXmlRpcEndpoint
 //
 // Why a socket-level client and not QNetworkAccessManager: the request must reach servers byte
 // for byte as they have always received it (QNetworkAccessManager adds Accept-Encoding,
-// Accept-Language and User-Agent and picks its own header order), the answer limits are
-// checked on every read before anything is buffered, and a large upload streams from a
-// temporary file with cancel between pieces. Measured by bench_publishing (100 KB post to a
-// local server, 200 runs): MEASURE.
+// Accept-Language and User-Agent and picks its own header order), and the answer limits are
+// checked on every read before anything is kept. It is not faster: bench_publishing, 100 KB post
+// to the local blog server, 30 runs on a loaded 2-core machine: this client 29.5 ms per post,
+// QNetworkAccessManager 6.8 ms for the same bytes, curl 147 ms.
 namespace TXmlRpcClient {
 
 constexpr qint64 kMaxHeaderBytes = 64 * 1024;
