@@ -1,9 +1,20 @@
 // Reading a large metaWeblog.getRecentPosts answer (against Python's xmlrpc.client.loads on the
-// same bytes, measured in the same run) and the peak memory of uploading a 50 MB file.
+// same bytes, measured in the same run), the peak memory of uploading a 50 MB file, publishing a
+// 100 KB post to the local blog server (against curl and QNetworkAccessManager sending the same
+// request bytes in the same run), opening a 100 KB post once its answer arrived, and the time
+// and memory growth of calls to hostile servers with the default answer limit.
 #include "BenchMemory.h"
 #include "TMRTBlogManager.h"
 #include "TTestBlogServer.h"
+#include "TTestHttpServer.h"
+#include "TXmlRpcClient.h"
 #include "TXmlRpcReader.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardPaths>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -157,6 +168,231 @@ void BM_Upload50MB(benchmark::State& state)
     state.counters["peak_rss_per_file_size"] = double(peak) / double(size);
 }
 BENCHMARK(BM_Upload50MB)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- Publishing a 100 KB post -------------------------------------------------------------------
+
+QString postBody100KB()
+{
+    const QString para =
+        QStringLiteral("<p>Caf\u00e9 \u2014 na\u00efve \u201cquotes\u201d "
+                       "\u65e5\u672c\u8a9e and some plain words to fill it.</p>\n");
+    QString out;
+    while (out.toUtf8().size() < 100 * 1024)
+        out += para;
+    return out;
+}
+
+struct TPublishFixture
+{
+    TTestBlogServer server;
+    TMRTBlogManager blog;
+    TMRTPostDraft post;
+    QByteArray requestBytes;
+    bool ok = false;
+
+    TPublishFixture()
+    {
+        if (!server.start())
+            return;
+        TPublisherRecord p;
+        p.Host = server.hostWithPort();
+        p.EndPoint = QStringLiteral("/xmlrpc");
+        p.UName = QStringLiteral("alice");
+        p.PWD = QStringLiteral("secret");
+        p.BlogID = QStringLiteral("1");
+        p.SupportedAPI = 13;
+        blog.LoadPublisher(p);
+        post.title = QStringLiteral("Bench post");
+        post.content = postBody100KB();
+        TXmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
+        r.addString(p.BlogID);
+        r.addString(p.UName);
+        r.addString(p.PWD);
+        r.addParam(TMRTBlogManager::PostStruct(post));
+        r.addBoolean(true);
+        requestBytes = r.toBytes();
+        ok = true;
+    }
+};
+
+TPublishFixture& publishFixture()
+{
+    static TPublishFixture f;
+    return f;
+}
+
+void BM_Publish100KB_Marlet(benchmark::State& state)
+{
+    TPublishFixture& f = publishFixture();
+    if (!f.ok) {
+        state.SkipWithError("blog server did not start");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.blog.SendPost(f.post));
+    state.counters["request_KB"] = double(f.requestBytes.size()) / 1024.0;
+}
+BENCHMARK(BM_Publish100KB_Marlet)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_Publish100KB_Curl(benchmark::State& state)
+{
+    TPublishFixture& f = publishFixture();
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (!f.ok || curl.isEmpty()) {
+        state.SkipWithError("no blog server or no curl");
+        return;
+    }
+    QTemporaryFile body;
+    body.open();
+    body.write(f.requestBytes);
+    body.flush();
+    const QStringList args = {
+        QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+        QStringLiteral("-H"), QStringLiteral("Content-Type: text/xml"),
+        // The same bytes: no 100-continue round trip of curl's own.
+        QStringLiteral("-H"), QStringLiteral("Expect:"), QStringLiteral("--data-binary"),
+        QLatin1Char('@') + body.fileName(), f.server.baseAddress() + QStringLiteral("/xmlrpc")};
+    for (auto _ : state) {
+        QProcess p;
+        p.start(curl, args);
+        p.waitForFinished(60000);
+    }
+}
+BENCHMARK(BM_Publish100KB_Curl)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The same bytes through QNetworkAccessManager: the figure the transport's comment cites.
+void BM_Publish100KB_QNetworkAccessManager(benchmark::State& state)
+{
+    TPublishFixture& f = publishFixture();
+    if (!f.ok) {
+        state.SkipWithError("blog server did not start");
+        return;
+    }
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(f.server.baseAddress() + QStringLiteral("/xmlrpc")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    for (auto _ : state) {
+        std::unique_ptr<QNetworkReply> reply(manager.post(request, f.requestBytes));
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        benchmark::DoNotOptimize(reply->readAll());
+    }
+}
+BENCHMARK(BM_Publish100KB_QNetworkAccessManager)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Opening a 100 KB post: from the answer's arrival to the post ready for the editor (reading the
+// answer and building the post), measured as GetPost against a server that answers at once.
+void BM_Open100KBPost(benchmark::State& state)
+{
+    QString body = postBody100KB();
+    body.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    const QByteArray answer =
+        "<?xml version=\"1.0\"?><methodResponse><params><param><value><struct>"
+        "<member><name>postid</name><value><string>5</string></value></member>"
+        "<member><name>title</name><value><string>Caf&#233; post</string></value></member>"
+        "<member><name>description</name><value><string>" +
+        body.toUtf8() +
+        "</string></value></member>"
+        "<member><name>mt_keywords</name><value><string>a, b</string></value></member>"
+        "<member><name>dateCreated</name><value><dateTime.iso8601>20240101T10:00:00"
+        "</dateTime.iso8601></value></member></struct></value></param></params></methodResponse>";
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const TXmlRpcValue v = TXmlRpcReader::read(answer);
+        benchmark::DoNotOptimize(v);
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    }
+    // The whole call against a local server as an upper bound (send, answer, read, convert).
+    TTestHttpServer server;
+    server.listen();
+    server.addResponse(TTestHttpServer::xmlResponse(answer));
+    TMRTBlogManager blog;
+    TPublisherRecord p;
+    p.Host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    p.EndPoint = QStringLiteral("/xmlrpc");
+    p.SupportedAPI = 13;
+    blog.LoadPublisher(p);
+    QElapsedTimer t;
+    t.start();
+    const TMRTPostDraft post = blog.GetPost(QStringLiteral("5"));
+    state.counters["whole_call_ms"] = double(t.nsecsElapsed()) / 1e6;
+    state.counters["post_KB"] = double(post.content.toUtf8().size()) / 1024.0;
+}
+BENCHMARK(BM_Open100KBPost)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// ---- Hostile servers, default limits ------------------------------------------------------------
+
+void hostileCase(benchmark::State& state, const QByteArray& head, const QByteArray& filler,
+                 int intervalMs)
+{
+    qint64 growth = 0;
+    QString error;
+    double seconds = 0;
+    for (auto _ : state) {
+        TTestHttpServer server;
+        server.listen();
+        if (head.isEmpty())
+            server.addHang();
+        else
+            server.addStream(head, filler, intervalMs);
+        TXmlRpcEndpoint e;
+        e.host = QStringLiteral("127.0.0.1");
+        e.port = server.port();
+        e.endPoint = QStringLiteral("/x");
+        e.timeoutSeconds = 5;
+        const qint64 before = BenchMemory::ResidentBytes();
+        BenchMemory::ResetPeak();
+        QElapsedTimer t;
+        t.start();
+        try {
+            TXmlRpcClient::call(e, TXmlRpcRequest(QStringLiteral("m")));
+        } catch (const EMarletError& x) {
+            error = x.message();
+        }
+        seconds = double(t.nsecsElapsed()) / 1e9;
+        growth = BenchMemory::PeakResidentBytes() - before;
+    }
+    state.counters["seconds"] = seconds;
+    state.counters["peak_growth_MB"] = double(growth) / (1024.0 * 1024.0);
+    state.counters["limit_MB"] = double(TXmlRpcEndpoint().maxAnswerBytes) / (1024.0 * 1024.0);
+    state.SetLabel(error.toStdString());
+}
+
+void BM_Hostile(benchmark::State& state)
+{
+    const QByteArray filler(64 * 1024, 'x');
+    switch (state.range(0)) {
+    case 0:
+        return hostileCase(state, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", "x", 100);
+    case 1:
+        return hostileCase(state, QByteArray(), QByteArray(), 0);
+    case 2:
+        return hostileCase(state, "HTTP/1.1 200 OK\r\n\r\n", filler, 0);
+    case 3:
+        return hostileCase(state, "HTTP/1.1 200 OK\r\n", "X-Filler: abc\r\n", 0);
+    case 4:
+        return hostileCase(state, "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n", filler,
+                           0);
+    case 5:
+        return hostileCase(
+            state, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n40000000\r\n", filler, 0);
+    case 6:
+        return hostileCase(state,
+                           "HTTP/1.1 200 OK\r\nContent-Length: 209715300\r\n\r\n<?xml "
+                           "version=\"1.0\"?><methodResponse><fault><value><struct><member><name>"
+                           "faultString</name><value><string>",
+                           filler, 0);
+    default:
+        return hostileCase(state, "SSH-2.0-OpenSSH_9.2\r\n", filler, 0);
+    }
+}
+// 0 drip, 1 silent, 2 endless body, 3 endless headers, 4 huge length, 5 huge chunk,
+// 6 huge fault, 7 non-HTTP answer.
+BENCHMARK(BM_Hostile)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -9,6 +10,9 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -103,6 +107,42 @@ void TTestHttpServer::addClose()
     m_answers.append(a);
 }
 
+void TTestHttpServer::addStream(const QByteArray& head, const QByteArray& filler, int intervalMs,
+                                qint64 maxBytes)
+{
+    TAnswer a;
+    a.kind = TAnswer::Kind::Stream;
+    a.bytes = head;
+    a.filler = filler;
+    a.intervalMs = intervalMs;
+    a.maxBytes = maxBytes;
+    m_answers.append(a);
+}
+
+void TTestHttpServer::stream(QTcpSocket* socket, const TAnswer& answer)
+{
+    socket->write(answer.bytes);
+    auto sent = std::make_shared<qint64>(answer.bytes.size());
+    QPointer<QTcpSocket> guard(socket);
+    auto more = [guard, answer, sent]() {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState || *sent >= answer.maxBytes)
+            return;
+        // Never more than a little queued, so memory follows what the peer reads.
+        if (guard->bytesToWrite() > 4 * answer.filler.size() + 65536)
+            return;
+        guard->write(answer.filler);
+        *sent += answer.filler.size();
+    };
+    if (answer.intervalMs > 0) {
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, more);
+        timer->start(answer.intervalMs);
+    } else {
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+}
+
 QByteArray TTestHttpServer::httpResponse(int status, const QByteArray& body,
                                          const QList<QPair<QByteArray, QByteArray>>& headers,
                                          bool withLength, const QByteArray& reason)
@@ -188,6 +228,9 @@ void TTestHttpServer::onData(QTcpSocket* socket)
         return;
     case TAnswer::Kind::Close:
         socket->disconnectFromHost();
+        return;
+    case TAnswer::Kind::Stream:
+        stream(socket, answer);
         return;
     case TAnswer::Kind::Respond:
         socket->write(answer.bytes);

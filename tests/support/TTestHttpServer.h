@@ -40,16 +40,25 @@ public:
         {
             Respond,
             Hang,
-            Close
+            Close,
+            Stream
         } kind = Kind::Respond;
         QByteArray bytes;
         bool closeAfter = true; // close the connection once the answer is written
+        // Stream: after `bytes`, `filler` again and again (every intervalMs, or as fast as the
+        // peer reads when 0) until the peer closes or `maxBytes` went out.
+        QByteArray filler;
+        int intervalMs = 0;
+        qint64 maxBytes = 0;
     };
 
     void addAnswer(const TAnswer& answer);
     void addResponse(const QByteArray& raw, bool closeAfter = true);
     void addHang();
     void addClose();
+    // A hostile answer: `head` then `filler` repeated (see TAnswer::Stream).
+    void addStream(const QByteArray& head, const QByteArray& filler, int intervalMs,
+                   qint64 maxBytes = qint64(1) << 31);
 
     // A whole HTTP/1.1 answer. withLength false leaves out Content-Length (the body then ends
     // with the connection).
@@ -67,6 +76,7 @@ public:
 private:
     void onConnection(QTcpSocket* socket);
     void onData(QTcpSocket* socket);
+    void stream(QTcpSocket* socket, const TAnswer& answer);
 
     QTcpServer* m_server = nullptr;
     bool m_tls = false;

@@ -11,7 +11,12 @@ posts in memory, and also serves a blog home page and its RSD document for disco
   GET  /rsd.xml       RSD document: engine "Test Engine", apis MetaWeblog then Blogger
   GET  /state         posts, deleted ids and uploads as JSON
 
+Also metaWeblog/blogger getPost and editPost, wp.getPosts (offset paging), wp.newCategory, and
+the post fields mt_keywords, mt_excerpt, wp_slug, dateCreated, date_created_gmt, post_status.
+
 Options: --categories=struct|array  --int-ids  --generator=TEXT  --media-dir=DIR
+         --cdata (strings holding "&" or "<" are answered as CDATA sections)
+         --chunked (answers use chunked transfer coding)
 Prints "PORT <n>" on stdout once it listens; stops on SIGTERM.
 """
 import argparse
@@ -19,6 +24,7 @@ import datetime
 import hashlib
 import json
 import os
+import re
 import signal
 import sys
 import xmlrpc.client
@@ -31,6 +37,8 @@ parser.add_argument("--categories", default="struct", choices=["struct", "array"
 parser.add_argument("--int-ids", action="store_true")
 parser.add_argument("--generator", default="")
 parser.add_argument("--media-dir", default="")
+parser.add_argument("--cdata", action="store_true")
+parser.add_argument("--chunked", action="store_true")
 options = parser.parse_args()
 
 state = {"posts": [], "deleted": [], "uploads": []}
@@ -50,12 +58,58 @@ def base_url():
     return "http://127.0.0.1:%d" % server.server_address[1]
 
 
-def add_post(blog_id, title, content, categories):
+def add_post(blog_id, title, content, categories, struct=None, publish=True):
     post_id = len(state["posts"]) + 1
-    state["posts"].append({"postid": str(post_id), "blogid": str(blog_id), "title": title,
-                           "content": content, "categories": categories,
-                           "date": datetime.datetime(2024, 5, 6, 10, 11, post_id % 60).isoformat()})
+    post = {"postid": str(post_id), "blogid": str(blog_id), "title": title,
+            "content": content, "categories": categories,
+            "date": datetime.datetime(2024, 5, 6, 10, 11, post_id % 60).isoformat(),
+            "status": "publish" if publish else "draft"}
+    state["posts"].append(post)
+    apply_fields(post, struct or {}, publish)
     return ident(post_id)
+
+
+def iso(value):
+    return datetime.datetime.strptime(value.value.replace("-", ""), "%Y%m%dT%H:%M:%S").isoformat()
+
+
+def apply_fields(post, struct, publish):
+    for key in ("mt_keywords", "mt_excerpt", "wp_slug"):
+        if key in struct:
+            post[key] = struct[key]
+    if "dateCreated" in struct:
+        post["dateCreated"] = iso(struct["dateCreated"])
+    if "date_created_gmt" in struct:
+        post["date_gmt"] = iso(struct["date_created_gmt"])
+        post["date"] = post["date_gmt"]
+    post["status"] = "publish" if publish else "draft"
+    if publish and post.get("date_gmt") and post["date_gmt"] > datetime.datetime.utcnow().isoformat():
+        post["status"] = "future"
+    # Categories named with a post that the blog does not have yet are created.
+    for name in post["categories"]:
+        if name not in [c for _, c in CATEGORIES]:
+            CATEGORIES.append((str(len(CATEGORIES) + 1), name))
+
+
+def find_post(post_id):
+    for p in state["posts"]:
+        if p["postid"] == str(post_id) and p["postid"] not in state["deleted"]:
+            return p
+    raise xmlrpc.client.Fault(404, "Invalid post ID.")
+
+
+def mw_struct(p):
+    out = {"dateCreated": date_of(p), "userid": ident(7), "postid": ident(p["postid"]),
+           "description": p["content"], "title": p["title"],
+           "link": "%s/?p=%s" % (base_url(), p["postid"]),
+           "permaLink": "%s/?p=%s" % (base_url(), p["postid"]),
+           "categories": p["categories"], "post_status": p["status"],
+           "mt_keywords": p.get("mt_keywords", ""), "mt_excerpt": p.get("mt_excerpt", ""),
+           "wp_slug": p.get("wp_slug", "")}
+    if p.get("date_gmt"):
+        out["date_created_gmt"] = xmlrpc.client.DateTime(
+            datetime.datetime.fromisoformat(p["date_gmt"]))
+    return out
 
 
 def live_posts(count):
@@ -64,7 +118,7 @@ def live_posts(count):
 
 
 def date_of(p):
-    return xmlrpc.client.DateTime(datetime.datetime.fromisoformat(p["date"]))
+    return xmlrpc.client.DateTime(datetime.datetime.fromisoformat(p.get("dateCreated", p["date"])))
 
 
 class Blog:
@@ -96,18 +150,70 @@ class Blog:
                  if p["title"] else p["content"]} for p in live_posts(count)]
 
     # metaWeblog API
+    def blogger_getPost(self, appkey, post_id, user, password):
+        check(user, password)
+        p = find_post(post_id)
+        return {"dateCreated": date_of(p), "userid": ident(7), "postid": ident(p["postid"]),
+                "content": "<title>%s</title>%s" % (p["title"], p["content"])
+                if p["title"] else p["content"]}
+
+    def blogger_editPost(self, appkey, post_id, user, password, content, publish):
+        check(user, password)
+        p = find_post(post_id)
+        title, _, body = content.partition("</title>")
+        if body and title.startswith("<title>"):
+            p["title"], p["content"] = title[len("<title>"):], body
+        else:
+            p["content"] = content
+        p["status"] = "publish" if publish else "draft"
+        return True
+
     def metaWeblog_newPost(self, blog_id, user, password, content, publish):
         check(user, password)
         return add_post(blog_id, content.get("title", ""), content.get("description", ""),
-                        content.get("categories", []))
+                        content.get("categories", []), content, publish)
+
+    def metaWeblog_getPost(self, post_id, user, password):
+        check(user, password)
+        return mw_struct(find_post(post_id))
+
+    def metaWeblog_editPost(self, post_id, user, password, content, publish):
+        check(user, password)
+        p = find_post(post_id)
+        for key, field in (("title", "title"), ("description", "content"),
+                           ("categories", "categories")):
+            if key in content:
+                p[field] = content[key]
+        apply_fields(p, content, publish)
+        return True
 
     def metaWeblog_getRecentPosts(self, blog_id, user, password, count):
         check(user, password)
-        return [{"dateCreated": date_of(p), "userid": ident(7), "postid": ident(p["postid"]),
-                 "description": p["content"], "title": p["title"],
-                 "link": "%s/?p=%s" % (base_url(), p["postid"]),
-                 "permaLink": "%s/?p=%s" % (base_url(), p["postid"]),
-                 "categories": p["categories"]} for p in live_posts(count)]
+        return [mw_struct(p) for p in live_posts(count)]
+
+    # WordPress methods
+    def wp_getPosts(self, blog_id, user, password, filter=None, fields=None):
+        check(user, password)
+        filter = filter or {}
+        posts = [p for p in state["posts"] if p["postid"] not in state["deleted"]]
+        posts.sort(key=lambda p: (p.get("dateCreated", p["date"]), int(p["postid"])), reverse=True)
+        offset, number = int(filter.get("offset", 0)), int(filter.get("number", 10))
+        out = []
+        for p in posts[offset:offset + number]:
+            item = {"post_id": str(p["postid"]), "post_title": p["title"],
+                    "post_date": date_of(p), "post_status": p["status"],
+                    "post_author": "7"}
+            if p.get("date_gmt"):
+                item["post_date_gmt"] = xmlrpc.client.DateTime(
+                    datetime.datetime.fromisoformat(p["date_gmt"]))
+            out.append(item)
+        return out
+
+    def wp_newCategory(self, blog_id, user, password, category):
+        check(user, password)
+        new_id = str(len(CATEGORIES) + 1)
+        CATEGORIES.append((new_id, category["name"]))
+        return int(new_id)
 
     def metaWeblog_getCategories(self, blog_id, user, password):
         check(user, password)
@@ -140,8 +246,43 @@ class Blog:
                  "title": p["title"]} for p in live_posts(count)]
 
 
+STRING = re.compile(rb"<string>(.*?)</string>", re.S)
+
+
+def as_cdata(answer):
+    """Strings holding "&" or "<" as CDATA sections, as some servers send them."""
+    def one(m):
+        text = m.group(1)
+        if b"&" not in text:
+            return m.group(0)
+        raw = text.replace(b"&lt;", b"<").replace(b"&gt;", b">").replace(b"&amp;", b"&")
+        return b"<string><![CDATA[" + raw.replace(b"]]>", b"]]]]><![CDATA[>") + b"]]></string>"
+    return STRING.sub(one, answer)
+
+
 class Handler(SimpleXMLRPCRequestHandler):
     rpc_paths = ("/xmlrpc",)
+
+    def do_POST(self):
+        if not (options.cdata or options.chunked) or self.path not in self.rpc_paths:
+            return super().do_POST()
+        data = self.rfile.read(int(self.headers["content-length"]))
+        answer = self.server._marshaled_dispatch(data, getattr(self, "_dispatch", None), self.path)
+        if options.cdata:
+            answer = as_cdata(answer)
+        self.send_response(200)
+        self.send_header("Content-Type", "text/xml")
+        if options.chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for i in range(0, len(answer), 100):
+                piece = answer[i:i + 100]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
+        else:
+            self.send_header("Content-Length", str(len(answer)))
+            self.end_headers()
+            self.wfile.write(answer)
 
     def log_message(self, *args):
         pass

@@ -1,6 +1,7 @@
 // marlet-cli groups "blog" (calls to a blog server through the blog client, and interface
 // discovery) and "publishers" (the Publishers table). Passwords never come from the command
-// line: --password-file FILE or the environment variable MARLET_BLOG_PASSWORD.
+// line: --password-file FILE or the environment variable MARLET_BLOG_PASSWORD; "blog call"
+// takes the parameter text {{password}} as the place of that password.
 #include "CliSupport.h"
 
 #include "EMRTBlogException.h"
@@ -10,12 +11,16 @@
 #include "TMRTPageFetcher.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
+#include "TXmlRpcReader.h"
 #include "TXmlRpcRequest.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -132,6 +137,8 @@ std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
     }
     if (password)
         b->manager->SetPassword(*password);
+    b->manager->PictureCacheFile = UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder).DataFolder +
+                                   QStringLiteral("UploadedPictures.json");
     return b;
 }
 
@@ -151,8 +158,12 @@ QString dateText(const QDateTime& d)
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
 }
 
-QJsonValue toJson(const TXmlRpcValue& v)
+// Values come from the answer reader, whose nesting limit bounds this recursion; the check
+// keeps that bound visible here.
+QJsonValue toJson(const TXmlRpcValue& v, int depth = 0)
 {
+    if (depth > TXmlRpcReader::kMaxDepth + 1)
+        throw cli::EFailure(QStringLiteral("The blog server's answer is nested too deeply."));
     switch (v.kind()) {
     case TXmlRpcKind::None:
         return QJsonValue();
@@ -172,13 +183,13 @@ QJsonValue toJson(const TXmlRpcValue& v)
         QJsonObject o;
         for (qsizetype i = 0; i < v.memberCount(); ++i)
             if (!o.contains(v.memberName(i)))
-                o.insert(v.memberName(i), toJson(v.memberValue(i)));
+                o.insert(v.memberName(i), toJson(v.memberValue(i), depth + 1));
         return o;
     }
     case TXmlRpcKind::Array: {
         QJsonArray a;
         for (qsizetype i = 0; i < v.count(); ++i)
-            a.append(toJson(v.at(i)));
+            a.append(toJson(v.at(i), depth + 1));
         return a;
     }
     case TXmlRpcKind::Fault:
@@ -188,12 +199,24 @@ QJsonValue toJson(const TXmlRpcValue& v)
     return QJsonValue();
 }
 
-TXmlRpcValue fromJson(const QJsonValue& j)
+const QString kPasswordPlaceholder = QStringLiteral("{{password}}");
+
+// `password`: what replaces the placeholder (none: the placeholder is refused).
+TXmlRpcValue fromJson(const QJsonValue& j, const std::optional<QString>& password, int depth = 0)
 {
+    if (depth > TXmlRpcReader::kMaxDepth)
+        throw cli::EUsage(QStringLiteral("PARAMS_JSON is nested too deeply"));
     switch (j.type()) {
     case QJsonValue::Bool:
         return TXmlRpcValue::fromBoolean(j.toBool());
     case QJsonValue::String:
+        if (j.toString() == kPasswordPlaceholder) {
+            if (!password)
+                throw cli::EUsage(
+                    QStringLiteral("the parameter {{password}} needs --password-file FILE or "
+                                   "MARLET_BLOG_PASSWORD"));
+            return TXmlRpcValue::fromString(*password);
+        }
         return TXmlRpcValue::fromString(j.toString());
     case QJsonValue::Double: {
         const double d = j.toDouble();
@@ -204,14 +227,14 @@ TXmlRpcValue fromJson(const QJsonValue& j)
     case QJsonValue::Array: {
         TXmlRpcValue a = TXmlRpcValue::makeArray();
         for (const QJsonValue& item : j.toArray())
-            a.append(fromJson(item));
+            a.append(fromJson(item, password, depth + 1));
         return a;
     }
     case QJsonValue::Object: {
         TXmlRpcValue s = TXmlRpcValue::makeStruct();
         const QJsonObject o = j.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
-            s.addMember(it.key(), fromJson(it.value()));
+            s.addMember(it.key(), fromJson(it.value(), password, depth + 1));
         return s;
     }
     default:
@@ -229,8 +252,11 @@ int blogCall(cli::Context& ctx, cli::Args& args)
         const QJsonDocument doc = QJsonDocument::fromJson(paramsText->toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !doc.isArray())
             throw cli::EUsage(QStringLiteral("PARAMS_JSON must be a JSON array of the parameters"));
+        std::optional<QString> password;
+        if (!b->manager->Password.isEmpty() || qEnvironmentVariableIsSet("MARLET_BLOG_PASSWORD"))
+            password = b->manager->Password;
         for (const QJsonValue& p : doc.array())
-            request.addParam(fromJson(p));
+            request.addParam(fromJson(p, password));
     }
     args.finish();
     cli::printJson(toJson(b->manager->Execute(request)));
@@ -323,20 +349,172 @@ int blogCategories(cli::Context& ctx, cli::Args& args)
     return 0;
 }
 
+// --date: ISO 8601; without a zone it is the local time.
+QDateTime dateOption(cli::Args& args)
+{
+    const auto text = args.option(QStringLiteral("date"));
+    if (!text)
+        return QDateTime();
+    QDateTime d = QDateTime::fromString(text->trimmed(), Qt::ISODate);
+    if (!d.isValid())
+        throw cli::EUsage(QStringLiteral("--date takes an ISO 8601 date and time, such as "
+                                         "2030-01-31T09:00:00Z"));
+    return d;
+}
+
+// Local pictures in the content are found by their addresses; --image-folder resolves the
+// relative ones against a folder first.
+QString resolveImages(const QString& html, const QString& folder)
+{
+    if (folder.isEmpty())
+        return html;
+    static const QRegularExpression img(
+        QStringLiteral("(<img\\b[^>]*?\\bsrc\\s*=\\s*\")([^\"]*)(\")"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QString src = m.captured(2);
+        out += html.mid(last, m.capturedStart(2) - last);
+        const bool relative = !src.contains(QLatin1Char(':')) && !src.startsWith(QLatin1Char('/'));
+        const QString path = QDir(folder).absoluteFilePath(src);
+        out += relative && QFileInfo(path).isFile() ? QUrl::fromLocalFile(path).toString() : src;
+        last = m.capturedEnd(2);
+    }
+    out += html.mid(last);
+    return out;
+}
+
+// The options shared by publish and edit.
+void readDraftOptions(cli::Args& args, TMRTPostDraft& post)
+{
+    if (const auto v = args.option(QStringLiteral("tags")))
+        post.tags = *v;
+    if (const auto v = args.option(QStringLiteral("excerpt")))
+        post.excerpt = *v;
+    if (const auto v = args.option(QStringLiteral("slug")))
+        post.slug = *v;
+    post.date = dateOption(args);
+    const QStringList categories = args.options(QStringLiteral("category"));
+    if (!categories.isEmpty())
+        post.categories = categories;
+}
+
+QJsonObject draftJson(const TMRTPostDraft& p)
+{
+    return QJsonObject{{QStringLiteral("postid"), p.postid},
+                       {QStringLiteral("title"), p.title},
+                       {QStringLiteral("content"), p.content},
+                       {QStringLiteral("categories"), QJsonArray::fromStringList(p.categories)},
+                       {QStringLiteral("tags"), p.tags},
+                       {QStringLiteral("excerpt"), p.excerpt},
+                       {QStringLiteral("slug"), p.slug},
+                       {QStringLiteral("date"),
+                        p.date.isValid() ? p.date.toUTC().toString(Qt::ISODate) : QString()},
+                       {QStringLiteral("published"), p.publish}};
+}
+
+// Steps of a long operation go to standard error; standard output keeps the JSON answer.
+TMRTBlogManager::TStepProgress stepPrinter()
+{
+    return [last = QString()](const QString& step, qint64, qint64) mutable {
+        if (step != last)
+            std::fprintf(stderr, "%s\n", qPrintable(step));
+        last = step;
+    };
+}
+
 int blogPublish(cli::Context& ctx, cli::Args& args)
 {
     auto b = openBlog(ctx, args);
-    const QString title = args.requiredOption(QStringLiteral("title"));
-    const QString content =
+    TMRTPostDraft post;
+    post.title = args.requiredOption(QStringLiteral("title"));
+    post.content =
         QString::fromUtf8(cli::readFileBytes(args.requiredOption(QStringLiteral("content"))));
-    const QStringList categories = args.options(QStringLiteral("category"));
+    post.publish = !args.flag(QStringLiteral("draft"));
+    readDraftOptions(args, post);
+    post.content =
+        resolveImages(post.content, args.option(QStringLiteral("image-folder"), QString()));
     args.finish();
-    QString postID;
-    if (!b->manager->PublishPost(title, content, -1, categories, &postID))
-        failOnErrors(*b, QStringLiteral("Unknown error publishing content."));
+    const QString postID = b->manager->SendPost(post, stepPrinter());
+    const QString message = post.publish ? QStringLiteral("Content Published to PostID ") + postID
+                                         : QStringLiteral("Draft saved as PostID ") + postID;
     cli::printJson(QJsonObject{{QStringLiteral("postid"), postID},
-                               {QStringLiteral("message"), b->ui.messages.value(0)}});
+                               {QStringLiteral("published"), post.publish},
+                               {QStringLiteral("message"), message}});
     return 0;
+}
+
+int blogGet(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    const QString postID = args.positional(QStringLiteral("POSTID"));
+    args.finish();
+    cli::printJson(draftJson(b->manager->GetPost(postID)));
+    return 0;
+}
+
+int blogEdit(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    const QString postID = args.positional(QStringLiteral("POSTID"));
+    const auto title = args.option(QStringLiteral("title"));
+    const auto content = args.option(QStringLiteral("content"));
+    const bool draft = args.flag(QStringLiteral("draft"));
+    const bool publish = args.flag(QStringLiteral("publish"));
+    if (draft && publish)
+        throw cli::EUsage(QStringLiteral("--draft and --publish exclude each other"));
+    // Fields not given keep what the server holds.
+    TMRTPostDraft post = b->manager->GetPost(postID);
+    if (title)
+        post.title = *title;
+    if (content)
+        post.content = QString::fromUtf8(cli::readFileBytes(*content));
+    readDraftOptions(args, post);
+    post.content =
+        resolveImages(post.content, args.option(QStringLiteral("image-folder"), QString()));
+    if (draft || publish)
+        post.publish = publish;
+    args.finish();
+    b->manager->SendPost(post, stepPrinter());
+    cli::printJson(draftJson(post));
+    return 0;
+}
+
+int blogPosts(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    const int offset = args.intOption(QStringLiteral("offset"), 0);
+    const int count = args.intOption(QStringLiteral("count"), 10);
+    args.finish();
+    if (offset < 0 || count < 1)
+        throw cli::EUsage(QStringLiteral("--offset must be 0 or more and --count 1 or more"));
+    QJsonArray out;
+    for (const Tmt_GetPostTitle& t : b->manager->GetPostPage(offset, count))
+        out.append(QJsonObject{{QStringLiteral("postid"), t.postid},
+                               {QStringLiteral("title"), t.title},
+                               {QStringLiteral("dateCreated"), dateText(t.dateCreated)},
+                               {QStringLiteral("status"), t.status}});
+    cli::printJson(out);
+    return 0;
+}
+
+int blogCategoriesAdd(cli::Context& ctx, cli::Args& args)
+{
+    auto b = openBlog(ctx, args);
+    const QString name = args.positional(QStringLiteral("NAME"));
+    args.finish();
+    if (name.trimmed().isEmpty())
+        throw cli::EUsage(QStringLiteral("the category name is empty"));
+    if (!b->manager->HasWordPressMethods())
+        throw cli::EFailure(QStringLiteral(
+            "this publisher's interface has no call for new categories; name the category with "
+            "--category when publishing"));
+    const QString id = b->manager->WpNewCategory(b->manager->BlogID, name.trimmed());
+    cli::printJson(
+        QJsonObject{{QStringLiteral("categoryId"), id}, {QStringLiteral("name"), name.trimmed()}});
+    return id.isEmpty() ? 1 : 0;
 }
 
 int blogDelete(cli::Context& ctx, cli::Args& args)
@@ -484,9 +662,26 @@ const bool registered = cli::registerCommands({
      QStringLiteral("recent post titles of the publisher's blog"), blogRecent},
     {QStringLiteral("blog categories"), kPublisherUsage,
      QStringLiteral("category names of the publisher's blog"), blogCategories},
+    {QStringLiteral("blog categories add"), QStringLiteral("NAME ") + kPublisherUsage,
+     QStringLiteral("adds a category (wp.newCategory)"), blogCategoriesAdd},
     {QStringLiteral("blog publish"),
-     QStringLiteral("--title T --content FILE [--category C]... ") + kPublisherUsage,
-     QStringLiteral("publishes a post (content: an HTML file in UTF-8)"), blogPublish},
+     QStringLiteral("--title T --content FILE [--category C]... [--tags T] [--excerpt E] "
+                    "[--slug S] [--date ISO] [--draft] [--image-folder DIR] ") +
+         kPublisherUsage,
+     QStringLiteral("publishes a post or saves it as a draft (content: an HTML file in UTF-8; "
+                    "local pictures are uploaded and their addresses replaced)"),
+     blogPublish},
+    {QStringLiteral("blog get"), QStringLiteral("POSTID ") + kPublisherUsage,
+     QStringLiteral("a post with its categories, tags, excerpt, slug and date"), blogGet},
+    {QStringLiteral("blog edit"),
+     QStringLiteral("POSTID [--title T] [--content FILE] [--category C]... [--tags T] "
+                    "[--excerpt E] [--slug S] [--date ISO] [--draft|--publish] "
+                    "[--image-folder DIR] ") +
+         kPublisherUsage,
+     QStringLiteral("changes a published post or draft; fields not given stay as they are"),
+     blogEdit},
+    {QStringLiteral("blog posts"), QStringLiteral("[--offset N] [--count N] ") + kPublisherUsage,
+     QStringLiteral("a page of posts, newest first, with status and date"), blogPosts},
     {QStringLiteral("blog delete"), QStringLiteral("POSTID ") + kPublisherUsage,
      QStringLiteral("deletes a post (blogger.deletePost)"), blogDelete},
     {QStringLiteral("blog upload"), QStringLiteral("FILE [--remote-name N] ") + kPublisherUsage,

@@ -166,6 +166,11 @@ int workpadAdd(cli::Context& ctx, cli::Args& args)
     const int libraryID = args.intOption(QStringLiteral("library-id"), -1);
     const TNewItemValues values = readValues(args);
     args.finish();
+    // An embedded file is not kept on the WorkPad: its files are uploaded to the blog instead.
+    if (values.ItemType == TItemType::EmbeddedFile && values.Content.trimmed().isEmpty())
+        throw cli::EFailure(QStringLiteral("a file item (type 2) is not added to the WorkPad: "
+                                           "its files are uploaded to the blog; give them with "
+                                           "--content FILE (one path a line)"));
     auto s = openStore(ctx);
     return printAdded(*s, s->store->AddWorkPadItem(libraryID, position, values));
 }

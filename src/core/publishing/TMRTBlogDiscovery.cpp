@@ -1,10 +1,12 @@
 #include "TMRTBlogDiscovery.h"
 
+#include "EMarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTBlogServices.h"
 #include "TMRTPageFetcher.h"
 #include "TnvURLInfo.h"
 #include "UnitFunc_nvURLFuncs.h"
+#include "uFunc_HtmlEntities.h"
 #include "ufunc_HTML.h"
 
 #include <QDomDocument>
@@ -104,6 +106,9 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
     int code = 0;
     QString endPointAddress;
     QString blogID;
+    QString reason;
+    bool pageRead = false;
+    bool linkFound = false;
     try {
         const int hosted = TMRTBlogServices::HostedBlogCode(address.toLower());
         if (hosted != 0) {
@@ -118,6 +123,7 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
             }
         } else {
             const QString page = pageText(fetcher.Get(address));
+            pageRead = true;
             const qsizetype gen = page.indexOf(QLatin1String("name=\"generator\""));
             if (gen >= 0) {
                 QString element;
@@ -159,9 +165,18 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
                         ufunc_HTML::AttributeValue(element, QStringLiteral("<link"),
                                                    QStringLiteral(">"), QStringLiteral("href="));
                     if (!href.isEmpty()) {
+                        linkFound = true;
                         // A relative link is taken relative to the page it came from.
-                        const QString rsdAddress = QUrl(address).resolved(QUrl(href)).toString();
+                        const QString rsdAddress =
+                            QUrl(address)
+                                .resolved(QUrl(uFunc_HtmlEntities::DecodeCharacterReferences(href)))
+                                .toString();
                         const TRsdEntry rsd = ReadRsd(fetcher.Get(rsdAddress));
+                        const QString scheme = QUrl(rsd.ApiLink).scheme().toLower();
+                        if (rsd.ApiLink.contains(QLatin1String("://")) &&
+                            scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+                            throw EMarletError(
+                                QStringLiteral("the interface is not at an http or https address"));
                         code = rsd.Code;
                         endPointAddress = rsd.ApiLink;
                         blogID = rsd.BlogID;
@@ -169,15 +184,28 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
                 }
             }
         }
-    } catch (...) {
-        // Errors end discovery quietly: whatever was found so far decides the outcome.
+    } catch (const std::exception& e) {
+        // Errors end discovery: whatever was found so far decides the outcome.
+        const auto* marlet = dynamic_cast<const EMarletError*>(&e);
+        reason = marlet ? marlet->message() : QString::fromLocal8Bit(e.what());
     }
 
     r.Code = code;
     if (code == 0) {
+        if (!pageRead)
+            r.FailureReason = QStringLiteral("The page did not answer: %1").arg(reason);
+        else if (!linkFound)
+            r.FailureReason = QStringLiteral(
+                "The page is not a blog page: it names no blog software and no interface link.");
+        else if (!reason.isEmpty())
+            r.FailureReason =
+                QStringLiteral("The interface link could not be followed: %1").arg(reason);
+        else
+            r.FailureReason =
+                QStringLiteral("The interface link leads to no blog interface description.");
         r.NextPage = TMRTWizardPage::None;
-        r.StatusText =
-            QStringLiteral("Unable to discover Blog information.\r\n\r\nProceed to Manual Setup.");
+        r.StatusText = QStringLiteral("Unable to discover Blog information.\r\n\r\n") +
+                       r.FailureReason + QStringLiteral("\r\n\r\nProceed to Manual Setup.");
         return r;
     }
     r.EndPointAddress = endPointAddress;

@@ -37,13 +37,17 @@ struct TMRTDiscoveryResult
     // Where "Next >" goes: BlogServer after a generator match of code 13, Login after any other
     // success, None after a failure (the page after the first follows).
     TMRTWizardPage NextPage = TMRTWizardPage::None;
-    // "Success." ... or "Unable to discover Blog information." ...
+    // "Success." ... or "Unable to discover Blog information." with the reason ...
     QString StatusText;
+    // Why discovery failed, in words: the page did not answer (and the error), the page is no
+    // blog page, or it names no readable interface; empty on success.
+    QString FailureReason;
 };
 
 // Finds a blog's XML-RPC interface from its address: hosted-blog domains first (no request),
 // then the page's generator element, then its EditURI link and the RSD document behind it.
-// Any error (unreachable page, not HTML, not XML) ends the search silently as a failure.
+// Any error (unreachable page, not HTML, not XML) ends the search as a failure with its reason.
+// Only http and https addresses are followed.
 namespace TMRTBlogDiscovery {
 
 TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetcher,

@@ -8,7 +8,16 @@
 #include "ufunc_HTML.h"
 #include "ufunc_PasswordScramble.h"
 
+#include "uFunc_HtmlEntities.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
 
 namespace {
 
@@ -31,7 +40,7 @@ constexpr TApiRow kApiTable[] = {
     {0, "(None)", 0, 0, 0, 0},         {1, "Blogger API", 1, 1, 0, 0},
     {2, "MetaWebLog API", 2, 2, 2, 2}, {3, "MovableType API", 3, 3, 3, 3},
     {10, "Blogger", 1, 1, 0, 0},       {11, "Blogware", 2, 3, 2, 2},
-    {12, "TypePad", 3, 3, 3, 3},       {13, "WordPress", 3, 2, 0, 0},
+    {12, "TypePad", 3, 3, 3, 3},       {13, "WordPress", 3, 2, 2, 2},
     {14, "DairyLand", 0, 0, 0, 0},     {15, "SquareSpace", 2, 2, 0, 3},
     {16, "BlogHarbor", 2, 3, 2, 2},
 };
@@ -119,16 +128,53 @@ TXmlRpcValue stringArray(const QStringList& items)
     return a;
 }
 
-// Title of a post: high characters as entities, line feeds as blanks, no carriage returns.
+// Title of a post: line feeds as blanks, no carriage returns. The characters themselves go in
+// the UTF-8 request: entity numbers of another code page would be read as control characters.
 QString prepareTitle(const QString& title)
 {
-    return ufunc_HTML::RemoveLineBreaks(ufunc_HTML::EscapeHighChars(title), true);
+    return ufunc_HTML::RemoveLineBreaks(title, true);
 }
 
-// Post HTML: high characters as entities, no line breaks.
+// Post HTML: no line breaks.
 QString prepareContent(const QString& content)
 {
-    return ufunc_HTML::RemoveLineBreaks(ufunc_HTML::EscapeHighChars(content), false);
+    return ufunc_HTML::RemoveLineBreaks(content, false);
+}
+
+constexpr int kMaxFaultText = 400;
+
+void readMetaWeblogPost(const TXmlRpcValue& s, TmetaWeblog_GetPost& p)
+{
+    p.dateCreated = optionalDate(s, "dateCreated");
+    p.date_created_gmt = optionalDate(s, "date_created_gmt");
+    if (p.date_created_gmt.isValid())
+        p.date_created_gmt.setTimeSpec(Qt::UTC);
+    p.post_status = optionalString(s, "post_status");
+    p.wp_slug = optionalString(s, "wp_slug");
+    p.userid = optionalIdentifier(s, "userid");
+    p.postid = optionalIdentifier(s, "postid");
+    p.description = optionalString(s, "description");
+    p.title = optionalString(s, "title");
+    p.link = optionalString(s, "link");
+    p.permaLink = optionalString(s, "permaLink");
+    p.categories = optionalStrings(s, "categories");
+    p.mt_excerpt = optionalString(s, "mt_excerpt");
+    p.mt_text_more = optionalString(s, "mt_text_more");
+    p.mt_allow_comments = optionalInt(s, "mt_allow_comments");
+    p.mt_allow_pings = optionalInt(s, "mt_allow_pings");
+    p.mt_convert_breaks = optionalString(s, "mt_convert_breaks");
+    p.mt_keywords = optionalString(s, "mt_keywords");
+    p.mt_tb_ping_urls = optionalStrings(s, "mt_tb_ping_urls");
+}
+
+// One remembered upload: the file as it was when sent, and the blog it went to.
+QString pictureKey(const TMRTBlogManager& blog, const QFileInfo& file)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(TXmlRpcClient::address(blog.Host, blog.Port, blog.EndPoint), blog.BlogID,
+             file.absoluteFilePath())
+        .arg(file.size())
+        .arg(file.lastModified().toMSecsSinceEpoch());
 }
 
 // Walks the items of an array result: one output entry per item, filled by `read` for structs.
@@ -154,6 +200,9 @@ TMRTBlogManager::TMRTBlogManager(TMarletStore* publishersTable, TMRTBlogUserInte
 {
     if (publishersTable && QFileInfo::exists(publishersTable->paths().AppIniFile))
         LoadSettings(TMarletIniFile(publishersTable->paths().AppIniFile));
+    if (publishersTable)
+        PictureCacheFile =
+            publishersTable->paths().DataFolder + QStringLiteral("UploadedPictures.json");
     ResetPublisher();
 }
 
@@ -173,6 +222,9 @@ void TMRTBlogManager::LoadSettings(const TMarletIniFile& ini)
     const int timeout = ini.readInteger(QStringLiteral("Network"), QStringLiteral("TimeoutSeconds"),
                                         DefaultTimeoutSeconds);
     TimeoutSeconds = timeout > 0 ? timeout : DefaultTimeoutSeconds;
+    const int maxMB = ini.readInteger(QStringLiteral("Network"), QStringLiteral("MaxAnswerMB"),
+                                      DefaultMaxAnswerMB);
+    MaxAnswerBytes = qint64(maxMB > 0 ? maxMB : DefaultMaxAnswerMB) * 1024 * 1024;
 }
 
 void TMRTBlogManager::showMessage(TMessageKind kind, const QString& text)
@@ -361,17 +413,44 @@ void TMRTBlogManager::SplitBloggerTitle(const QString& content, QString& title, 
     rest = content;
 }
 
-QString TMRTBlogManager::CategoryNameToSend(const QString& name)
+QString TMRTBlogManager::DisplayText(const QString& fromServer)
 {
-    if (name.compare(QLatin1String("Main Page"), Qt::CaseInsensitive) == 0)
-        return name;
-    QString out;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
-            out += c;
+    return uFunc_HtmlEntities::DecodeCharacterReferences(fromServer);
+}
+
+QString TMRTBlogManager::StatusText(const QString& postStatus, const QDateTime& dateCreated,
+                                    const QDateTime& dateGmt)
+{
+    const QString s = postStatus.trimmed().toLower();
+    if (s == QLatin1String("publish"))
+        return QStringLiteral("published");
+    if (s == QLatin1String("future"))
+        return QStringLiteral("scheduled");
+    if (!s.isEmpty())
+        return s;
+    if (dateGmt.isValid()) {
+        QDateTime utc = dateGmt;
+        utc.setTimeSpec(Qt::UTC);
+        return utc > QDateTime::currentDateTimeUtc() ? QStringLiteral("scheduled") : QString();
     }
-    return out;
+    if (dateCreated.isValid() && dateCreated > QDateTime::currentDateTime())
+        return QStringLiteral("scheduled");
+    return QString();
+}
+
+QString TMRTBlogManager::FaultText(const QString& faultString)
+{
+    if (faultString.size() <= kMaxFaultText)
+        return faultString;
+    qsizetype cut = kMaxFaultText;
+    if (faultString.at(cut - 1).isHighSurrogate())
+        --cut;
+    return faultString.left(cut) + QStringLiteral("\u2026 (%1 characters)").arg(faultString.size());
+}
+
+QString TMRTBlogManager::MimeTypeOf(const QString& localFile)
+{
+    return QMimeDatabase().mimeTypeForFile(localFile, QMimeDatabase::MatchDefault).name();
 }
 
 // ---- Remote calls ---------------------------------------------------------------------------
@@ -417,11 +496,12 @@ TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request,
                 ui->endBusy();
         }
     } busy(m_ui);
-    const TXmlRpcValue result = TXmlRpcClient::call(endpoint, request, progress);
+    endpoint.maxAnswerBytes = MaxAnswerBytes;
+    const TXmlRpcValue result = TXmlRpcClient::call(endpoint, request, progress, Cancel);
     if (result.isFault()) {
         throw EMRTReturnException(
             QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +
-            result.faultString() + QStringLiteral("\r\nError Code: ") +
+            FaultText(result.faultString()) + QStringLiteral("\r\nError Code: ") +
             QString::number(result.faultCode()));
     }
     return result;
@@ -514,7 +594,7 @@ bool TMRTBlogManager::MetaWeblogNewPost(const QString& blogID, const TmetaWeblog
     if (!post.categories.isEmpty()) {
         QStringList names;
         for (const QString& name : post.categories)
-            names.append(CategoryNameToSend(name));
+            names.append(name);
         content.addMember(QStringLiteral("categories"), stringArray(names));
     }
     const QString title = prepareTitle(post.title);
@@ -541,23 +621,7 @@ bool TMRTBlogManager::MetaWeblogGetRecentPosts(const QString& blogID, int count,
     TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.getRecentPosts"), blogID);
     request.addInt(count);
     const TXmlRpcValue result = Execute(request);
-    return readStructArray(result, posts, [](const TXmlRpcValue& s, TmetaWeblog_GetPost& p) {
-        p.dateCreated = optionalDate(s, "dateCreated");
-        p.userid = optionalIdentifier(s, "userid");
-        p.postid = optionalIdentifier(s, "postid");
-        p.description = optionalString(s, "description");
-        p.title = optionalString(s, "title");
-        p.link = optionalString(s, "link");
-        p.permaLink = optionalString(s, "permaLink");
-        p.categories = optionalStrings(s, "categories");
-        p.mt_excerpt = optionalString(s, "mt_excerpt");
-        p.mt_text_more = optionalString(s, "mt_text_more");
-        p.mt_allow_comments = optionalInt(s, "mt_allow_comments");
-        p.mt_allow_pings = optionalInt(s, "mt_allow_pings");
-        p.mt_convert_breaks = optionalString(s, "mt_convert_breaks");
-        p.mt_keywords = optionalString(s, "mt_keywords");
-        p.mt_tb_ping_urls = optionalStrings(s, "mt_tb_ping_urls");
-    });
+    return readStructArray(result, posts, readMetaWeblogPost);
 }
 
 bool TMRTBlogManager::MetaWeblogGetCategories(const QString& blogID,
@@ -596,8 +660,7 @@ bool TMRTBlogManager::MetaWeblogNewMediaObject(const QString& blogID, const QStr
     url.clear();
     TXmlRpcValue file = TXmlRpcValue::makeStruct();
     file.addMember(QStringLiteral("name"), TXmlRpcValue::fromString(remoteName));
-    file.addMember(QStringLiteral("type"),
-                   TXmlRpcValue::fromString(QStringLiteral("application/octet-stream")));
+    file.addMember(QStringLiteral("type"), TXmlRpcValue::fromString(MimeTypeOf(localFile)));
     file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64File(localFile));
     TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newMediaObject"), blogID);
     request.addParam(file);
@@ -632,6 +695,369 @@ bool TMRTBlogManager::MtGetRecentPostTitles(const QString& blogID, int count,
         t.postid = requiredIdentifier(s, "postid");
         t.title = optionalString(s, "title");
     });
+}
+
+TXmlRpcValue TMRTBlogManager::PostStruct(const TMRTPostDraft& post)
+{
+    TXmlRpcValue content = TXmlRpcValue::makeStruct();
+    if (!post.categories.isEmpty())
+        content.addMember(QStringLiteral("categories"), stringArray(post.categories));
+    const QString title = prepareTitle(post.title);
+    if (!title.isEmpty())
+        content.addMember(QStringLiteral("title"), TXmlRpcValue::fromString(title));
+    const QString description = prepareContent(post.content);
+    if (!description.isEmpty())
+        content.addMember(QStringLiteral("description"), TXmlRpcValue::fromString(description));
+    auto addText = [&](const char* name, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            content.addMember(QLatin1String(name), TXmlRpcValue::fromString(value.trimmed()));
+    };
+    addText("mt_keywords", post.tags);
+    addText("mt_excerpt", post.excerpt);
+    addText("wp_slug", post.slug);
+    if (post.date.isValid()) {
+        // The local time as the user chose it, and the same moment in UTC for servers that
+        // would otherwise read it in the blog's own time zone.
+        content.addMember(QStringLiteral("dateCreated"),
+                          TXmlRpcValue::fromDate(post.date.toLocalTime()));
+        content.addMember(QStringLiteral("date_created_gmt"),
+                          TXmlRpcValue::fromDate(post.date.toUTC()));
+    }
+    return content;
+}
+
+bool TMRTBlogManager::MetaWeblogGetPost(const QString& postID, TmetaWeblog_GetPost& post)
+{
+    post = TmetaWeblog_GetPost();
+    TXmlRpcRequest request(QStringLiteral("metaWeblog.getPost"));
+    request.addString(postID);
+    request.addString(UserName);
+    request.addString(Password);
+    const TXmlRpcValue result = Execute(request);
+    if (!result.isStruct())
+        return false;
+    readMetaWeblogPost(result, post);
+    if (post.postid.isEmpty())
+        post.postid = postID;
+    return true;
+}
+
+bool TMRTBlogManager::MetaWeblogEditPost(const QString& postID, const TMRTPostDraft& post)
+{
+    TXmlRpcRequest request(QStringLiteral("metaWeblog.editPost"));
+    request.addString(postID);
+    request.addString(UserName);
+    request.addString(Password);
+    request.addParam(PostStruct(post));
+    request.addBoolean(post.publish);
+    const TXmlRpcValue result = Execute(request);
+    return !result.isBoolean() || result.asBoolean();
+}
+
+bool TMRTBlogManager::BloggerGetPost(const QString& postID, TBlogger_GetPost& post)
+{
+    post = TBlogger_GetPost();
+    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getPost"));
+    request.addString(postID);
+    request.addString(UserName);
+    request.addString(Password);
+    const TXmlRpcValue result = Execute(request);
+    if (!result.isStruct())
+        return false;
+    post.dateCreated = optionalDate(result, "dateCreated");
+    post.userid = optionalIdentifier(result, "userid");
+    post.postid = optionalIdentifier(result, "postid");
+    if (post.postid.isEmpty())
+        post.postid = postID;
+    SplitBloggerTitle(optionalString(result, "content"), post.title, post.content);
+    return true;
+}
+
+bool TMRTBlogManager::BloggerEditPost(const QString& postID, const TMRTPostDraft& post)
+{
+    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.editPost"));
+    request.addString(postID);
+    request.addString(UserName);
+    request.addString(Password);
+    request.addString(QStringLiteral("<title>") + prepareTitle(post.title) +
+                      QStringLiteral("</title>") + prepareContent(post.content));
+    request.addBoolean(post.publish);
+    const TXmlRpcValue result = Execute(request);
+    return !result.isBoolean() || result.asBoolean();
+}
+
+QString TMRTBlogManager::WpNewCategory(const QString& blogID, const QString& name)
+{
+    TXmlRpcRequest request = blogRequest(QStringLiteral("wp.newCategory"), blogID);
+    TXmlRpcValue category = TXmlRpcValue::makeStruct();
+    category.addMember(QStringLiteral("name"), TXmlRpcValue::fromString(name));
+    request.addParam(category);
+    const TXmlRpcValue result = Execute(request);
+    return result.isInt() || result.isString() ? readIdentifier(result) : QString();
+}
+
+bool TMRTBlogManager::WpGetPosts(const QString& blogID, int offset, int count,
+                                 Tmt_GetPostTitles& titles)
+{
+    titles.clear();
+    TXmlRpcRequest request = blogRequest(QStringLiteral("wp.getPosts"), blogID);
+    TXmlRpcValue filter = TXmlRpcValue::makeStruct();
+    filter.addMember(QStringLiteral("post_type"), TXmlRpcValue::fromString(QStringLiteral("post")));
+    filter.addMember(QStringLiteral("number"), TXmlRpcValue::fromInt(count));
+    filter.addMember(QStringLiteral("offset"), TXmlRpcValue::fromInt(offset));
+    filter.addMember(QStringLiteral("orderby"), TXmlRpcValue::fromString(QStringLiteral("date")));
+    filter.addMember(QStringLiteral("order"), TXmlRpcValue::fromString(QStringLiteral("DESC")));
+    request.addParam(filter);
+    const TXmlRpcValue result = Execute(request);
+    return readStructArray(result, titles, [](const TXmlRpcValue& s, Tmt_GetPostTitle& t) {
+        t.postid = optionalIdentifier(s, "post_id");
+        t.title = optionalString(s, "post_title");
+        t.userid = optionalIdentifier(s, "post_author");
+        t.dateCreated = optionalDate(s, "post_date");
+        QDateTime gmt = optionalDate(s, "post_date_gmt");
+        if (gmt.isValid())
+            gmt.setTimeSpec(Qt::UTC);
+        t.status = StatusText(optionalString(s, "post_status"), t.dateCreated, gmt);
+    });
+}
+
+// ---- Whole operations -------------------------------------------------------------------------
+
+QStringList TMRTBlogManager::LocalPictures(const QString& html)
+{
+    static const QRegularExpression img(
+        QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList files;
+    for (auto it = img.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QString src = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+        QString path;
+        if (src.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+            path = QUrl(src).toLocalFile();
+        else if (QFileInfo(src).isAbsolute() && !src.startsWith(QLatin1String("//")))
+            path = src;
+        if (!path.isEmpty() && !files.contains(path))
+            files.append(path);
+    }
+    return files;
+}
+
+QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgress& progress)
+{
+    if (!IsConfigured())
+        throw EMRTCallerException(QString::fromLatin1(kCallerMessage));
+    TMRTPostDraft post = draft;
+
+    // Pictures first: a post never goes out with addresses that only exist on this computer.
+    const QStringList pictures = LocalPictures(post.content);
+    if (!pictures.isEmpty()) {
+        if (UploadApi(SupportedAPI) < apiMetaWeblog)
+            throw EMarletError(
+                QStringLiteral("The post holds local pictures, and this publisher cannot upload "
+                               "files."));
+        QJsonObject cache;
+        if (!PictureCacheFile.isEmpty()) {
+            QFile f(PictureCacheFile);
+            if (f.open(QIODevice::ReadOnly))
+                cache = QJsonDocument::fromJson(f.read(16 * 1024 * 1024)).object();
+        }
+        for (const QString& path : pictures) {
+            const QFileInfo info(path);
+            if (!info.isFile())
+                throw EMarletError(
+                    QStringLiteral("The picture %1 cannot be read.").arg(info.fileName()));
+            const QString key = pictureKey(*this, info);
+            QString url = cache.value(key).toString();
+            if (url.isEmpty())
+                url = m_uploaded.value(key);
+            if (url.isEmpty()) {
+                const QString step = QStringLiteral("Uploading %1").arg(info.fileName());
+                if (progress)
+                    progress(step, 0, info.size());
+                try {
+                    MetaWeblogNewMediaObject(BlogID, info.fileName(), url, path,
+                                             [&](qint64 sent, qint64 total) {
+                                                 if (progress)
+                                                     progress(step, sent, total);
+                                                 return true;
+                                             });
+                } catch (const EXmlRpcCancelled&) {
+                    throw;
+                } catch (const EMarletError& e) {
+                    throw EMarletError(QStringLiteral("Uploading %1 failed: %2")
+                                           .arg(info.fileName(), e.message()));
+                }
+                if (url.isEmpty())
+                    throw EMarletError(
+                        QStringLiteral("Uploading %1 failed: the blog server returned no address.")
+                            .arg(info.fileName()));
+                cache.insert(key, url);
+                // Remembered at once, so a publish cancelled later never uploads it again.
+                if (!PictureCacheFile.isEmpty()) {
+                    QSaveFile f(PictureCacheFile);
+                    if (f.open(QIODevice::WriteOnly)) {
+                        f.write(QJsonDocument(cache).toJson(QJsonDocument::Compact));
+                        f.commit();
+                    }
+                }
+            }
+            m_uploaded.insert(key, url);
+            // Every way the document names the file gets the new address.
+            const QString fileUrl = QUrl::fromLocalFile(path).toString();
+            for (const QString& form : {fileUrl, fileUrl.toHtmlEscaped(), path}) {
+                post.content.replace(QStringLiteral("\"") + form + QLatin1Char('"'),
+                                     QStringLiteral("\"") + url.toHtmlEscaped() + QLatin1Char('"'));
+                post.content.replace(QStringLiteral("'") + form + QLatin1Char('\''),
+                                     QStringLiteral("'") + url.toHtmlEscaped() + QLatin1Char('\''));
+            }
+        }
+    }
+
+    if (progress)
+        progress(post.postid.isEmpty() ? QStringLiteral("Publishing the post")
+                                       : QStringLiteral("Updating the post"),
+                 0, 0);
+    const int api = PublishApi(SupportedAPI);
+    if (post.postid.isEmpty()) {
+        QString id;
+        bool created = false;
+        if (api == apiBlogger) {
+            TBlogger_GetPost p;
+            p.title = post.title;
+            p.content = post.content;
+            created = BloggerNewPost(BlogID, p, post.publish, id);
+        } else if (api == apiMetaWeblog || api == apiMovableType) {
+            TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newPost"), BlogID);
+            request.addParam(PostStruct(post));
+            request.addBoolean(post.publish);
+            const TXmlRpcValue result = Execute(request);
+            if (result.isString() || result.isInt())
+                id = readIdentifier(result);
+            created = !id.isEmpty();
+        } else {
+            throw EMarletError(QStringLiteral("This publisher has no interface for posting."));
+        }
+        if (!created)
+            throw EMarletError(QStringLiteral("Unknown error publishing content."));
+        return id;
+    }
+    bool updated = false;
+    if (api == apiBlogger)
+        updated = BloggerEditPost(post.postid, post);
+    else if (api == apiMetaWeblog || api == apiMovableType)
+        updated = MetaWeblogEditPost(post.postid, post);
+    else
+        throw EMarletError(QStringLiteral("This publisher has no interface for posting."));
+    if (!updated)
+        throw EMarletError(QStringLiteral("The blog server did not update the post."));
+    return post.postid;
+}
+
+TMRTPostDraft TMRTBlogManager::GetPost(const QString& postID)
+{
+    TMRTPostDraft draft;
+    draft.postid = postID;
+    if (PublishApi(SupportedAPI) == apiBlogger) {
+        TBlogger_GetPost p;
+        if (!BloggerGetPost(postID, p))
+            throw EMarletError(QStringLiteral("The blog server sent no post %1.").arg(postID));
+        draft.title = DisplayText(p.title);
+        draft.content = p.content;
+        draft.date = p.dateCreated;
+        return draft;
+    }
+    TmetaWeblog_GetPost p;
+    if (!MetaWeblogGetPost(postID, p))
+        throw EMarletError(QStringLiteral("The blog server sent no post %1.").arg(postID));
+    draft.title = DisplayText(p.title);
+    draft.content = p.description;
+    if (!p.mt_text_more.isEmpty())
+        draft.content += QStringLiteral("<!--more-->") + p.mt_text_more;
+    for (const QString& c : std::as_const(p.categories))
+        draft.categories.append(DisplayText(c));
+    draft.tags = DisplayText(p.mt_keywords);
+    draft.excerpt = DisplayText(p.mt_excerpt);
+    draft.slug = p.wp_slug;
+    draft.date = p.date_created_gmt.isValid() ? p.date_created_gmt : p.dateCreated;
+    draft.publish = p.post_status.isEmpty() || p.post_status == QLatin1String("publish") ||
+                    p.post_status == QLatin1String("future");
+    return draft;
+}
+
+Tmt_GetPostTitles TMRTBlogManager::GetPostPage(int offset, int count)
+{
+    offset = std::max(0, offset);
+    count = std::max(1, count);
+    Tmt_GetPostTitles titles;
+    if (HasWordPressMethods()) {
+        WpGetPosts(BlogID, offset, count, titles);
+    } else {
+        switch (RecentPostsApi(SupportedAPI)) {
+        case apiBlogger: {
+            TBlogger_GetPosts posts;
+            BloggerGetRecentPosts(BlogID, offset + count, posts);
+            for (const TBlogger_GetPost& p : std::as_const(posts))
+                titles.append({p.dateCreated, p.userid, p.postid, p.title,
+                               StatusText(QString(), p.dateCreated, QDateTime())});
+            break;
+        }
+        case apiMetaWeblog: {
+            TmetaWeblog_GetPosts posts;
+            MetaWeblogGetRecentPosts(BlogID, offset + count, posts);
+            for (const TmetaWeblog_GetPost& p : std::as_const(posts))
+                titles.append({p.dateCreated, p.userid, p.postid, p.title,
+                               StatusText(p.post_status, p.dateCreated, p.date_created_gmt)});
+            break;
+        }
+        case apiMovableType:
+            MtGetRecentPostTitles(BlogID, offset + count, titles);
+            for (Tmt_GetPostTitle& t : titles)
+                t.status = StatusText(QString(), t.dateCreated, QDateTime());
+            break;
+        default:
+            throw EMarletError(QStringLiteral("This publisher cannot list posts."));
+        }
+        std::stable_sort(titles.begin(), titles.end(),
+                         [](const Tmt_GetPostTitle& a, const Tmt_GetPostTitle& b) {
+                             return a.dateCreated > b.dateCreated;
+                         });
+        titles = titles.mid(offset, count);
+    }
+    for (Tmt_GetPostTitle& t : titles)
+        t.title = DisplayText(t.title);
+    return titles;
+}
+
+QStringList TMRTBlogManager::CategoryNames()
+{
+    QStringList list;
+    switch (CategoriesApi(SupportedAPI)) {
+    case apiMetaWeblog: {
+        TmetaWeblog_CategoryItems items;
+        MetaWeblogGetCategories(BlogID, items);
+        for (const TmetaWeblog_CategoryItem& item : std::as_const(items))
+            list.append(DisplayText(item.description));
+        break;
+    }
+    case apiMovableType: {
+        Tmt_CategoryItems items;
+        MtGetCategoryList(BlogID, items);
+        for (const Tmt_CategoryItem& item : std::as_const(items))
+            list.append(DisplayText(item.categoryName));
+        break;
+    }
+    default:
+        throw EMarletError(QStringLiteral("Categories not supported by your current API."));
+    }
+    return list;
+}
+
+bool TMRTBlogManager::AddCategory(const QString& name)
+{
+    if (!HasWordPressMethods())
+        return false;
+    return !WpNewCategory(BlogID, name.trimmed()).isEmpty();
 }
 
 bool TMRTBlogManager::NewPost(const QString& blogID, const QString& title, bool publish,
@@ -704,26 +1130,8 @@ bool TMRTBlogManager::GetCategoryNames(QStringList* list, int uniqueID)
         list->clear();
         if (!PreparePublisher(uniqueID))
             return false;
-        switch (CategoriesApi(SupportedAPI)) {
-        case apiMetaWeblog: {
-            TmetaWeblog_CategoryItems items;
-            const bool ok = MetaWeblogGetCategories(BlogID, items);
-            for (const TmetaWeblog_CategoryItem& item : items)
-                list->append(item.description);
-            return ok;
-        }
-        case apiMovableType: {
-            Tmt_CategoryItems items;
-            const bool ok = MtGetCategoryList(BlogID, items);
-            for (const Tmt_CategoryItem& item : items)
-                list->append(item.categoryName);
-            return ok;
-        }
-        default:
-            showMessage(TMessageKind::Error,
-                        QStringLiteral("Categories not supported by your current API."));
-            return false;
-        }
+        *list = CategoryNames();
+        return !list->isEmpty();
     } catch (const EMarletError& e) {
         showMessage(TMessageKind::Error, e.message());
         return false;
@@ -742,18 +1150,24 @@ bool TMRTBlogManager::GetRecentPostTitles(const QString& blogID, int count, int 
             TBlogger_GetPosts posts;
             const bool ok = BloggerGetRecentPosts(blogID, count, posts);
             for (const TBlogger_GetPost& p : posts)
-                titles.append({p.dateCreated, p.userid, p.postid, p.title});
+                titles.append({p.dateCreated, p.userid, p.postid, DisplayText(p.title),
+                               StatusText(QString(), p.dateCreated, QDateTime())});
             return ok;
         }
         case apiMetaWeblog: {
             TmetaWeblog_GetPosts posts;
             const bool ok = MetaWeblogGetRecentPosts(blogID, count, posts);
             for (const TmetaWeblog_GetPost& p : posts)
-                titles.append({p.dateCreated, p.userid, p.postid, p.title});
+                titles.append({p.dateCreated, p.userid, p.postid, DisplayText(p.title),
+                               StatusText(p.post_status, p.dateCreated, p.date_created_gmt)});
             return ok;
         }
-        case apiMovableType:
-            return MtGetRecentPostTitles(blogID, count, titles);
+        case apiMovableType: {
+            const bool ok = MtGetRecentPostTitles(blogID, count, titles);
+            for (Tmt_GetPostTitle& t : titles)
+                t.title = DisplayText(t.title);
+            return ok;
+        }
         default:
             return false;
         }

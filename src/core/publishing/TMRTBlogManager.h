@@ -8,9 +8,12 @@
 #include "TXmlRpcRequest.h"
 #include "TXmlRpcValue.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class TMarletStore;
 class TMarletIniFile;
@@ -21,7 +24,11 @@ class TMarletIniFile;
 // own messages through the user interface.
 //
 // Settings (the program's ini file): section "Blog" key "AppKey" (the application key sent with
-// every blogger.* call; a built-in default), section "Network" key "TimeoutSeconds" (default 60).
+// every blogger.* call; a built-in default), section "Network" keys "TimeoutSeconds" (default
+// 60, a deadline for each whole call) and "MaxAnswerMB" (default 64, the longest answer taken).
+//
+// Everything sent to a blog is the user's text as UTF-8 characters (XML-escaped only): titles,
+// bodies, category names and tags are never turned into entity numbers or cut to ASCII.
 class TMRTBlogManager
 {
 public:
@@ -44,6 +51,7 @@ public:
     void LoadSettings(const TMarletIniFile& ini);
     static QString DefaultAppKey();
     static constexpr int DefaultTimeoutSeconds = 60;
+    static constexpr int DefaultMaxAnswerMB = 64;
 
     TMarletStore* publishersTable() const { return PublishersTable; }
     void setPublishersTable(TMarletStore* store) { PublishersTable = store; }
@@ -66,6 +74,12 @@ public:
     int UniqueID = -1;
     QString BlogAdminURL;
     int TimeoutSeconds = DefaultTimeoutSeconds;
+    qint64 MaxAnswerBytes = qint64(DefaultMaxAnswerMB) * 1024 * 1024;
+    // Closes the connection of the running call when cancelled (jobs set it; may be null).
+    TXmlRpcCancelToken Cancel;
+    // Where the addresses of uploaded local pictures are remembered (a JSON file; empty: only
+    // for the life of this object).
+    QString PictureCacheFile;
 
     // ---- Publisher selection ------------------------------------------------------------------
     void ResetPublisher();
@@ -103,9 +117,18 @@ public:
     static QString PasswordToStore(const QString& plain);
     // "<title>" ... "</title>" at the start of a Blogger post's content (any letter case).
     static void SplitBloggerTitle(const QString& content, QString& title, QString& rest);
-    // Category names as metaWeblog servers take them: "Main Page" unchanged, any other name
-    // reduced to its ASCII letters and digits.
-    static QString CategoryNameToSend(const QString& name);
+    // Text from an answer as shown to the user: character references decoded, once.
+    static QString DisplayText(const QString& fromServer);
+    // The status word shown for a post: post_status mapped to "published", "draft",
+    // "scheduled" (others as sent); without one, "scheduled" for a date still to come.
+    static QString StatusText(const QString& postStatus, const QDateTime& dateCreated,
+                              const QDateTime& dateGmt);
+    // A fault's text as shown: long texts cut to their first characters.
+    static QString FaultText(const QString& faultString);
+    // The real MIME type of a local file, from its content and name.
+    static QString MimeTypeOf(const QString& localFile);
+    // True for WordPress-style servers: wp.* methods (paging, new categories) are available.
+    bool HasWordPressMethods() const { return SupportedAPI == 13; }
 
     // ---- Remote calls (raise; output lists are emptied first) ---------------------------------
     bool BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs);
@@ -124,6 +147,16 @@ public:
                                   const QString& localFile, const TXmlRpcProgress& progress = {});
     bool MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items);
     bool MtGetRecentPostTitles(const QString& blogID, int count, Tmt_GetPostTitles& titles);
+    bool MetaWeblogGetPost(const QString& postID, TmetaWeblog_GetPost& post);
+    bool MetaWeblogEditPost(const QString& postID, const TMRTPostDraft& post);
+    bool BloggerGetPost(const QString& postID, TBlogger_GetPost& post);
+    bool BloggerEditPost(const QString& postID, const TMRTPostDraft& post);
+    // wp.newCategory: the new category's identifier.
+    QString WpNewCategory(const QString& blogID, const QString& name);
+    // wp.getPosts with an offset, newest first.
+    bool WpGetPosts(const QString& blogID, int offset, int count, Tmt_GetPostTitles& titles);
+    // The struct metaWeblog.newPost and editPost take.
+    static TXmlRpcValue PostStruct(const TMRTPostDraft& post);
 
     bool NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
                  const QStringList& categories, const QString& content);
@@ -134,6 +167,28 @@ public:
     // EMRTReturnException on a fault; returns the result otherwise. `progress` as for
     // TXmlRpcClient::call.
     TXmlRpcValue Execute(const TXmlRpcRequest& request, const TXmlRpcProgress& progress = {});
+
+    // ---- Whole operations (raise; jobs and marlet-cli run them) --------------------------------
+    // Told which step runs ("Uploading photo.jpg"), with bytes done and total (0, 0 between
+    // steps). Called in the thread that runs the operation.
+    using TStepProgress = std::function<void(const QString& step, qint64 done, qint64 total)>;
+    // Uploads the local pictures of the draft's content (each file once per blog: addresses
+    // remembered in PictureCacheFile), puts the returned addresses in the content, then sends
+    // the post: new (its id returned) or, with a postid, an update. A failed upload ends the
+    // operation with the file's name before any post is sent.
+    QString SendPost(const TMRTPostDraft& post, const TStepProgress& progress = {});
+    // The post as the editor opens it: title, body, categories, tags, excerpt, slug, date.
+    TMRTPostDraft GetPost(const QString& postID);
+    // A page of posts, newest first: wp.getPosts where the server has it, otherwise the
+    // recent-posts call with a larger count.
+    Tmt_GetPostTitles GetPostPage(int offset, int count);
+    // The category names of the current blog for display; raises on failure.
+    QStringList CategoryNames();
+    // Adds a category: wp.newCategory on WordPress servers; elsewhere returns false (the name
+    // then goes with the next post, where the interface creates it).
+    bool AddCategory(const QString& name);
+    // The local pictures a document refers to (file addresses and absolute paths of <img>).
+    static QStringList LocalPictures(const QString& html);
 
     // ---- User-level operations (catch every error, show it, return false) ---------------------
     // `postID`, when given, receives the identifier of the new post.
@@ -152,4 +207,5 @@ private:
     TXmlRpcRequest blogRequest(const QString& method, const QString& blogID) const;
 
     TMRTBlogUserInterface* m_ui = nullptr;
+    QHash<QString, QString> m_uploaded; // picture uploads of this object's life
 };

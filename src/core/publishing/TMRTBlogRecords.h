@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Records exchanged between the blog client and its callers. Every record starts empty: texts
 // empty, numbers 0, dates null, lists empty.
@@ -55,6 +56,9 @@ struct Tmt_GetPostExtension
 struct TmetaWeblog_GetPost : Tmt_GetPostExtension
 {
     QDateTime dateCreated;
+    QDateTime date_created_gmt; // UTC; null when the server sends none
+    QString post_status;        // as the server names it ("publish", "draft", "future", ...)
+    QString wp_slug;
     QString userid;
     QString postid;
     QString description;
@@ -71,6 +75,8 @@ struct Tmt_GetPostTitle
     QString userid;
     QString postid;
     QString title;
+    // "published", "draft", "scheduled" or the server's own word; empty when it gives none.
+    QString status;
 };
 using Tmt_GetPostTitles = QList<Tmt_GetPostTitle>;
 
@@ -88,3 +94,18 @@ struct TmetaWeblog_CategoryItem
     QString rssUrl;
 };
 using TmetaWeblog_CategoryItems = QList<TmetaWeblog_CategoryItem>;
+
+// A post as the user writes it, for a new post or an update of a published one. Empty texts and
+// a null date are not sent.
+struct TMRTPostDraft
+{
+    QString postid; // empty: a new post
+    QString title;
+    QString content;
+    QStringList categories;
+    QString tags; // comma-separated, as mt_keywords
+    QString excerpt;
+    QString slug;
+    QDateTime date; // any time spec; sent as the local time and in UTC
+    bool publish = true;
+};

@@ -12,6 +12,15 @@
 
 #include <algorithm>
 
+namespace {
+
+bool isWebAddress(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+} // namespace
+
 TMRTPageFetcher::TMRTPageFetcher() : m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_manager->setCookieJar(new QNetworkCookieJar(m_manager.get()));
@@ -34,7 +43,11 @@ QByteArray TMRTPageFetcher::Get(const QString& url)
 {
     const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid() || address.host().isEmpty())
-        throw EMarletError(QStringLiteral("The address %1 is not valid.").arg(url));
+        throw EMarletError(QStringLiteral("The address %1 is not valid.").arg(url.left(500)));
+    // A page may name any address; only web addresses are fetched, never local files.
+    if (!isWebAddress(address))
+        throw EMarletError(
+            QStringLiteral("Only http and https addresses are read: %1").arg(url.left(500)));
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
     request.setRawHeader("Accept", AcceptHeader().toLatin1());
@@ -45,7 +58,18 @@ QByteArray TMRTPageFetcher::Get(const QString& url)
     QTimer timer;
     timer.setSingleShot(true);
     bool timedOut = false;
+    bool tooLarge = false;
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [&](const QUrl& to) {
+        if (!isWebAddress(to))
+            reply->abort();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received) {
+        if (received > MaxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     QObject::connect(&timer, &QTimer::timeout, &loop, [&]() {
         timedOut = true;
         reply->abort();
@@ -56,6 +80,8 @@ QByteArray TMRTPageFetcher::Get(const QString& url)
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
+    if (tooLarge)
+        throw EMarletError(QStringLiteral("The page is larger than %1 MB.").arg(MaxBytes >> 20));
     if (timedOut)
         throw EMarletError(
             QStringLiteral("The server did not answer within %1 seconds.").arg(TimeoutSeconds));
@@ -67,5 +93,7 @@ QByteArray TMRTPageFetcher::Get(const QString& url)
             QStringLiteral("HTTP %1 %2")
                 .arg(status)
                 .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
-    return reply->readAll();
+    if (!isWebAddress(reply->url()))
+        throw EMarletError(QStringLiteral("Only http and https addresses are read."));
+    return reply->read(MaxBytes);
 }

@@ -7,7 +7,8 @@
 
 class QNetworkAccessManager;
 
-// The page fetches of blog discovery: GET with our own User-Agent and Accept header, redirects
+// The page fetches of blog discovery: only http and https addresses (a redirect elsewhere
+// fails), GET with our own User-Agent and Accept header, redirects
 // followed (never from https down to http), cookies kept for the life of the object (one per
 // wizard window). The wait runs a local event loop that leaves user input queued.
 class TMRTPageFetcher
@@ -24,6 +25,8 @@ public:
     QByteArray Get(const QString& url);
 
     int TimeoutSeconds = 60;
+    // Pages longer than this end the fetch with an error.
+    qint64 MaxBytes = 8 * 1024 * 1024;
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;

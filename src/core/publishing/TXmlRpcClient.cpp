@@ -4,7 +4,9 @@
 #include "TXmlRpcReader.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QMutexLocker>
 #include <QSslSocket>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -18,6 +20,9 @@ namespace {
 
 constexpr qint64 kSendChunk = 256 * 1024;
 constexpr qint64 kMaxQueued = 1024 * 1024;
+// A chunk-size line is a hex number with optional extensions; nothing honest needs more.
+constexpr qsizetype kMaxChunkLine = 4096;
+constexpr qint64 kReserveFrom = 1024 * 1024;
 
 struct THttpAnswer
 {
@@ -27,11 +32,19 @@ struct THttpAnswer
     QByteArray body;
 };
 
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'g', 3);
+}
+
 // Incremental reader of one HTTP response: headers, then a body framed by Content-Length,
-// chunked transfer coding, or the end of the connection.
+// chunked transfer coding, or the end of the connection. Nothing it holds grows past the
+// header limit plus the answer limit: every length is checked before bytes are kept.
 class TResponseParser
 {
 public:
+    explicit TResponseParser(qint64 maxBody) : m_maxBody(maxBody) {}
+
     // Feeds more bytes; returns true once the response is complete.
     bool feed(const QByteArray& bytes)
     {
@@ -43,8 +56,7 @@ public:
     bool finishAtClose()
     {
         if (m_stage == Stage::Body && m_mode == Mode::ToClose) {
-            m_answer.body += m_buffer;
-            m_buffer.clear();
+            take(m_buffer.size());
             m_stage = Stage::Done;
         }
         return m_stage == Stage::Done;
@@ -60,6 +72,7 @@ private:
         Body,
         ChunkSize,
         ChunkData,
+        ChunkEnd,
         ChunkTrailer,
         Done
     };
@@ -70,14 +83,50 @@ private:
         ToClose
     };
 
+    [[noreturn]] void tooLarge() const
+    {
+        throw EMarletError(
+            QStringLiteral("The blog server's answer is larger than the limit of %1 MB.")
+                .arg(megabytes(m_maxBody)));
+    }
+
+    [[noreturn]] static void malformedChunks()
+    {
+        throw EMarletError(QStringLiteral("The blog server sent a malformed chunked answer."));
+    }
+
+    // Moves `n` bytes from the buffer to the body, within the answer limit.
+    void take(qsizetype n)
+    {
+        if (m_answer.body.size() + n > m_maxBody)
+            tooLarge();
+        // A large answer gets its whole allowance at once: untouched pages cost no memory, and
+        // growing by copies would hold old and new blocks together, well past the limit.
+        if (m_answer.body.size() + n > kReserveFrom && m_answer.body.capacity() < m_maxBody)
+            m_answer.body.reserve(m_maxBody);
+        m_answer.body.append(m_buffer.constData(), n);
+        m_buffer.remove(0, n);
+    }
+
     bool advance()
     {
         while (true) {
             switch (m_stage) {
             case Stage::Headers: {
                 const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-                if (end < 0)
+                if (end < 0) {
+                    if (m_headerBytes + m_buffer.size() > TXmlRpcClient::kMaxHeaderBytes)
+                        throw EMarletError(
+                            QStringLiteral("The blog server's answer headers are longer than "
+                                           "%1 KB.")
+                                .arg(TXmlRpcClient::kMaxHeaderBytes / 1024));
                     return false;
+                }
+                m_headerBytes += end + 4;
+                if (m_headerBytes > TXmlRpcClient::kMaxHeaderBytes)
+                    throw EMarletError(
+                        QStringLiteral("The blog server's answer headers are longer than %1 KB.")
+                            .arg(TXmlRpcClient::kMaxHeaderBytes / 1024));
                 const QByteArray head = m_buffer.left(end);
                 m_buffer.remove(0, end + 4);
                 if (!parseHead(head))
@@ -86,48 +135,70 @@ private:
             }
             case Stage::Body:
                 if (m_mode == Mode::ToClose) {
-                    m_answer.body += m_buffer;
-                    m_buffer.clear();
+                    take(m_buffer.size());
                     return false;
                 }
                 if (m_buffer.size() < m_remaining) {
-                    m_answer.body += m_buffer;
                     m_remaining -= m_buffer.size();
-                    m_buffer.clear();
+                    take(m_buffer.size());
                     return false;
                 }
-                m_answer.body += m_buffer.left(m_remaining);
+                take(m_remaining);
                 m_buffer.clear();
                 m_stage = Stage::Done;
                 break;
             case Stage::ChunkSize: {
                 const qsizetype eol = m_buffer.indexOf("\r\n");
-                if (eol < 0)
+                if (eol < 0) {
+                    if (m_buffer.size() > kMaxChunkLine)
+                        malformedChunks();
                     return false;
+                }
                 QByteArray sizeText = m_buffer.left(eol);
                 m_buffer.remove(0, eol + 2);
                 if (const qsizetype semi = sizeText.indexOf(';'); semi >= 0)
                     sizeText.truncate(semi);
-                bool ok = false;
-                m_remaining = sizeText.trimmed().toLongLong(&ok, 16);
-                if (!ok || m_remaining < 0)
-                    throw EMarletError(
-                        QStringLiteral("The blog server sent a malformed chunked answer."));
+                sizeText = sizeText.trimmed();
+                // At most 15 hex digits, so the value cannot overflow; the limit decides.
+                bool ok = !sizeText.isEmpty() && sizeText.size() <= 15;
+                const qint64 size = ok ? sizeText.toLongLong(&ok, 16) : 0;
+                if (!ok || size < 0)
+                    malformedChunks();
+                if (size > m_maxBody - m_answer.body.size())
+                    tooLarge();
+                m_remaining = size;
                 m_stage = m_remaining == 0 ? Stage::ChunkTrailer : Stage::ChunkData;
                 break;
             }
             case Stage::ChunkData:
-                if (m_buffer.size() < m_remaining + 2) {
+                if (m_buffer.size() < m_remaining) {
+                    m_remaining -= m_buffer.size();
+                    take(m_buffer.size());
                     return false;
                 }
-                m_answer.body += m_buffer.left(m_remaining);
-                m_buffer.remove(0, m_remaining + 2);
+                take(m_remaining);
+                m_remaining = 0;
+                m_stage = Stage::ChunkEnd;
+                break;
+            case Stage::ChunkEnd:
+                // Every chunk's data is followed by CR LF; anything else is a broken frame.
+                if (m_buffer.size() < 2)
+                    return false;
+                if (m_buffer.at(0) != '\r' || m_buffer.at(1) != '\n')
+                    malformedChunks();
+                m_buffer.remove(0, 2);
                 m_stage = Stage::ChunkSize;
                 break;
             case Stage::ChunkTrailer: {
                 const qsizetype eol = m_buffer.indexOf("\r\n");
-                if (eol < 0)
+                if (eol < 0) {
+                    if (m_headerBytes + m_buffer.size() > TXmlRpcClient::kMaxHeaderBytes)
+                        malformedChunks();
                     return false;
+                }
+                m_headerBytes += eol + 2;
+                if (m_headerBytes > TXmlRpcClient::kMaxHeaderBytes)
+                    malformedChunks();
                 const bool last = eol == 0;
                 m_buffer.remove(0, eol + 2);
                 if (last)
@@ -166,8 +237,10 @@ private:
             if (name == "content-length") {
                 bool good = false;
                 const qint64 n = value.toLongLong(&good);
-                if (good && n >= 0)
-                    length = n;
+                if (!good || n < 0)
+                    throw EMarletError(
+                        QStringLiteral("The blog server sent an invalid Content-Length."));
+                length = n;
             } else if (name == "transfer-encoding") {
                 chunked = value.toLower().contains("chunked");
             } else if (name == "location") {
@@ -178,6 +251,8 @@ private:
             m_mode = Mode::Chunked;
             m_stage = Stage::ChunkSize;
         } else if (length) {
+            if (*length > m_maxBody)
+                tooLarge();
             m_mode = Mode::Length;
             m_remaining = *length;
             m_stage = m_remaining == 0 ? Stage::Done : Stage::Body;
@@ -188,6 +263,8 @@ private:
         return true;
     }
 
+    const qint64 m_maxBody;
+    qint64 m_headerBytes = 0;
     Stage m_stage = Stage::Headers;
     Mode m_mode = Mode::ToClose;
     qint64 m_remaining = 0;
@@ -195,17 +272,34 @@ private:
     THttpAnswer m_answer;
 };
 
-// One POST on a fresh connection, waited for in a local event loop.
-THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
-                     int timeoutSeconds, const TXmlRpcProgress& progress)
+QString timeoutText(int timeoutSeconds)
 {
+    return QStringLiteral("The blog server did not answer within %1 seconds.").arg(timeoutSeconds);
+}
+
+struct TCallLimits
+{
+    QDeadlineTimer deadline;
+    int timeoutSeconds = 60;
+    qint64 maxAnswerBytes = 0;
+    TXmlRpcCancelToken cancel;
+};
+
+// One POST on a fresh connection, waited for in a local event loop of the calling thread.
+THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
+                     const TCallLimits& limits, const TXmlRpcProgress& progress)
+{
+    if (limits.cancel && limits.cancel->isCancelled())
+        throw EXmlRpcCancelled();
+    if (limits.deadline.hasExpired())
+        throw EMarletError(timeoutText(limits.timeoutSeconds));
     const bool tls = url.scheme() == QLatin1String("https");
     const int port = url.port(tls ? 443 : 80);
     auto socket = std::make_unique<QSslSocket>();
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    TResponseParser parser;
+    TResponseParser parser(limits.maxAnswerBytes);
     QString failure;
     bool finished = false;
     bool timedOut = false;
@@ -218,6 +312,8 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
             return;
         finished = true;
         failure = error;
+        // Closed at once: a cancelled or failed call must not keep sending.
+        socket->abort();
         loop.quit();
     };
     // The callback may abandon the call; the connection is then dropped unfinished.
@@ -248,10 +344,15 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
         }
     };
     auto start = [&]() {
+        // The head goes out with the body, without waiting for acknowledgements: a small
+        // separate segment would otherwise sit out the peer's delayed acknowledgement.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->write(head);
         pump();
     };
     auto readMore = [&]() {
+        if (finished)
+            return;
         try {
             if (parser.feed(socket->readAll()))
                 stop(QString());
@@ -259,31 +360,7 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
             stop(e.message());
         }
     };
-
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&]() {
-        timedOut = true;
-        stop(QStringLiteral("The blog server did not answer within %1 seconds.")
-                 .arg(timeoutSeconds));
-    });
-    QObject::connect(socket.get(), &QSslSocket::bytesWritten, &loop, [&]() { pump(); });
-    QObject::connect(socket.get(), &QSslSocket::readyRead, &loop, readMore);
-    QObject::connect(
-        socket.get(), &QSslSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
-            if (error == QAbstractSocket::RemoteHostClosedError) {
-                readMore();
-                if (!finished && parser.finishAtClose())
-                    stop(QString());
-                else if (!finished && !parser.headersRead())
-                    stop(
-                        QStringLiteral("The blog server closed the connection without an answer."));
-                else if (!finished)
-                    stop(QStringLiteral(
-                        "The blog server closed the connection before the answer was complete."));
-                return;
-            }
-            stop(socket->errorString());
-        });
-    QObject::connect(socket.get(), &QSslSocket::disconnected, &loop, [&]() {
+    auto closed = [&]() {
         readMore();
         if (finished)
             return;
@@ -294,10 +371,33 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
         else
             stop(QStringLiteral(
                 "The blog server closed the connection before the answer was complete."));
-    });
+    };
 
-    // Clamped so that a huge setting cannot overflow the timer's milliseconds.
-    timer.start(std::clamp(timeoutSeconds, 1, 86400) * 1000);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&]() {
+        timedOut = true;
+        stop(timeoutText(limits.timeoutSeconds));
+    });
+    QObject::connect(socket.get(), &QSslSocket::bytesWritten, &loop, [&]() { pump(); });
+    QObject::connect(socket.get(), &QSslSocket::readyRead, &loop, readMore);
+    QObject::connect(socket.get(), &QSslSocket::errorOccurred, &loop,
+                     [&](QAbstractSocket::SocketError error) {
+                         if (finished)
+                             return;
+                         if (error == QAbstractSocket::RemoteHostClosedError) {
+                             closed();
+                             return;
+                         }
+                         stop(socket->errorString());
+                     });
+    QObject::connect(socket.get(), &QSslSocket::disconnected, &loop, closed);
+    if (limits.cancel) {
+        limits.cancel->attach(&loop, [&]() {
+            cancelled = true;
+            stop(QStringLiteral("cancelled"));
+        });
+    }
+
+    timer.start(std::max<qint64>(1, limits.deadline.remainingTime()));
     if (tls) {
         QObject::connect(socket.get(), &QSslSocket::encrypted, &loop, start);
         socket->connectToHostEncrypted(url.host(), quint16(port));
@@ -305,8 +405,15 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
         QObject::connect(socket.get(), &QSslSocket::connected, &loop, start);
         socket->connectToHost(url.host(), quint16(port));
     }
+    // A cancel that came between the check above and the attach.
+    if (limits.cancel && limits.cancel->isCancelled() && !finished) {
+        cancelled = true;
+        stop(QStringLiteral("cancelled"));
+    }
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (limits.cancel)
+        limits.cancel->detach();
     timer.stop();
     socket->disconnect();
     socket->abort();
@@ -361,7 +468,70 @@ bool isSecureUpgrade(const QUrl& from, const QUrl& to)
 
 } // namespace
 
+void TXmlRpcCancel::cancel()
+{
+    QMutexLocker lock(&m_mutex);
+    m_cancelled = true;
+    if (m_context && m_onCancel)
+        QMetaObject::invokeMethod(m_context.data(), m_onCancel, Qt::QueuedConnection);
+}
+
+void TXmlRpcCancel::attach(QObject* context, std::function<void()> onCancel)
+{
+    QMutexLocker lock(&m_mutex);
+    m_context = context;
+    m_onCancel = std::move(onCancel);
+}
+
+void TXmlRpcCancel::detach()
+{
+    QMutexLocker lock(&m_mutex);
+    m_context = nullptr;
+    m_onCancel = nullptr;
+}
+
 namespace TXmlRpcClient {
+namespace {
+
+QByteArray postUntil(const QString& address, QIODevice& body, qint64 size,
+                     const TCallLimits& limits, const TXmlRpcProgress& progress)
+{
+    QUrl url = parseAddress(address);
+    const qint64 start = body.pos();
+    bool redirected = false;
+    while (true) {
+        body.seek(start);
+        const THttpAnswer answer =
+            exchange(url, requestHead(url, size), body, size, limits, progress);
+        if (answer.status >= 200 && answer.status < 300)
+            return answer.body;
+        if (answer.status >= 300 && answer.status < 400 && !answer.location.isEmpty()) {
+            const QUrl target = url.resolved(QUrl(QString::fromUtf8(answer.location)));
+            if (!redirected && isSecureUpgrade(url, target)) {
+                redirected = true;
+                url = target;
+                continue;
+            }
+            throw EMarletError(QStringLiteral("The blog server moved the address to %1 (%2).")
+                                   .arg(target.toString().left(500),
+                                        QString::fromUtf8(answer.statusLine.left(200))));
+        }
+        throw EMarletError(QString::fromUtf8(answer.statusLine.left(200)));
+    }
+}
+
+TCallLimits limitsOf(int timeoutSeconds, qint64 maxAnswerBytes, const TXmlRpcCancelToken& cancel)
+{
+    TCallLimits limits;
+    // Clamped so that a huge setting cannot overflow the timer's milliseconds.
+    limits.timeoutSeconds = std::clamp(timeoutSeconds, 1, 86400);
+    limits.deadline = QDeadlineTimer(qint64(limits.timeoutSeconds) * 1000);
+    limits.maxAnswerBytes = std::max<qint64>(1, maxAnswerBytes);
+    limits.cancel = cancel;
+    return limits;
+}
+
+} // namespace
 
 QString address(const QString& host, int port, const QString& endPoint)
 {
@@ -373,34 +543,17 @@ QString address(const QString& host, int port, const QString& endPoint)
 }
 
 QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeoutSeconds,
-                const TXmlRpcProgress& progress)
+                const TXmlRpcProgress& progress, qint64 maxAnswerBytes,
+                const TXmlRpcCancelToken& cancel)
 {
-    QUrl url = parseAddress(address);
-    const qint64 start = body.pos();
-    bool redirected = false;
-    while (true) {
-        body.seek(start);
-        const THttpAnswer answer =
-            exchange(url, requestHead(url, size), body, size, timeoutSeconds, progress);
-        if (answer.status >= 200 && answer.status < 300)
-            return answer.body;
-        if (answer.status >= 300 && answer.status < 400 && !answer.location.isEmpty()) {
-            const QUrl target = url.resolved(QUrl(QString::fromUtf8(answer.location)));
-            if (!redirected && isSecureUpgrade(url, target)) {
-                redirected = true;
-                url = target;
-                continue;
-            }
-            throw EMarletError(QStringLiteral("The blog server moved the address to %1 (%2).")
-                                   .arg(target.toString(), QString::fromUtf8(answer.statusLine)));
-        }
-        throw EMarletError(QString::fromUtf8(answer.statusLine));
-    }
+    return postUntil(address, body, size, limitsOf(timeoutSeconds, maxAnswerBytes, cancel),
+                     progress);
 }
 
 TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request,
-                  const TXmlRpcProgress& progress)
+                  const TXmlRpcProgress& progress, const TXmlRpcCancelToken& cancel)
 {
+    const TCallLimits limits = limitsOf(endpoint.timeoutSeconds, endpoint.maxAnswerBytes, cancel);
     const QString where = address(endpoint.host, endpoint.port, endpoint.endPoint);
     QByteArray answer;
     if (request.hasFileContent()) {
@@ -413,14 +566,19 @@ TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request
         request.write(file);
         const qint64 size = file.size();
         file.seek(0);
-        answer = post(where, file, size, endpoint.timeoutSeconds, progress);
+        answer = postUntil(where, file, size, limits, progress);
     } else {
         QByteArray bytes = request.toBytes();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        answer = post(where, buffer, bytes.size(), endpoint.timeoutSeconds, progress);
+        answer = postUntil(where, buffer, bytes.size(), limits, progress);
     }
-    return TXmlRpcReader::read(answer);
+    // Reading the answer is part of the call and keeps to its deadline.
+    try {
+        return TXmlRpcReader::read(answer, limits.deadline);
+    } catch (const TXmlRpcReader::EDeadline&) {
+        throw EMarletError(timeoutText(limits.timeoutSeconds));
+    }
 }
 
 } // namespace TXmlRpcClient

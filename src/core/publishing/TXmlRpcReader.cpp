@@ -22,10 +22,13 @@ enum class TTag
     Name,
     Struct,
     Array,
+    MethodResponse,
 };
 
 TTag tagOf(QStringView name)
 {
+    if (name.compare(QLatin1String("methodResponse"), Qt::CaseInsensitive) == 0)
+        return TTag::MethodResponse;
     auto is = [&](const char* s) {
         return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
     };
@@ -114,8 +117,9 @@ QString decodeBody(const QByteArray& body)
         QStringDecoder decoder(*known);
         return decoder(body);
     }
-    // An encoding we cannot decode: keep the bytes as they are, one character per byte.
-    return QString::fromLatin1(body);
+    // Guessing would hand on wrong characters as the server's text.
+    throw EMarletError(QStringLiteral("The blog server's answer uses an unknown encoding \"%1\".")
+                           .arg(QString::fromLatin1(enc.left(40))));
 }
 
 // Resolves the five predefined entities of XML and character references; unknown entities stay
@@ -175,6 +179,9 @@ public:
     void startTag(TTag tag)
     {
         if (tag == TTag::Struct || tag == TTag::Array) {
+            if (m_containers.size() >= TXmlRpcReader::kMaxDepth)
+                throw EMarletError(
+                    QStringLiteral("The blog server's answer is nested too deeply."));
             m_containers.append(tag == TTag::Struct ? TXmlRpcValue::makeStruct()
                                                     : TXmlRpcValue::makeArray());
             m_nameDepth.append(m_names.size());
@@ -194,34 +201,37 @@ public:
         deliver(done);
     }
 
-    void text(QStringView raw)
+    bool complete() const { return m_containers.isEmpty(); }
+
+    // Text between two tags, its entities resolved and CDATA sections taken as written.
+    void text(const QString& resolved)
     {
-        if (raw.trimmed().isEmpty() || !m_hasLastTag)
+        if (resolved.trimmed().isEmpty() || !m_hasLastTag)
             return;
         const TTag tag = m_lastTag;
         m_hasLastTag = false;
         switch (tag) {
         case TTag::Name:
-            m_names.append(resolveEntities(raw));
+            m_names.append(resolved);
             return;
         case TTag::Value:
         case TTag::String:
-            deliver(TXmlRpcValue::fromString(resolveEntities(raw)));
+            deliver(TXmlRpcValue::fromString(resolved));
             return;
         case TTag::Int:
-            deliver(TXmlRpcValue::fromInt(parseInt(resolveEntities(raw))));
+            deliver(TXmlRpcValue::fromInt(parseInt(resolved)));
             return;
         case TTag::Boolean:
-            deliver(TXmlRpcValue::fromBoolean(parseBoolean(resolveEntities(raw))));
+            deliver(TXmlRpcValue::fromBoolean(parseBoolean(resolved)));
             return;
         case TTag::Double:
-            deliver(TXmlRpcValue::fromDouble(parseDouble(resolveEntities(raw))));
+            deliver(TXmlRpcValue::fromDouble(parseDouble(resolved)));
             return;
         case TTag::Date:
-            deliver(TXmlRpcValue::fromDate(TXmlRpcReader::parseDate(resolveEntities(raw))));
+            deliver(TXmlRpcValue::fromDate(TXmlRpcReader::parseDate(resolved)));
             return;
         case TTag::Base64: {
-            QByteArray encoded = resolveEntities(raw).toLatin1();
+            QByteArray encoded = resolved.toLatin1();
             encoded.replace("\r", "").replace("\n", "").replace(" ", "").replace("\t", "");
             deliver(TXmlRpcValue::fromBase64Text(encoded));
             return;
@@ -295,7 +305,7 @@ QDateTime parseDate(const QString& text)
     return dt;
 }
 
-TXmlRpcValue read(const QByteArray& body)
+TXmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
 {
     if (!body.contains("xml"))
         return TXmlRpcValue::makeFault(
@@ -305,27 +315,44 @@ TXmlRpcValue read(const QByteArray& body)
     const qsizetype n = doc.size();
     const QChar* s = doc.constData();
     TAnswerBuilder builder;
+    bool responseOpened = false;
+    bool responseClosed = false;
+    // Text of the current run between two tags; CDATA sections join it as written.
+    QString pending;
+    auto flush = [&]() {
+        if (!pending.isEmpty()) {
+            builder.text(pending);
+            pending.clear();
+        }
+    };
+    const bool timed = !deadline.isForever();
+    int steps = 0;
 
     qsizetype i = 0;
     while (i < n) {
+        if (timed && ++steps % 4096 == 0 && deadline.hasExpired())
+            throw EDeadline();
         // Text up to the next tag.
         qsizetype lt = i;
         while (lt < n && s[lt] != QLatin1Char('<'))
             ++lt;
         if (lt > i)
-            builder.text(QStringView(s + i, lt - i));
+            pending += resolveEntities(QStringView(s + i, lt - i));
         if (lt >= n)
             break;
         i = lt;
-        // Comments, CDATA, declarations and processing instructions are skipped whole.
         const QStringView rest(s + i, n - i);
-        if (rest.startsWith(QLatin1String("<!--"))) {
-            const qsizetype e = rest.indexOf(QLatin1String("-->"));
-            i = e < 0 ? n : i + e + 3;
-            continue;
-        }
         if (rest.startsWith(QLatin1String("<![CDATA["))) {
             const qsizetype e = rest.indexOf(QLatin1String("]]>"));
+            if (e < 0)
+                break; // cut short: found below, the response is not closed
+            pending += rest.mid(9, e - 9);
+            i += e + 3;
+            continue;
+        }
+        // Comments, declarations and processing instructions are skipped whole.
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            const qsizetype e = rest.indexOf(QLatin1String("-->"));
             i = e < 0 ? n : i + e + 3;
             continue;
         }
@@ -355,7 +382,8 @@ TXmlRpcValue read(const QByteArray& body)
             ++j;
         }
         if (j >= n)
-            break; // an unterminated tag at the very end: junk
+            break; // an unterminated tag at the very end
+        flush();
         const bool closing = s[i + 1] == QLatin1Char('/');
         const bool empty = !closing && s[j - 1] == QLatin1Char('/');
         qsizetype nameStart = i + (closing ? 2 : 1);
@@ -363,12 +391,25 @@ TXmlRpcValue read(const QByteArray& body)
         while (nameEnd < j && !s[nameEnd].isSpace() && s[nameEnd] != QLatin1Char('/'))
             ++nameEnd;
         const TTag tag = tagOf(QStringView(s + nameStart, nameEnd - nameStart));
-        if (closing)
+        if (tag == TTag::MethodResponse) {
+            if (closing)
+                responseClosed = responseOpened;
+            else
+                responseOpened = true;
+        } else if (closing) {
             builder.endTag(tag);
-        else if (!empty)
+        } else if (!empty) {
             builder.startTag(tag);
+        }
         i = j + 1;
     }
+    if (!responseOpened)
+        throw EMarletError(QStringLiteral("The blog server's answer is not an XML-RPC response."));
+    // Junk after a complete document is tolerated; a document cut short is not.
+    if (!responseClosed || !builder.complete())
+        throw EMarletError(
+            QStringLiteral("The blog server's answer ended before it was complete."));
+    flush();
     return builder.result();
 }
 

@@ -5,6 +5,7 @@
 #include "TMRTHTMLEdit.h"
 #include "TMRTSpellChecker.h"
 #include "TMRTThesaurus.h"
+#include "Tfrm_MRTPublishPanel.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTPublishingGui.h"
 
@@ -142,6 +143,8 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& app
     categories->setMinimumWidth(300);
     m_categories = categories;
     l3->addWidget(m_categories, 1, Qt::AlignTop);
+    m_publishPanel = new Tfrm_MRTPublishPanel(m_blog, m_pagePublish);
+    l3->addWidget(m_publishPanel, 2);
     m_pages->addTab(m_pageWysiwyg, QStringLiteral("WYSIWYG"));
     m_pages->addTab(m_pageSource, QStringLiteral("HTML Source"));
     m_pages->addTab(m_pagePublish, QStringLiteral("Publish Properties"));
@@ -309,6 +312,27 @@ void Tdlg_MRTHTMLEditor::createActions()
     connect(addAction(QStringLiteral("act_BlogPost"), QStringLiteral("Publish"),
                       QStringLiteral("Blog")),
             &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_BlogPostExecute);
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::saveDraftRequested, this,
+            &Tdlg_MRTHTMLEditor::act_BlogSaveDraftExecute);
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::newCategoryRequested, this, [this] {
+        m_publishPanel->NewCategory(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
+    });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::updateModeChanged, this, [this](bool update) {
+        m_actions.value(QStringLiteral("act_BlogPost"))
+            ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
+    });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoryAdded, this,
+            [this](const QString& name) {
+                QStringList names, ticked = m_categories->tickedCaptions();
+                for (int i = 0; i < m_categories->entryCount(); ++i)
+                    names << m_categories->caption(i);
+                if (!names.contains(name))
+                    names << name;
+                ticked << name;
+                m_categories->setCaptions(names);
+                for (int i = 0; i < names.size(); ++i)
+                    m_categories->setTicked(i, ticked.contains(names[i]));
+            });
     connect(addAction(QStringLiteral("act_UploadFile"), QStringLiteral("Upload File...")),
             &QAction::triggered, this, [this] {
                 if (!m_blog)
@@ -638,6 +662,26 @@ bool Tdlg_MRTHTMLEditor::EditPublishContent(QString& title, QString& html)
 {
     return runEntry(QStringLiteral("Publish Content - "), QStringLiteral("Save as Draft"), title,
                     html);
+}
+
+bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID, QString& title,
+                                      QString& html)
+{
+    if (m_blog)
+        ufunc_MRTPublishingGui::FillPublisherCombo(m_server, *m_blog);
+    m_server->setCurrentIndex(std::max(0, m_server->findData(publisherID)));
+    dxBarCombo_ServerChange();
+    m_categories->setCaptions(post.categories);
+    for (int i = 0; i < m_categories->entryCount(); ++i)
+        m_categories->setTicked(i, true);
+    m_publishPanel->LoadPost(post);
+    title = post.title;
+    html = post.content;
+    const bool saved =
+        runEntry(QStringLiteral("Blog Post - "), QStringLiteral("Save to Library"), title, html);
+    m_publishPanel->Clear();
+    m_categories->setCaptions({});
+    return saved;
 }
 
 void Tdlg_MRTHTMLEditor::onPageChanging(int index)

@@ -16,6 +16,8 @@ class QTabWidget;
 class QToolBar;
 class QWidget;
 class TMRTBlogManager;
+class Tfrm_MRTPublishPanel;
+struct TMRTPostDraft;
 class TMRTCheckComboBox;
 class TMRTHTMLEdit;
 class TMRTSpellChecker;
@@ -36,6 +38,9 @@ public:
     // Both are modal; true when the user left with the save command (title and html replaced).
     bool EditItemContent(QString& title, QString& html);
     bool EditPublishContent(QString& title, QString& html);
+    // A post opened from the blog: Publish becomes Update (metaWeblog.editPost) for it.
+    bool EditBlogPost(const TMRTPostDraft& post, int publisherID, QString& title, QString& html);
+    Tfrm_MRTPublishPanel* publishPanel() const { return m_publishPanel; }
 
     // Asks for a post title; tests replace it. Returns false when cancelled.
     using TTitlePrompt = std::function<bool(QWidget* parent, const QString& caption,
@@ -60,6 +65,8 @@ public:
     void RefreshPublishers();
 
     void act_BlogPostExecute();
+    // Publish with publish false: the post is saved on the blog as a draft.
+    void act_BlogSaveDraftExecute();
     void act_Table_Insert_TableExecute();
     void act_Table_PropertiesExecute();
     void act_SpellCheckExecute();
@@ -104,6 +111,8 @@ private:
     QComboBox* m_fontColor = nullptr;
     QComboBox* m_server = nullptr;
     TMRTCheckComboBox* m_categories = nullptr;
+    Tfrm_MRTPublishPanel* m_publishPanel = nullptr;
+    void sendPost(bool publish);
     QMenu* m_serverMenu = nullptr;
     QMenu* m_fontMenu = nullptr;
     // The Font menu's boxes, each with the toolbar box whose list it shows.

@@ -1,5 +1,6 @@
 // File, table, spelling and publishing commands of the HTML editor.
 #include "Tdlg_MRTHTMLEditor.h"
+#include "Tfrm_MRTPublishPanel.h"
 
 #include "EMarletError.h"
 #include "TMRTBlogManager.h"
@@ -240,6 +241,16 @@ void Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup()
 
 void Tdlg_MRTHTMLEditor::act_BlogPostExecute()
 {
+    sendPost(true);
+}
+
+void Tdlg_MRTHTMLEditor::act_BlogSaveDraftExecute()
+{
+    sendPost(false);
+}
+
+void Tdlg_MRTHTMLEditor::sendPost(bool publish)
+{
     const QString body = ufunc_HTML::ExtractBody(m_edit->documentHTML());
     if (ufunc_HTML::HTMLToText(body).trimmed().isEmpty()) {
         MessageInfo(this, QStringLiteral("Content is Empty.  Nothing to Publish."));
@@ -257,7 +268,8 @@ void Tdlg_MRTHTMLEditor::act_BlogPostExecute()
     const QStringList categories = m_categories->tickedCaptions();
     if (!m_blog)
         return;
-    const bool ok = m_blog->PublishPost(title, body, publisher, categories);
-    if (!ok && m_server->count() == 0)
+    // Sent as a job by the publishing panel; the editor stays usable meanwhile.
+    if (!m_publishPanel->Send(title, body, categories, publisher, publish) &&
+        m_server->count() == 0)
         RefreshPublishers();
 }

@@ -1,6 +1,9 @@
 #include "Tfrm_MRTBlogManager.h"
 
+#include "TMRTBlogJob.h"
 #include "TMRTBlogManager.h"
+#include "Tfrm_MRTJobProgress.h"
+#include "Tfrm_PublishDestinations.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
@@ -12,8 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolBar>
@@ -26,31 +31,6 @@ namespace {
 constexpr int kPostIDLength = 30;
 constexpr int kTitleLength = 256;
 constexpr int kSortRole = Qt::UserRole + 1;
-constexpr const char* kDepth = "serverOperationDepth";
-
-// Clears AllowClose for a server operation and sets it again when the outermost one ends,
-// however it ends (a refresh inside a publisher change must not reopen the page early).
-class TAllowCloseGuard
-{
-public:
-    explicit TAllowCloseGuard(Tfrm_MRT_X_BaseEmbedForm* page) : m_page(page)
-    {
-        m_page->setProperty(kDepth, m_page->property(kDepth).toInt() + 1);
-        m_page->setAllowClose(false);
-    }
-    ~TAllowCloseGuard()
-    {
-        const int depth = m_page->property(kDepth).toInt() - 1;
-        m_page->setProperty(kDepth, depth);
-        if (depth <= 0)
-            m_page->setAllowClose(true);
-    }
-    TAllowCloseGuard(const TAllowCloseGuard&) = delete;
-    TAllowCloseGuard& operator=(const TAllowCloseGuard&) = delete;
-
-private:
-    Tfrm_MRT_X_BaseEmbedForm* m_page;
-};
 
 // A post identifier read as a whole number, as the server's delete call takes it.
 int postNumber(const QString& text)
@@ -88,6 +68,20 @@ void Tfrm_MRTBlogManager::build()
         new QAction(QIcon::fromTheme(QStringLiteral("view-refresh")), tr("Refresh"), this);
     act_BlogRefreshList->setObjectName(QStringLiteral("act_BlogRefreshList"));
     ufunc_MRTGui::SetActionHint(act_BlogRefreshList, tr("Refresh"));
+    act_BlogOpen = new QAction(QIcon::fromTheme(QStringLiteral("document-open")), tr("Open"), this);
+    act_BlogOpen->setObjectName(QStringLiteral("act_BlogOpen"));
+    ufunc_MRTGui::SetActionHint(act_BlogOpen, tr("Open the post in the editor"));
+    act_BlogOlderPosts =
+        new QAction(QIcon::fromTheme(QStringLiteral("go-next")), tr("Older"), this);
+    act_BlogOlderPosts->setObjectName(QStringLiteral("act_BlogOlderPosts"));
+    ufunc_MRTGui::SetActionHint(act_BlogOlderPosts, tr("Older posts"));
+    act_BlogNewerPosts =
+        new QAction(QIcon::fromTheme(QStringLiteral("go-previous")), tr("Newer"), this);
+    act_BlogNewerPosts->setObjectName(QStringLiteral("act_BlogNewerPosts"));
+    ufunc_MRTGui::SetActionHint(act_BlogNewerPosts, tr("Newer posts"));
+    connect(act_BlogOpen, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogOpen);
+    connect(act_BlogOlderPosts, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogOlderPosts);
+    connect(act_BlogNewerPosts, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogNewerPosts);
     act_BlogDelete =
         new QAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete"), this);
     act_BlogDelete->setObjectName(QStringLiteral("act_BlogDelete"));
@@ -115,7 +109,8 @@ void Tfrm_MRTBlogManager::build()
     dxBarCombo_Publishers = new QComboBox(this);
     dxBarCombo_Publishers->setObjectName(QStringLiteral("dxBarCombo_Publishers"));
     dxBarCombo_Publishers->setEditable(false);
-    dxBarCombo_Publishers->setFixedWidth(100);
+    dxBarCombo_Publishers->setMinimumWidth(160);
+    dxBarCombo_Publishers->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     dxBarCombo_Publishers->setToolTip(tr("Publishers"));
     connect(dxBarCombo_Publishers, &QComboBox::currentIndexChanged, this,
             &Tfrm_MRTBlogManager::PublishersChange);
@@ -129,6 +124,9 @@ void Tfrm_MRTBlogManager::build()
     QMenu* blogMenu = m_menuBar->addMenu(tr("Blog"));
     blogMenu->setObjectName(QStringLiteral("mnu_Blog"));
     blogMenu->addAction(act_BlogRefreshList);
+    blogMenu->addAction(act_BlogOpen);
+    blogMenu->addAction(act_BlogNewerPosts);
+    blogMenu->addAction(act_BlogOlderPosts);
     // "Max Count" in the menu is a second box that follows the one on the toolbar.
     auto* menuCountPanel = new QWidget(blogMenu);
     auto* menuCountLayout = new QHBoxLayout(menuCountPanel);
@@ -157,28 +155,45 @@ void Tfrm_MRTBlogManager::build()
     blogMenu->addAction(act_BlogConfigure);
     layout->addWidget(m_menuBar);
 
+    // The publisher box and its configure button sit in a row of their own: on a toolbar they
+    // would be the first things pushed behind the overflow button of a narrow window.
+    auto* publisherRow = new QWidget(this);
+    auto* publisherLayout = new QHBoxLayout(publisherRow);
+    publisherLayout->setContentsMargins(6, 3, 6, 3);
+    publisherLayout->addWidget(new QLabel(tr("Publisher"), publisherRow));
+    publisherLayout->addWidget(dxBarCombo_Publishers);
+    auto* configure = new QToolButton(publisherRow);
+    configure->setObjectName(QStringLiteral("cxbtn_BlogConfigure"));
+    configure->setDefaultAction(act_BlogConfigure);
+    configure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    publisherLayout->addWidget(configure);
+    publisherLayout->addStretch(1);
+    layout->addWidget(publisherRow);
+
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("dxBar_BlogManager"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->addAction(act_BlogRefreshList);
-    m_toolBar->addWidget(new QLabel(tr("Max Count") + QLatin1Char(' '), m_toolBar));
+    m_toolBar->addAction(act_BlogOpen);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(act_BlogNewerPosts);
+    m_pageLabel = new QLabel(m_toolBar);
+    m_pageLabel->setObjectName(QStringLiteral("lbl_PostPage"));
+    m_pageLabel->setContentsMargins(4, 0, 4, 0);
+    m_toolBar->addWidget(m_pageLabel);
+    m_toolBar->addAction(act_BlogOlderPosts);
+    m_toolBar->addWidget(
+        new QLabel(QLatin1Char(' ') + tr("Max Count") + QLatin1Char(' '), m_toolBar));
     m_toolBar->addWidget(dxBarSpinEdit_BLogItemCount);
     m_toolBar->addSeparator();
     m_toolBar->addAction(act_BlogDelete);
-    m_toolBar->addSeparator();
     m_toolBar->addAction(act_BlogUploadFile);
-    m_toolBar->addSeparator();
-    m_toolBar->addWidget(dxBarCombo_Publishers);
-    m_toolBar->addAction(act_BlogConfigure);
-    // The configure button shows its glyph only; its hint names it.
-    if (QWidget* button = m_toolBar->widgetForAction(act_BlogConfigure))
-        if (auto* tool = qobject_cast<QToolButton*>(button))
-            tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout->addWidget(m_toolBar);
 
-    cds_CurrentBlogList = new QStandardItemModel(0, 3, this);
+    cds_CurrentBlogList = new QStandardItemModel(0, 4, this);
     cds_CurrentBlogList->setObjectName(QStringLiteral("cds_CurrentBlogList"));
-    cds_CurrentBlogList->setHorizontalHeaderLabels({tr("PostID"), tr("Date"), tr("Title")});
+    cds_CurrentBlogList->setHorizontalHeaderLabels(
+        {tr("PostID"), tr("Date"), tr("Status"), tr("Title")});
     m_sorted = new QSortFilterProxyModel(this);
     m_sorted->setSourceModel(cds_CurrentBlogList);
     m_sorted->setSortRole(kSortRole);
@@ -202,9 +217,37 @@ void Tfrm_MRTBlogManager::build()
     cxGrid1->setColumnWidth(ColDate, std::max(120, cxGrid1->fontMetrics().horizontalAdvance(
                                                        QStringLiteral("00/00/0000 00:00 AM")) +
                                                        16));
+    cxGrid1->setColumnWidth(ColStatus, 90);
     cxGrid1->setColumnWidth(ColTitle, 423);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(cxGrid1, 1);
+    connect(cxGrid1, &QTableView::doubleClicked, this, [this]() { BlogOpen(); });
+
+    // Without a publisher the list has nothing to show: a word and the way to add one instead.
+    auto* empty = new QWidget(this);
+    empty->setObjectName(QStringLiteral("pnl_NoPublisher"));
+    auto* emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    auto* emptyText = new QLabel(
+        tr("No blog is set up yet. Add a publisher to see and manage your blog's posts here."),
+        empty);
+    emptyText->setObjectName(QStringLiteral("lbl_NoPublisher"));
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyText->setWordWrap(true);
+    emptyLayout->addWidget(emptyText);
+    auto* add = new QPushButton(tr("Add Publisher..."), empty);
+    add->setObjectName(QStringLiteral("cxbtn_AddPublisher"));
+    connect(add, &QPushButton::clicked, this, &Tfrm_MRTBlogManager::AddPublisher);
+    emptyLayout->addWidget(add, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(2);
+
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(cxGrid1);
+    m_stack->addWidget(empty);
+    layout->addWidget(m_stack, 1);
+
+    m_progress = new Tfrm_MRTJobProgress(this);
+    layout->addWidget(m_progress);
+    updateActions();
 
     ufunc_MRTGui::FillActionHints(this);
 }
@@ -212,8 +255,67 @@ void Tfrm_MRTBlogManager::build()
 void Tfrm_MRTBlogManager::Activate()
 {
     Tfrm_MRT_X_BaseEmbedForm::Activate();
-    if (ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog))
+    const bool changed = ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    showEmptyState(dxBarCombo_Publishers->count() == 0);
+    if (changed)
         PublishersChange();
+    else if (dxBarCombo_Publishers->count() > 0 && !m_job)
+        RefreshPosts(); // a post may have changed from the editor meanwhile
+}
+
+void Tfrm_MRTBlogManager::showEmptyState(bool empty)
+{
+    m_stack->setCurrentIndex(empty ? 1 : 0);
+    updateActions();
+}
+
+void Tfrm_MRTBlogManager::updateActions()
+{
+    const bool idle = !m_job;
+    const bool hasPublisher = dxBarCombo_Publishers->count() > 0;
+    const bool hasRows = cds_CurrentBlogList->rowCount() > 0;
+    act_BlogRefreshList->setEnabled(idle && hasPublisher);
+    act_BlogOpen->setEnabled(idle && hasRows);
+    act_BlogDelete->setEnabled(idle && hasRows);
+    act_BlogNewerPosts->setEnabled(idle && m_offset > 0);
+    act_BlogOlderPosts->setEnabled(idle && m_lastPageFull);
+    act_BlogUploadFile->setEnabled(idle && hasPublisher);
+    act_BlogConfigure->setEnabled(idle);
+    dxBarCombo_Publishers->setEnabled(idle);
+    if (hasRows || m_offset > 0)
+        m_pageLabel->setText(
+            tr("Posts %1-%2").arg(m_offset + 1).arg(m_offset + cds_CurrentBlogList->rowCount()));
+    else
+        m_pageLabel->clear();
+}
+
+void Tfrm_MRTBlogManager::runJob(const QString& title,
+                                 std::function<std::any(TMRTBlogManager&, TMRTBlogJob&)> work,
+                                 std::function<void(TMRTBlogJob&)> done)
+{
+    if (m_job)
+        return;
+    auto* job = new TMRTBlogJob(m_blog, title, std::move(work), this);
+    m_job = job;
+    setAllowClose(false);
+    updateActions();
+    m_progress->watch(job);
+    connect(job, &TMRTBlogJob::succeeded, this, [job, done]() { done(*job); });
+    connect(job, &TMRTBlogJob::failed, this,
+            [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
+    connect(job, &TMRTBlogJob::finished, this, [this, job]() {
+        m_job = nullptr;
+        job->deleteLater();
+        updateActions();
+        if (m_refreshAfterJob) {
+            m_refreshAfterJob = false;
+            RefreshPosts();
+            if (m_job)
+                return;
+        }
+        setAllowClose(true);
+    });
+    job->start();
 }
 
 QString Tfrm_MRTBlogManager::focusedPostID() const
@@ -242,73 +344,122 @@ QString Tfrm_MRTBlogManager::ClearPostList()
     return focused;
 }
 
-void Tfrm_MRTBlogManager::appendPost(const QString& postID, const QDateTime& date,
-                                     const QString& title)
+void Tfrm_MRTBlogManager::appendPost(const Tmt_GetPostTitle& post)
 {
-    auto* id = new QStandardItem(postID.left(kPostIDLength));
-    id->setData(postID.left(kPostIDLength), kSortRole);
+    auto* id = new QStandardItem(post.postid.left(kPostIDLength));
+    id->setData(post.postid.left(kPostIDLength), kSortRole);
     auto* when = new QStandardItem(
-        date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy h:mm AP")) : QString());
-    when->setData(date, kSortRole);
-    auto* text = new QStandardItem(title.left(kTitleLength));
-    text->setData(title.left(kTitleLength), kSortRole);
-    cds_CurrentBlogList->appendRow({id, when, text});
+        post.dateCreated.isValid() ? post.dateCreated.toString(QStringLiteral("MM/dd/yyyy h:mm AP"))
+                                   : QString());
+    when->setData(post.dateCreated, kSortRole);
+    auto* status = new QStandardItem(post.status);
+    status->setData(post.dateCreated, kSortRole);
+    auto* text = new QStandardItem(post.title.left(kTitleLength));
+    text->setData(post.title.left(kTitleLength), kSortRole);
+    cds_CurrentBlogList->appendRow({id, when, status, text});
+}
+
+void Tfrm_MRTBlogManager::UpdatePostRow(const QString& postID, const QString& title,
+                                        const QString& status)
+{
+    for (int row = 0; row < cds_CurrentBlogList->rowCount(); ++row) {
+        if (cds_CurrentBlogList->item(row, ColPostID)->text() != postID)
+            continue;
+        cds_CurrentBlogList->item(row, ColTitle)->setText(title.left(kTitleLength));
+        cds_CurrentBlogList->item(row, ColTitle)->setData(title.left(kTitleLength), kSortRole);
+        if (!status.isEmpty())
+            cds_CurrentBlogList->item(row, ColStatus)->setText(status);
+    }
 }
 
 void Tfrm_MRTBlogManager::PublishersChange()
 {
-    TAllowCloseGuard guard(this);
+    if (m_job)
+        m_job->cancel();
     ClearPostList();
+    m_offset = 0;
+    m_lastPageFull = false;
     m_blog.ResetPublisher();
     const int id = ufunc_MRTPublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
+    showEmptyState(dxBarCombo_Publishers->count() == 0);
     if (id < 0 || !m_blog.SelectPublisher(id))
         return;
-    RefreshPosts();
+    if (m_job)
+        m_refreshAfterJob = true;
+    else
+        RefreshPosts();
 }
 
 void Tfrm_MRTBlogManager::RefreshPosts()
 {
-    TAllowCloseGuard guard(this);
-    cxGrid1->setUpdatesEnabled(false);
-    m_sorted->setDynamicSortFilter(false);
-    ufunc_MRTGui::BeginBusy();
-    const QString remembered = ClearPostList();
-    try {
-        Tmt_GetPostTitles titles;
-        if (m_blog.GetRecentPostTitles(m_blog.BlogID, dxBarSpinEdit_BLogItemCount->value(), -1,
-                                       titles)) {
-            for (const Tmt_GetPostTitle& post : std::as_const(titles))
-                appendPost(post.postid, post.dateCreated, post.title);
-        }
-    } catch (...) {
-        ufunc_MRTGui::EndBusy();
-        m_sorted->setDynamicSortFilter(true);
-        m_sorted->sort(ColDate, Qt::DescendingOrder);
-        cxGrid1->setUpdatesEnabled(true);
-        throw;
-    }
-    ufunc_MRTGui::EndBusy();
-    m_sorted->setDynamicSortFilter(true);
-    m_sorted->sort(ColDate, Qt::DescendingOrder);
-    cxGrid1->setUpdatesEnabled(true);
-
-    focusPost(remembered);
-    if ((remembered.isEmpty() || focusedPostID() != remembered) && m_sorted->rowCount() > 0) {
-        cxGrid1->setCurrentIndex(m_sorted->index(0, ColDate));
-        cxGrid1->selectRow(0);
-    }
+    if (!m_blog.IsConfigured())
+        return;
+    const int offset = m_offset;
+    const int count = dxBarSpinEdit_BLogItemCount->value();
+    runJob(
+        tr("Loading posts..."),
+        [offset, count](TMRTBlogManager& blog, TMRTBlogJob&) {
+            return std::any(blog.GetPostPage(offset, count));
+        },
+        [this, count](TMRTBlogJob& job) {
+            const auto titles = job.result<Tmt_GetPostTitles>();
+            cxGrid1->setUpdatesEnabled(false);
+            m_sorted->setDynamicSortFilter(false);
+            const QString remembered = ClearPostList();
+            for (const Tmt_GetPostTitle& post : titles)
+                appendPost(post);
+            m_lastPageFull = titles.size() >= count;
+            m_sorted->setDynamicSortFilter(true);
+            m_sorted->sort(ColDate, Qt::DescendingOrder);
+            cxGrid1->setUpdatesEnabled(true);
+            focusPost(remembered);
+            if ((remembered.isEmpty() || focusedPostID() != remembered) &&
+                m_sorted->rowCount() > 0) {
+                cxGrid1->setCurrentIndex(m_sorted->index(0, ColDate));
+                cxGrid1->selectRow(0);
+            }
+        });
 }
 
 void Tfrm_MRTBlogManager::BlogRefreshList()
 {
-    TAllowCloseGuard guard(this);
     RefreshPosts();
+}
+
+void Tfrm_MRTBlogManager::BlogOlderPosts()
+{
+    if (m_job || !m_lastPageFull)
+        return;
+    m_offset += dxBarSpinEdit_BLogItemCount->value();
+    RefreshPosts();
+}
+
+void Tfrm_MRTBlogManager::BlogNewerPosts()
+{
+    if (m_job || m_offset == 0)
+        return;
+    m_offset = std::max(0, m_offset - dxBarSpinEdit_BLogItemCount->value());
+    RefreshPosts();
+}
+
+void Tfrm_MRTBlogManager::BlogOpen()
+{
+    const QString postID = focusedPostID();
+    if (postID.isEmpty() || m_job)
+        return;
+    const int publisherID = ufunc_MRTPublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
+    runJob(
+        tr("Opening the post..."),
+        [postID](TMRTBlogManager& blog, TMRTBlogJob&) { return std::any(blog.GetPost(postID)); },
+        [this, publisherID](TMRTBlogJob& job) {
+            Q_EMIT postOpened(job.result<TMRTPostDraft>(), publisherID);
+        });
 }
 
 void Tfrm_MRTBlogManager::BlogDelete()
 {
     const QString postID = focusedPostID();
-    if (cds_CurrentBlogList->rowCount() == 0 || postID.isEmpty())
+    if (cds_CurrentBlogList->rowCount() == 0 || postID.isEmpty() || m_job)
         return;
     int number = 0;
     try {
@@ -319,24 +470,27 @@ void Tfrm_MRTBlogManager::BlogDelete()
     }
     if (number == 0)
         return;
-    if (ufunc_MRTMessages::MessageConfirm(
-            this, tr("Confirm permanent deletion of Blog post from Server."),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) != QMessageBox::Yes)
+    // Say what the server does where it is known: WordPress moves the post to its trash.
+    const QString question =
+        m_blog.HasWordPressMethods()
+            ? tr("Move this post to the blog's trash?")
+            : tr("Delete this post on the blog server? Depending on the server, it is moved to "
+                 "a trash or removed for good.");
+    if (ufunc_MRTMessages::MessageConfirm(this, question,
+                                          QMessageBox::Yes | QMessageBox::No |
+                                              QMessageBox::Cancel) != QMessageBox::Yes)
         return;
-    TAllowCloseGuard guard(this);
-    try {
-        m_blog.BloggerDeletePost(QString::number(number));
-    } catch (const std::exception& error) {
-        ufunc_MRTPublishingGui::ShowErrorBox(this, error);
-        return;
-    }
-    RefreshPosts();
+    runJob(
+        tr("Deleting the post..."),
+        [number](TMRTBlogManager& blog, TMRTBlogJob&) {
+            return std::any(blog.BloggerDeletePost(QString::number(number)));
+        },
+        [this](TMRTBlogJob&) { m_refreshAfterJob = true; });
 }
 
 void Tfrm_MRTBlogManager::BlogUploadFile()
 {
     if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) > 1) {
-        TAllowCloseGuard guard(this);
         QString url;
         m_blog.UploadFileDialog(QString(), url);
     } else {
@@ -346,8 +500,19 @@ void Tfrm_MRTBlogManager::BlogUploadFile()
 
 void Tfrm_MRTBlogManager::BlogConfigure()
 {
-    TAllowCloseGuard guard(this);
+    if (m_job)
+        return;
     m_blog.ShowPublisherList();
+    ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    PublishersChange();
+}
+
+void Tfrm_MRTBlogManager::AddPublisher()
+{
+    if (m_job)
+        return;
+    Tfrm_PublishDestinations destinations(m_blog, this);
+    destinations.NewPublisher();
     ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
     PublishersChange();
 }

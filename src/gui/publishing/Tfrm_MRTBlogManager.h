@@ -1,20 +1,33 @@
 #pragma once
 
+#include "TMRTBlogJob.h"
+#include "TMRTBlogRecords.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
+
+#include <QPointer>
+
+#include <any>
+#include <functional>
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QMenuBar;
 class QSortFilterProxyModel;
 class QSpinBox;
+class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
 class QToolBar;
+class TMRTBlogJob;
 class TMRTBlogManager;
+class Tfrm_MRTJobProgress;
 
-// The "Blog Manager" page: the most recent posts of one configured blog, newest first, with
-// deleting a post on the server, uploading a file and maintaining the publisher list. While a
-// server operation runs, AllowClose() is false so the main window does not leave the page.
+// The "Blog Manager" page: one configured blog's posts a page at a time, newest first, with
+// their status and date; opening a post into the editor, deleting a post on the server,
+// uploading a file and maintaining the publisher list. Every server operation runs as a job:
+// the page stays usable, shows progress with Cancel after a moment, and AllowClose() is false
+// until the job ended. With no publisher the page says so and offers to add one.
 class Tfrm_MRTBlogManager : public Tfrm_MRT_X_BaseEmbedForm
 {
     Q_OBJECT
@@ -25,7 +38,8 @@ public:
     {
         ColPostID = 0,
         ColDate = 1,
-        ColTitle = 2
+        ColStatus = 2,
+        ColTitle = 3
     };
 
     // Free-standing page.
@@ -39,31 +53,60 @@ public:
     // Empties the list and returns the PostID of the focused row (empty when there is none).
     QString ClearPostList();
     void PublishersChange();
+    // Loads the current page of posts (a job).
     void RefreshPosts();
     void BlogRefreshList();
     void BlogDelete();
+    void BlogOpen();
+    void BlogOlderPosts();
+    void BlogNewerPosts();
     void BlogUploadFile();
     void BlogConfigure();
+    // The empty state's button: the publisher wizard, then the new publisher's posts.
+    void AddPublisher();
 
     // PostID of the focused row, empty when the list is empty.
     QString focusedPostID() const;
     void focusPost(const QString& postID);
+    // A post changed elsewhere (updated from the editor): its row shows the new title.
+    void UpdatePostRow(const QString& postID, const QString& title, const QString& status);
+    // The running server operation, if any.
+    TMRTBlogJob* currentJob() const { return m_job; }
+    int pageOffset() const { return m_offset; }
+
+Q_SIGNALS:
+    // An opened post, read from the server, for the editor; publisherID is the selected one.
+    void postOpened(const TMRTPostDraft& post, int publisherID);
 
 private:
     void build();
-    // Sets the list row by row; the grid shows it newest first.
-    void appendPost(const QString& postID, const QDateTime& date, const QString& title);
+    void appendPost(const Tmt_GetPostTitle& post);
+    void showEmptyState(bool empty);
+    void updateActions();
+    // Runs one server operation; `done` gets the finished job on success.
+    void runJob(const QString& title, std::function<std::any(TMRTBlogManager&, TMRTBlogJob&)> work,
+                std::function<void(TMRTBlogJob&)> done);
 
     TMRTBlogManager& m_blog;
     QMenuBar* m_menuBar = nullptr;
     QToolBar* m_toolBar = nullptr;
     QAction* act_BlogRefreshList = nullptr;
+    QAction* act_BlogOpen = nullptr;
     QAction* act_BlogDelete = nullptr;
     QAction* act_BlogUploadFile = nullptr;
     QAction* act_BlogConfigure = nullptr;
+    QAction* act_BlogOlderPosts = nullptr;
+    QAction* act_BlogNewerPosts = nullptr;
     QSpinBox* dxBarSpinEdit_BLogItemCount = nullptr;
     QComboBox* dxBarCombo_Publishers = nullptr;
+    QLabel* m_pageLabel = nullptr;
     QStandardItemModel* cds_CurrentBlogList = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QTableView* cxGrid1 = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    Tfrm_MRTJobProgress* m_progress = nullptr;
+    QPointer<TMRTBlogJob> m_job;
+    int m_offset = 0;
+    bool m_lastPageFull = false;
+    bool m_refreshAfterJob = false;
 };

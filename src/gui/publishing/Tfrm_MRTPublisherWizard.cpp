@@ -1,10 +1,13 @@
 #include "Tfrm_MRTPublisherWizard.h"
 
 #include "TMRTBlogDiscovery.h"
+#include "TMRTBlogJob.h"
 #include "TMRTBlogManager.h"
 #include "TMRTBlogServices.h"
 #include "TMRTPageFetcher.h"
+#include "Tfrm_MRTJobProgress.h"
 #include "ufunc_MRTGui.h"
+#include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QComboBox>
@@ -94,6 +97,8 @@ Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(TMRTBlogManager& blogManager, Q
     m_pages = new QStackedWidget(clientArea());
     m_pages->setObjectName(QStringLiteral("cxpc_Wizard"));
     clientLayout->addWidget(m_pages);
+    m_jobProgress = new Tfrm_MRTJobProgress(clientArea());
+    clientLayout->addWidget(m_jobProgress);
 
     buildRSDPage();
     buildServerPage();
@@ -318,17 +323,56 @@ void Tfrm_MRTPublisherWizard::Previous()
 
 void Tfrm_MRTPublisherWizard::Next()
 {
-    if (currentPage() == PageRSD) {
-        try {
-            Discover();
-        } catch (...) {
-            // Discovery that fails for any reason simply leads to the manual setup.
+    if (m_job)
+        return;
+    const auto goOn = [this]() {
+        const int target = m_nextPage != PageNone ? m_nextPage : currentPage() + 1;
+        if (target <= PageFinished)
+            changePage(target);
+        m_nextPage = PageNone;
+    };
+    // Discovery first, as a job; the page follows from what it found.
+    if (currentPage() == PageRSD && !cxte_RSDURL->text().trimmed().isEmpty()) {
+        Discover();
+        if (m_job) {
+            connect(m_job, &TMRTBlogJob::finished, this, goOn);
+            return;
         }
     }
-    const int target = m_nextPage != PageNone ? m_nextPage : currentPage() + 1;
-    if (target <= PageFinished)
-        changePage(target);
-    m_nextPage = PageNone;
+    goOn();
+}
+
+void Tfrm_MRTPublisherWizard::runJob(const QString& title,
+                                     std::function<std::any(TMRTBlogManager&, TMRTBlogJob&)> work,
+                                     std::function<void(TMRTBlogJob&)> done,
+                                     std::function<void(const QString&)> failed)
+{
+    auto* job = new TMRTBlogJob(m_blog, title, std::move(work), this);
+    m_job = job;
+    ufunc_MRTGui::BeginBusy();
+    m_pages->setEnabled(false);
+    m_btnNext->setEnabled(false);
+    m_btnPrevious->setEnabled(false);
+    m_jobProgress->watch(job);
+    // The wizard is usable again before the outcome is shown.
+    const auto ended = [this]() {
+        m_job = nullptr;
+        m_pages->setEnabled(true);
+        updateButtons();
+        ufunc_MRTGui::EndBusy();
+    };
+    connect(job, &TMRTBlogJob::succeeded, this, [job, done, ended]() {
+        ended();
+        done(*job);
+    });
+    connect(job, &TMRTBlogJob::failed, this, [ended, failed](const QString& message) {
+        ended();
+        if (failed)
+            failed(message);
+    });
+    connect(job, &TMRTBlogJob::cancelled, this, ended);
+    connect(job, &TMRTBlogJob::finished, job, &QObject::deleteLater);
+    job->start();
 }
 
 bool Tfrm_MRTPublisherWizard::changePage(int page)
@@ -336,8 +380,10 @@ bool Tfrm_MRTPublisherWizard::changePage(int page)
     if (page < PageRSD || page > PageFinished)
         return false;
     if (isVisible()) {
-        if (page == PageSelectBlog && !enterSelectBlog())
+        if (page == PageSelectBlog && cds_BlogLookup->property("enteredFor").toInt() != 1) {
+            enterSelectBlog();
             return false;
+        }
         if (page == PageFinished)
             enterFinished();
     }
@@ -387,22 +433,37 @@ int Tfrm_MRTPublisherWizard::currentBlogRow() const
     return index.isValid() ? index.row() : -1;
 }
 
-bool Tfrm_MRTPublisherWizard::enterSelectBlog()
+void Tfrm_MRTPublisherWizard::enterSelectBlog()
 {
+    if (m_job)
+        return;
     cds_BlogLookup->removeRows(0, cds_BlogLookup->rowCount());
     putSettingsIntoClient();
-    TBlogger_UserBlogs blogs;
-    try {
-        if (!m_blog.BloggerGetUsersBlogs(blogs))
-            return false;
-    } catch (const std::exception& error) {
-        ufunc_MRTPublishingGui::ShowErrorBox(this, error);
-        return false;
-    }
+    runJob(
+        tr("Reading your blogs..."),
+        [](TMRTBlogManager& blog, TMRTBlogJob&) {
+            TBlogger_UserBlogs blogs;
+            blog.BloggerGetUsersBlogs(blogs);
+            return std::any(blogs);
+        },
+        [this](TMRTBlogJob& job) {
+            fillBlogList(job.result<TBlogger_UserBlogs>());
+            if (cds_BlogLookup->rowCount() == 0)
+                return;
+            // The page is entered now that its list is in.
+            cds_BlogLookup->setProperty("enteredFor", 1);
+            changePage(PageSelectBlog);
+            cds_BlogLookup->setProperty("enteredFor", 0);
+        },
+        [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
+}
+
+void Tfrm_MRTPublisherWizard::fillBlogList(const TBlogger_UserBlogs& blogs)
+{
     for (const TBlogger_UserBlog& blog : blogs)
         addBlogRow(blog.blogid, blog.blogName, blog.url);
     if (cds_BlogLookup->rowCount() == 0)
-        return false;
+        return;
 
     int row = cds_BlogLookup->rowCount() - 1;
     const QString address = cxte_RSDURL->text();
@@ -419,7 +480,6 @@ bool Tfrm_MRTPublisherWizard::enterSelectBlog()
     }
     m_blogGrid->setCurrentIndex(cds_BlogLookup->index(row, ColBlogName));
     m_blogGrid->selectRow(row);
-    return true;
 }
 
 void Tfrm_MRTPublisherWizard::enterFinished()
@@ -478,28 +538,37 @@ void Tfrm_MRTPublisherWizard::Discover()
         cxte_RSDURL->setText(address);
     }
 
-    ufunc_MRTGui::BeginBusy();
-    setEnabled(false);
     cxlbl_RSD->setText(tr("Connecting..."));
-    QCoreApplication::processEvents();
+    const QString user = cxte_UserName->text();
+    const int timeout = m_fetcher->TimeoutSeconds;
+    const qint64 maxBytes = m_fetcher->MaxBytes;
+    runJob(
+        tr("Looking for the blog's interface..."),
+        [address, user, timeout, maxBytes](TMRTBlogManager&, TMRTBlogJob&) {
+            // The fetcher lives in the job's thread, where its network objects must be.
+            TMRTPageFetcher fetcher;
+            fetcher.TimeoutSeconds = timeout;
+            fetcher.MaxBytes = maxBytes;
+            return std::any(TMRTBlogDiscovery::Discover(address, fetcher, user));
+        },
+        [this](TMRTBlogJob& job) {
+            m_btnNext->setFocus();
+            applyDiscovery(job.result<TMRTDiscoveryResult>());
+        },
+        [this](const QString&) { applyDiscovery(TMRTDiscoveryResult()); });
+}
 
-    TMRTDiscoveryResult found;
-    try {
-        found = TMRTBlogDiscovery::Discover(address, *m_fetcher, cxte_UserName->text());
-    } catch (...) {
-        // Errors end discovery silently; the outcome below reports that nothing was found.
-        found = TMRTDiscoveryResult();
-    }
-
+void Tfrm_MRTPublisherWizard::applyDiscovery(const TMRTDiscoveryResult& found)
+{
     cxlbl_RSD->clear();
-    setEnabled(true);
-    m_btnNext->setFocus();
-    ufunc_MRTGui::EndBusy();
-
     if (found.Code == 0) {
         m_discoveredBlogID.clear();
-        cxlbl_RSD->setText(tr("Unable to discover Blog information.") + kCRLF + kCRLF +
-                           tr("Proceed to Manual Setup."));
+        // Say why, so the user knows whether to fix the address or set up by hand.
+        cxlbl_RSD->setText(found.Attempted ? found.StatusText
+                                           : tr("Unable to discover Blog information.") + kCRLF +
+                                                 kCRLF + tr("Proceed to Manual Setup."));
+        // Nothing was found, so nothing speaks for another port than the default.
+        cxte_ServerPort->setText(QStringLiteral("80"));
         m_nextPage = PageNone;
         return;
     }
@@ -520,20 +589,28 @@ void Tfrm_MRTPublisherWizard::Discover()
 
 void Tfrm_MRTPublisherWizard::TestLogin()
 {
+    if (m_job)
+        return;
     putSettingsIntoClient();
-    ufunc_MRTGui::BeginBusy();
-    setEnabled(false);
     cxlbl_Login->setText(tr("Connecting..."));
-    const bool ok = m_blog.TestLogin();
-    cxlbl_Login->clear();
-    setEnabled(true);
-    ufunc_MRTGui::EndBusy();
-    if (ok) {
-        cxlbl_Login->setText(tr("Login Success."));
-        Next();
-    } else {
-        cxlbl_Login->setText(tr("Unable to Login."));
-    }
+    runJob(
+        tr("Logging in..."),
+        [](TMRTBlogManager& blog, TMRTBlogJob&) {
+            TBlogger_UserInfo info;
+            return std::any(blog.BloggerGetUserInfo(info));
+        },
+        [this](TMRTBlogJob& job) {
+            if (job.result<bool>()) {
+                cxlbl_Login->setText(tr("Login Success."));
+                Next();
+            } else {
+                cxlbl_Login->setText(tr("Unable to Login."));
+            }
+        },
+        [this](const QString& message) {
+            cxlbl_Login->setText(tr("Unable to Login."));
+            ufunc_MRTMessages::MessageError(this, message);
+        });
 }
 
 bool Tfrm_MRTPublisherWizard::CanAccept()

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "TMRTBlogJob.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
 
+#include "TMRTBlogRecords.h"
+
+#include <QPointer>
 #include <QString>
+
+#include <any>
+#include <functional>
 
 #include <memory>
 
@@ -14,7 +21,9 @@ class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
 class TMRTBlogManager;
+class TMRTBlogJob;
 class TMRTPageFetcher;
+struct TMRTDiscoveryResult;
 
 // The publisher values the wizard edits: set by the publisher list before the window is shown,
 // read back after it closed with "&Finish". A new publisher starts with everything empty and 0.
@@ -60,6 +69,8 @@ public:
 
     QString DiscoveredBlogID() const { return m_discoveredBlogID; }
     int NextPage() const { return m_nextPage; }
+    // True while a server call of the wizard runs.
+    bool isBusy() const { return m_job; }
     int currentPage() const;
 
     // "< Previous", "Next >" and the hidden "Test..." of the first page (discovery).
@@ -89,7 +100,15 @@ private:
     void loadValues();
     // Moves to page; runs the checks of the page entered and returns false when it refused.
     bool changePage(int page);
-    bool enterSelectBlog();
+    // Fetches the user's blogs (a job) and enters the page once they are in.
+    void enterSelectBlog();
+    void fillBlogList(const TBlogger_UserBlogs& blogs);
+    void applyDiscovery(const TMRTDiscoveryResult& found);
+    // Runs one server call of the wizard as a job; the wizard waits for it disabled, but paints
+    // and offers Cancel in its progress panel.
+    void runJob(const QString& title, std::function<std::any(TMRTBlogManager&, TMRTBlogJob&)> work,
+                std::function<void(TMRTBlogJob&)> done,
+                std::function<void(const QString&)> failed = {});
     void enterFinished();
     void updateButtons();
     void serverChanged();
@@ -100,7 +119,9 @@ private:
     int portFromText() const;
 
     TMRTBlogManager& m_blog;
-    std::unique_ptr<TMRTPageFetcher> m_fetcher; // keeps its cookies for the wizard's life
+    std::unique_ptr<TMRTPageFetcher> m_fetcher; // its settings serve each discovery
+    QPointer<TMRTBlogJob> m_job;
+    class Tfrm_MRTJobProgress* m_jobProgress = nullptr;
     TPublisherWizardValues m_values;
     QString m_discoveredBlogID;
     int m_nextPage = PageNone;

@@ -1,6 +1,7 @@
 #include "Tfrm_MRT_UploadFile.h"
 
 #include "EMRTBlogException.h"
+#include "TMRTBlogJob.h"
 #include "TMRTBlogManager.h"
 #include "TXmlRpcClient.h"
 #include "ufunc_MRTGui.h"
@@ -257,12 +258,15 @@ void Tfrm_MRT_UploadFile::setBusy(bool busy, bool withProgress)
 
 void Tfrm_MRT_UploadFile::CancelUpload()
 {
-    m_cancelRequested = true;
     m_btnCancelUpload->setEnabled(false);
+    if (m_job)
+        m_job->cancel();
 }
 
 void Tfrm_MRT_UploadFile::UploadFile()
 {
+    if (m_job)
+        return;
     cxbe_URL->clear();
     if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) <= 1) {
         ufunc_MRTMessages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
@@ -277,58 +281,49 @@ void Tfrm_MRT_UploadFile::UploadFile()
     }
 
     const bool withProgress = info.size() >= kProgressThreshold;
-    m_cancelRequested = false;
     setBusy(true, withProgress);
     ufunc_MRTGui::BeginBusy();
-
-    // The transport's wait holds user input back. A timer that fires between the transport's
-    // own steps (never inside a send) lets the held clicks through, so Cancel can be pressed;
-    // everything else of the dialog is disabled and the dialog is modal.
-    QTimer inputPump;
-    bool pumping = false;
-    inputPump.setInterval(50);
-    connect(&inputPump, &QTimer::timeout, this, [&pumping] {
-        if (pumping)
-            return;
-        pumping = true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        pumping = false;
-    });
-    if (withProgress)
-        inputPump.start();
-    // Runs inside the send: it only records the position and answers whether to go on.
-    const auto progress = [this](qint64 sent, qint64 total) {
+    const QString remoteName = cxte_RemoteFile->text();
+    auto* job = new TMRTBlogJob(
+        m_blog, tr("Uploading %1").arg(info.fileName()),
+        [remoteName, localPath](TMRTBlogManager& blog, TMRTBlogJob& job) {
+            QString url;
+            blog.UploadFile(blog.BlogID, remoteName, url, localPath,
+                            [&job](qint64 sent, qint64 total) {
+                                job.reportProgress(QString(), sent, total);
+                                return true;
+                            });
+            return std::any(url);
+        },
+        this);
+    m_job = job;
+    connect(job, &TMRTBlogJob::progress, this, [this](const QString&, qint64 sent, qint64 total) {
         if (total > 0)
             m_progress->setValue(int(sent * 1000 / total));
-        return !m_cancelRequested;
-    };
-    const auto finish = [&] {
-        inputPump.stop();
+    });
+    // The dialog is usable again before any message about the outcome shows.
+    const auto ended = [this]() {
+        m_job = nullptr;
         ufunc_MRTGui::EndBusy();
         setBusy(false, false);
     };
-
-    QString url;
-    bool uploaded = false;
-    try {
-        uploaded =
-            m_blog.UploadFile(m_blog.BlogID, cxte_RemoteFile->text(), url, localPath, progress);
-    } catch (const EXmlRpcCancelled&) {
-        // A cancelled upload is the user's own choice; nothing to report.
-        finish();
-        return;
-    } catch (const std::exception& error) {
-        finish();
-        ufunc_MRTPublishingGui::ShowErrorBox(this, error);
-        return;
-    }
-    finish();
-
-    if (uploaded && !url.isEmpty()) {
-        cxbe_URL->setText(url);
-        ufunc_MRTMessages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") + url +
-                                                 QStringLiteral("\"."));
-    } else {
-        ufunc_MRTMessages::MessageInfo(this, tr("File Not uploaded."));
-    }
+    connect(job, &TMRTBlogJob::finished, job, &QObject::deleteLater);
+    // A cancelled upload is the user's own choice; nothing to report.
+    connect(job, &TMRTBlogJob::cancelled, this, ended);
+    connect(job, &TMRTBlogJob::failed, this, [this, ended](const QString& message) {
+        ended();
+        ufunc_MRTMessages::MessageError(this, message);
+    });
+    connect(job, &TMRTBlogJob::succeeded, this, [this, job, ended]() {
+        ended();
+        const QString url = job->result<QString>();
+        if (!url.isEmpty()) {
+            cxbe_URL->setText(url);
+            ufunc_MRTMessages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") +
+                                                     url + QStringLiteral("\"."));
+        } else {
+            ufunc_MRTMessages::MessageInfo(this, tr("File Not uploaded."));
+        }
+    });
+    job->start();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TMRTBlogJob.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
+
+#include <QPointer>
 
 class QAction;
 class QComboBox;
@@ -10,6 +13,7 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class QToolButton;
+class TMRTBlogJob;
 class TMRTBlogManager;
 
 // Sends one local file to the media store of the chosen blog (metaWeblog.newMediaObject) and
@@ -35,8 +39,10 @@ public:
     void CopyURL();
     void BrowseLocalFile();
     void PublishersChange();
-    // Asks a running upload to stop; the dialog becomes usable again.
+    // Stops a running upload at once (its connection is closed); the dialog becomes usable again.
     void CancelUpload();
+    // True while an upload runs (as a job: the dialog keeps painting and takes Cancel).
+    bool isUploading() const { return m_job; }
 
     static QString FileFilter();
 
@@ -58,5 +64,5 @@ private:
     QWidget* m_progressPanel = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_btnCancelUpload = nullptr;
-    bool m_cancelRequested = false;
+    QPointer<TMRTBlogJob> m_job;
 };

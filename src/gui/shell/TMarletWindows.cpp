@@ -7,6 +7,7 @@
 #include "Tfrm_ContentStyle.h"
 #include "Tfrm_MRTBlogManager.h"
 #include "Tfrm_MRTConfigure.h"
+#include "Tfrm_MRTPublishPanel.h"
 #include "Tfrm_MRTSearch.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
@@ -73,7 +74,24 @@ Tfrm_MRT_X_BaseEmbedForm* TMarletWindows::createSearchPage(QWidget* mainWindow, 
 Tfrm_MRT_X_BaseEmbedForm*
 TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, TMRTBlogManager& blog)
 {
-    return new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
+    auto* page = new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
+    // An opened post goes to the editor, whose Publish then updates it; the row follows.
+    QObject::connect(page, &Tfrm_MRTBlogManager::postOpened, page,
+                     [this, page, mainWindow](const TMRTPostDraft& post, int publisherID) {
+                         if (!m_editor)
+                             m_editor = new Tdlg_MRTHTMLEditor(m_blog, m_appFolder, mainWindow);
+                         const auto sent = QObject::connect(
+                             m_editor->publishPanel(), &Tfrm_MRTPublishPanel::postSent, page,
+                             [page](const QString& id, const QString& title, bool published) {
+                                 page->UpdatePostRow(id, title,
+                                                     published ? QString()
+                                                               : QStringLiteral("draft"));
+                             });
+                         QString title, html;
+                         m_editor->EditBlogPost(post, publisherID, title, html);
+                         QObject::disconnect(sent);
+                     });
+    return page;
 }
 
 TMessageResult TMarletWindows::messageBox(TMessageKind kind, const QString& text,

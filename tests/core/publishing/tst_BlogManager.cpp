@@ -63,7 +63,7 @@ void TestPublishing::nameTables()
     // code: publish, recent, categories, upload
     const QList<QList<int>> table = {
         {0, 0, 0, 0, 0},  {1, 1, 1, 0, 0},  {2, 2, 2, 2, 2},  {3, 3, 3, 3, 3},  {9, 0, 0, 0, 0},
-        {10, 1, 1, 0, 0}, {11, 2, 3, 2, 2}, {12, 3, 3, 3, 3}, {13, 3, 2, 0, 0}, {14, 0, 0, 0, 0},
+        {10, 1, 1, 0, 0}, {11, 2, 3, 2, 2}, {12, 3, 3, 3, 3}, {13, 3, 2, 2, 2}, {14, 0, 0, 0, 0},
         {15, 2, 2, 0, 3}, {16, 2, 3, 2, 2}, {17, 0, 0, 0, 0}};
     for (const QList<int>& row : table) {
         const int c = row[0];
@@ -120,16 +120,6 @@ void TestPublishing::splitBloggerTitle()
     QTEST(rest, "rest");
 }
 
-void TestPublishing::categoryNames()
-{
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("main page")),
-             QStringLiteral("main page"));
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("Web & Design!")),
-             QStringLiteral("WebDesign"));
-    QCOMPARE(TMRTBlogManager::CategoryNameToSend(QStringLiteral("Caf\u00e9 2.0")),
-             QStringLiteral("Caf20"));
-}
-
 void TestPublishing::unconfiguredPublisher()
 {
     TFakeBlogUi ui;
@@ -169,18 +159,18 @@ void TestPublishing::publishThroughEachInterface_data()
     QTest::addColumn<QStringList>("storedCategories");
 
     const QString published = QStringLiteral("info: Content Published to PostID 1");
-    QTest::newRow("metaWeblog") << QStringList() << 2 << published
-                                << QStringLiteral("Caf&#233; &amp; more ")
-                                << QStringLiteral("<p>one</p><p>two&#133;</p>")
-                                << QStringList{QStringLiteral("Main Page"),
-                                               QStringLiteral("WebDesign")};
+    // The characters themselves, never entity numbers; category names as they stand.
+    const QString title = QStringLiteral("Caf\u00e9 &amp; more ");
+    const QString content = QStringLiteral("<p>one</p><p>two\u2026</p>");
+    const QStringList categories{QStringLiteral("main page"), QStringLiteral("Web & Design!")};
+    QTest::newRow("metaWeblog") << QStringList() << 2 << published << title << content
+                                << categories;
     QTest::newRow("MovableType preset, int post id")
-        << QStringList{QStringLiteral("--int-ids")} << 12 << published
-        << QStringLiteral("Caf&#233; &amp; more ") << QStringLiteral("<p>one</p><p>two&#133;</p>")
-        << QStringList{QStringLiteral("Main Page"), QStringLiteral("WebDesign")};
+        << QStringList{QStringLiteral("--int-ids")} << 12 << published << title << content
+        << categories;
     QTest::newRow("Blogger: title inside content")
         << QStringList{QStringLiteral("--int-ids")} << 1 << published << QString()
-        << QStringLiteral("<title>Caf&#233; &amp; more </title><p>one</p><p>two&#133;</p>")
+        << QStringLiteral("<title>") + title + QStringLiteral("</title>") + content
         << QStringList();
     QTest::newRow("code 14 sends nothing")
         << QStringList() << 14 << QStringLiteral("error: Unknown error publishing content.")

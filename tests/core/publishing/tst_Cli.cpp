@@ -99,9 +99,9 @@ void TestPublishing::cliAgainstLocalServers()
     QCOMPARE(r.json().value(QStringLiteral("postid")).toString(), QStringLiteral("1"));
     const QJsonObject post =
         server.state().value(QStringLiteral("posts")).toArray().at(0).toObject();
-    QCOMPARE(post.value(QStringLiteral("content")).toString(), QStringLiteral("<p>Caf&#233;</p>"));
+    QCOMPARE(post.value(QStringLiteral("content")).toString(), QStringLiteral("<p>Caf\u00e9</p>"));
     QCOMPARE(post.value(QStringLiteral("categories")).toArray().at(0).toString(),
-             QStringLiteral("WebDesign"));
+             QStringLiteral("Web & Design!"));
 
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("recent"),
                             QStringLiteral("--publisher"), id});
@@ -111,7 +111,8 @@ void TestPublishing::cliAgainstLocalServers()
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("categories"),
                             QStringLiteral("--publisher"), id});
     QCOMPARE(r.document().array(),
-             (QJsonArray{QStringLiteral("Main Page"), QStringLiteral("Web Design")}));
+             (QJsonArray{QStringLiteral("Main Page"), QStringLiteral("Web Design"),
+                         QStringLiteral("Web & Design!")}));
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("upload"), pw.fileName(),
                             QStringLiteral("--remote-name"), QStringLiteral("a.txt"),
                             QStringLiteral("--publisher"), id});
@@ -130,4 +131,128 @@ void TestPublishing::cliAgainstLocalServers()
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.json().value(QStringLiteral("EndPoint")).toString(), QStringLiteral("/xmlrpc"));
     QCOMPARE(r.json().value(QStringLiteral("Code")).toInt(), 2);
+
+    // The password goes in the call's parameters only through its placeholder.
+    recorder.addResponse(TTestHttpServer::xmlResponse(
+        "<?xml version=\"1.0\"?><methodResponse><params><param><value><int>1</int></value>"
+        "</param></params></methodResponse>"));
+    const QStringList recorded{QStringLiteral("--api"),
+                               QStringLiteral("2"),
+                               QStringLiteral("--host"),
+                               QStringLiteral("127.0.0.1:") + QString::number(recorder.port()),
+                               QStringLiteral("--endpoint"),
+                               QStringLiteral("/rpc"),
+                               QStringLiteral("--user"),
+                               QStringLiteral("u")};
+    r = runCli(app.path(),
+               QStringList{QStringLiteral("blog"), QStringLiteral("call"), QStringLiteral("m"),
+                           QStringLiteral("[\"u\", \"{{password}}\"]")} +
+                   recorded,
+               QStringLiteral("s3cr\u00e9t"));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(recorder.requests().last().contains(
+        QStringLiteral("<value><string>s3cr\u00e9t</string></value>").toUtf8()));
+    r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("call"),
+                                       QStringLiteral("m"), QStringLiteral("[\"{{password}}\"]")} +
+                               recorded);
+    QCOMPARE(r.exitCode, 2);
+
+    // An answer that is no XML-RPC response is an error, not an empty list.
+    TTestHttpServer page;
+    QVERIFY(page.listen());
+    page.addResponse(TTestHttpServer::httpResponse(
+        200, "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Blog</body></html>",
+        {{"Content-Type", "text/html"}}));
+    r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("blogs"),
+                            QStringLiteral("--api"), QStringLiteral("2"), QStringLiteral("--host"),
+                            QStringLiteral("127.0.0.1:") + QString::number(page.port()),
+                            QStringLiteral("--endpoint"), QStringLiteral("/"),
+                            QStringLiteral("--user"), QStringLiteral("u")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("not an XML-RPC response"), r.err.constData());
+
+    // Drafts with fields, a local picture from --image-folder, get, edit, pages, categories.
+    QFile picture(app.filePath(QStringLiteral("pic.png")));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42"
+                                         "mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+    picture.close();
+    QVERIFY(content.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    content.write(QStringLiteral("<p>Caf\u00e9</p><img src=\"pic.png\">").toUtf8());
+    content.close();
+    const QStringList wp = {QStringLiteral("--api"),      QStringLiteral("13"),
+                            QStringLiteral("--host"),     server.hostWithPort(),
+                            QStringLiteral("--endpoint"), QStringLiteral("/xmlrpc"),
+                            QStringLiteral("--user"),     QStringLiteral("alice"),
+                            QStringLiteral("--blog-id"),  QStringLiteral("1")};
+    r = runCli(app.path(),
+               QStringList{QStringLiteral("blog"), QStringLiteral("publish"),
+                           QStringLiteral("--title"), QStringLiteral("Draft \u2014 one"),
+                           QStringLiteral("--content"), content.fileName(),
+                           QStringLiteral("--image-folder"), app.path(), QStringLiteral("--draft"),
+                           QStringLiteral("--tags"), QStringLiteral("x, y"),
+                           QStringLiteral("--date"), QStringLiteral("2001-02-03T04:05:06Z")} +
+                   wp,
+               QStringLiteral("secret"));
+    QCOMPARE(r.exitCode, 0);
+    const QString draftID = r.json().value(QStringLiteral("postid")).toString();
+    QCOMPARE(r.json().value(QStringLiteral("published")).toBool(), false);
+    const QJsonObject draft =
+        server.state().value(QStringLiteral("posts")).toArray().last().toObject();
+    QCOMPARE(draft.value(QStringLiteral("status")).toString(), QStringLiteral("draft"));
+    QCOMPARE(
+        draft.value(QStringLiteral("content")).toString(),
+        QStringLiteral("<p>Caf\u00e9</p><img src=\"%1/media/pic.png\">").arg(server.baseAddress()));
+    QCOMPARE(draft.value(QStringLiteral("date_gmt")).toString(),
+             QStringLiteral("2001-02-03T04:05:06"));
+
+    r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("get"), draftID} + wp,
+               QStringLiteral("secret"));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.json().value(QStringLiteral("title")).toString(),
+             QStringLiteral("Draft \u2014 one"));
+    QCOMPARE(r.json().value(QStringLiteral("tags")).toString(), QStringLiteral("x, y"));
+    QCOMPARE(r.json().value(QStringLiteral("date")).toString(),
+             QStringLiteral("2001-02-03T04:05:06Z"));
+
+    r = runCli(app.path(),
+               QStringList{QStringLiteral("blog"), QStringLiteral("edit"), draftID,
+                           QStringLiteral("--title"), QStringLiteral("Now public"),
+                           QStringLiteral("--publish")} +
+                   wp,
+               QStringLiteral("secret"));
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject edited =
+        server.state().value(QStringLiteral("posts")).toArray().last().toObject();
+    QCOMPARE(edited.value(QStringLiteral("title")).toString(), QStringLiteral("Now public"));
+    QCOMPARE(edited.value(QStringLiteral("status")).toString(), QStringLiteral("publish"));
+    QCOMPARE(edited.value(QStringLiteral("mt_keywords")).toString(), QStringLiteral("x, y"));
+
+    r = runCli(app.path(),
+               QStringList{QStringLiteral("blog"), QStringLiteral("posts"),
+                           QStringLiteral("--offset"), QStringLiteral("0"),
+                           QStringLiteral("--count"), QStringLiteral("1")} +
+                   wp,
+               QStringLiteral("secret"));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.document().array().size(), qsizetype(1));
+    QVERIFY(r.document().array().at(0).toObject().contains(QStringLiteral("status")));
+
+    r = runCli(app.path(),
+               QStringList{QStringLiteral("blog"), QStringLiteral("categories"),
+                           QStringLiteral("add"), QStringLiteral("Road trips & caf\u00e9s")} +
+                   wp,
+               QStringLiteral("secret"));
+    QCOMPARE(r.exitCode, 0);
+    r = runCli(app.path(), QStringList{QStringLiteral("blog"), QStringLiteral("categories")} + wp,
+               QStringLiteral("secret"));
+    QVERIFY(r.document().array().contains(QStringLiteral("Road trips & caf\u00e9s")));
+
+    // A file item has nothing to add to the WorkPad without its files: said, and exit 1.
+    r = runCli(app.path(),
+               {QStringLiteral("workpad"), QStringLiteral("add"), QStringLiteral("--type"),
+                QStringLiteral("2"), QStringLiteral("--title"), QStringLiteral("X"),
+                QStringLiteral("--url"), QStringLiteral("U")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("uploaded to the blog"), r.err.constData());
 }

@@ -127,6 +127,12 @@ void TestPublishing::discoverFromPages_data()
         << QStringLiteral("/")
         << QList<QByteArray>{page(kEditLink), TTestHttpServer::httpResponse(200, "not <xml")} << 0
         << QString() << QString() << QString() << 80 << int(TMRTWizardPage::None);
+    // A page may point anywhere; a local file is never read as the interface description.
+    QTest::newRow("EditURI to a local file")
+        << QStringLiteral("/")
+        << QList<QByteArray>{page("<link rel=\"EditURI\" type=\"application/rsd+xml\" "
+                                  "href=\"file://localhost/etc/hostname\" />")}
+        << 0 << QString() << QString() << QString() << 80 << int(TMRTWizardPage::None);
     QTest::newRow("page missing") << QStringLiteral("/")
                                   << QList<QByteArray>{TTestHttpServer::httpResponse(404, "gone")}
                                   << 0 << QString() << QString() << QString() << 80
@@ -160,10 +166,21 @@ void TestPublishing::discoverFromPages()
     QTEST(r.BlogID, "blogID");
     QTEST(r.Port, "port");
     QTEST(int(r.NextPage), "nextPage");
-    if (r.Code == 0)
-        QCOMPARE(
-            r.StatusText,
-            QStringLiteral("Unable to discover Blog information.\r\n\r\nProceed to Manual Setup."));
+    if (r.Code == 0) {
+        // The reason sits between the two fixed sentences.
+        QVERIFY(!r.FailureReason.isEmpty());
+        QCOMPARE(r.StatusText, QStringLiteral("Unable to discover Blog information.\r\n\r\n") +
+                                   r.FailureReason +
+                                   QStringLiteral("\r\n\r\nProceed to Manual Setup."));
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (tag.startsWith(QLatin1String("no generator")))
+            QVERIFY(r.FailureReason.startsWith(QLatin1String("The page is not a blog page")));
+        if (tag.startsWith(QLatin1String("page missing")))
+            QVERIFY(r.FailureReason.startsWith(QLatin1String("The page did not answer")));
+        if (tag.startsWith(QLatin1String("EditURI to a local file")))
+            QVERIFY2(r.FailureReason.contains(QLatin1String("Only http and https")),
+                     qPrintable(r.FailureReason));
+    }
 }
 
 void TestPublishing::discoverAgainstPythonServer()

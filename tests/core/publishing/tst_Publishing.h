@@ -36,6 +36,9 @@ private Q_SLOTS:
     void refusedConnection();
     void progressReportsAndCancels();
     void tlsAndRedirectToHttps();
+    void hostileServers_data();
+    void hostileServers();
+    void redirectLoopEnds();
 
     // Blog client
     void nameTables();
@@ -43,7 +46,6 @@ private Q_SLOTS:
     void splitEndpointURL();
     void splitBloggerTitle_data();
     void splitBloggerTitle();
-    void categoryNames();
     void unconfiguredPublisher();
     void publishThroughEachInterface_data();
     void publishThroughEachInterface();
@@ -55,6 +57,21 @@ private Q_SLOTS:
     void readingRulesOfClientCalls();
     void settingsFromIniFile();
     void storedPublisher();
+
+    // Posts: drafts, updates, fields, pictures, categories, paging
+    void postRoundTrips_data();
+    void postRoundTrips();
+    void newRequestsOnTheWire();
+    void localPicturesUploadedOnce();
+    void failedUploadSendsNoPost();
+    void longFaultTextIsCut();
+    void postPagesAndStatus();
+    void displayTextDecodedOnce();
+
+    // Jobs
+    void jobKeepsCallerResponsive();
+    void jobCancelClosesConnection_data();
+    void jobCancelClosesConnection();
 
     // Discovery
     void discoverHostedBlog();

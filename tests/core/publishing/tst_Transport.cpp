@@ -236,3 +236,88 @@ void TestPublishing::tlsAndRedirectToHttps()
         callError(endpointOf(moved))
             .startsWith(QStringLiteral("The blog server moved the address to https://127.0.0.1:")));
 }
+
+void TestPublishing::hostileServers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("filler");
+    QTest::addColumn<int>("intervalMs");
+    QTest::addColumn<QString>("error");
+
+    const QString timeout = QStringLiteral("The blog server did not answer within 2 seconds.");
+    const QString tooLarge =
+        QStringLiteral("The blog server's answer is larger than the limit of 1 MB.");
+    const QString malformed = QStringLiteral("The blog server sent a malformed chunked answer.");
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray filler(64 * 1024, 'x');
+
+    // The deadline covers the whole call, not the time between two bytes.
+    QTest::newRow("drip") << "stream"
+                          << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<?xml")
+                          << QByteArray("x") << 50 << timeout;
+    QTest::newRow("silent") << "hang" << QByteArray() << QByteArray() << 0 << timeout;
+    QTest::newRow("endless body") << "stream" << QByteArray("HTTP/1.1 200 OK\r\n\r\n") << filler
+                                  << 0 << tooLarge;
+    QTest::newRow("endless headers")
+        << "stream" << QByteArray("HTTP/1.1 200 OK\r\n")
+        << QByteArray("X-Filler: abc\r\n").repeated(1000) << 0
+        << QStringLiteral("The blog server's answer headers are longer than 64 KB.");
+    QTest::newRow("huge length") << "stream"
+                                 << QByteArray(
+                                        "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n")
+                                 << filler << 0 << tooLarge;
+    QTest::newRow("huge chunk") << "stream" << chunked + "40000000\r\n" << filler << 0 << tooLarge;
+    QTest::newRow("chunk size overflowing 64 bits")
+        << "respond" << chunked + "7fffffffffffffff\r\nabc\r\n0\r\n\r\n"
+        << QByteArray() << 0 << malformed;
+    QTest::newRow("chunk size just under overflow")
+        << "respond" << chunked + "7ffffffffffffff\r\nabc\r\n0\r\n\r\n"
+        << QByteArray() << 0 << tooLarge;
+    QTest::newRow("chunk without CR LF after its data")
+        << "respond" << chunked + "5\r\n<?xmlXX0\r\n\r\n"
+        << QByteArray() << 0 << malformed;
+    QTest::newRow("endless chunk-size line")
+        << "stream" << chunked << QByteArray(1024, '1') << 0 << malformed;
+    QTest::newRow("non-HTTP answer, endless")
+        << "stream" << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << filler << 0
+        << QStringLiteral("The blog server's answer headers are longer than 64 KB.");
+    QTest::newRow("non-HTTP answer")
+        << "respond" << QByteArray("220 mail.example.com ESMTP\r\n\r\n") << QByteArray() << 0
+        << QStringLiteral("The blog server sent no HTTP answer.");
+}
+
+void TestPublishing::hostileServers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, filler);
+    QFETCH(int, intervalMs);
+    QFETCH(QString, error);
+    TTestHttpServer server;
+    QVERIFY(server.listen());
+    if (kind == QLatin1String("hang"))
+        server.addHang();
+    else if (kind == QLatin1String("respond"))
+        server.addResponse(head);
+    else
+        server.addStream(head, filler, intervalMs);
+    TXmlRpcEndpoint e = endpointOf(server, 2);
+    e.maxAnswerBytes = 1024 * 1024;
+    QCOMPARE(callError(e), error);
+}
+
+void TestPublishing::redirectLoopEnds()
+{
+    // A server that sends every request back to itself: the one upgrade we follow is to https,
+    // so the first redirect already ends the call, naming where it pointed.
+    TTestHttpServer server;
+    QVERIFY(server.listen());
+    server.addResponse(TTestHttpServer::httpResponse(
+        302, "", {{"Location", server.baseAddress().toUtf8() + "/xmlrpc.php"}}));
+    QCOMPARE(callError(endpointOf(server, 5)),
+             QStringLiteral("The blog server moved the address to %1/xmlrpc.php (HTTP/1.1 302 "
+                            "Found).")
+                 .arg(server.baseAddress()));
+    QCOMPARE(server.requestCount(), 1);
+}

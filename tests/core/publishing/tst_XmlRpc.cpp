@@ -206,9 +206,8 @@ void TestPublishing::readAnswer_data()
     QTest::newRow("no xml at all: fault 601")
         << QByteArray("<html><body>Service unavailable</body></html>")
         << QStringLiteral("fault:601:Invalid payload received from xml-rpc server");
-    QTest::newRow("html naming xml: no value")
-        << QByteArray(
-               "<!DOCTYPE html><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Hi</body></html>")
+    QTest::newRow("no value at all: none")
+        << QByteArray("<?xml version=\"1.0\"?><methodResponse><params/></methodResponse>")
         << QStringLiteral("none");
     QTest::newRow("typeless value, i4, boolean words, double")
         << wrap("<value><array><data><value>plain text</value><value><i4>-7</i4></value>"
@@ -222,11 +221,13 @@ void TestPublishing::readAnswer_data()
                 "<member><name>body</name><value><string>  two  words "
                 "</string></value></member></struct></value>")
         << QStringLiteral("{body=s:  two  words }");
-    QTest::newRow("self-closing string and CDATA ignored")
+    QTest::newRow("self-closing string ignored; CDATA is text as written")
         << wrap("<value><struct><member><name>a</name><value><string/></value></member>"
-                "<member><name>b</name><value><string><![CDATA[x]]></string></value></member>"
-                "<member><name>c</name><value>z</value></member></struct></value>")
-        << QStringLiteral("{c=s:z}");
+                "<member><name>b</name><value><string><![CDATA[Web & <Design> &amp;]]>"
+                "</string></value></member>"
+                "<member><name><![CDATA[c&d]]></name><value>z &amp; <![CDATA[&]]>!</value>"
+                "</member></struct></value>")
+        << QStringLiteral("{b=s:Web & <Design> &amp;,c&d=s:z & &!}");
     QTest::newRow("fault struct") << QByteArray(
                                          decl +
                                          "<methodResponse><fault><value><struct><member><name>"
@@ -296,17 +297,22 @@ void TestPublishing::readErrors_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
     const QByteArray decl = "<?xml version=\"1.0\"?><methodResponse>";
+    const QByteArray end = "</methodResponse>";
     QTest::newRow("fault code sent as a string")
         << QByteArray(
                decl +
                "<fault><value><struct><member><name>faultCode</name><value><string>4</string></"
                "value></member>"
-               "<member><name>faultString</name><value>x</value></member></struct></value></fault>")
+               "<member><name>faultString</name><value>x</value></member></struct></value></"
+               "fault>" +
+               end)
         << QStringLiteral("Item is not a integer type");
     QTest::newRow("fault without faultString")
-        << QByteArray(decl + "<fault><value><struct><member><name>faultCode</name><value><int>4</"
-                             "int></value></member>"
-                             "</struct></value></fault>")
+        << QByteArray(decl +
+                      "<fault><value><struct><member><name>faultCode</name><value><int>4</"
+                      "int></value></member>"
+                      "</struct></value></fault>" +
+                      end)
         << QStringLiteral("Key [faultString] not found");
     QTest::newRow("int that is no number")
         << QByteArray(decl + "<params><param><value><int>abc</int></value></param></params>")
@@ -315,6 +321,30 @@ void TestPublishing::readErrors_data()
         << QByteArray(decl + "<params><param><value><dateTime.iso8601>yesterday</"
                              "dateTime.iso8601></value></param></params>")
         << QStringLiteral("Invalid date value \"yesterday\"");
+    QTest::newRow("an HTML page naming xml is no answer")
+        << QByteArray(
+               "<!DOCTYPE html><html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Hi</body></html>")
+        << QStringLiteral("The blog server's answer is not an XML-RPC response.");
+    QTest::newRow("unclosed elements")
+        << QByteArray(decl + "<params><param><value><struct><member><name>a</name><value>1")
+        << QStringLiteral("The blog server's answer ended before it was complete.");
+    QTest::newRow("cut inside a tag")
+        << QByteArray(decl + "<params><param><value><string>a</string></value></param></para")
+        << QStringLiteral("The blog server's answer ended before it was complete.");
+    QTest::newRow("unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x-martian\"?><methodResponse><params>"
+                      "<param><value>a</value></param></params></methodResponse>")
+        << QStringLiteral("The blog server's answer uses an unknown encoding \"x-martian\".");
+    {
+        // Deep enough to overflow the stack of a recursive reader or destructor without the
+        // limit; one level under it reads.
+        const int deep = 300000;
+        QByteArray body = decl + "<params><param><value>";
+        for (int i = 0; i < deep; ++i)
+            body += "<array><data><value>";
+        QTest::newRow("nested 300000 deep")
+            << body << QStringLiteral("The blog server's answer is nested too deeply.");
+    }
 }
 
 void TestPublishing::readErrors()

@@ -8,6 +8,8 @@
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
 #include "Tfrm_MRTBlogManager.h"
+#include "Tfrm_MRTJobProgress.h"
+#include "Tfrm_MRTPublishPanel.h"
 #include "Tfrm_MRTPublisherWizard.h"
 #include "Tfrm_MRT_UploadFile.h"
 #include "Tfrm_PublishDestinations.h"
@@ -17,11 +19,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -29,6 +34,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -116,6 +122,17 @@ QByteArray htmlAnswer(const QByteArray& html)
     return TTestHttpServer::httpResponse(200, html, {{"Content-Type", "text/html"}});
 }
 
+// With MARLET_TEST_SHOTS set to a folder, the window as it is drawn is saved there (a look at
+// the windows under a real display; nothing is checked).
+void shot(QWidget* window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("MARLET_TEST_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(200);
+    window->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 template <typename T> T* child(QObject* parent, const char* name)
 {
     T* found = parent->findChild<T*>(QLatin1String(name));
@@ -158,9 +175,11 @@ private:
     }
     QLabel* label(QObject* window, const char* name) { return child<QLabel>(window, name); }
     QLineEdit* edit(QObject* window, const char* name) { return child<QLineEdit>(window, name); }
+    // Next, and the server calls it started (discovery, the blog list) run to their end.
     void clickNext(Tfrm_MRTPublisherWizard& wizard)
     {
         child<QPushButton>(&wizard, "cxbtn_Next")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard.isBusy(), 30000);
     }
 
 private Q_SLOTS:
@@ -261,8 +280,11 @@ private Q_SLOTS:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         const QString status = label(&wizard, "cxlbl_RSD")->text();
         if (server.isEmpty()) {
-            QCOMPARE(status, QStringLiteral("Unable to discover Blog information.") + kCRLF +
-                                 kCRLF + QStringLiteral("Proceed to Manual Setup."));
+            QVERIFY2(
+                status.startsWith(QStringLiteral("Unable to discover Blog information.") + kCRLF +
+                                  kCRLF) &&
+                    status.endsWith(kCRLF + kCRLF + QStringLiteral("Proceed to Manual Setup.")),
+                qPrintable(status));
             return;
         }
         QCOMPARE(edit(&wizard, "cxte_Host")->text(), http.baseAddress().mid(7));
@@ -320,9 +342,12 @@ private Q_SLOTS:
         edit(&wizard, "cxte_RSDURL")->setText(address);
         clickNext(wizard);
         QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
-        QCOMPARE(label(&wizard, "cxlbl_RSD")->text(),
-                 QStringLiteral("Unable to discover Blog information.") + kCRLF + kCRLF +
-                     QStringLiteral("Proceed to Manual Setup."));
+        // The status says why: the page did not answer.
+        const QString status = label(&wizard, "cxlbl_RSD")->text();
+        QVERIFY2(status.startsWith(QStringLiteral("Unable to discover Blog information.") + kCRLF +
+                                   kCRLF + QStringLiteral("The page did not answer: ")),
+                 qPrintable(status));
+        QVERIFY(status.endsWith(QStringLiteral("Proceed to Manual Setup.")));
         QVERIFY(wizard.isEnabled());
         QVERIFY(messagesOf(MessageKind::Error).isEmpty());
     }
@@ -403,6 +428,7 @@ private Q_SLOTS:
         QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
         clickNext(wizard);
         child<QPushButton>(&wizard, "cxbtn_Login")->click();
+        QTRY_VERIFY(!wizard.isBusy());
         QCOMPARE(label(&wizard, "cxlbl_Login")->text(), status);
         QCOMPARE(wizard.currentPage(), page);
         QVERIFY(wizard.isEnabled());
@@ -603,6 +629,7 @@ private Q_SLOTS:
             remoteAfterPick = edit(dialog, "cxte_RemoteFile")->text();
             edit(dialog, "cxte_RemoteFile")->clear(); // empty: sent under the local name
             dialog->UploadFile();
+            QTRY_VERIFY(!dialog->isUploading());
             dialog->act_OK()->trigger();
         });
         m_blog->UploadFileDialog(files.filePath(QStringLiteral("other.gif")), url);
@@ -616,8 +643,8 @@ private Q_SLOTS:
         const QJsonArray uploads = m_server.state().value(QStringLiteral("uploads")).toArray();
         QVERIFY(!uploads.isEmpty());
         const QJsonObject last = uploads.last().toObject();
-        QCOMPARE(last.value(QStringLiteral("type")).toString(),
-                 QStringLiteral("application/octet-stream"));
+        // The real type, from the file's content and name.
+        QCOMPARE(last.value(QStringLiteral("type")).toString(), QStringLiteral("image/png"));
         QCOMPARE(last.value(QStringLiteral("name")).toString(), QStringLiteral("picture.png"));
         QCOMPARE(last.value(QStringLiteral("size")).toInt(), 308);
     }
@@ -689,6 +716,7 @@ private Q_SLOTS:
             ufunc_MRTMessages::ClearShownMessages();
         }
         dialog.UploadFile();
+        QTRY_VERIFY(!dialog.isUploading());
         const auto shown = ufunc_MRTMessages::ShownMessages();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(int(shown[0].kind), kind);
@@ -713,6 +741,7 @@ private Q_SLOTS:
         QString copied;
         whenModal<Tfrm_MRT_UploadFile>([&](Tfrm_MRT_UploadFile* dialog) {
             dialog->UploadFile();
+            QTRY_VERIFY(!dialog->isUploading());
             shownURL = dialog->uploadedURL();
             dialog->CopyURL();
             copied = QApplication::clipboard()->text();
@@ -747,6 +776,7 @@ private Q_SLOTS:
             ++opened;
             if (opened == 1) {
                 dialog->UploadFile(); // the second one closes without uploading
+                QTRY_VERIFY(!dialog->isUploading());
                 whenModal<Tfrm_MRT_UploadFile>(drive);
             }
             dialog->act_OK()->trigger();
@@ -783,6 +813,8 @@ private Q_SLOTS:
                                             !dialog.act_OK()->isEnabled());
         });
         dialog.UploadFile();
+        QVERIFY(dialog.isUploading());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isUploading(), 30000);
         QVERIFY(maxProgress > 900);
         QVERIFY(cancelUsable);
         QCOMPARE(dialog.uploadedURL(), m_server.baseAddress() + QStringLiteral("/media/big.bin"));
@@ -798,6 +830,7 @@ private Q_SLOTS:
                 cancel->click();
         });
         dialog.UploadFile();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isUploading(), 30000);
         QVERIFY(dialog.uploadedURL().isEmpty());
         QVERIFY(messagesOf(MessageKind::Error).isEmpty());
         QVERIFY(dialog.isEnabled());
@@ -845,8 +878,8 @@ private Q_SLOTS:
         QList<bool> allowClose;
         connect(&page, &Tfrm_MRT_X_BaseEmbedForm::allowCloseChanged, this,
                 [&](bool allow) { allowClose << allow; });
-        page.Activate(); // selects the first publisher and loads its posts
-        QCOMPARE(allowClose, QList<bool>({false, true}));
+        page.Activate(); // selects the first publisher and loads its posts (a job)
+        QTRY_COMPARE(allowClose, QList<bool>({false, true}));
         auto* grid = child<QTableView>(&page, "cxGrid1");
         auto gridTitles = [grid] {
             QStringList shown;
@@ -861,7 +894,11 @@ private Q_SLOTS:
         const QString second = grid->model()->index(1, 0).data().toString();
         page.focusPost(second);
         page.BlogRefreshList();
+        QTRY_VERIFY(page.AllowClose());
         QCOMPARE(page.focusedPostID(), second);
+        // Status and date columns: every post here is published.
+        QCOMPARE(grid->model()->index(0, Tfrm_MRTBlogManager::ColStatus).data().toString(),
+                 QStringLiteral("published"));
 
         // No and Cancel change nothing; Yes deletes on the server and reloads.
         for (auto answer : {QMessageBox::No, QMessageBox::Cancel}) {
@@ -871,14 +908,17 @@ private Q_SLOTS:
         QVERIFY(m_server.state().value(QStringLiteral("deleted")).toArray().isEmpty());
         ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
         page.BlogDelete();
+        QTRY_VERIFY(!m_server.state().value(QStringLiteral("deleted")).toArray().isEmpty());
         QCOMPARE(m_server.state().value(QStringLiteral("deleted")).toArray().first().toString(),
                  second);
-        QCOMPARE(gridTitles(), QStringList({titles[0], titles[2], titles[3]}));
+        QTRY_COMPARE(gridTitles(), QStringList({titles[0], titles[2], titles[3]}));
+        QTRY_VERIFY(page.AllowClose());
         // The deleted post is gone, so the newest one is focused.
         QCOMPARE(page.focusedPostID(), grid->model()->index(0, 0).data().toString());
+        // Neutral words: what a delete does depends on the server.
         QCOMPARE(messagesOf(MessageKind::Confirmation).first().text,
-                 QStringLiteral("Confirm permanent deletion of Blog post from Server."));
-        QVERIFY(page.AllowClose());
+                 QStringLiteral("Delete this post on the blog server? Depending on the server, it "
+                                "is moved to a trash or removed for good."));
     }
 
     void blogManagerDeleteSendsWholeNumber()
@@ -903,10 +943,12 @@ private Q_SLOTS:
         Tfrm_MRTBlogManager page(*m_blog);
         page.show();
         page.Activate();
-        QCOMPARE(page.focusedPostID(), QStringLiteral("0042"));
+        QTRY_COMPARE(page.focusedPostID(), QStringLiteral("0042"));
+        QTRY_VERIFY(page.AllowClose());
         ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
         page.BlogDelete();
-        QCOMPARE(http.requestCount(), 3);
+        QTRY_COMPARE(http.requestCount(), 3);
+        QTRY_VERIFY(page.AllowClose());
         const QByteArray request = http.requests().at(1);
         QVERIFY(request.contains("blogger.deletePost"));
         QVERIFY2(request.contains("<string>42</string>"), request.constData());
@@ -918,6 +960,7 @@ private Q_SLOTS:
         m_store->InsertPublisher(serverPublisher(1));
         Tfrm_MRTBlogManager page(*m_blog);
         page.Activate();
+        QTRY_VERIFY(page.AllowClose());
         m_ui->uploadDialogs = 0;
         ufunc_MRTMessages::ClearShownMessages();
         page.BlogUploadFile();
@@ -925,6 +968,176 @@ private Q_SLOTS:
         const auto infos = messagesOf(MessageKind::Information);
         QCOMPARE(infos.size(), 1);
         QCOMPARE(infos[0].text, QStringLiteral("MetaWebLog API is required to upload files."));
+    }
+
+    void blogManagerOpensUpdatesAndPages()
+    {
+        const int id = m_store->InsertPublisher(serverPublisher(13));
+        m_blog->SelectPublisher(id);
+        const QString stamp = QString::number(QTime::currentTime().msecsSinceStartOfDay());
+        for (int i = 0; i < 3; ++i) {
+            TMRTPostDraft d;
+            d.title = QStringLiteral("Caf\u00e9 %1 %2").arg(stamp).arg(i);
+            d.content = QStringLiteral("<p>Body \u2014 %1</p>").arg(i);
+            d.tags = QStringLiteral("t%1").arg(i);
+            m_blog->SendPost(d);
+        }
+        Tfrm_MRTBlogManager page(*m_blog);
+        page.resize(775, 500);
+        page.show();
+        child<QSpinBox>(&page, "dxBarSpinEdit_BLogItemCount")->setValue(2);
+        page.Activate();
+        QTRY_VERIFY(page.AllowClose());
+        auto* grid = child<QTableView>(&page, "cxGrid1");
+        QTRY_COMPARE(grid->model()->rowCount(), 2);
+        // The publisher box and its configure button are in plain sight, not behind "»".
+        QVERIFY(child<QComboBox>(&page, "dxBarCombo_Publishers")->isVisible());
+        QVERIFY(child<QToolButton>(&page, "cxbtn_BlogConfigure")->isVisible());
+
+        // Older posts page on; the newest post is at the top of the first page.
+        auto* older = child<QAction>(&page, "act_BlogOlderPosts");
+        QVERIFY(older->isEnabled());
+        page.BlogOlderPosts();
+        QTRY_VERIFY(page.AllowClose());
+        QTRY_COMPARE(page.pageOffset(), 2);
+        QVERIFY(grid->model()->rowCount() >= 1);
+        page.BlogNewerPosts();
+        QTRY_VERIFY(page.AllowClose());
+        QCOMPARE(page.pageOffset(), 0);
+        const QString newest = QStringLiteral("Caf\u00e9 %1 2").arg(stamp);
+        QTRY_COMPARE(grid->model()->index(0, Tfrm_MRTBlogManager::ColTitle).data().toString(),
+                     newest);
+        shot(&page, "blog-manager");
+
+        // Open (a double-click does the same) reads the whole post.
+        TMRTPostDraft opened;
+        int openedPublisher = 0;
+        connect(&page, &Tfrm_MRTBlogManager::postOpened, this,
+                [&](const TMRTPostDraft& post, int publisherID) {
+                    opened = post;
+                    openedPublisher = publisherID;
+                });
+        page.focusPost(page.focusedPostID());
+        page.BlogOpen();
+        QTRY_COMPARE(opened.title, newest);
+        QCOMPARE(openedPublisher, id);
+        QCOMPARE(opened.tags, QStringLiteral("t2"));
+        QCOMPARE(opened.content, QStringLiteral("<p>Body \u2014 2</p>"));
+
+        // The publishing panel updates that post; the row then shows the new title.
+        Tfrm_MRTPublishPanel panel(m_blog.get());
+        QSignalSpy mode(&panel, &Tfrm_MRTPublishPanel::updateModeChanged);
+        panel.LoadPost(opened);
+        QCOMPARE(mode.last().at(0).toBool(), true);
+        QSignalSpy sent(&panel, &Tfrm_MRTPublishPanel::postSent);
+        connect(&panel, &Tfrm_MRTPublishPanel::postSent, &page,
+                [&page](const QString& postID, const QString& title, bool) {
+                    page.UpdatePostRow(postID, title, QString());
+                });
+        QVERIFY(panel.Send(QStringLiteral("Changed \u65e5\u672c"), opened.content,
+                           opened.categories, id, true));
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(0).toString(), opened.postid);
+        QCOMPARE(grid->model()->index(0, Tfrm_MRTBlogManager::ColTitle).data().toString(),
+                 QStringLiteral("Changed \u65e5\u672c"));
+        const QJsonArray posts = m_server.state().value(QStringLiteral("posts")).toArray();
+        bool found = false;
+        for (const QJsonValue& p : posts) {
+            const QJsonObject o = p.toObject();
+            if (o.value(QStringLiteral("postid")).toString() == opened.postid) {
+                found = true;
+                QCOMPARE(o.value(QStringLiteral("title")).toString(),
+                         QStringLiteral("Changed \u65e5\u672c"));
+                QCOMPARE(o.value(QStringLiteral("mt_keywords")).toString(), QStringLiteral("t2"));
+            }
+        }
+        QVERIFY(found);
+    }
+
+    void publishPanelSavesScheduledDraft()
+    {
+        const int id = m_store->InsertPublisher(serverPublisher(13));
+        Tfrm_MRTPublishPanel panel(m_blog.get());
+        panel.show();
+        child<QLineEdit>(&panel, "cxte_Tags")->setText(QStringLiteral("a, b"));
+        child<QLineEdit>(&panel, "cxte_Slug")->setText(QStringLiteral("my-slug"));
+        child<QPlainTextEdit>(&panel, "cxte_Excerpt")
+            ->setPlainText(QStringLiteral("A short summary \u2014 for the feed."));
+        child<QCheckBox>(&panel, "cxcb_PostDate")->setChecked(true);
+        // A local time; the server receives the same moment in UTC.
+        const QDateTime when(QDate(2045, 3, 4), QTime(10, 15), Qt::LocalTime);
+        child<QDateTimeEdit>(&panel, "cxde_PostDate")->setDateTime(when);
+        panel.resize(520, 260);
+        shot(&panel, "publish-panel");
+        QSignalSpy sent(&panel, &Tfrm_MRTPublishPanel::postSent);
+        QVERIFY(panel.Send(QStringLiteral("Draft"), QStringLiteral("<p>x</p>"), {}, id, false));
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).at(2).toBool(), false);
+        const QJsonArray posts = m_server.state().value(QStringLiteral("posts")).toArray();
+        const QJsonObject post = posts.last().toObject();
+        QCOMPARE(post.value(QStringLiteral("status")).toString(), QStringLiteral("draft"));
+        QCOMPARE(post.value(QStringLiteral("wp_slug")).toString(), QStringLiteral("my-slug"));
+        QCOMPARE(post.value(QStringLiteral("date_gmt")).toString(),
+                 when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+        // The saved draft is now the panel's post: publishing it updates the same post.
+        QVERIFY(panel.isUpdate());
+        QCOMPARE(panel.postID(), post.value(QStringLiteral("postid")).toString());
+        QTRY_VERIFY(!panel.currentJob());
+        QVERIFY(panel.Send(QStringLiteral("Draft"), QStringLiteral("<p>x</p>"), {}, id, true));
+        QTRY_COMPARE(sent.size(), 2);
+        QCOMPARE(m_server.state().value(QStringLiteral("posts")).toArray().size(), posts.size());
+        QCOMPARE(m_server.state()
+                     .value(QStringLiteral("posts"))
+                     .toArray()
+                     .last()
+                     .toObject()
+                     .value(QStringLiteral("status"))
+                     .toString(),
+                 QStringLiteral("future"));
+    }
+
+    void blogManagerStaysUsableAndCancels()
+    {
+        // A server that never answers: the page keeps working, shows its progress with Cancel,
+        // and Cancel ends the call at once.
+        TTestHttpServer http;
+        QVERIFY(http.listen());
+        http.addHang();
+        TPublisherRecord row = serverPublisher(2);
+        row.Host = http.baseAddress().mid(7);
+        m_store->InsertPublisher(row);
+        Tfrm_MRTBlogManager page(*m_blog);
+        page.show();
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(10);
+        page.Activate();
+        QVERIFY(page.currentJob());
+        auto* progress = child<Tfrm_MRTJobProgress>(&page, "frm_MRTJobProgress");
+        QTRY_VERIFY(progress->isVisible());
+        QVERIFY(ticks > 5);
+        shot(&page, "progress-cancel");
+        QVERIFY(!page.AllowClose());
+        child<QPushButton>(progress, "cxbtn_JobCancel")->click();
+        QTRY_VERIFY(page.AllowClose());
+        QVERIFY(!progress->isVisible());
+        QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+    }
+
+    void blogManagerWithoutPublisherOffersOne()
+    {
+        Tfrm_MRTBlogManager page(*m_blog);
+        page.resize(775, 500);
+        page.show();
+        page.Activate();
+        QVERIFY(child<QWidget>(&page, "pnl_NoPublisher")->isVisible());
+        QVERIFY(child<QPushButton>(&page, "cxbtn_AddPublisher")->isVisible());
+        QVERIFY(!child<QTableView>(&page, "cxGrid1")->isVisible());
+        m_store->InsertPublisher(serverPublisher(2));
+        page.Activate();
+        QVERIFY(!child<QWidget>(&page, "pnl_NoPublisher")->isVisible());
+        QTRY_VERIFY(page.AllowClose());
     }
 };
 

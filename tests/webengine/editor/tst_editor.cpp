@@ -863,7 +863,8 @@ void tst_editor::publish()
     QCOMPARE(asked,
              QStringLiteral("Blog Title|Please provide title for this post :|new html ITEM"));
     QCOMPARE(title->text(), QStringLiteral("My Post"));
-    QVERIFY2(ShownMessages().size() == 1, qPrintable(ShownMessages().last().text));
+    // The post goes out as a job; its message comes when the server answered.
+    QTRY_COMPARE(ShownMessages().size(), 1);
     QTRY_COMPARE(server.state().value(QStringLiteral("posts")).toArray().size(), 1);
     const QJsonObject post =
         server.state().value(QStringLiteral("posts")).toArray().at(0).toObject();

@@ -1,0 +1,73 @@
+#include "Tfrm_MRTJobProgress.h"
+
+#include "TMRTBlogJob.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+Tfrm_MRTJobProgress::Tfrm_MRTJobProgress(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("frm_MRTJobProgress"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 3, 6, 3);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("lbl_JobStep"));
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QStringLiteral("pb_JobProgress"));
+    m_bar->setTextVisible(false);
+    m_bar->setMaximumWidth(220);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("cxbtn_JobCancel"));
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_cancel);
+    m_delay = new QTimer(this);
+    m_delay->setSingleShot(true);
+    connect(m_delay, &QTimer::timeout, this, [this]() {
+        if (m_job && m_job->isRunning())
+            show();
+    });
+    connect(m_cancel, &QPushButton::clicked, this, [this]() {
+        if (m_job) {
+            m_cancel->setEnabled(false);
+            m_text->setText(tr("Cancelling..."));
+            m_job->cancel();
+        }
+    });
+    hide();
+}
+
+void Tfrm_MRTJobProgress::watch(TMRTBlogJob* job)
+{
+    m_job = job;
+    m_text->setText(job->title());
+    m_bar->setRange(0, 0);
+    m_cancel->setEnabled(true);
+    connect(job, &TMRTBlogJob::progress, this, &Tfrm_MRTJobProgress::showStep);
+    connect(job, &TMRTBlogJob::finished, this, &Tfrm_MRTJobProgress::finish);
+    m_delay->start(ShowDelayMs);
+}
+
+void Tfrm_MRTJobProgress::showStep(const QString& step, qint64 done, qint64 total)
+{
+    if (!step.isEmpty())
+        m_text->setText(step);
+    if (total > 0) {
+        // Scaled to thousandths so that files beyond 2 GB still fit the bar's int range.
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(int(done * 1000 / total));
+    } else {
+        m_bar->setRange(0, 0);
+    }
+}
+
+void Tfrm_MRTJobProgress::finish()
+{
+    m_delay->stop();
+    m_job = nullptr;
+    hide();
+}

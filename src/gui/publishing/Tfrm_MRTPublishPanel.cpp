@@ -1,0 +1,199 @@
+#include "Tfrm_MRTPublishPanel.h"
+
+#include "TMRTBlogJob.h"
+#include "TMRTBlogManager.h"
+#include "Tfrm_MRTJobProgress.h"
+#include "ufunc_MRTMessages.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tfrm_MRTPublishPanel::Tfrm_MRTPublishPanel(TMRTBlogManager* blog, QWidget* parent)
+    : QWidget(parent), m_blog(blog)
+{
+    setObjectName(QStringLiteral("frm_MRTPublishPanel"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_postLabel = new QLabel(this);
+    m_postLabel->setObjectName(QStringLiteral("lbl_OpenedPost"));
+    m_postLabel->hide();
+    outer->addWidget(m_postLabel);
+
+    auto* form = new QFormLayout;
+    cxte_Tags = new QLineEdit(this);
+    cxte_Tags->setObjectName(QStringLiteral("cxte_Tags"));
+    cxte_Tags->setPlaceholderText(tr("comma-separated"));
+    form->addRow(tr("Tags"), cxte_Tags);
+    cxte_Excerpt = new QPlainTextEdit(this);
+    cxte_Excerpt->setObjectName(QStringLiteral("cxte_Excerpt"));
+    cxte_Excerpt->setTabChangesFocus(true);
+    cxte_Excerpt->setFixedHeight(cxte_Excerpt->fontMetrics().lineSpacing() * 3 + 12);
+    form->addRow(tr("Excerpt"), cxte_Excerpt);
+    cxte_Slug = new QLineEdit(this);
+    cxte_Slug->setObjectName(QStringLiteral("cxte_Slug"));
+    cxte_Slug->setPlaceholderText(tr("from the title"));
+    form->addRow(tr("Slug"), cxte_Slug);
+    auto* dateRow = new QHBoxLayout;
+    cxcb_PostDate = new QCheckBox(tr("Set"), this);
+    cxcb_PostDate->setObjectName(QStringLiteral("cxcb_PostDate"));
+    cxde_PostDate = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    cxde_PostDate->setObjectName(QStringLiteral("cxde_PostDate"));
+    cxde_PostDate->setCalendarPopup(true);
+    cxde_PostDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    cxde_PostDate->setTimeSpec(Qt::LocalTime);
+    cxde_PostDate->setEnabled(false);
+    cxde_PostDate->setToolTip(tr("An earlier date back-dates the post; a later one schedules it."));
+    connect(cxcb_PostDate, &QCheckBox::toggled, cxde_PostDate, &QWidget::setEnabled);
+    dateRow->addWidget(cxcb_PostDate);
+    dateRow->addWidget(cxde_PostDate, 1);
+    form->addRow(tr("Date"), dateRow);
+    outer->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    cxbtn_NewCategory = new QPushButton(tr("New category..."), this);
+    cxbtn_NewCategory->setObjectName(QStringLiteral("cxbtn_NewCategory"));
+    cxbtn_SaveDraft = new QPushButton(tr("Save Draft to Blog"), this);
+    cxbtn_SaveDraft->setObjectName(QStringLiteral("cxbtn_SaveDraft"));
+    connect(cxbtn_SaveDraft, &QPushButton::clicked, this,
+            &Tfrm_MRTPublishPanel::saveDraftRequested);
+    connect(cxbtn_NewCategory, &QPushButton::clicked, this,
+            &Tfrm_MRTPublishPanel::newCategoryRequested);
+    buttons->addWidget(cxbtn_NewCategory);
+    buttons->addStretch(1);
+    buttons->addWidget(cxbtn_SaveDraft);
+    outer->addLayout(buttons);
+    m_progress = new Tfrm_MRTJobProgress(this);
+    outer->addWidget(m_progress);
+    outer->addStretch(1);
+}
+
+Tfrm_MRTPublishPanel::~Tfrm_MRTPublishPanel() = default;
+
+void Tfrm_MRTPublishPanel::LoadPost(const TMRTPostDraft& post)
+{
+    m_postID = post.postid;
+    cxte_Tags->setText(post.tags);
+    cxte_Excerpt->setPlainText(post.excerpt);
+    cxte_Slug->setText(post.slug);
+    cxcb_PostDate->setChecked(post.date.isValid());
+    cxde_PostDate->setDateTime(post.date.isValid() ? post.date.toLocalTime()
+                                                   : QDateTime::currentDateTime());
+    m_postLabel->setText(post.publish ? tr("Editing published post %1").arg(post.postid)
+                                      : tr("Editing draft %1").arg(post.postid));
+    m_postLabel->setVisible(!m_postID.isEmpty());
+    Q_EMIT updateModeChanged(isUpdate());
+}
+
+void Tfrm_MRTPublishPanel::Clear()
+{
+    LoadPost(TMRTPostDraft());
+}
+
+void Tfrm_MRTPublishPanel::setTags(const QString& tags)
+{
+    cxte_Tags->setText(tags);
+}
+
+TMRTPostDraft Tfrm_MRTPublishPanel::draft(const QString& title, const QString& content,
+                                          const QStringList& categories, bool publish) const
+{
+    TMRTPostDraft post;
+    post.postid = m_postID;
+    post.title = title;
+    post.content = content;
+    post.categories = categories;
+    post.tags = cxte_Tags->text().trimmed();
+    post.excerpt = cxte_Excerpt->toPlainText().trimmed();
+    post.slug = cxte_Slug->text().trimmed();
+    if (cxcb_PostDate->isChecked())
+        post.date = cxde_PostDate->dateTime();
+    post.publish = publish;
+    return post;
+}
+
+bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
+                                const QStringList& categories, int publisherID, bool publish)
+{
+    if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
+        return false;
+    const TMRTPostDraft post = draft(title, content, categories, publish);
+    auto* job = new TMRTBlogJob(
+        *m_blog, post.postid.isEmpty() ? tr("Publishing...") : tr("Updating..."),
+        [post](TMRTBlogManager& blog, TMRTBlogJob& job) {
+            return std::any(
+                blog.SendPost(post, [&job](const QString& step, qint64 done, qint64 total) {
+                    job.reportProgress(step, done, total);
+                }));
+        },
+        this);
+    m_job = job;
+    cxbtn_SaveDraft->setEnabled(false);
+    m_progress->watch(job);
+    connect(job, &TMRTBlogJob::succeeded, this, [this, job, post]() {
+        const QString id = job->result<QString>();
+        QString text;
+        if (!post.postid.isEmpty())
+            text = post.publish ? tr("Post %1 updated.").arg(id)
+                                : tr("Draft %1 updated on the blog.").arg(id);
+        else
+            text = post.publish ? QStringLiteral("Content Published to PostID ") + id
+                                : tr("Draft saved to the blog as PostID %1.").arg(id);
+        // A saved draft is the post the next Publish completes.
+        if (!post.publish && m_postID.isEmpty()) {
+            TMRTPostDraft saved = post;
+            saved.postid = id;
+            LoadPost(saved);
+        }
+        Q_EMIT postSent(id, post.title, post.publish);
+        ufunc_MRTMessages::MessageInfo(this, text);
+    });
+    connect(job, &TMRTBlogJob::failed, this,
+            [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
+    connect(job, &TMRTBlogJob::finished, this, [this, job]() {
+        m_job = nullptr;
+        job->deleteLater();
+        cxbtn_SaveDraft->setEnabled(true);
+    });
+    job->start();
+    return true;
+}
+
+void Tfrm_MRTPublishPanel::NewCategory(int publisherID)
+{
+    if (!m_blog || m_job)
+        return;
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(this, tr("New Category"), tr("Name of the new category:"),
+                              QLineEdit::Normal, QString(), &ok)
+            .trimmed();
+    if (!ok || name.isEmpty() || !m_blog->PreparePublisher(publisherID))
+        return;
+    if (!m_blog->HasWordPressMethods()) {
+        // Other interfaces create a category named with a post.
+        Q_EMIT categoryAdded(name);
+        return;
+    }
+    auto* job = new TMRTBlogJob(
+        *m_blog, tr("Adding the category..."),
+        [name](TMRTBlogManager& blog, TMRTBlogJob&) { return std::any(blog.AddCategory(name)); },
+        this);
+    m_job = job;
+    m_progress->watch(job);
+    connect(job, &TMRTBlogJob::succeeded, this, [this, name]() { Q_EMIT categoryAdded(name); });
+    connect(job, &TMRTBlogJob::failed, this,
+            [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
+    connect(job, &TMRTBlogJob::finished, this, [this, job]() {
+        m_job = nullptr;
+        job->deleteLater();
+    });
+    job->start();
+}

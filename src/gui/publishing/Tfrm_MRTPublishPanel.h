@@ -1,0 +1,77 @@
+#pragma once
+
+#include "TMRTBlogJob.h"
+#include "TMRTBlogRecords.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TMRTBlogJob;
+class TMRTBlogManager;
+class Tfrm_MRTJobProgress;
+
+// The editor's publishing panel: tags, excerpt, slug and an optional date and time for the post
+// (back-dated or scheduled), "New category...", "Save Draft to Blog", and the progress of the
+// running publish with Cancel. It sends posts as jobs, so the editor stays usable. With a post
+// opened from the blog (LoadPost) it updates that post instead of creating a new one.
+class Tfrm_MRTPublishPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Tfrm_MRTPublishPanel(TMRTBlogManager* blog, QWidget* parent = nullptr);
+    ~Tfrm_MRTPublishPanel() override;
+
+    // Fills the fields from a post read from the blog; later sends update that post.
+    void LoadPost(const TMRTPostDraft& post);
+    // Back to a new post with empty fields.
+    void Clear();
+    bool isUpdate() const { return !m_postID.isEmpty(); }
+    QString postID() const { return m_postID; }
+    // Tags prefilled from the published items' key words.
+    void setTags(const QString& tags);
+
+    // The post as it would be sent: the panel's fields around the given text.
+    TMRTPostDraft draft(const QString& title, const QString& content, const QStringList& categories,
+                        bool publish) const;
+    // Publishes (or saves as a draft) on the given publisher, as a job. Messages as the editor
+    // has always shown them; false when nothing was started.
+    bool Send(const QString& title, const QString& content, const QStringList& categories,
+              int publisherID, bool publish);
+    TMRTBlogJob* currentJob() const { return m_job; }
+
+    // Asks for a category name; WordPress servers create it at once, others with the post.
+    void NewCategory(int publisherID);
+
+Q_SIGNALS:
+    // The panel's "Save Draft to Blog" button: the editor sends its text with publish false.
+    void saveDraftRequested();
+    // The panel's "New category..." button: the editor answers with NewCategory(its publisher).
+    void newCategoryRequested();
+    // "New category..." gave a name to add and tick in the category list.
+    void categoryAdded(const QString& name);
+    // The Publish command becomes "Update" for an opened post, and back.
+    void updateModeChanged(bool update);
+    // A post went to the blog (new or updated).
+    void postSent(const QString& postID, const QString& title, bool published);
+
+private:
+    TMRTBlogManager* m_blog;
+    QString m_postID;
+    QLabel* m_postLabel = nullptr;
+    QLineEdit* cxte_Tags = nullptr;
+    QPlainTextEdit* cxte_Excerpt = nullptr;
+    QLineEdit* cxte_Slug = nullptr;
+    QCheckBox* cxcb_PostDate = nullptr;
+    QDateTimeEdit* cxde_PostDate = nullptr;
+    QPushButton* cxbtn_NewCategory = nullptr;
+    QPushButton* cxbtn_SaveDraft = nullptr;
+    Tfrm_MRTJobProgress* m_progress = nullptr;
+    QPointer<TMRTBlogJob> m_job;
+};
