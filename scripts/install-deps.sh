@@ -10,6 +10,8 @@ packages=(
   libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us
   libbenchmark-dev
   xvfb xauth python3 openssl
+  qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

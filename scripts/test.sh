@@ -12,3 +12,4 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 cd "$build_dir"
 ctest --output-on-failure "$@"
+"$root/scripts/check-package.sh"

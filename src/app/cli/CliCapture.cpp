@@ -176,7 +176,7 @@ int workpadImport(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
     TMarletHeadlessUserInterface ui;
-    TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), &ui);
+    TMarletStore store(ctx.paths, &ui);
     store.OpenDatabase();
     store.LoadSettings();
     TMRT_PackageIntake intake(store, ctx.appFolder);

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class TMarletPasswordKeeper;
+
 // The rendered WorkPad: the post's title and its HTML document.
 struct TRenderedPost
 {
@@ -137,6 +139,11 @@ public:
     int InsertPublisher(const TPublisherRecord& publisher);
     void UpdatePublisher(const TPublisherRecord& publisher);
     void DeletePublisher(int uniqueID);
+    // Publisher passwords kept outside the table (not owned); nullptr: the PWD column only.
+    void SetPasswordKeeper(TMarletPasswordKeeper* keeper) { m_passwordKeeper = keeper; }
+    TMarletPasswordKeeper* passwordKeeper() const { return m_passwordKeeper; }
+    // Empties a publisher's PWD column while it still holds `password`; true when it did.
+    bool ClearStoredPassword(int uniqueID, const QString& password);
     int CurrentPublisherID() const { return m_currentPublisherID; }
     void SetCurrentPublisherID(int uniqueID) { m_currentPublisherID = uniqueID; }
 
@@ -181,4 +188,5 @@ private:
     int m_currentWorkPadID = 0;
     int m_currentStyleID = 0;
     int m_currentPublisherID = 0;
+    TMarletPasswordKeeper* m_passwordKeeper = nullptr;
 };
