@@ -64,8 +64,14 @@ TDropInputs InputsFor(const QString& argument)
         // An HTML page is taken as its content, its links relative to the file.
         mime.setHtml(readHtml(info.absoluteFilePath()));
         mime.setData(QStringLiteral("text/x-moz-url-priv"), fileUrl.toString().toUtf8());
+        // A drop keeps the HTML's markup only when its source also offers formatted text, as
+        // browsers and office programs do; a page is formatted text.
+        mime.setData(QStringLiteral("text/rtf"), QByteArrayLiteral("{\\rtf1\\ansi }"));
     } else if (type.name().startsWith(QLatin1String("image/"))) {
-        // A picture from a file manager: the file and the presence of a picture.
+        // As a browser showing the file drags its picture: the image element and the picture.
+        mime.setHtml(QStringLiteral("<img src=\"%1\" alt=\"%2\">")
+                         .arg(fileUrl.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                              info.fileName().toHtmlEscaped()));
         mime.setUrls({fileUrl});
         mime.setData(type.name(), QByteArray());
     } else {

@@ -306,7 +306,8 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
-        argument = argument.arg(dir.path());
+        if (argument.contains(QStringLiteral("%1")))
+            argument = argument.arg(dir.path());
         TMarletHeadlessUserInterface ui;
         TMarletStore store(AppPathsForFolder(dir.path() + QStringLiteral("/app")), &ui);
         store.OpenDatabase();
@@ -332,12 +333,12 @@ private Q_SLOTS:
         if (itemType == 1)
             QCOMPARE(item->ItemURL, argument);
         if (itemType == 3) {
-            QVERIFY(QString::fromUtf8(item->Content).contains(QStringLiteral("Caf\u00e9")));
+            // The page's markup is kept (its characters as the drop writes them).
+            QVERIFY2(item->HTMLContent.contains(QStringLiteral("<p>Caf&eacute; <a href=")),
+                     qPrintable(item->HTMLContent));
             // Links are made absolute against the file.
-            QVERIFY(
-                QString::fromUtf8(item->Content)
-                    .contains(
-                        QUrl::fromLocalFile(dir.path() + QStringLiteral("/x.html")).toString()));
+            QVERIFY(item->HTMLContent.contains(
+                QUrl::fromLocalFile(dir.path() + QStringLiteral("/x.html")).toString()));
         }
         if (itemType == 4)
             QVERIFY(item->ItemURL.contains(QStringLiteral("photo.png")));

@@ -82,7 +82,7 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
     QCOMPARE(rows.size(), before + 2);
     QCOMPARE(rows.at(before).ItemURL, QStringLiteral("https://example.com/post"));
     QCOMPARE(rows.at(before + 1).ItemType, 3);
-    QVERIFY(QString::fromUtf8(rows.at(before + 1).Content).contains(QStringLiteral("Handed over")));
+    QVERIFY(rows.at(before + 1).HTMLContent.contains(QStringLiteral("Handed over")));
     // Nothing of the second start's own: it wrote no data and no settings.
     QVERIFY(!QFile::exists(folder.path() + QStringLiteral("/Marlet.ini")));
     QVERIFY(window.close());
