@@ -69,7 +69,9 @@ done
 [ -f "$data/Data/MRTDB.sqlite" ] || { cat "$work/marlet.log" >&2; fail "no database under $data"; }
 [ -d "$data/DropData" ] || fail "no drop folder under $data"
 [ -d "$home/.config/Marlet" ] || fail "no settings folder under $home/.config"
-[ "$(stat -c %a "$data/Data")" = 700 ] || fail "data folder is not 0700"
+for d in "$data" "$data/Data" "$data/DropData" "$home/.config/Marlet"; do
+  [ "$(stat -c %a "$d")" = 700 ] || fail "$d is not 0700"
+done
 [ "$(stat -c %a "$data/Data/MRTDB.sqlite")" = 600 ] || fail "database is not 0600"
 
 # A second start hands its address over to the running copy and ends; the tool, started

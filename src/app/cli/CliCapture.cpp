@@ -100,6 +100,7 @@ int drop(cli::Context& ctx, cli::Args& args)
     const DroppedItem item = ufunc_ConvertDrop::ConvertDrop(in);
     QJsonObject out = droppedItemJson(item);
     if (package) {
+        UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
         TMRT_ContentPackager packager(ctx.appFolder);
         const QByteArray bytes = TMRT_ContentPackager::WritePackage(
             item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
@@ -176,6 +177,7 @@ int workpadImport(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
     TMarletHeadlessUserInterface ui;
+    UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
     TMarletStore store(ctx.paths, &ui);
     store.OpenDatabase();
     store.LoadSettings();

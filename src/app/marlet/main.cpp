@@ -3,6 +3,7 @@
 #include "TMRTPreviewView.h"
 #include "TPublisherPasswords.h"
 #include "TSecondStart.h"
+#include "Tdm_Marlet.h"
 #include "Tfrm_MarletMain.h"
 #include "UnitFunc_nvAppPath.h"
 #include "uclass_nvSQLite.h"

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace ufunc_PrivateFiles {
 
@@ -16,7 +17,24 @@ bool MakePrivateFolder(const QString& folder)
 {
     if (folder.isEmpty())
         return false;
-    if (!QDir().mkpath(folder))
+    // Every level this creates is the owner's alone ("Marlet/" above "Data/" too); levels that
+    // exist already (the user's ~/.local/share) are left as they are, but the folder itself is
+    // limited even when it exists, so an older copy's folder is closed as well.
+    QStringList missing;
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo::exists(path)) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    for (const QString& level : missing) {
+        if (!QDir().mkdir(level) && !QFileInfo(level).isDir())
+            return false;
+        QFile::setPermissions(level, kOwnerFolder);
+    }
+    if (!QFileInfo(folder).isDir())
         return false;
     // Other platforms have no such modes; a failure there is not a failure to create.
     QFile::setPermissions(folder, kOwnerFolder);

@@ -29,7 +29,7 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::CustomizeWindowHint)
 {
-    setFixedSize(337, 178);
+    setFixedSize(337, 196);
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("img_Icon"));
@@ -52,7 +52,7 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
     auto* data =
         makeLabel(this, "ldatalocation",
                   UnitFunc_nvAppPath::DescribeDataLocation(UnitFunc_nvAppPath::AppPaths()), 8, 112);
-    data->setGeometry(8, 112, 321, 60);
+    data->setGeometry(8, 112, 321, 78);
     data->setWordWrap(true);
     data->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -205,6 +205,20 @@ private Q_SLOTS:
             QCOMPARE(modeOf(paths.AppIniFile), 0600);
         }
 
+        // Opening the store alone (the command-line tool) creates the levels above its data
+        // folder for the owner only too.
+        {
+            QTemporaryDir other;
+            const TAppPaths fresh = ResolveAppPaths(
+                programs.path(), QStringLiteral("Marlet"),
+                {other.path() + QStringLiteral("/a/b"), other.path() + QStringLiteral("/c")});
+            TMarletStore store(fresh, &ui);
+            store.OpenDatabase();
+            QCOMPARE(modeOf(other.path() + QStringLiteral("/a")), 0700);
+            QCOMPARE(modeOf(fresh.AppFolder), 0700);
+            QCOMPARE(modeOf(fresh.DataFolder), 0700);
+        }
+
         // Files an older copy left readable by others are closed at the next start.
         const TAppPaths old = AppPathsForFolder(programs.path());
         QVERIFY(QDir().mkpath(old.DataFolder));

@@ -204,7 +204,7 @@ void tst_ShellBases::aboutFillsVersionLabels()
 {
     Tdlg_MRTAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About Marlet"));
-    QCOMPARE(about.size(), QSize(337, 178));
+    QCOMPARE(about.size(), QSize(337, 196));
     auto text = [&](const char* name) {
         return about.findChild<QLabel*>(QString::fromLatin1(name))->text();
     };
