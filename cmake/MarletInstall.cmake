@@ -61,7 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Library dependencies are computed from the programs; these are data and plug-ins loaded at
 # run time, which no linker sees.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-en-us, mythes-en-us, libqt6svg6")
+# libsecret is how the keyring library reaches the Secret Service; it loads it at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-en-us, mythes-en-us, libqt6svg6, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

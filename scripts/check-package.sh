@@ -31,7 +31,7 @@ done
 for size in 16 22 24 32 48 64 128 256; do
   png="$tree/usr/share/icons/hicolor/${size}x${size}/apps/org.marlet.Marlet.png"
   [ -f "$png" ] || fail "missing ${size}x${size} icon"
-  file "$png" | grep -q "PNG image data, $size x $size" || fail "${size}x${size} icon is not that size"
+  [[ "$(file "$png")" == *"PNG image data, $size x $size"* ]] || fail "${size}x${size} icon is not that size"
 done
 for f in Marlet MarletDropPad marlet-cli; do
   [ -x "$tree/usr/bin/$f" ] || fail "$f is not executable"
@@ -39,9 +39,9 @@ done
 [ "$(ls "$tree/usr/bin" | wc -l)" -eq 3 ] || fail "unexpected files in usr/bin: $(ls "$tree/usr/bin")"
 [ ! -e "$tree/usr/bin/Marlet.portable" ] || fail "the package holds the portable marker"
 depends="$(dpkg-deb -f "$deb" Depends)"
-echo "$depends" | grep -q "libqt6webenginecore6" || fail "dependencies not computed: $depends"
-echo "$depends" | grep -q "libsqlite3-0" || fail "dependencies not computed: $depends"
-zcat "$tree/usr/share/man/man1/marlet-cli.1.gz" | grep -q '^\.TH MARLET-CLI 1' || fail "bad manual page"
+[[ "$depends" == *libqt6webenginecore6* && "$depends" == *libsqlite3-0* ]] ||
+  fail "dependencies not computed: $depends"
+[[ "$(zcat "$tree/usr/share/man/man1/marlet-cli.1.gz")" == *".TH MARLET-CLI 1"* ]] || fail "bad manual page"
 
 # Metadata.
 desktop-file-validate "$tree"/usr/share/applications/*.desktop
@@ -56,7 +56,8 @@ run() {
 }
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 
-run "$tree/usr/bin/marlet-cli" --help | grep -q "usage: marlet-cli" || fail "marlet-cli --help"
+help="$(run "$tree/usr/bin/marlet-cli" --help)" || fail "marlet-cli --help failed"
+grep -q "usage: marlet-cli" <<<"$help" || fail "marlet-cli --help printed no usage"
 
 data="$home/.local/share/Marlet"
 run "$tree/usr/bin/Marlet" >"$work/marlet.log" 2>&1 &
@@ -77,12 +78,14 @@ done
 # A second start hands its address over to the running copy and ends; the tool, started
 # without options from the same tree, sees the item in the same database.
 run timeout 60 "$tree/usr/bin/Marlet" "https://example.com/handed-over" || fail "second start"
+workpad=""
 for _ in $(seq 1 60); do
-  run "$tree/usr/bin/marlet-cli" workpad list | grep -q "example.com/handed-over" && break
+  workpad="$(run "$tree/usr/bin/marlet-cli" workpad list)"
+  grep -q "example.com/handed-over" <<<"$workpad" && break
   sleep 0.5
 done
-run "$tree/usr/bin/marlet-cli" workpad list | grep -q "example.com/handed-over" ||
-  fail "the handed-over address is not in the WorkPad"
+grep -q "example.com/handed-over" <<<"$workpad" ||
+  fail "the handed-over address is not in the WorkPad: $workpad"
 kill "$marlet_pid"
 wait "$marlet_pid" 2>/dev/null || true
 marlet_pid=""
