@@ -11,6 +11,8 @@ packages=(
   libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth python3 openssl
+  qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

@@ -13,3 +13,4 @@ fi
 cd "$build_dir"
 ctest --output-on-failure "$@"
 FUZZ_SMOKE_SECONDS="${FUZZ_SMOKE_SECONDS:-10}" "$root/scripts/sanitize.sh"
+"$root/scripts/check-package.sh"

@@ -11,6 +11,7 @@
 #include "TMRTPageFetcher.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
+#include "TPublisherPasswords.h"
 #include "TXmlRpcReader.h"
 #include "TXmlRpcRequest.h"
 
@@ -100,11 +101,20 @@ int apiFromText(const QString& text)
     return byName;
 }
 
+// Keyring calls end before the tool does, so a password saved here reaches the keyring.
+void waitForKeyring(TMarletStore& store)
+{
+    if (auto* keeper = store.findChild<TPublisherPasswords*>())
+        keeper->waitIdle();
+}
+
 std::unique_ptr<TMarletStore> openStore(const cli::Context& ctx, TMarletUserInterface* ui)
 {
-    auto store =
-        std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), ui);
+    auto store = std::make_unique<TMarletStore>(ctx.paths, ui);
     store->OpenDatabase();
+    // Publisher passwords come from the same keyring as Marlet's.
+    TPublisherPasswords::Attach(*store);
+    waitForKeyring(*store);
     return store;
 }
 
@@ -121,7 +131,7 @@ std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
             throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(uniqueID));
     } else {
         b->manager = std::make_unique<TMRTBlogManager>(nullptr, &b->ui);
-        const QString ini = UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder).AppIniFile;
+        const QString ini = ctx.paths.AppIniFile;
         if (QFileInfo::exists(ini))
             b->manager->LoadSettings(TMarletIniFile(ini));
         TPublisherRecord p;
@@ -608,6 +618,7 @@ int publishersAdd(cli::Context& ctx, cli::Args& args)
     TMarletHeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     const int id = store->InsertPublisher(p);
+    waitForKeyring(*store);
     cli::printJson(publisherJson(*store->Publisher(id)));
     return 0;
 }
@@ -623,6 +634,7 @@ int publishersEdit(cli::Context& ctx, cli::Args& args)
     applyPublisherOptions(args, *p);
     args.finish();
     store->UpdatePublisher(*p);
+    waitForKeyring(*store);
     cli::printJson(publisherJson(*store->Publisher(id)));
     return 0;
 }
@@ -636,6 +648,7 @@ int publishersDelete(cli::Context& ctx, cli::Args& args)
     if (!store->Publisher(id))
         throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));
     store->DeletePublisher(id);
+    waitForKeyring(*store);
     cli::printJson(
         QJsonObject{{QStringLiteral("UniqueID"), id}, {QStringLiteral("deleted"), true}});
     return 0;

@@ -111,6 +111,7 @@ int drop(cli::Context& ctx, cli::Args& args)
     const DroppedItem item = ufunc_ConvertDrop::ConvertDrop(in);
     QJsonObject out = droppedItemJson(item);
     if (package) {
+        UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
         TMRT_ContentPackager packager(ctx.appFolder);
         const QByteArray bytes = TMRT_ContentPackager::WritePackage(
             item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
@@ -187,7 +188,8 @@ int workpadImport(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
     TMarletHeadlessUserInterface ui;
-    TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder), &ui);
+    UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
+    TMarletStore store(ctx.paths, &ui);
     store.OpenDatabase();
     store.LoadSettings();
     TMRT_PackageIntake intake(store, ctx.appFolder);

@@ -21,8 +21,7 @@ struct TCliStore
 std::unique_ptr<TCliStore> openStore(const cli::Context& ctx)
 {
     auto s = std::make_unique<TCliStore>();
-    s->store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder),
-                                              &s->ui);
+    s->store = std::make_unique<TMarletStore>(ctx.paths, &s->ui);
     s->store->OpenDatabase();
     s->store->LoadSettings();
     return s;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnitFunc_nvAppPath.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
@@ -63,7 +65,8 @@ private:
 
 struct Context
 {
-    QString appFolder; // ends with a path separator
+    UnitFunc_nvAppPath::TAppPaths paths; // the folders Marlet itself uses
+    QString appFolder;                   // paths.AppFolder: ends with a path separator
 };
 
 using Handler = std::function<int(Context&, Args&)>;

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
 
     QStringList args = app.arguments().mid(1);
     cli::Context context;
-    context.appFolder = QCoreApplication::applicationDirPath();
+    QString appFolderOption;
 
     try {
         // Global options come before the command.
@@ -59,16 +59,17 @@ int main(int argc, char** argv)
             if (a == QStringLiteral("--app-folder")) {
                 if (args.isEmpty())
                     throw cli::EUsage(QStringLiteral("option --app-folder needs a value"));
-                context.appFolder = args.takeFirst();
+                appFolderOption = args.takeFirst();
             } else if (a.startsWith(QStringLiteral("--app-folder="))) {
-                context.appFolder = a.mid(13);
+                appFolderOption = a.mid(13);
             } else {
                 throw cli::EUsage(QStringLiteral("unknown option %1").arg(a));
             }
         }
-        context.appFolder = QDir::cleanPath(QFileInfo(context.appFolder).absoluteFilePath());
-        if (!context.appFolder.endsWith(QLatin1Char('/')))
-            context.appFolder += QLatin1Char('/');
+        // The same folders as Marlet beside this tool, or those of the folder named.
+        context.paths = UnitFunc_nvAppPath::AppPathsForCommandLine(
+            appFolderOption, QCoreApplication::applicationDirPath());
+        context.appFolder = context.paths.AppFolder;
 
         if (args.isEmpty()) {
             printHelp(stderr, QString());

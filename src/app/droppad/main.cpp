@@ -1,8 +1,9 @@
-#include "TSingleInstanceLock.h"
+#include "TSecondStart.h"
 #include "Tfrm_DropPadMain.h"
 #include "UnitFunc_nvAppPath.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <memory>
 
@@ -12,17 +13,22 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("MarletDropPad"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
-    // One running copy: a second start ends at once, showing nothing.
-    TSingleInstanceLock lock(Tfrm_DropPadMain::ApplicationTitle());
-    if (!lock.tryLock())
+    // One running copy per data folder: a second start brings the pad forward and ends.
+    const UnitFunc_nvAppPath::TAppPaths& paths = UnitFunc_nvAppPath::AppPaths();
+    TSecondStart secondStart(QStringLiteral("MarletDropPad"), paths.DataFolder);
+    if (secondStart.TryHandOver(app.arguments().mid(1), QDir::currentPath()))
         return 0;
+    secondStart.Listen();
+    UnitFunc_nvAppPath::CreateDataFolders(paths);
 
     QApplication::setApplicationDisplayName(Tfrm_DropPadMain::ApplicationTitle());
     // The pad lives on in the tray while its window is hidden; only "Exit Drop Pad" (or closing
     // the window where there is no tray) ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     // Paths of the drop pad's own executable: its settings file bears its name.
-    auto window = std::make_unique<Tfrm_DropPadMain>(UnitFunc_nvAppPath::AppPaths());
+    auto window = std::make_unique<Tfrm_DropPadMain>(paths);
+    QObject::connect(&secondStart, &TSecondStart::activationRequested, window.get(),
+                     &Tfrm_DropPadMain::BringForward);
     QObject::connect(window.get(), &Tfrm_DropPadMain::ProgramEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     const int result = app.exec();

@@ -4,13 +4,16 @@
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "TMarletWindows.h"
-#include "TSingleInstanceLock.h"
+#include "TPublisherPasswords.h"
+#include "TSecondStart.h"
 #include "Tfrm_MarletMain.h"
 #include "UnitFunc_nvAppPath.h"
+#include "ufunc_DesktopWindow.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_PackageIntake.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <memory>
 
@@ -34,10 +37,13 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
     const UnitFunc_nvAppPath::TAppPaths& paths = UnitFunc_nvAppPath::AppPaths();
-    // One running copy: a second start ends at once, silently.
-    TSingleInstanceLock lock(QStringLiteral("Marlet"));
-    if (!lock.tryLock())
+    // One running copy per data folder: a second start hands its arguments over and ends.
+    TSecondStart secondStart(QStringLiteral("Marlet"), paths.DataFolder);
+    const QStringList arguments = app.arguments().mid(1);
+    if (secondStart.TryHandOver(arguments, QDir::currentPath()))
         return 0;
+    secondStart.Listen();
+    UnitFunc_nvAppPath::CreateDataFolders(paths);
 
     try {
         // The windows answer what the store and the blog client ask of the user.
@@ -46,6 +52,8 @@ int main(int argc, char* argv[])
         TMarletStore store(paths, &windows);
         TMRT_PackageIntake intake(store, paths.AppFolder);
         store.OpenDatabase();
+        // Publisher passwords live in the keyring where one answers.
+        TPublisherPasswords::Attach(store);
         // The one blog client, bound to the publishers of the store.
         TMRTBlogManager blog(&store, &windows);
         blog.LoadSettings(TMarletIniFile(paths.AppIniFile));
@@ -58,6 +66,17 @@ int main(int argc, char* argv[])
             Tfrm_MarletMain window(paths, store, intake, blog, windows);
             windows.setMainWindow(&window);
             window.show();
+            // Addresses and files given to this or a later start become WorkPad items.
+            const auto open = [&store, &window](const QStringList& list) {
+                ufunc_DesktopWindow::OpenInWorkPad(store, list, [&window](const QString& message) {
+                    ufunc_MRTMessages::MessageError(&window, message, QStringLiteral("Marlet"));
+                });
+            };
+            ufunc_DesktopWindow::ConnectSecondStart(secondStart, &window, open);
+            if (const QStringList own =
+                    TSecondStart::NormalizeArguments(arguments, QDir::currentPath());
+                !own.isEmpty())
+                open(own);
             result = app.exec();
         }
         try {

@@ -1,8 +1,10 @@
 #include "TMarletIniFile.h"
 
 #include "EMarletError.h"
+#include "ufunc_PrivateFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -87,10 +89,15 @@ void TMarletIniFile::save() const
 {
     if (m_fileName.isEmpty())
         throw EMarletError(QStringLiteral("The settings file has no name."));
+    // The settings folder of an installed copy may not exist yet; settings are the user's alone.
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        ufunc_PrivateFiles::MakePrivateFolder(folder);
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw EMarletError(
             QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(data());
     if (!file.commit())
         throw EMarletError(

@@ -1,8 +1,11 @@
 #include "TMarletStore.h"
 
 #include "TMarletSettings.h"
+#include "TMarletIniFile.h"
+#include "TMarletPasswordKeeper.h"
 #include "ufunc_MRTDatabase.h"
 #include "ufunc_PasswordScramble.h"
+#include "ufunc_PrivateFiles.h"
 
 #include <QDir>
 
@@ -57,7 +60,7 @@ void bindStyle(TSQLiteStatement& st, const TContentStyle& s)
 const char* const kPublisherColumns = "UniqueID, PublisherType, DisplayName, Host, Port, EndPoint, "
                                       "BlogID, UName, PWD, URL, SupportedAPI, BlogAdminURL";
 
-TPublisherRecord readPublisher(TSQLiteStatement& st)
+TPublisherRecord readPublisher(TSQLiteStatement& st, const TMarletPasswordKeeper* keeper)
 {
     TPublisherRecord p;
     p.UniqueID = int(st.columnInt(0));
@@ -68,7 +71,8 @@ TPublisherRecord readPublisher(TSQLiteStatement& st)
     p.EndPoint = st.columnText(5);
     p.BlogID = st.columnText(6);
     p.UName = st.columnText(7);
-    p.PWD = ufunc_PasswordScramble::Unscramble(st.columnText(8));
+    p.PWD = keeper ? keeper->PasswordFor(p.UniqueID, st.columnText(8))
+                   : ufunc_PasswordScramble::Unscramble(st.columnText(8));
     p.URL = st.columnText(9);
     p.SupportedAPI = int(st.columnInt(10));
     p.BlogAdminURL = st.columnText(11);
@@ -126,11 +130,13 @@ TMarletStore::~TMarletStore()
 
 void TMarletStore::OpenDatabase()
 {
-    if (!QDir().mkpath(m_paths.DataFolder))
+    if (!ufunc_PrivateFiles::MakePrivateFolder(m_paths.DataFolder))
         throw EMarletError(
             QStringLiteral("Cannot create the data folder %1.").arg(m_paths.DataFolder));
     CloseDatabase();
-    m_db.open(m_paths.DataFolder + ufunc_MRTDatabase::DatabaseFileName());
+    const QString databaseFile = m_paths.DataFolder + ufunc_MRTDatabase::DatabaseFileName();
+    ufunc_PrivateFiles::PrepareDatabaseFile(databaseFile);
+    m_db.open(databaseFile);
     m_autoNum.setDatabase(&m_db);
     ufunc_MRTDatabase::CreateOrUpgradeSchema(m_autoNum);
     for (const QString& table : {QStringLiteral("Publishers"), QStringLiteral("PublishStyles"),
@@ -301,7 +307,7 @@ QList<TPublisherRecord> TMarletStore::Publishers()
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers ORDER BY UniqueID")
                                .arg(QLatin1String(kPublisherColumns)));
     while (st.step())
-        result.append(readPublisher(st));
+        result.append(readPublisher(st, m_passwordKeeper));
     return result;
 }
 
@@ -312,7 +318,7 @@ std::optional<TPublisherRecord> TMarletStore::Publisher(int uniqueID)
     st.bind(1, uniqueID);
     if (!st.step())
         return std::nullopt;
-    return readPublisher(st);
+    return readPublisher(st, m_passwordKeeper);
 }
 
 int TMarletStore::InsertPublisher(const TPublisherRecord& publisher)
@@ -324,6 +330,8 @@ int TMarletStore::InsertPublisher(const TPublisherRecord& publisher)
                                .arg(QLatin1String(kPublisherColumns)));
     bindPublisher(st, p);
     st.exec();
+    if (m_passwordKeeper)
+        m_passwordKeeper->PasswordSaved(p.UniqueID, p.PWD);
     Q_EMIT publishersChanged();
     return p.UniqueID;
 }
@@ -338,6 +346,8 @@ void TMarletStore::UpdatePublisher(const TPublisherRecord& publisher)
     st.exec();
     if (m_db.changes() == 0)
         throw EMarletError(QStringLiteral("There is no publisher %1.").arg(publisher.UniqueID));
+    if (m_passwordKeeper)
+        m_passwordKeeper->PasswordSaved(publisher.UniqueID, publisher.PWD);
     Q_EMIT publishersChanged();
 }
 
@@ -347,7 +357,18 @@ void TMarletStore::DeletePublisher(int uniqueID)
     st.bind(1, uniqueID).exec();
     if (m_currentPublisherID == uniqueID)
         m_currentPublisherID = 0;
+    if (m_passwordKeeper)
+        m_passwordKeeper->PublisherDeleted(uniqueID);
     Q_EMIT publishersChanged();
+}
+
+bool TMarletStore::ClearStoredPassword(int uniqueID, const QString& password)
+{
+    // Only the value that was moved: a newer password saved meanwhile stays.
+    auto st = m_db.prepare(
+        QStringLiteral("UPDATE Publishers SET PWD = '' WHERE UniqueID = ?1 AND PWD = ?2"));
+    st.bind(1, uniqueID).bind(2, ufunc_PasswordScramble::Scramble(password)).exec();
+    return m_db.changes() > 0;
 }
 
 // ---- Categories ---------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ struct TLibraryTreeRow
     TMarletItem Item;
     bool HasChildren = false;
 };
+class TMarletPasswordKeeper;
 
 // The rendered WorkPad: the post's title and its HTML document.
 struct TRenderedPost
@@ -150,6 +151,11 @@ public:
     int InsertPublisher(const TPublisherRecord& publisher);
     void UpdatePublisher(const TPublisherRecord& publisher);
     void DeletePublisher(int uniqueID);
+    // Publisher passwords kept outside the table (not owned); nullptr: the PWD column only.
+    void SetPasswordKeeper(TMarletPasswordKeeper* keeper) { m_passwordKeeper = keeper; }
+    TMarletPasswordKeeper* passwordKeeper() const { return m_passwordKeeper; }
+    // Empties a publisher's PWD column while it still holds `password`; true when it did.
+    bool ClearStoredPassword(int uniqueID, const QString& password);
     int CurrentPublisherID() const { return m_currentPublisherID; }
     void SetCurrentPublisherID(int uniqueID) { m_currentPublisherID = uniqueID; }
 
@@ -192,4 +198,5 @@ private:
     int m_currentStyleID = 0;
     qint64 m_dataVersion = -1;
     int m_currentPublisherID = 0;
+    TMarletPasswordKeeper* m_passwordKeeper = nullptr;
 };

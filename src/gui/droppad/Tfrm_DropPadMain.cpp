@@ -6,6 +6,7 @@
 #include "TMarletIniFile.h"
 #include "UnitFunc_nvShellFuncs.h"
 #include "ufunc_ConvertDrop.h"
+#include "ufunc_DesktopAutostart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,11 @@ bool chooseAction(QDropEvent* e)
 QString Tfrm_DropPadMain::ApplicationTitle()
 {
     return QStringLiteral("Marlet Drop Pad");
+}
+
+QString Tfrm_DropPadMain::DesktopId()
+{
+    return QStringLiteral("org.marlet.MarletDropPad");
 }
 
 QString Tfrm_DropPadMain::SettingsSection()
@@ -189,6 +195,9 @@ void Tfrm_DropPadMain::createActions()
     act_BeepOnDrop = makeAction("act_BeepOnDrop", QStringLiteral("Beep On Drop"), true);
     act_FadeWhenNotUsed =
         makeAction("act_FadeWhenNotUsed", QStringLiteral("Fade when not used"), true);
+    act_StartWithDesktop =
+        makeAction("act_StartWithDesktop", QStringLiteral("Start with the desktop"), true);
+    act_StartWithDesktop->setChecked(ufunc_DesktopAutostart::IsEnabled(DesktopId()));
     act_Exit = makeAction("act_Exit", QStringLiteral("Exit Drop Pad"), false);
 
     connect(act_LaunchMarlet, &QAction::triggered, this,
@@ -196,6 +205,8 @@ void Tfrm_DropPadMain::createActions()
     connect(act_DropPadVisible, &QAction::triggered, this,
             &Tfrm_DropPadMain::act_DropPadVisibleExecute);
     connect(act_FadeWhenNotUsed, &QAction::triggered, this, &Tfrm_DropPadMain::DoActivate);
+    connect(act_StartWithDesktop, &QAction::triggered, this,
+            &Tfrm_DropPadMain::act_StartWithDesktopExecute);
     connect(act_Exit, &QAction::triggered, this, &Tfrm_DropPadMain::act_ExitExecute);
 
     PopupMenu1 = new QMenu(this);
@@ -205,6 +216,7 @@ void Tfrm_DropPadMain::createActions()
     PopupMenu1->addAction(act_DropPadVisible);
     PopupMenu1->addAction(act_BeepOnDrop);
     PopupMenu1->addAction(act_FadeWhenNotUsed);
+    PopupMenu1->addAction(act_StartWithDesktop);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(act_Exit);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrm_DropPadMain::PopupMenu1Popup);
@@ -300,18 +312,41 @@ void Tfrm_DropPadMain::PopupMenu1Popup()
 {
     act_LaunchMarlet->setEnabled(
         !UnitFunc_nvShellFuncs::IsProcessRunning(UnitFunc_nvShellFuncs::MainProgramFileName()));
+    // The entry may have been changed by the desktop's own settings meanwhile.
+    act_StartWithDesktop->setChecked(ufunc_DesktopAutostart::IsEnabled(DesktopId()));
 }
 
 void Tfrm_DropPadMain::act_LaunchMarletExecute()
 {
     // Like the shell's "open": a failed start reports nothing.
-    UnitFunc_nvShellFuncs::LaunchProgram(m_paths.AppFolder +
+    UnitFunc_nvShellFuncs::LaunchProgram(m_paths.ProgramFolder +
                                          UnitFunc_nvShellFuncs::MainProgramFileName());
 }
 
 void Tfrm_DropPadMain::act_DropPadVisibleExecute(bool checked)
 {
     setVisible(checked);
+}
+
+void Tfrm_DropPadMain::act_StartWithDesktopExecute(bool checked)
+{
+    const QString error = ufunc_DesktopAutostart::SetEnabled(
+        DesktopId(), checked, ApplicationTitle(), QCoreApplication::applicationFilePath(),
+        QStringLiteral("org.marlet.Marlet"));
+    if (!error.isEmpty()) {
+        act_StartWithDesktop->setChecked(ufunc_DesktopAutostart::IsEnabled(DesktopId()));
+        showError(error);
+    }
+}
+
+void Tfrm_DropPadMain::BringForward()
+{
+    if (!act_DropPadVisible->isChecked())
+        act_DropPadVisible->trigger();
+    show();
+    raise();
+    activateWindow();
+    DoActivate();
 }
 
 void Tfrm_DropPadMain::act_ExitExecute()

@@ -62,6 +62,12 @@ public:
     const QPixmap& DropPicture() const { return m_drop; }
     QString PackageFolder() const;
 
+    // Another start of the pad: the window shows (from the tray too), raised and opaque.
+    void BringForward();
+
+    // The desktop file id of the drop pad, also the name of its autostart entry.
+    static QString DesktopId(); // "org.marlet.MarletDropPad"
+
     // Converts one drop and writes its package; a failure is shown and nothing is written.
     // Returns the package file written, or an empty string.
     QString HandleDrop(const QMimeData& mime);
@@ -76,6 +82,7 @@ public:
     void act_LaunchMarletExecute();
     void act_DropPadVisibleExecute(bool checked);
     void act_ExitExecute();
+    void act_StartWithDesktopExecute(bool checked);
 
     // Writes the seven settings of section "Main".
     void SaveSettings();
@@ -116,6 +123,7 @@ private:
     QAction* act_DropPadVisible = nullptr;
     QAction* act_BeepOnDrop = nullptr;
     QAction* act_FadeWhenNotUsed = nullptr;
+    QAction* act_StartWithDesktop = nullptr;
     QAction* act_Exit = nullptr;
 
     QPixmap m_resting;

@@ -1,6 +1,7 @@
 #include "Tdlg_MRTAbout.h"
 
 #include "UnitClass_nvVerInf.h"
+#include "UnitFunc_nvAppPath.h"
 #include "ufunc_MRTDatabase.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::CustomizeWindowHint)
 {
-    setFixedSize(337, 112);
+    setFixedSize(337, 196);
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("img_Icon"));
@@ -50,6 +51,14 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
         line->resize(width() - line->x() - 8, line->height());
     m_url->setCursor(Qt::PointingHandCursor);
     m_url->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+
+    // Where this copy keeps the user's data (beside the program, or in the user's folders).
+    auto* data =
+        makeLabel(this, "ldatalocation",
+                  UnitFunc_nvAppPath::DescribeDataLocation(UnitFunc_nvAppPath::AppPaths()), 8, 112);
+    data->setGeometry(8, 112, 321, 78);
+    data->setWordWrap(true);
+    data->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cxbtn_OK"));

@@ -2,7 +2,6 @@
 #include "SQLiteDatabase.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
-#include "TSingleInstanceLock.h"
 #include "UnitFunc_nvAppPath.h"
 #include "uclass_nvSQLite.h"
 #include "ufunc_MRTDatabase.h"
@@ -701,54 +700,6 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
         QCOMPARE(SplitDelimited(text), expected);
-    }
-
-    void appPaths_data()
-    {
-        QTest::addColumn<QString>("exe");
-        QTest::addColumn<QString>("base");
-        QTest::newRow("windows name") << "/opt/m/Marlet.exe"
-                                      << "Marlet";
-        QTest::newRow("no extension") << "/opt/m/Marlet"
-                                      << "Marlet";
-        QTest::newRow("renamed") << "/opt/m/MyCopy.bin"
-                                 << "MyCopy";
-        QTest::newRow("extension repeated") << "/opt/m/a.exe.exe"
-                                            << "a";
-    }
-
-    void appPaths()
-    {
-        QFETCH(QString, exe);
-        QFETCH(QString, base);
-        const auto p = UnitFunc_nvAppPath::AppPathsForExecutable(exe);
-        QCOMPARE(p.AppFolder, QStringLiteral("/opt/m/"));
-        QCOMPARE(p.AppBaseName, base);
-        QCOMPARE(p.AppIniFile, QStringLiteral("/opt/m/") + base + QStringLiteral(".ini"));
-        QCOMPARE(p.DataFolder, QStringLiteral("/opt/m/Data/"));
-        QCOMPARE(p.DropFolder, QStringLiteral("/opt/m/DropData/"));
-    }
-
-    void singleInstanceLock()
-    {
-        const QString name =
-            QStringLiteral("Marlet Test %1").arg(QCoreApplication::applicationPid());
-        QString path;
-        {
-            TSingleInstanceLock first(name);
-            QVERIFY(first.tryLock());
-            TSingleInstanceLock second(name);
-            QVERIFY(!second.tryLock());
-            path = first.lockFilePath();
-        }
-        QVERIFY(!QFile::exists(path));
-        // A lock left by a process that no longer runs is taken over.
-        QFile stale(path);
-        QVERIFY(stale.open(QIODevice::WriteOnly));
-        stale.write("2147483000\nMarlet\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-        stale.close();
-        TSingleInstanceLock again(name);
-        QVERIFY(again.tryLock());
     }
 };
 

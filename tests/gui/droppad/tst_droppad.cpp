@@ -171,7 +171,8 @@ private Q_SLOTS:
         QCOMPARE(entries,
                  (QStringList{QStringLiteral("Launch Marlet..."), QStringLiteral("-"),
                               QStringLiteral("Show Drop Pad"), QStringLiteral("Beep On Drop"),
-                              QStringLiteral("Fade when not used"), QStringLiteral("-"),
+                              QStringLiteral("Fade when not used"),
+                              QStringLiteral("Start with the desktop"), QStringLiteral("-"),
                               QStringLiteral("Exit Drop Pad")}));
     }
 
@@ -463,39 +464,118 @@ private Q_SLOTS:
         QTRY_VERIFY(QFile::exists(marker));
     }
 
-    void secondStartEndsSilently()
+    void startWithTheDesktop()
+    {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const QString entry =
+            config.path() + QStringLiteral("/autostart/org.marlet.MarletDropPad.desktop");
+        Pad pad;
+        pad.start();
+        QAction* autostart = pad.action("act_StartWithDesktop");
+        QVERIFY(autostart && autostart->isCheckable());
+        QVERIFY(!autostart->isChecked());
+
+        autostart->trigger();
+        QVERIFY(autostart->isChecked());
+        const QString text = iniText(entry);
+        QVERIFY(text.contains(QStringLiteral("Exec=") + QCoreApplication::applicationFilePath()));
+        QVERIFY(text.contains(QStringLiteral("Type=Application")));
+
+        // Removed from outside (the desktop's settings): the menu shows it when it opens.
+        QVERIFY(QFile::remove(entry));
+        pad.window->PopupMenu1Popup();
+        QVERIFY(!autostart->isChecked());
+        autostart->trigger();
+        QVERIFY(QFileInfo::exists(entry));
+        autostart->trigger();
+        QVERIFY(!QFileInfo::exists(entry));
+        QVERIFY(pad.errors.isEmpty());
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void anotherStartBringsThePadForward()
+    {
+        Pad pad;
+        Tfrm_DropPadMain& w = pad.start();
+        w.close(); // hidden in the tray
+        QVERIFY(!w.isVisible());
+        w.BringForward();
+        QVERIFY(w.isVisible());
+        QVERIFY(pad.action("act_DropPadVisible")->isChecked());
+        QCOMPARE(w.Alpha(), int(Tfrm_DropPadMain::kOpaqueAlpha));
+    }
+
+    void installedPadUsesTheUsersDropFolder()
+    {
+        // A pad in a folder that is not a portable copy writes where Marlet of that folder reads.
+        QTemporaryDir programs;
+        QTemporaryDir user;
+        const UnitFunc_nvAppPath::TUserFolders home{user.path() + QStringLiteral("/data"),
+                                                    user.path() + QStringLiteral("/config")};
+        Pad pad;
+        pad.paths = UnitFunc_nvAppPath::ResolveAppPaths(programs.path(),
+                                                        QStringLiteral("MarletDropPad"), home);
+        pad.start();
+        const QString marletDrops =
+            UnitFunc_nvAppPath::ResolveAppPaths(programs.path(), QStringLiteral("Marlet"), home)
+                .DropFolder;
+        QCOMPARE(pad.window->PackageFolder(), marletDrops);
+        QCOMPARE(marletDrops, user.path() + QStringLiteral("/data/Marlet/DropData/"));
+        QMimeData mime;
+        mime.setUrls({QUrl(QStringLiteral("https://example.com/"))});
+        pad.drop(mime);
+        QCOMPARE(QDir(marletDrops).entryList({QStringLiteral("*.mcp")}, QDir::Files).size(), 1);
+        QVERIFY(QDir(programs.path()).isEmpty());
+    }
+
+    void secondStartRaisesOnlyItsOwnCopy()
     {
         const QString program = QStringLiteral(MARLET_BIN_DIR "/MarletDropPad");
-        if (!QFile::exists(program))
-            QSKIP("MarletDropPad is not built");
+        QVERIFY(QFile::exists(program));
+        // Two portable copies in two folders, each with its own data.
         QTemporaryDir first;
         QTemporaryDir second;
-        QVERIFY(QFile::copy(program, first.path() + QStringLiteral("/MarletDropPad")));
-        QVERIFY(QFile::copy(program, second.path() + QStringLiteral("/MarletDropPad")));
+        QTemporaryDir home;
+        for (const QTemporaryDir* dir : {&first, &second}) {
+            QVERIFY(QFile::copy(program, dir->path() + QStringLiteral("/MarletDropPad")));
+            QFile marker(dir->path() + QStringLiteral("/Marlet.portable"));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
 
+        auto start = [&](QProcess& p, const QTemporaryDir& dir) {
+            p.setProcessEnvironment(env);
+            p.start(dir.path() + QStringLiteral("/MarletDropPad"));
+            QVERIFY(p.waitForStarted());
+        };
         QProcess running;
-        running.setProcessEnvironment(env);
-        running.start(first.path() + QStringLiteral("/MarletDropPad"));
-        QVERIFY(running.waitForStarted());
-        // The window exists once its drop folder does; the lock was taken before.
-        QTRY_VERIFY(QFileInfo::exists(first.path() + QStringLiteral("/DropData")) ||
-                    running.state() == QProcess::NotRunning);
-        if (running.state() == QProcess::NotRunning)
-            QSKIP("another drop pad holds the lock");
+        start(running, first);
+        // The window exists once its drop folder does; the name was taken before.
+        QTRY_VERIFY(QFileInfo::exists(first.path() + QStringLiteral("/DropData")));
 
+        // Another start of the same copy hands over and ends, writing nothing.
         QProcess again;
-        again.setProcessEnvironment(env);
-        again.start(second.path() + QStringLiteral("/MarletDropPad"));
+        start(again, first);
         QVERIFY(again.waitForFinished());
         QCOMPARE(again.exitStatus(), QProcess::NormalExit);
         QCOMPARE(again.exitCode(), 0);
-        QVERIFY(!QFileInfo::exists(second.path() + QStringLiteral("/DropData")));
-        QVERIFY(!QFileInfo::exists(second.path() + QStringLiteral("/MarletDropPad.ini")));
         QVERIFY(running.state() == QProcess::Running);
-        running.kill();
-        QVERIFY(running.waitForFinished());
+
+        // The copy in the other folder runs beside it.
+        QProcess other;
+        start(other, second);
+        QTRY_VERIFY(QFileInfo::exists(second.path() + QStringLiteral("/DropData")));
+        QVERIFY(!other.waitForFinished(500));
+        QVERIFY(other.state() == QProcess::Running);
+        QVERIFY(running.state() == QProcess::Running);
+        for (QProcess* p : {&running, &other}) {
+            p->kill();
+            QVERIFY(p->waitForFinished());
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
 #include "UnitClass_nvVerInf.h"
+#include "UnitFunc_nvAppPath.h"
 #include "ufunc_MRTDatabase.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
@@ -203,7 +204,7 @@ void tst_ShellBases::aboutFillsVersionLabels()
 {
     Tdlg_MRTAbout about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About Marlet"));
-    QCOMPARE(about.size(), QSize(337, 112));
+    QCOMPARE(about.size(), QSize(337, 196));
     auto text = [&](const char* name) {
         return about.findChild<QLabel*>(QString::fromLatin1(name))->text();
     };
@@ -219,6 +220,9 @@ void tst_ShellBases::aboutFillsVersionLabels()
         QVERIFY2(line->width() >= line->sizeHint().width(), qPrintable(line->objectName()));
         QVERIFY2(about.rect().contains(line->geometry()), qPrintable(line->objectName()));
     }
+    // Where the data lives: the database folder of this copy.
+    QVERIFY(text("ldatalocation")
+                .contains(QDir::toNativeSeparators(UnitFunc_nvAppPath::AppPaths().AppFolder)));
 
     const TnvVersionInfo missing(QStringLiteral("/nonexistent/file"));
     QVERIFY(!missing.Valid());

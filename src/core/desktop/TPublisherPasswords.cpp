@@ -1,0 +1,156 @@
+#include "TPublisherPasswords.h"
+
+#include "TMarletStore.h"
+#include "ufunc_PasswordScramble.h"
+
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <qt6keychain/keychain.h>
+
+Q_LOGGING_CATEGORY(lcPasswords, "marlet.passwords")
+
+TPublisherPasswords::TPublisherPasswords(TMarletStore& store, const QString& service,
+                                         QObject* parent)
+    : QObject(parent), m_store(store), m_service(service)
+{
+}
+
+TPublisherPasswords::~TPublisherPasswords()
+{
+    if (m_store.passwordKeeper() == this)
+        m_store.SetPasswordKeeper(nullptr);
+}
+
+TPublisherPasswords* TPublisherPasswords::Attach(TMarletStore& store, const QString& service)
+{
+    auto* keeper = new TPublisherPasswords(store, service, &store);
+    store.SetPasswordKeeper(keeper);
+    keeper->start();
+    return keeper;
+}
+
+QString TPublisherPasswords::KeyOf(int publisherID)
+{
+    return QStringLiteral("publisher-%1").arg(publisherID);
+}
+
+void TPublisherPasswords::start()
+{
+    // Reading the rows through the store would ask this keeper; the columns are what counts.
+    TMarletPasswordKeeper* self = m_store.passwordKeeper();
+    m_store.SetPasswordKeeper(nullptr);
+    const QList<TPublisherRecord> publishers = m_store.Publishers();
+    m_store.SetPasswordKeeper(self);
+
+    for (const TPublisherRecord& p : publishers) {
+        if (!p.PWD.isEmpty()) {
+            // Still scrambled in the table (an older database, or a keyring that failed).
+            moveToKeyring(p.UniqueID, p.PWD);
+            continue;
+        }
+        auto* job = new QKeychain::ReadPasswordJob(m_service, this);
+        job->setKey(KeyOf(p.UniqueID));
+        job->setProperty("publisher", p.UniqueID);
+        startJob(job);
+    }
+}
+
+void TPublisherPasswords::startJob(QKeychain::Job* job)
+{
+    job->setAutoDelete(false);
+    // Never the library's own plain-text file: the table's scrambled column is our fallback.
+    job->setInsecureFallback(false);
+    ++m_running;
+    connect(job, &QKeychain::Job::finished, this, [this](QKeychain::Job* j) { jobDone(j); });
+    job->start();
+}
+
+void TPublisherPasswords::jobDone(QKeychain::Job* job)
+{
+    job->deleteLater();
+    const int id = job->property("publisher").toInt();
+    const QKeychain::Error error = job->error();
+    if (error == QKeychain::NoError) {
+        m_keyring = TKeyring::Available;
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job)) {
+            m_passwords.insert(id, read->textData());
+        } else if (qobject_cast<QKeychain::WritePasswordJob*>(job)) {
+            const QString password = job->property("password").toString();
+            m_passwords.insert(id, password);
+            if (m_store.ClearStoredPassword(id, password))
+                Q_EMIT movedToKeyring(id);
+        }
+    } else if (error == QKeychain::EntryNotFound) {
+        m_keyring = TKeyring::Available;
+    } else if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
+               error == QKeychain::OtherError || error == QKeychain::AccessDenied ||
+               error == QKeychain::AccessDeniedByUser) {
+        markUnavailable(job->errorString());
+    }
+    if (--m_running == 0)
+        Q_EMIT idle();
+}
+
+void TPublisherPasswords::markUnavailable(const QString& reason)
+{
+    if (m_keyring == TKeyring::Unavailable)
+        return;
+    m_keyring = TKeyring::Unavailable;
+    qCInfo(lcPasswords).noquote()
+        << QStringLiteral("No keyring service answers (%1); publisher passwords stay in the "
+                          "database, scrambled.")
+               .arg(reason);
+}
+
+void TPublisherPasswords::moveToKeyring(int publisherID, const QString& password)
+{
+    if (m_keyring == TKeyring::Unavailable)
+        return;
+    auto* job = new QKeychain::WritePasswordJob(m_service, this);
+    job->setKey(KeyOf(publisherID));
+    job->setTextData(password);
+    job->setProperty("publisher", publisherID);
+    job->setProperty("password", password);
+    startJob(job);
+}
+
+QString TPublisherPasswords::PasswordFor(int publisherID, const QString& storedColumn) const
+{
+    // A scrambled column is the newest password: it is emptied only once the keyring has it.
+    if (!storedColumn.isEmpty())
+        return ufunc_PasswordScramble::Unscramble(storedColumn);
+    return m_passwords.value(publisherID);
+}
+
+void TPublisherPasswords::PasswordSaved(int publisherID, const QString& password)
+{
+    if (password.isEmpty()) {
+        PublisherDeleted(publisherID);
+        return;
+    }
+    moveToKeyring(publisherID, password);
+}
+
+void TPublisherPasswords::PublisherDeleted(int publisherID)
+{
+    m_passwords.remove(publisherID);
+    if (m_keyring == TKeyring::Unavailable)
+        return;
+    auto* job = new QKeychain::DeletePasswordJob(m_service, this);
+    job->setKey(KeyOf(publisherID));
+    job->setProperty("publisher", publisherID);
+    startJob(job);
+}
+
+bool TPublisherPasswords::waitIdle(int timeoutMs)
+{
+    if (m_running == 0)
+        return true;
+    QEventLoop loop;
+    connect(this, &TPublisherPasswords::idle, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return m_running == 0;
+}

@@ -1,0 +1,210 @@
+#include "TSecondStart.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+// A message is a QDataStream of: magic, version, argument list. Anything else is dropped.
+constexpr quint32 kMagic = 0x4D524C54; // "MRLT"
+constexpr quint32 kVersion = 1;
+// Far more than any argument list; a peer sending more is not one of us.
+constexpr qint64 kMaxMessage = 4 * 1024 * 1024;
+
+QString userName()
+{
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USERNAME");
+    return name;
+}
+
+QString runtimeFolder()
+{
+    // The user's own runtime folder keeps other users from reaching (or squatting) the socket.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    return folder;
+}
+
+QByteArray encode(const QStringList& arguments)
+{
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << kMagic << kVersion << arguments;
+    QByteArray message;
+    QDataStream frame(&message, QIODevice::WriteOnly);
+    frame << quint32(body.size());
+    return message + body;
+}
+
+bool isAddress(const QString& argument)
+{
+    const QUrl url(argument, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                             scheme == QLatin1String("ftp"));
+}
+
+} // namespace
+
+TSecondStart::TSecondStart(const QString& program, const QString& dataFolder, QObject* parent)
+    : QObject(parent), m_name(ServerName(program, dataFolder))
+{
+}
+
+TSecondStart::~TSecondStart() = default;
+
+QString TSecondStart::ServerName(const QString& program, const QString& dataFolder)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    const QByteArray key =
+        (userName() + QLatin1Char('\n') + QDir::homePath() + QLatin1Char('\n') + folder).toUtf8();
+    // A short hash keeps the socket path inside the platform's limit (108 bytes on Linux).
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+    const QString name = program + QLatin1Char('-') + hash;
+    const QString folder2 = runtimeFolder();
+    return folder2.isEmpty() ? name : folder2 + QLatin1Char('/') + name;
+}
+
+QStringList TSecondStart::NormalizeArguments(const QStringList& arguments,
+                                             const QString& workingFolder)
+{
+    QStringList out;
+    const QDir base(workingFolder);
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
+            continue; // options belong to the program that was started (Qt's own, for example)
+        if (isAddress(argument)) {
+            out.append(argument);
+            continue;
+        }
+        const QUrl url(argument);
+        if (url.isLocalFile()) {
+            out.append(QDir::cleanPath(url.toLocalFile()));
+            continue;
+        }
+        out.append(QDir::cleanPath(base.absoluteFilePath(argument)));
+    }
+    return out;
+}
+
+bool TSecondStart::TryHandOver(const QStringList& arguments, const QString& workingFolder,
+                               int timeoutMs)
+{
+    // Two copies started at the same moment must not both decide to listen: the check and the
+    // listening happen under one lock, released once Listen() has run.
+    if (!m_startLock) {
+        const QString lockName =
+            QFileInfo(m_name).isAbsolute() ? m_name : QDir::tempPath() + QLatin1Char('/') + m_name;
+        m_startLock = std::make_unique<QLockFile>(lockName + QStringLiteral(".lock"));
+        m_startLock->setStaleLockTime(0);
+        if (!m_startLock->tryLock(timeoutMs))
+            m_startLock.reset();
+    }
+
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(encode(NormalizeArguments(arguments, workingFolder)));
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return false;
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    if (m_startLock)
+        m_startLock->unlock();
+    return true;
+}
+
+bool TSecondStart::Listen()
+{
+    if (m_server && m_server->isListening())
+        return true;
+    if (!m_server) {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(m_server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+                connect(socket, &QLocalSocket::readyRead, this,
+                        [this, socket] { readClient(socket); });
+                connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+                    readClient(socket);
+                    socket->deleteLater();
+                });
+                readClient(socket);
+            }
+        });
+    }
+    bool ok = m_server->listen(m_name);
+    if (!ok && m_server->serverError() == QAbstractSocket::AddressInUseError) {
+        // Nobody answered TryHandOver: the socket file is left from a copy that died.
+        QLocalServer::removeServer(m_name);
+        ok = m_server->listen(m_name);
+    }
+    if (m_startLock) {
+        m_startLock->unlock();
+        m_startLock.reset();
+    }
+    return ok;
+}
+
+bool TSecondStart::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+void TSecondStart::readClient(QLocalSocket* socket)
+{
+    if (socket->property("done").toBool())
+        return;
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    if (buffer.size() < 4) {
+        socket->setProperty("buffer", buffer);
+        return;
+    }
+    quint32 length = 0;
+    {
+        QDataStream in(buffer.left(4));
+        in >> length;
+    }
+    if (length > kMaxMessage) {
+        socket->setProperty("done", true);
+        socket->abort();
+        return;
+    }
+    if (buffer.size() < qsizetype(4 + length)) {
+        socket->setProperty("buffer", buffer);
+        return;
+    }
+    socket->setProperty("done", true);
+    socket->setProperty("buffer", QByteArray());
+
+    QDataStream in(buffer.mid(4, length));
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0;
+    quint32 version = 0;
+    QStringList arguments;
+    in >> magic >> version;
+    if (magic != kMagic || version != kVersion)
+        return;
+    in >> arguments;
+    if (in.status() != QDataStream::Ok)
+        return;
+    Q_EMIT activationRequested();
+    if (!arguments.isEmpty())
+        Q_EMIT argumentsReceived(arguments);
+}

@@ -1,0 +1,112 @@
+#include "ufunc_OpenArguments.h"
+
+#include "EMarletError.h"
+#include "TDropMimeAdapter.h"
+#include "TMarletStore.h"
+#include "ufunc_ConvertDrop.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QStringDecoder>
+#include <QUrl>
+
+namespace {
+
+// An HTML document larger than this is no page anybody opens with Marlet.
+constexpr qint64 kMaxHtmlFile = 32 * 1024 * 1024;
+
+bool isAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("ftp");
+}
+
+QString readHtml(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EMarletError(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.read(kMaxHtmlFile + 1);
+    if (bytes.size() > kMaxHtmlFile)
+        throw EMarletError(QStringLiteral("The file %1 is too large.").arg(fileName));
+    // The document's own declaration (byte order mark or meta charset) decides; else UTF-8.
+    QStringDecoder decoder(
+        QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
+namespace ufunc_OpenArguments {
+
+TDropInputs InputsFor(const QString& argument)
+{
+    QMimeData mime;
+    const QUrl url(argument, QUrl::StrictMode);
+    if (url.isValid() && isAddress(url)) {
+        // As a browser drags a link: the address as a URI list and as text.
+        mime.setUrls({url});
+        mime.setText(argument);
+        return TDropMimeAdapter::FromMimeData(mime);
+    }
+
+    const QFileInfo info(argument);
+    if (!info.isFile())
+        throw EMarletError(QStringLiteral("There is no file %1.").arg(argument));
+    const QUrl fileUrl = QUrl::fromLocalFile(info.absoluteFilePath());
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+    if (type.inherits(QStringLiteral("text/html")) ||
+        type.inherits(QStringLiteral("application/xhtml+xml"))) {
+        // An HTML page is taken as its content, its links relative to the file.
+        mime.setHtml(readHtml(info.absoluteFilePath()));
+        mime.setData(QStringLiteral("text/x-moz-url-priv"), fileUrl.toString().toUtf8());
+        // A drop keeps the HTML's markup only when its source also offers formatted text, as
+        // browsers and office programs do; a page is formatted text.
+        mime.setData(QStringLiteral("text/rtf"), QByteArrayLiteral("{\\rtf1\\ansi }"));
+    } else if (type.name().startsWith(QLatin1String("image/"))) {
+        // As a browser showing the file drags its picture: the image element and the picture.
+        mime.setHtml(QStringLiteral("<img src=\"%1\" alt=\"%2\">")
+                         .arg(fileUrl.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                              info.fileName().toHtmlEscaped()));
+        mime.setUrls({fileUrl});
+        mime.setData(type.name(), QByteArray());
+    } else {
+        mime.setUrls({fileUrl});
+    }
+    return TDropMimeAdapter::FromMimeData(mime);
+}
+
+TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
+{
+    TOpenResult result;
+    for (const QString& argument : arguments) {
+        try {
+            DroppedItem dropped = ufunc_ConvertDrop::ConvertDrop(InputsFor(argument));
+            if (dropped.ItemType == TItemType::None) {
+                result.Errors.append(QStringLiteral("Nothing to add from %1.").arg(argument));
+                continue;
+            }
+            TNewItemValues values;
+            values.ItemType = dropped.ItemType;
+            values.Title = dropped.Title;
+            values.PreviewText = dropped.PreviewText;
+            values.ItemURL = dropped.ItemURL;
+            values.SourceURL = dropped.SourceURL;
+            values.KeyWords = dropped.KeyWords;
+            values.CreationDate = QDateTime::currentDateTime();
+            values.Content = std::move(dropped.Content);
+            const int id = store.AddWorkPadItem(-1, -1, values);
+            if (id > 0)
+                result.Added.append(id);
+        } catch (const EMarletError& e) {
+            result.Errors.append(e.message());
+        }
+    }
+    return result;
+}
+
+} // namespace ufunc_OpenArguments

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DroppedItem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TMarletStore;
+
+// Addresses and files given to Marlet on its command line (or handed over by a second start,
+// as a browser's or file manager's "Open with" does) become WorkPad items, each as its drop
+// would: an address a hyperlink item, an HTML file an HTML item, a picture an image link item,
+// any other file an offer to upload it.
+namespace ufunc_OpenArguments {
+
+// The drop one argument stands for. An argument is an http(s)/ftp address or an absolute file
+// name (TSecondStart::NormalizeArguments). Throws EMarletError when the file cannot be read.
+TDropInputs InputsFor(const QString& argument);
+
+struct TOpenResult
+{
+    QList<int> Added;   // UniqueIDs of the WorkPad items made, in argument order
+    QStringList Errors; // one message per argument that gave nothing
+};
+
+// Adds one WorkPad item per argument, at the end of the list.
+TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments);
+
+} // namespace ufunc_OpenArguments

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class TMarletStore;
+class TSecondStart;
+
+// What a program window does for a second start of its program.
+namespace ufunc_DesktopWindow {
+
+// Shows the window if hidden or minimized, raises it and asks the window system to activate it.
+void BringForward(QWidget* window);
+
+// Connects the listener to the window: another start raises the window and its arguments go to
+// `takeArguments` (may be empty).
+void ConnectSecondStart(TSecondStart& listener, QWidget* window,
+                        std::function<void(const QStringList&)> takeArguments = {});
+
+// Adds each argument (an address or a file) to the WorkPad as its drop would; what gave no item
+// goes to showError as one message.
+void OpenInWorkPad(TMarletStore& store, const QStringList& arguments,
+                   const std::function<void(const QString&)>& showError);
+
+} // namespace ufunc_DesktopWindow

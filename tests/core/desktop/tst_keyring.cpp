@@ -1,0 +1,170 @@
+// Publisher passwords in a real Secret Service (run-with-keyring.sh provides one).
+#include "TCliRunner.h"
+#include "TMarletStore.h"
+#include "TMarletUserInterface.h"
+#include "TPublisherPasswords.h"
+#include "UnitFunc_nvAppPath.h"
+#include "ufunc_PasswordScramble.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+
+namespace {
+
+// What the keyring itself holds for a key; nullopt when it has no entry.
+std::optional<QString> keyringEntry(const QString& key)
+{
+    QKeychain::ReadPasswordJob job(QStringLiteral("Marlet"));
+    job.setAutoDelete(false);
+    job.setKey(key);
+    QSignalSpy done(&job, &QKeychain::Job::finished);
+    job.start();
+    if (!done.wait(30000))
+        return QStringLiteral("<no answer>");
+    if (job.error() == QKeychain::EntryNotFound)
+        return std::nullopt;
+    return job.textData();
+}
+
+// A database with the keyring attached, as Marlet opens it.
+struct Opened
+{
+    TMarletHeadlessUserInterface ui;
+    std::unique_ptr<TMarletStore> store;
+    TPublisherPasswords* keeper = nullptr;
+
+    explicit Opened(const QString& folder, bool attach = true)
+    {
+        store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(folder), &ui);
+        store->OpenDatabase();
+        if (attach) {
+            keeper = TPublisherPasswords::Attach(*store);
+            keeper->waitIdle();
+        }
+    }
+
+    // The PWD column as the table holds it.
+    QString column(int id)
+    {
+        TMarletPasswordKeeper* k = store->passwordKeeper();
+        store->SetPasswordKeeper(nullptr);
+        const QString plain = store->Publisher(id)->PWD;
+        store->SetPasswordKeeper(k);
+        return ufunc_PasswordScramble::Scramble(plain);
+    }
+};
+
+TPublisherRecord publisher(const QString& password)
+{
+    TPublisherRecord p;
+    p.DisplayName = QStringLiteral("Blog");
+    p.Host = QStringLiteral("127.0.0.1");
+    p.EndPoint = QStringLiteral("/xmlrpc.php");
+    p.UName = QStringLiteral("me");
+    p.PWD = password;
+    return p;
+}
+
+} // namespace
+
+class TestKeyring : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
+                 "run through run-with-keyring.sh");
+    }
+
+    void roundTrip()
+    {
+        QTemporaryDir dir;
+        const QString password = QStringLiteral("p\u00e4ss w\u00f6rd \u2603");
+        int id = 0;
+        {
+            Opened db(dir.path());
+            id = db.store->InsertPublisher(publisher(password));
+            QVERIFY(db.keeper->waitIdle());
+            QCOMPARE(db.keeper->keyring(), TPublisherPasswords::TKeyring::Available);
+            // The table keeps no password once the keyring took it.
+            QCOMPARE(db.column(id), QString());
+            QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), password);
+            QCOMPARE(db.store->Publisher(id)->PWD, password);
+        }
+        {
+            // The next start reads it from the keyring.
+            Opened db(dir.path());
+            QCOMPARE(db.store->Publisher(id)->PWD, password);
+            QCOMPARE(db.store->Publishers().first().PWD, password);
+
+            // A changed password replaces the entry; a deleted publisher takes its entry along.
+            TPublisherRecord p = *db.store->Publisher(id);
+            p.PWD = QStringLiteral("second");
+            db.store->UpdatePublisher(p);
+            QCOMPARE(db.store->Publisher(id)->PWD, QStringLiteral("second"));
+            QVERIFY(db.keeper->waitIdle());
+            QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), QStringLiteral("second"));
+            QCOMPARE(db.column(id), QString());
+
+            db.store->DeletePublisher(id);
+            QVERIFY(db.keeper->waitIdle());
+            QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), std::nullopt);
+        }
+    }
+
+    void scrambledPasswordMoves()
+    {
+        QTemporaryDir dir;
+        int id = 0;
+        {
+            // An older database: the password scrambled in its column.
+            Opened old(dir.path(), false);
+            id = old.store->InsertPublisher(publisher(QStringLiteral("from-before")));
+            QCOMPARE(old.column(id),
+                     ufunc_PasswordScramble::Scramble(QStringLiteral("from-before")));
+            QVERIFY(!old.column(id).isEmpty());
+        }
+        QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), std::nullopt);
+        {
+            Opened db(dir.path());
+            QCOMPARE(db.column(id), QString());
+            QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), QStringLiteral("from-before"));
+            QCOMPARE(db.store->Publisher(id)->PWD, QStringLiteral("from-before"));
+        }
+
+        // The command-line tool reads the same keyring: the table alone no longer has it.
+        const TCliResult listed =
+            RunMarletCli({QStringLiteral("--app-folder"), dir.path(), QStringLiteral("publishers"),
+                          QStringLiteral("list")});
+        QCOMPARE(listed.exitCode, 0);
+        const QJsonArray rows = listed.document().array();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toObject().value(QStringLiteral("HasPassword")).toBool(), true);
+
+        // And stores what it is given there.
+        QTemporaryDir secret;
+        QFile file(secret.path() + QStringLiteral("/pw"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("from-the-tool\n");
+        file.close();
+        const TCliResult edited =
+            RunMarletCli({QStringLiteral("--app-folder"), dir.path(), QStringLiteral("publishers"),
+                          QStringLiteral("edit"), QString::number(id),
+                          QStringLiteral("--password-file"), file.fileName()});
+        QCOMPARE(edited.exitCode, 0);
+        QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), QStringLiteral("from-the-tool"));
+        Opened db(dir.path());
+        QCOMPARE(db.column(id), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeyring)
+#include "tst_keyring.moc"
