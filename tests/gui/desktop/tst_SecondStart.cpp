@@ -2,7 +2,6 @@
 #include "TMRTWorkPadModel.h"
 #include "TMarletStore.h"
 #include "TSecondStart.h"
-#include "Tdm_Marlet.h"
 #include "Tfrm_MarletMain.h"
 #include "UnitFunc_nvAppPath.h"
 #include "ufunc_DesktopWindow.h"
@@ -40,12 +39,13 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
     const UnitFunc_nvAppPath::TAppPaths paths = UnitFunc_nvAppPath::AppPathsForExecutable(program);
     QVERIFY(paths.Portable);
 
-    Tfrm_MarletMain window(paths);
+    TShellParts parts(paths, std::make_unique<TMarletWindows>(paths.AppFolder));
+    Tfrm_MarletMain& window = parts.openWindow();
     TSecondStart listener(QStringLiteral("Marlet"), paths.DataFolder);
     QVERIFY(listener.Listen());
-    ufunc_DesktopWindow::ConnectSecondStart(listener, &window, [&window](const QStringList& list) {
+    ufunc_DesktopWindow::ConnectSecondStart(listener, &window, [&parts](const QStringList& list) {
         ufunc_DesktopWindow::OpenInWorkPad(
-            window.dm()->store(), list, [](const QString& message) { QFAIL(qPrintable(message)); });
+            *parts.store, list, [](const QString& message) { QFAIL(qPrintable(message)); });
     });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -78,7 +78,7 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
 
     QTRY_COMPARE(window.workPadModel()->rowCount(), before + 2);
     QTRY_VERIFY(window.isActiveWindow());
-    const auto rows = window.dm()->store().WorkPadItems(true);
+    const auto rows = parts.store->WorkPadItems(true);
     QCOMPARE(rows.size(), before + 2);
     QCOMPARE(rows.at(before).ItemURL, QStringLiteral("https://example.com/post"));
     QCOMPARE(rows.at(before + 1).ItemType, 3);
