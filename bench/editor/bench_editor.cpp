@@ -1,16 +1,32 @@
-// The editor window opening on a 200 KB document (the first time in the process and later), the
-// time from a selection change in the page to the toolbar's state, and finding a word.
+// The editor against a bare web view in the same run: the bare view loads the same 200 KB
+// document through the same URL scheme, first and again; the editor opens the document the first
+// time in the process and later; the toolbar follows a selection change; a key press reaches a
+// painted frame; a save reads the document through the bridge and writes it to the store.
+//
+// Run order: the bare view's first load comes first and pays the web engine's start-up; pass
+// --editor-first to let the editor pay it instead.
+#include "TMRTEditSchemeHandler.h"
 #include "TMRTHTMLEdit.h"
+#include "TMarletStore.h"
 #include "Tdlg_MRTHTMLEditor.h"
+#include "UnitFunc_nvAppPath.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -31,15 +47,29 @@ QString bigDocument()
     return html + QStringLiteral("</body></html>");
 }
 
-void waitFor(const std::function<bool()>& done, int timeoutMs = 10000)
+// The bench may wait; the editor itself never does.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000)
 {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return done();
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto at =
+        std::size_t(std::min<double>(double(v.size() - 1), p * double(v.size() - 1) + 0.5));
+    return v[at];
 }
 
 Tdlg_MRTHTMLEditor* g_editor = nullptr;
+QWebEngineView* g_bare = nullptr;
+int g_bareSerial = 0;
 
 Tdlg_MRTHTMLEditor* editor()
 {
@@ -48,10 +78,31 @@ Tdlg_MRTHTMLEditor* editor()
     return g_editor;
 }
 
+// The bare view: a window of the editor's size showing the document through the same scheme.
+double bareLoad(const QString& html)
+{
+    QElapsedTimer t;
+    t.start();
+    if (!g_bare) {
+        TMRTHTMLEdit::registerUrlScheme();
+        g_bare = new QWebEngineView;
+        g_bare->resize(785, 585);
+        g_bare->show();
+    }
+    TMRTEditSchemeHandler::instance()->publish(QStringLiteral("bare"),
+                                               QByteArray("\xEF\xBB\xBF") + html.toUtf8());
+    bool finished = false;
+    auto c = QObject::connect(g_bare, &QWebEngineView::loadFinished, g_bare,
+                              [&finished](bool) { finished = true; });
+    g_bare->load(QUrl(QStringLiteral("marlet-editor:bare/%1").arg(++g_bareSerial)));
+    waitFor([&] { return finished; });
+    QObject::disconnect(c);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 // One "Edit" of an item as the main window does it: the time from the call until the window is
 // shown with the document in place and the formatting commands available, then the window is
-// closed. The first time the window itself is created in the time (as on first use in the
-// program), with the web engine starting up. Returns milliseconds.
+// closed. The first time the window itself is created in the time.
 double timeOneOpen(const QString& html)
 {
     QElapsedTimer t;
@@ -62,17 +113,17 @@ double timeOneOpen(const QString& html)
     if (!first) {
         // The previous closing leaves a blank document loading; opening starts from the idle
         // window.
-        e->waitUntilReady(10000);
+        waitFor([e] { return !e->isBusy(); });
         t.restart();
     }
     double ms = -1;
     QTimer probe;
-    probe.setInterval(1);
+    probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, dlg, [&] {
         if (dlg->isVisible() && !e->isBusy() && e->queryEnabled(TEditCommand::Bold)) {
             ms = double(t.nsecsElapsed()) / 1e6;
             probe.stop();
-            dlg->reject();
+            dlg->action(QStringLiteral("act_FileClose"))->trigger();
         }
     });
     QString title = QStringLiteral("Big");
@@ -80,6 +131,20 @@ double timeOneOpen(const QString& html)
     probe.start();
     dlg->EditItemContent(title, text);
     return ms;
+}
+
+void BM_BareFirstLoad(benchmark::State& state)
+{
+    const QString html = bigDocument();
+    for (auto _ : state)
+        state.SetIterationTime(bareLoad(html) / 1000.0);
+}
+
+void BM_BareReload(benchmark::State& state)
+{
+    const QString html = bigDocument();
+    for (auto _ : state)
+        state.SetIterationTime(bareLoad(html) / 1000.0);
 }
 
 void BM_OpenEditorFirst(benchmark::State& state)
@@ -93,8 +158,21 @@ void BM_OpenEditorFirst(benchmark::State& state)
 void BM_OpenEditorLater(benchmark::State& state)
 {
     const QString html = bigDocument();
-    for (auto _ : state)
-        state.SetIterationTime(timeOneOpen(html) / 1000.0);
+    std::vector<double> all;
+    for (auto _ : state) {
+        const double ms = timeOneOpen(html);
+        all.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["p90_ms"] = percentile(all, 0.9);
+}
+
+void openIdle(Tdlg_MRTHTMLEditor* dlg, const QString& html)
+{
+    TMRTHTMLEdit* e = dlg->DHTMLEdit();
+    dlg->show();
+    e->setDocumentHTML(html);
+    waitFor([e] { return !e->isBusy() && e->queryEnabled(TEditCommand::Bold); });
 }
 
 // The caret moves in the page (as a click would move it), alternately into bold and plain text;
@@ -103,13 +181,11 @@ void BM_ToolbarFollowsSelection(benchmark::State& state)
 {
     Tdlg_MRTHTMLEditor* dlg = editor();
     TMRTHTMLEdit* e = dlg->DHTMLEdit();
-    dlg->show();
-    e->setDocumentHTML(bigDocument());
-    e->waitUntilReady(10000);
-    waitFor([&] { return e->queryEnabled(TEditCommand::Bold); });
+    openIdle(dlg, bigDocument());
     QAction* bold = dlg->action(QStringLiteral("act_Bold"));
     bool inBold = false;
     int k = 0;
+    std::vector<double> all;
     for (auto _ : state) {
         inBold = !inBold;
         ++k;
@@ -124,6 +200,80 @@ void BM_ToolbarFollowsSelection(benchmark::State& state)
         t.start();
         e->page()->runJavaScript(js, QWebEngineScript::ApplicationWorld);
         waitFor([&] { return bold->isChecked() == inBold; });
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        all.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["p90_ms"] = percentile(all, 0.9);
+    dlg->hide();
+}
+
+// A key press sent to the page's input widget, until the page has taken the character (its state
+// message arrived) and the view has rendered the next frame after that.
+void BM_KeyToPaintedFrame(benchmark::State& state)
+{
+    Tdlg_MRTHTMLEditor* dlg = editor();
+    TMRTHTMLEdit* e = dlg->DHTMLEdit();
+    openIdle(dlg, bigDocument());
+    e->focusDocument();
+    waitFor([e] { return e->focusProxy() && e->focusProxy()->hasFocus(); }, 3000);
+    QWidget* target = e->focusProxy();
+    auto* quick = qobject_cast<QQuickWidget*>(target);
+    int frames = 0;
+    if (quick)
+        QObject::connect(
+            quick->quickWindow(), &QQuickWindow::afterRendering, target, [&frames] { ++frames; },
+            Qt::DirectConnection);
+    int changes = 0;
+    QObject::connect(e, &TMRTHTMLEdit::displayChanged, target, [&changes] { ++changes; });
+    std::vector<double> all;
+    for (auto _ : state) {
+        const int changesBefore = changes;
+        QElapsedTimer t;
+        t.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+        waitFor([&] { return changes > changesBefore; }, 2000);
+        const int framesBefore = frames;
+        if (quick)
+            waitFor([&] { return frames > framesBefore; }, 100);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        all.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["p90_ms"] = percentile(all, 0.9);
+    state.counters["frames_seen"] = quick ? 1 : 0;
+    dlg->hide();
+}
+
+// Save: the document read through the bridge and written to the item's row in the store.
+void BM_Save(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()));
+    store.OpenDatabase();
+    TNewItemValues values;
+    values.ItemType = TItemType::HTML;
+    values.Title = QStringLiteral("Big");
+    const int id = store.AddLibraryItem(store.AddFolder(-1, QStringLiteral("F")), values);
+    auto item = *store.Item(TItemTable::Library, id);
+    Tdlg_MRTHTMLEditor* dlg = editor();
+    TMRTHTMLEdit* e = dlg->DHTMLEdit();
+    openIdle(dlg, bigDocument());
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        bool done = false;
+        e->readDocumentHTML([&](const TBridgeReply& r) {
+            if (r.ok) {
+                item.HTMLContent = r.value.toString();
+                store.UpdateItem(TItemTable::Library, item);
+            }
+            done = true;
+        });
+        waitFor([&] { return done; });
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
     dlg->hide();
@@ -135,27 +285,71 @@ void BM_FindNearEnd(benchmark::State& state)
 {
     TMRTHTMLEdit* e = editor()->DHTMLEdit();
     e->setDocumentHTML(bigDocument() + QStringLiteral("<p>needle</p>"));
-    e->waitUntilReady(10000);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(e->find(QStringLiteral("needle"), false, false, false));
+    waitFor([e] { return !e->isBusy(); });
+    for (auto _ : state) {
+        bool done = false;
+        e->find(QStringLiteral("needle"), false, false, false,
+                [&done](const TBridgeReply&) { done = true; });
+        waitFor([&] { return done; });
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenEditorFirst)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK(BM_OpenEditorLater)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
-BENCHMARK(BM_ToolbarFollowsSelection)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(40)
-    ->UseManualTime();
-BENCHMARK(BM_FindNearEnd)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bool editorFirst = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--editor-first") == 0)
+            editorFirst = true;
+        else
+            args.push_back(argv[i]);
+    }
+    int n = int(args.size());
+    TMRTHTMLEdit::registerUrlScheme();
+    QApplication app(n, args.data());
+    auto first = [](const char* name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name, fn)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseManualTime();
+    };
+    if (editorFirst) {
+        first("BM_OpenEditorFirst", BM_OpenEditorFirst);
+        first("BM_BareFirstLoad", BM_BareFirstLoad);
+    } else {
+        first("BM_BareFirstLoad", BM_BareFirstLoad);
+        first("BM_OpenEditorFirst", BM_OpenEditorFirst);
+    }
+    benchmark::RegisterBenchmark("BM_BareReload", BM_BareReload)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_OpenEditorLater", BM_OpenEditorLater)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_ToolbarFollowsSelection", BM_ToolbarFollowsSelection)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(60)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_KeyToPaintedFrame", BM_KeyToPaintedFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(60)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_Save", BM_Save)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_FindNearEnd", BM_FindNearEnd)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(10)
+        ->UseRealTime();
+    benchmark::Initialize(&n, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete g_editor;
+    delete g_bare;
     return 0;
 }

@@ -9,6 +9,11 @@ var marletEditor = {
   pushTimer: 0,
   segments: [],
   ready: false,
+  countsDirty: true,
+  // Live spelling: words asked about, words found misspelt, the underline layer.
+  spell: { on: false, dirty: true, asked: {}, bad: {}, count: 0, layer: null, context: null },
+  words: 0,
+  chars: 0,
 
   BRIDGE_ATTR: 'data-marlet-bridge',
 
@@ -22,7 +27,13 @@ var marletEditor = {
     try { document.execCommand('defaultParagraphSeparator', false, 'p'); } catch (e) {}
     var schedule = function () { self.schedulePush(); };
     document.addEventListener('selectionchange', schedule, true);
-    document.addEventListener('input', function () { self.modified = true; self.schedulePush(); }, true);
+    document.addEventListener('input', function () {
+      self.modified = true;
+      self.countsDirty = true;
+      self.spell.dirty = true;
+      self.schedulePush();
+    }, true);
+    document.addEventListener('keydown', function (e) { self.onKeyDown(e); }, true);
     document.addEventListener('keyup', schedule, true);
     document.addEventListener('mouseup', schedule, true);
     // Links never navigate, whatever the click.
@@ -34,12 +45,15 @@ var marletEditor = {
       }
     }, true);
     document.addEventListener('submit', function (e) { e.preventDefault(); }, true);
+    document.addEventListener('scroll', function () { if (self.spell.on) self.spellPaint(); }, true);
+    window.addEventListener('resize', function () { if (self.spell.on) self.spellPaint(); }, true);
     // A caret at the start, so that the commands are available before the first click.
     var sel = document.getSelection();
-    if (document.body && sel && !sel.rangeCount) {
-      try { sel.collapse(document.body, 0); } catch (e) {}
-    }
+    if (document.body && sel && !sel.rangeCount) self.caretToStart();
+    // Each time the page gets the keyboard its caret must take typing (see activateCaret).
+    window.addEventListener('focus', function () { self.activateCaret(); }, true);
     self.ready = true;
+    self.applyEditingStyle();
     if (self.showBorders) self.applyBorderStyle();
     self.connectChannel();
   },
@@ -66,6 +80,8 @@ var marletEditor = {
     Promise.resolve().then(function () {
       self.pushTimer = 0;
       if (self.bridge) self.bridge.pushState(JSON.stringify(self.state()));
+      // Only a change of the text calls for a new look at the words.
+      if (self.spell.on && self.spell.dirty) self.spellUpdate();
     });
   },
 
@@ -205,7 +221,9 @@ var marletEditor = {
       tableRows: rows,
       tableCols: cols,
       showBorders: self.showBorders,
-      modified: self.modified
+      modified: self.modified,
+      words: self.counts().words,
+      chars: self.counts().chars
     };
   },
 
@@ -215,6 +233,7 @@ var marletEditor = {
     var clone = document.documentElement.cloneNode(true);
     var ours = clone.querySelectorAll('[' + marletEditor.BRIDGE_ATTR + ']');
     for (var i = 0; i < ours.length; ++i) ours[i].parentNode.removeChild(ours[i]);
+    marletEditor.normalize(clone);
     var dt = document.doctype;
     var head = '';
     if (dt) {
@@ -225,6 +244,8 @@ var marletEditor = {
     }
     return head + clone.outerHTML;
   },
+
+  markModified: function () { marletEditor.modified = true; marletEditor.schedulePush(); return true; },
 
   clearModified: function () { marletEditor.modified = false; marletEditor.schedulePush(); return true; },
 
@@ -349,6 +370,8 @@ var marletEditor = {
     if (a.alt) el.setAttribute('alt', a.alt);
     if (a.align) el.setAttribute('align', a.align);
     if (a.border !== undefined && a.border !== '') el.setAttribute('border', String(a.border));
+    if (a.width) el.setAttribute('width', String(a.width));
+    if (a.height) el.setAttribute('height', String(a.height));
     if (a.hspace) el.setAttribute('hspace', String(a.hspace));
     if (a.vspace) el.setAttribute('vspace', String(a.vspace));
     return marletEditor.insertElement(el);
@@ -495,6 +518,7 @@ var marletEditor = {
       var at = like.attributes[i];
       if (at.name !== 'colspan' && at.name !== 'rowspan' && at.name !== 'id') td.setAttribute(at.name, at.value);
     }
+    td.appendChild(document.createElement('br'));
     return td;
   },
 
@@ -519,12 +543,100 @@ var marletEditor = {
       for (var c = 0; c < a.cols; ++c) {
         var td = document.createElement('td');
         self.buildCellAttrs(td, a.cell);
+        td.appendChild(document.createElement('br'));
         tr.appendChild(td);
       }
       body.appendChild(tr);
     }
     t.appendChild(body);
-    return self.insertElement(t);
+    var index = self.tablesBeforeCaret();
+    var ok = self.insertElement(t);
+    var placed = document.querySelectorAll('table')[index];
+    if (placed) {
+      self.fixCaption(placed, a.caption);
+      var first = placed.querySelector('td, th');
+      if (first) self.caretInCell(first);
+    }
+    self.schedulePush();
+    return ok;
+  },
+
+  // How many tables start before the caret: the index the next inserted table will have.
+  tablesBeforeCaret: function () {
+    var sel = document.getSelection();
+    if (!sel || !sel.rangeCount) return 0;
+    var r = sel.getRangeAt(0);
+    var all = document.querySelectorAll('table');
+    var n = 0;
+    for (var i = 0; i < all.length; ++i) {
+      var probe = document.createRange();
+      probe.selectNode(all[i]);
+      if (probe.compareBoundaryPoints(Range.START_TO_START, r) < 0) ++n;
+    }
+    return n;
+  },
+
+  // The engine's insertion may leave the caption in front of the table: it belongs inside, as
+  // the table's first child.
+  fixCaption: function (table, text) {
+    if (!text) return;
+    var prev = table.previousSibling;
+    while (prev && prev.nodeType === 3 && !prev.data.trim()) prev = prev.previousSibling;
+    if (!table.caption) {
+      if (prev && prev.nodeType === 1 && prev.tagName === 'CAPTION') prev.parentNode.removeChild(prev);
+      table.createCaption().textContent = text;
+    } else if (table.firstElementChild !== table.caption) {
+      table.insertBefore(table.caption, table.firstChild);
+    }
+  },
+
+  caretInCell: function (cell) {
+    var r = document.createRange();
+    var empty = !cell.textContent.replace(/\u00a0/g, ' ').trim() && !cell.querySelector('img, table');
+    r.selectNodeContents(cell);
+    // Moving into a cell selects what it holds, so typing replaces it; an empty cell gets a caret.
+    if (empty) r.collapse(true);
+    var sel = document.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(r);
+    if (cell.scrollIntoView) cell.scrollIntoView({ block: 'nearest' });
+    marletEditor.schedulePush();
+  },
+
+  // Tab and Shift+Tab move between the cells of a table; Tab in the last cell adds a row.
+  onKeyDown: function (e) {
+    var self = marletEditor;
+    if (e.key !== 'Tab' || e.ctrlKey || e.altKey || e.metaKey) return;
+    var cell = self.currentCell();
+    if (!cell) return;
+    var table = self.closest(cell, ['TABLE'], null);
+    if (!table) return;
+    e.preventDefault();
+    e.stopPropagation();
+    var cells = Array.prototype.filter.call(table.querySelectorAll('td, th'), function (c) {
+      return self.closest(c, ['TABLE'], null) === table;
+    });
+    var i = cells.indexOf(cell);
+    if (e.shiftKey) {
+      if (i > 0) self.caretInCell(cells[i - 1]);
+      return;
+    }
+    if (i >= 0 && i < cells.length - 1) {
+      self.caretInCell(cells[i + 1]);
+      return;
+    }
+    var last = table.rows.length - 1;
+    self.replaceTable(table, function (t) {
+      var src = t.rows[t.rows.length - 1];
+      var tr = src.cloneNode(false);
+      for (var k = 0; k < src.cells.length; ++k) {
+        var td = self.newCell(src.cells[k]);
+        if (src.cells[k].colSpan > 1) td.colSpan = src.cells[k].colSpan;
+        tr.appendChild(td);
+      }
+      src.parentNode.insertBefore(tr, src.nextSibling);
+      return [last + 1, 0];
+    });
   },
 
   tableInfo: function () {
@@ -746,15 +858,343 @@ var marletEditor = {
     });
   },
 
+  // ---- editing aids and output ---------------------------------------------------------------
+
+  // Editor-only looks: empty cells keep a size the caret can go into. Never saved.
+  applyEditingStyle: function () {
+    var self = marletEditor;
+    if (document.querySelector('style[' + self.BRIDGE_ATTR + '="editing"]')) return;
+    var st = document.createElement('style');
+    st.setAttribute(self.BRIDGE_ATTR, 'editing');
+    st.textContent = 'td:empty, th:empty { min-width: 2em; height: 1.2em; }';
+    (document.head || document.documentElement).appendChild(st);
+  },
+
+  counts: function () {
+    var self = marletEditor;
+    if (self.countsDirty && document.body) {
+      // Words end at blanks and at the edges of blocks (a paragraph's last word and the next
+      // one's first are two words, though no blank lies between them in the text).
+      var words = 0, chars = 0, inWord = false, lastBlock = null;
+      var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      var n;
+      while ((n = walker.nextNode())) {
+        var b = n.parentNode;
+        while (b && b !== document.body && self.BLOCKS.indexOf(b.tagName) < 0 && b.tagName !== 'LI' &&
+               b.tagName !== 'TD' && b.tagName !== 'TH' && b.tagName !== 'CAPTION') b = b.parentNode;
+        if (b !== lastBlock) { inWord = false; lastBlock = b; }
+        var d = n.data;
+        for (var i = 0; i < d.length; ++i) {
+          var c = d.charCodeAt(i);
+          var blank = c === 32 || c === 9 || c === 10 || c === 13 || c === 160;
+          if (c !== 10 && c !== 13 && c !== 9) ++chars;
+          if (blank) inWord = false;
+          else if (!inWord) { ++words; inWord = true; }
+        }
+      }
+      self.words = words;
+      self.chars = chars;
+      self.countsDirty = false;
+    }
+    return { words: self.words, chars: self.chars };
+  },
+
+  BLOCKS: ['ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'DIV', 'DL', 'FIELDSET', 'FIGURE', 'FOOTER',
+    'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HR', 'MAIN', 'NAV', 'OL', 'P', 'PRE',
+    'SECTION', 'TABLE', 'UL'],
+
+  // What is saved is valid and shows on a blog as it shows here: no block element inside a
+  // paragraph, the caption inside its table, empty cells holding a space, no tab spans.
+  normalize: function (root) {
+    var self = marletEditor;
+    var body = root.querySelector('body') || root;
+    // Blocks inside paragraphs: the paragraph is split around them.
+    var ps = body.querySelectorAll('p');
+    for (var i = ps.length - 1; i >= 0; --i) {
+      var p = ps[i];
+      var hasBlock = false;
+      for (var c = p.firstChild; c; c = c.nextSibling)
+        if (c.nodeType === 1 && self.BLOCKS.indexOf(c.tagName) >= 0) { hasBlock = true; break; }
+      if (!hasBlock) continue;
+      var parent = p.parentNode;
+      var run = null;
+      while (p.firstChild) {
+        var n = p.firstChild;
+        if (n.nodeType === 1 && self.BLOCKS.indexOf(n.tagName) >= 0) {
+          run = null;
+          parent.insertBefore(n, p);
+        } else {
+          if (!run) {
+            run = p.cloneNode(false);
+            parent.insertBefore(run, p);
+          }
+          run.appendChild(n);
+        }
+      }
+      parent.removeChild(p);
+    }
+    // Pieces of split paragraphs left with nothing to show go.
+    var runs = body.querySelectorAll('p');
+    for (var k = 0; k < runs.length; ++k) {
+      var r = runs[k];
+      if (!r.childNodes.length ||
+          (r.childNodes.length === 1 && r.firstChild.nodeType === 3 && /^[ \t\r\n]*$/.test(r.firstChild.data)))
+        r.parentNode.removeChild(r);
+    }
+    // Captions in front of their table.
+    var caps = body.querySelectorAll('caption');
+    for (var j = 0; j < caps.length; ++j) {
+      var cap = caps[j];
+      if (cap.parentNode && cap.parentNode.tagName === 'TABLE') {
+        if (cap.parentNode.firstElementChild !== cap) cap.parentNode.insertBefore(cap, cap.parentNode.firstChild);
+        continue;
+      }
+      var next = cap.nextSibling;
+      while (next && next.nodeType === 3 && !next.data.trim()) next = next.nextSibling;
+      if (next && next.nodeType === 1 && next.tagName === 'TABLE' && !next.caption) {
+        next.insertBefore(cap, next.firstChild);
+      } else {
+        var pp = document.createElement('p');
+        while (cap.firstChild) pp.appendChild(cap.firstChild);
+        cap.parentNode.replaceChild(pp, cap);
+      }
+    }
+    // Empty cells: a no-break space, which every blog shows as a cell.
+    var cells = body.querySelectorAll('td, th');
+    for (var m = 0; m < cells.length; ++m) {
+      var cell = cells[m];
+      var only = cell.childNodes.length === 1 ? cell.firstChild : null;
+      if (!cell.childNodes.length || (only && only.nodeType === 1 && only.tagName === 'BR') ||
+          (only && only.nodeType === 3 && !only.data.trim()))
+        cell.innerHTML = '&nbsp;';
+    }
+    // A tab typed somewhere (not in a cell) is kept as the space it shows.
+    var spans = body.querySelectorAll('span[style]');
+    for (var s = 0; s < spans.length; ++s) {
+      var sp = spans[s];
+      if (/white-space:\s*pre/.test(sp.getAttribute('style')) && /^\t+$/.test(sp.textContent))
+        sp.parentNode.replaceChild(document.createTextNode(sp.textContent.replace(/\t/g, '\u00a0\u00a0\u00a0\u00a0')), sp);
+    }
+  },
+
+  // The caret at the start of the first text, where typing goes in as the user expects (a caret
+  // between the body and its first block takes key presses without inserting them).
+  caretToStart: function () {
+    var sel = document.getSelection();
+    if (!document.body || !sel) return;
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    var n;
+    while ((n = walker.nextNode()) && !n.data.trim()) {}
+    try {
+      if (n) sel.collapse(n, 0);
+      else if (document.body.firstElementChild && document.body.firstElementChild.tagName !== 'TABLE')
+        sel.collapse(document.body.firstElementChild, 0);
+      else sel.collapse(document.body, 0);
+    } catch (e) {}
+  },
+
+  // A caret placed by a script takes key presses without inserting them until the editing
+  // machinery has moved it once: move it there and back.
+  activateCaret: function () {
+    var sel = document.getSelection();
+    if (!sel || !sel.rangeCount || !sel.isCollapsed) return;
+    var node = sel.anchorNode, offset = sel.anchorOffset;
+    sel.modify('move', 'forward', 'character');
+    if (sel.anchorNode !== node || sel.anchorOffset !== offset) {
+      sel.modify('move', 'backward', 'character');
+    } else {
+      sel.modify('move', 'backward', 'character');
+      if (sel.anchorNode !== node || sel.anchorOffset !== offset) sel.modify('move', 'forward', 'character');
+    }
+  },
+
+  focus: function () {
+    var self = marletEditor;
+    var sel = document.getSelection();
+    if (document.body && sel && (!sel.rangeCount || !document.body.contains(sel.anchorNode) ||
+        (sel.anchorNode === document.body && sel.isCollapsed)))
+      self.caretToStart();
+    self.activateCaret();
+    self.schedulePush();
+    return document.hasFocus();
+  },
+
+  bodyHTML: function () {
+    var clone = document.documentElement.cloneNode(true);
+    marletEditor.normalize(clone);
+    var b = clone.querySelector('body');
+    return b ? b.innerHTML : '';
+  },
+
+  // The edited source of the body, as one undoable step.
+  replaceBody: function (a) {
+    var self = marletEditor;
+    if (!document.body) return false;
+    var r = document.createRange();
+    r.selectNodeContents(document.body);
+    var sel = document.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(r);
+    var ok = a.html ? document.execCommand('insertHTML', false, a.html) : document.execCommand('delete', false, null);
+    self.modified = true;
+    self.countsDirty = true;
+    try { sel.collapse(document.body, 0); } catch (e) {}
+    self.schedulePush();
+    return ok;
+  },
+
+  pasteHTML: function (a) {
+    var self = marletEditor;
+    var ok = document.execCommand('insertHTML', false, a.html);
+    self.modified = true;
+    self.countsDirty = true;
+    self.schedulePush();
+    return ok;
+  },
+
+  caretAt: function (a) {
+    var r = document.caretRangeFromPoint ? document.caretRangeFromPoint(a.x, a.y) : null;
+    if (!r) return false;
+    var sel = document.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(r);
+    return true;
+  },
+
+  // ---- live spelling -------------------------------------------------------------------------
+
+  WORD_RE: /[A-Za-z\u00C0-\u024F]+(?:['\u2019][A-Za-z\u00C0-\u024F]+)*/g,
+
+  // Words worth asking about: not single letters, not all capitals (abbreviations).
+  spellCandidate: function (w) {
+    return w.length > 1 && w !== w.toUpperCase();
+  },
+
+  // The application's answers: {on, reset, misspelt: [...], correct: [...]}.
+  setSpelling: function (a) {
+    var sp = marletEditor.spell;
+    if (a.on !== undefined) sp.on = !!a.on;
+    if (a.reset) { sp.asked = {}; sp.bad = {}; }
+    (a.misspelt || []).forEach(function (w) { sp.asked[w] = true; sp.bad[w] = true; });
+    (a.correct || []).forEach(function (w) { sp.asked[w] = true; delete sp.bad[w]; });
+    if (sp.on) marletEditor.spellUpdate(); else marletEditor.spellPaint();
+    return true;
+  },
+
+  spellUpdate: function () {
+    var self = marletEditor, sp = self.spell;
+    sp.dirty = false;
+    var nodes = self.textNodes();
+    var fresh = [];
+    for (var i = 0; i < nodes.length && fresh.length < 3000; ++i) {
+      var m = nodes[i].data.match(self.WORD_RE);
+      if (!m) continue;
+      for (var k = 0; k < m.length; ++k) {
+        var w = m[k];
+        if (!sp.asked[w] && self.spellCandidate(w)) { sp.asked[w] = true; fresh.push(w); }
+      }
+    }
+    if (fresh.length && self.bridge && self.bridge.checkWords) self.bridge.checkWords(JSON.stringify(fresh));
+    self.spellPaint();
+  },
+
+  // Red wavy lines under the misspelt words in view, drawn on a layer of ours above the text
+  // (never part of the document).
+  spellPaint: function () {
+    var self = marletEditor, sp = self.spell;
+    if (sp.layer && sp.layer.parentNode) sp.layer.parentNode.removeChild(sp.layer);
+    sp.layer = null;
+    sp.count = 0;
+    if (!sp.on || !document.body) return;
+    var any = false;
+    for (var b in sp.bad) { any = true; break; }
+    if (!any) return;
+    var layer = document.createElement('div');
+    layer.setAttribute(self.BRIDGE_ATTR, 'spelling');
+    layer.setAttribute('contenteditable', 'false');
+    layer.style.cssText = 'position:absolute;left:0;top:0;width:0;height:0;pointer-events:none;z-index:2147483647;';
+    var wave = 'url("data:image/svg+xml;utf8,<svg xmlns=%27http://www.w3.org/2000/svg%27 width=%276%27 height=%273%27>' +
+      '<path d=%27M0 2.5 Q1.5 0 3 1.5 T6 1%27 fill=%27none%27 stroke=%27%23e00000%27 stroke-width=%270.9%27/></svg>")';
+    var vh = window.innerHeight, sx = window.scrollX, sy = window.scrollY;
+    var nodes = self.textNodes();
+    var range = document.createRange();
+    for (var i = 0; i < nodes.length; ++i) {
+      var n = nodes[i];
+      var box = n.parentNode && n.parentNode.getBoundingClientRect ? n.parentNode.getBoundingClientRect() : null;
+      if (box && (box.bottom < 0 || box.top > vh)) continue;
+      self.WORD_RE.lastIndex = 0;
+      var m;
+      while ((m = self.WORD_RE.exec(n.data))) {
+        if (!sp.bad[m[0]]) continue;
+        range.setStart(n, m.index);
+        range.setEnd(n, m.index + m[0].length);
+        var rects = range.getClientRects();
+        for (var r = 0; r < rects.length; ++r) {
+          var rc = rects[r];
+          if (rc.bottom < 0 || rc.top > vh) continue;
+          var line = document.createElement('div');
+          line.style.cssText = 'position:absolute;height:3px;background:' + wave + ' repeat-x;left:' +
+            (rc.left + sx) + 'px;top:' + (rc.bottom + sy - 2) + 'px;width:' + rc.width + 'px;';
+          layer.appendChild(line);
+          ++sp.count;
+        }
+      }
+    }
+    document.documentElement.appendChild(layer);
+    sp.layer = layer;
+  },
+
+  // The word under a point of the view, kept for a replacement from the context menu.
+  wordAt: function (a) {
+    var self = marletEditor;
+    var r = document.caretRangeFromPoint ? document.caretRangeFromPoint(a.x, a.y) : null;
+    self.spell.context = null;
+    if (!r || r.startContainer.nodeType !== 3) return { word: '' };
+    var node = r.startContainer, off = r.startOffset, m;
+    self.WORD_RE.lastIndex = 0;
+    while ((m = self.WORD_RE.exec(node.data))) {
+      if (m.index <= off && off <= m.index + m[0].length) {
+        var wr = document.createRange();
+        wr.setStart(node, m.index);
+        wr.setEnd(node, m.index + m[0].length);
+        self.spell.context = wr;
+        return { word: m[0], misspelt: !!self.spell.bad[m[0]] };
+      }
+    }
+    return { word: '' };
+  },
+
+  replaceContextWord: function (a) {
+    var self = marletEditor;
+    var wr = self.spell.context;
+    if (!wr || !wr.startContainer.isConnected) return false;
+    var sel = document.getSelection();
+    sel.removeAllRanges();
+    sel.addRange(wr);
+    var ok = document.execCommand('insertText', false, a.text);
+    self.modified = true;
+    self.countsDirty = true;
+    self.schedulePush();
+    return ok;
+  },
+
+  spellState: function () {
+    var sp = marletEditor.spell;
+    return { on: sp.on, underlined: sp.count, misspelt: Object.keys(sp.bad) };
+  },
+
   // ---- entry point ---------------------------------------------------------------------------
 
   dispatch: function (msg) {
     var allowed = ['state', 'html', 'clearModified', 'exec', 'setJustify', 'setShowBorders', 'saveSelection',
       'restoreSelection', 'selectedText', 'insertLink', 'insertImage', 'replaceSelection', 'find',
-      'spellSegments', 'spellSelect', 'spellReplace', 'insertTable', 'tableInfo', 'tableCommand', 'applyTable'];
+      'spellSegments', 'spellSelect', 'spellReplace', 'insertTable', 'tableInfo', 'tableCommand', 'applyTable',
+      'focus', 'replaceBody', 'pasteHTML', 'caretAt', 'bodyHTML', 'markModified',
+      'setSpelling', 'wordAt', 'replaceContextWord', 'spellState'];
     if (allowed.indexOf(msg.fn) < 0) throw new Error('unknown bridge function ' + msg.fn);
     var result = marletEditor[msg.fn](msg.args || {});
-    return result === undefined ? null : result;
+    // Wrapped, so that the application tells a null answer from a failed call.
+    return { v: result === undefined ? null : result };
   }
 };
 

@@ -1,5 +1,8 @@
 #include "TMRTSpellChecker.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "EMarletError.h"
 
 #include <QDir>
@@ -216,17 +219,57 @@ bool TMRTSpellChecker::isCorrect(const QString& word) const
     return m_hunspell->spell(word.toStdString());
 }
 
+int TMRTSpellChecker::editDistance(const QString& a, const QString& b)
+{
+    // Optimal string alignment: insertions, deletions, substitutions and swaps of neighbours
+    // each count one; case is not a difference.
+    const QString x = a.toLower();
+    const QString y = b.toLower();
+    const qsizetype n = x.size();
+    const qsizetype m = y.size();
+    std::vector<std::vector<int>> d(std::size_t(n + 1), std::vector<int>(std::size_t(m + 1)));
+    for (qsizetype i = 0; i <= n; ++i)
+        d[i][0] = int(i);
+    for (qsizetype j = 0; j <= m; ++j)
+        d[0][j] = int(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[n][m];
+}
+
+QStringList TMRTSpellChecker::rankSuggestions(const QString& word, const QStringList& candidates)
+{
+    QList<QPair<int, QString>> ranked;
+    for (const QString& c : candidates)
+        ranked.append({editDistance(word, c), c});
+    // Stable: at equal distance the dictionary's own order stays.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    QStringList out;
+    for (const auto& [distance, c] : std::as_const(ranked))
+        out << c;
+    return out;
+}
+
 QStringList TMRTSpellChecker::suggestions(const QString& word) const
 {
     QStringList out;
     if (auto it = m_learned.constFind(word); it != m_learned.constEnd())
         out << it.value();
     if (m_hunspell) {
+        QStringList fromDictionary;
         for (const std::string& s : m_hunspell->suggest(word.toStdString())) {
             const QString q = QString::fromStdString(s);
-            if (!out.contains(q))
-                out << q;
+            if (!out.contains(q) && !fromDictionary.contains(q))
+                fromDictionary << q;
         }
+        out << rankSuggestions(word, fromDictionary);
     }
     return out;
 }

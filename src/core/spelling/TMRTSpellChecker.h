@@ -59,8 +59,11 @@ public:
     QString errorString() const { return m_error; }
 
     bool isCorrect(const QString& word) const;
-    // Learned replacement first, then the dictionary's suggestions.
+    // Learned replacement first, then the dictionary's suggestions, best first: by edit
+    // distance to the word, and in the dictionary's order at equal distance.
     QStringList suggestions(const QString& word) const;
+    static int editDistance(const QString& a, const QString& b);
+    static QStringList rankSuggestions(const QString& word, const QStringList& candidates);
 
     void ignoreAll(const QString& word);
     // Adds to the user's dictionary file (kept across sessions). Throws EMarletError on write

@@ -16,3 +16,10 @@ void TMRTEditBridge::pushState(const QString& json)
     if (doc.isObject())
         m_edit->applyState(doc.object().toVariantMap());
 }
+
+void TMRTEditBridge::checkWords(const QString& json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (doc.isArray())
+        m_edit->checkWords(doc.toVariant().toStringList());
+}

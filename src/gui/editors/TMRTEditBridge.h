@@ -16,6 +16,8 @@ public:
 public Q_SLOTS:
     // One JSON state message per burst of selection or content changes.
     void pushState(const QString& json);
+    // Words of the document the page has not asked about before (a JSON array).
+    void checkWords(const QString& json);
 
 private:
     TMRTHTMLEdit* m_edit;

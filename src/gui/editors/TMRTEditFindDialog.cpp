@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -16,12 +17,12 @@
 TMRTEditFindDialog::TMRTEditFindDialog(TMRTHTMLEdit* edit, QWidget* parent)
     : QDialog(parent), m_edit(edit)
 {
+    setObjectName(QStringLiteral("dlg_EditFind"));
     setWindowTitle(QStringLiteral("Find"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("cxte_FindText"));
-    m_text->setText(edit->selectedText());
     form->addRow(QStringLiteral("Find what:"), m_text);
     layout->addLayout(form);
 
@@ -52,12 +53,18 @@ TMRTEditFindDialog::TMRTEditFindDialog(TMRTHTMLEdit* edit, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-bool TMRTEditFindDialog::findNext()
+void TMRTEditFindDialog::findNext()
 {
     if (m_text->text().isEmpty())
-        return false;
-    const bool found = m_edit->find(m_text->text(), m_matchCase->isChecked(),
-                                    m_wholeWord->isChecked(), m_up->isChecked());
-    m_status->setText(found ? QString() : QStringLiteral("The search text was not found."));
-    return found;
+        return;
+    QPointer<TMRTEditFindDialog> self(this);
+    m_edit->find(m_text->text(), m_matchCase->isChecked(), m_wholeWord->isChecked(),
+                 m_up->isChecked(), [self](const TBridgeReply& r) {
+                     if (!self)
+                         return;
+                     const bool found = r.ok && r.value.toBool();
+                     self->m_status->setText(
+                         found ? QString() : QStringLiteral("The search text was not found."));
+                     Q_EMIT self->searched(found);
+                 });
 }

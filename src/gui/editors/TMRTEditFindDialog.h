@@ -17,8 +17,11 @@ public:
     TMRTEditFindDialog(TMRTHTMLEdit* edit, QWidget* parent = nullptr);
 
     QLineEdit* textEdit() const { return m_text; }
-    // Returns whether a match was selected.
-    bool findNext();
+    // Selects the next match; searched() tells whether there was one.
+    void findNext();
+
+Q_SIGNALS:
+    void searched(bool found);
 
 private:
     TMRTHTMLEdit* m_edit;

@@ -36,6 +36,8 @@ enum class TEditCommand : int
     Undo = 5049,
     UnorderList = 5051,
     HorizontalLine = 2150,
+    // Ours: the clipboard's text without any formatting.
+    PastePlain = 9001,
 };
 
 enum class TJustify

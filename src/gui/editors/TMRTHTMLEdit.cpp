@@ -9,22 +9,34 @@
 #include "TMRTEditPage.h"
 #include "TMRTEditSchemeHandler.h"
 #include "uFunc_Cp1252.h"
+#include "ufunc_PasteCleanup.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDir>
-#include <QEventLoop>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTimer>
+#include <QUuid>
 #include <QWebChannel>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -203,30 +215,6 @@ bool fitsCp1252(const QString& s)
     return true;
 }
 
-QByteArray encodeForFile(const QString& html)
-{
-    const QString cs = declaredCharset(html).toLower();
-    if (cs == QLatin1String("utf-8") || cs == QLatin1String("utf8"))
-        return html.toUtf8();
-    const bool is1252 = cs.isEmpty() || cs == QLatin1String("windows-1252") ||
-                        cs == QLatin1String("iso-8859-1") || cs == QLatin1String("latin1") ||
-                        cs == QLatin1String("us-ascii");
-    if (is1252 && fitsCp1252(html))
-        return uFunc_Cp1252::encode(html);
-    if (!is1252) {
-        QStringEncoder enc(cs.toLatin1().constData());
-        if (enc.isValid()) {
-            const QByteArray bytes = enc.encode(html);
-            QStringDecoder dec(cs.toLatin1().constData());
-            if (!enc.hasError() && dec.isValid() && QString(dec.decode(bytes)) == html)
-                return bytes;
-        }
-    }
-    // Characters the 8-bit code page cannot hold: UTF-8, marked so that any reader takes it as
-    // such.
-    return QByteArray("\xEF\xBB\xBF") + html.toUtf8();
-}
-
 } // namespace
 
 int PointsToHTMLFontSize(int points)
@@ -266,6 +254,73 @@ void TMRTHTMLEdit::registerUrlScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+QByteArray TMRTHTMLEdit::encodeForFile(const QString& html)
+{
+    const QString cs = declaredCharset(html).toLower();
+    if (cs == QLatin1String("utf-8") || cs == QLatin1String("utf8"))
+        return html.toUtf8();
+    const bool is1252 = cs.isEmpty() || cs == QLatin1String("windows-1252") ||
+                        cs == QLatin1String("iso-8859-1") || cs == QLatin1String("latin1") ||
+                        cs == QLatin1String("us-ascii");
+    if (is1252 && fitsCp1252(html))
+        return uFunc_Cp1252::encode(html);
+    if (!is1252) {
+        QStringEncoder enc(cs.toLatin1().constData());
+        if (enc.isValid()) {
+            const QByteArray bytes = enc.encode(html);
+            QStringDecoder dec(cs.toLatin1().constData());
+            if (!enc.hasError() && dec.isValid() && QString(dec.decode(bytes)) == html)
+                return bytes;
+        }
+    }
+    // Characters the 8-bit code page cannot hold: UTF-8, marked so that any reader takes it as
+    // such.
+    return QByteArray("\xEF\xBB\xBF") + html.toUtf8();
+}
+
+namespace {
+
+bool isPictureFile(const QString& path)
+{
+    static const QStringList kinds = {QStringLiteral("png"),  QStringLiteral("jpg"),
+                                      QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                      QStringLiteral("bmp"),  QStringLiteral("webp"),
+                                      QStringLiteral("svg")};
+    return kinds.contains(QFileInfo(path).suffix().toLower());
+}
+
+// The local picture files among dropped or pasted data.
+QStringList pictureFilesOf(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && isPictureFile(url.toLocalFile()) &&
+            QFileInfo(url.toLocalFile()).isFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+// One bridge call: answered once, by the page or by the time-out, whichever comes first.
+struct TMRTHTMLEdit::TPendingCall
+{
+    QString script;
+    TBridgeDone done;
+    bool finished = false;
+
+    void finish(const TBridgeReply& reply)
+    {
+        if (finished)
+            return;
+        finished = true;
+        if (done)
+            done(reply);
+    }
+};
+
 TMRTHTMLEdit::TMRTHTMLEdit(QWidget* parent) : QWebEngineView(parent)
 {
     (void)schemeRegistered;
@@ -283,6 +338,7 @@ TMRTHTMLEdit::TMRTHTMLEdit(QWidget* parent) : QWebEngineView(parent)
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("Times New Roman"));
@@ -309,6 +365,7 @@ TMRTHTMLEdit::TMRTHTMLEdit(QWidget* parent) : QWebEngineView(parent)
 
     TMRTEditSchemeHandler::of(page->profile());
     connect(this, &QWebEngineView::loadFinished, this, &TMRTHTMLEdit::onLoadFinished);
+    setAcceptDrops(true);
     clearDocument();
 }
 
@@ -316,6 +373,9 @@ TMRTHTMLEdit::~TMRTHTMLEdit()
 {
     if (auto* h = TMRTEditSchemeHandler::of(page()->profile()))
         h->withdraw(m_docKey);
+    // Continuations of calls still under way must not run on a half-destroyed control.
+    for (const auto& pending : std::as_const(m_queue))
+        pending->finished = true;
 }
 
 void TMRTHTMLEdit::loadUrl(const QUrl& url)
@@ -349,36 +409,35 @@ void TMRTHTMLEdit::setDocumentHTML(const QString& html)
                  m_docKey + QLatin1Char('/') + QString::number(++m_serial)));
 }
 
-void TMRTHTMLEdit::onLoadFinished(bool ok)
-{
-    const bool wasBusy = m_busy;
-    m_busy = false;
-    m_loadOk = m_loadOk || ok;
-    if (wasBusy)
-        Q_EMIT busyChanged(false);
-    if (m_showBorders)
-        page()->runJavaScript(
-            QStringLiteral(
-                "marletEditor.dispatch({\"fn\":\"setShowBorders\",\"args\":{\"on\":true}})"),
-            QWebEngineScript::ApplicationWorld);
-    refreshState();
-}
-
-bool TMRTHTMLEdit::waitUntilReady(int timeoutMs)
+void TMRTHTMLEdit::setNotBusy()
 {
     if (!m_busy)
-        return true;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &TMRTHTMLEdit::busyChanged, &loop, [&loop](bool busy) {
-        if (!busy)
-            loop.quit();
-    });
-    timer.start(timeoutMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return !m_busy;
+        return;
+    m_busy = false;
+    Q_EMIT busyChanged(false);
+    // Calls made while the document loaded go to it now, in the order they were made.
+    const auto queued = std::exchange(m_queue, {});
+    for (const auto& pending : queued)
+        if (!pending->finished)
+            send(pending);
+    if (m_showBorders)
+        call(QStringLiteral("setShowBorders"), {{QStringLiteral("on"), true}});
+    sendSpellingState(false);
+    if (m_focusWanted)
+        focusDocument();
+    Q_EMIT documentReady();
+}
+
+void TMRTHTMLEdit::onLoadFinished(bool ok)
+{
+    m_loadOk = m_loadOk || ok;
+    // The engine may put a new widget in front for the new document: keep watching its keys.
+    if (QWidget* proxy = focusProxy(); proxy && proxy != m_filteredProxy) {
+        proxy->installEventFilter(this);
+        m_filteredProxy = proxy;
+    }
+    setNotBusy();
+    refreshState();
 }
 
 void TMRTHTMLEdit::stopLoading()
@@ -387,47 +446,57 @@ void TMRTHTMLEdit::stopLoading()
         stop();
 }
 
-QVariant TMRTHTMLEdit::call(const QString& function, const QJsonObject& args, int timeoutMs)
+void TMRTHTMLEdit::call(const QString& function, const QJsonObject& args, TBridgeDone done)
 {
-    waitUntilReady(timeoutMs);
     const QJsonObject msg{{QStringLiteral("fn"), function}, {QStringLiteral("args"), args}};
-    const QString script = QStringLiteral("marletEditor.dispatch(") +
-                           QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
-                           QLatin1Char(')');
-    struct TWait
-    {
-        QEventLoop loop;
-        QVariant result;
-        bool done = false;
-    };
-    auto wait = std::make_shared<TWait>();
-    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant& v) {
-        wait->result = v;
-        wait->done = true;
-        wait->loop.quit();
+    auto pending = std::make_shared<TPendingCall>();
+    pending->script = QStringLiteral("marletEditor.dispatch(") +
+                      QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
+                      QLatin1Char(')');
+    pending->done = std::move(done);
+    const QString name = function;
+    QTimer::singleShot(m_bridgeTimeoutMs, this, [this, pending, name] {
+        if (pending->finished)
+            return;
+        m_queue.removeOne(pending);
+        pending->finish({false,
+                         {},
+                         QStringLiteral("The editor did not answer in time (%1). Nothing was "
+                                        "changed; please try again.")
+                             .arg(name)});
     });
-    if (!wait->done) {
-        QTimer::singleShot(timeoutMs, &wait->loop, &QEventLoop::quit);
-        wait->loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (m_busy) {
+        m_queue.append(pending);
+        return;
     }
-    return wait->result;
+    send(pending);
 }
 
-void TMRTHTMLEdit::refreshState()
+void TMRTHTMLEdit::send(const std::shared_ptr<TPendingCall>& pending)
 {
     QPointer<TMRTHTMLEdit> self(this);
-    page()->runJavaScript(QStringLiteral("marletEditor.dispatch({\"fn\":\"state\"})"),
-                          QWebEngineScript::ApplicationWorld, [self](const QVariant& v) {
-                              if (self && v.typeId() == QMetaType::QVariantMap)
-                                  self->applyState(v.toMap());
-                          });
+    page()->runJavaScript(
+        pending->script, QWebEngineScript::ApplicationWorld, [self, pending](const QVariant& v) {
+            if (!self || pending->finished)
+                return;
+            // The bridge answers {v: value}; anything else means it failed.
+            const QVariantMap m = v.toMap();
+            if (v.typeId() != QMetaType::QVariantMap || !m.contains(QStringLiteral("v"))) {
+                pending->finish({false, {}, QStringLiteral("The editor's page failed.")});
+                return;
+            }
+            pending->finish({true, m.value(QStringLiteral("v")), {}});
+        });
 }
 
-void TMRTHTMLEdit::updateStateNow()
+void TMRTHTMLEdit::refreshState(std::function<void()> done)
 {
-    const QVariant v = call(QStringLiteral("state"));
-    if (v.typeId() == QMetaType::QVariantMap)
-        applyState(v.toMap());
+    call(QStringLiteral("state"), {}, [this, done](const TBridgeReply& r) {
+        if (r.ok && r.value.typeId() == QMetaType::QVariantMap)
+            applyState(r.value.toMap());
+        if (done)
+            done();
+    });
 }
 
 void TMRTHTMLEdit::applyState(const QVariantMap& state)
@@ -439,9 +508,9 @@ void TMRTHTMLEdit::applyState(const QVariantMap& state)
         // arriving, which need not keep the editor busy.
         if (!ready || QUrl(state.value(QStringLiteral("url")).toString()) != m_loadingUrl)
             return;
-        m_busy = false;
         m_loadOk = true;
-        Q_EMIT busyChanged(false);
+        m_bridgeReady = ready;
+        setNotBusy();
     }
     m_bridgeReady = ready;
     const QVariantMap cmds = state.value(QStringLiteral("commands")).toMap();
@@ -461,50 +530,116 @@ void TMRTHTMLEdit::applyState(const QVariantMap& state)
     m_tableRows = state.value(QStringLiteral("tableRows")).toInt();
     m_tableCols = state.value(QStringLiteral("tableCols")).toInt();
     m_modified = state.value(QStringLiteral("modified")).toBool();
+    if (state.contains(QStringLiteral("words"))) {
+        m_words = state.value(QStringLiteral("words")).toInt();
+        m_chars = state.value(QStringLiteral("chars")).toInt();
+    }
     Q_EMIT displayChanged();
 }
 
-QString TMRTHTMLEdit::documentHTML()
+void TMRTHTMLEdit::focusDocument()
 {
-    return call(QStringLiteral("html")).toString();
+    if (m_busy || !m_bridgeReady) {
+        // The engine may replace its input widget while the document loads; the caret goes in
+        // once the new document is there.
+        m_focusWanted = true;
+        if (!m_busy)
+            setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_focusWanted = false;
+    setFocus(Qt::OtherFocusReason);
+    if (QWidget* proxy = focusProxy())
+        proxy->setFocus(Qt::OtherFocusReason);
+    call(QStringLiteral("focus"));
 }
 
-void TMRTHTMLEdit::loadFromFile(const QString& path, int timeoutMs)
+void TMRTHTMLEdit::readDocumentHTML(TBridgeDone done)
+{
+    call(QStringLiteral("html"), {}, [done](const TBridgeReply& r) {
+        if (r.ok && r.value.typeId() != QMetaType::QString)
+            return done({false, {}, QStringLiteral("The editor's page gave no document.")});
+        done(r);
+    });
+}
+
+void TMRTHTMLEdit::replaceBody(const QString& html, TBridgeDone done)
+{
+    call(QStringLiteral("replaceBody"),
+         {{QStringLiteral("html"), ufunc_PasteCleanup::StripActiveContent(html)}}, std::move(done));
+}
+
+void TMRTHTMLEdit::loadFromFile(const QString& path, int timeoutMs, TBridgeDone done)
 {
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
-        throw EMarletError(QStringLiteral("File Not found."));
+        return done({false, false, QStringLiteral("File Not found.")});
     loadUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
-    if (!waitUntilReady(timeoutMs))
-        throw EEditLoadTimeout(
-            QStringLiteral("The document did not finish loading within %1 seconds.")
-                .arg(QString::number(timeoutMs / 1000.0, 'g', 3)));
-    if (!m_loadOk)
-        throw EMarletError(QStringLiteral("Cannot load %1.").arg(QDir::toNativeSeparators(path)));
+    struct TState
+    {
+        bool finished = false;
+        QMetaObject::Connection ready;
+    };
+    auto st = std::make_shared<TState>();
+    const QUrl url = m_loadingUrl;
+    st->ready =
+        connect(this, &TMRTHTMLEdit::busyChanged, this, [this, st, done, path, url](bool busy) {
+            if (busy || st->finished)
+                return;
+            st->finished = true;
+            disconnect(st->ready);
+            if (!m_loadOk || m_loadingUrl != url)
+                return done(
+                    {false, false,
+                     QStringLiteral("Cannot load %1.").arg(QDir::toNativeSeparators(path))});
+            done({true, {}, {}});
+        });
+    QTimer::singleShot(timeoutMs, this, [this, st, done, timeoutMs] {
+        if (st->finished)
+            return;
+        st->finished = true;
+        disconnect(st->ready);
+        done({false, true,
+              QStringLiteral("The document did not finish loading within %1 seconds.")
+                  .arg(QString::number(timeoutMs / 1000.0, 'g', 3))});
+    });
 }
 
-void TMRTHTMLEdit::saveToFile(const QString& path)
+void TMRTHTMLEdit::saveToFile(const QString& path, TBridgeDone done)
 {
-    const QString html = documentHTML();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EMarletError(QStringLiteral("Cannot write %1: %2")
-                               .arg(QDir::toNativeSeparators(path), f.errorString()));
-    f.write(encodeForFile(html));
-    if (!f.commit())
-        throw EMarletError(QStringLiteral("Cannot write %1: %2")
-                               .arg(QDir::toNativeSeparators(path), f.errorString()));
+    readDocumentHTML([path, done](const TBridgeReply& r) {
+        if (!r.ok)
+            return done(r);
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return done({false,
+                         {},
+                         QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(path), f.errorString())});
+        f.write(encodeForFile(r.value.toString()));
+        if (!f.commit())
+            return done({false,
+                         {},
+                         QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(path), f.errorString())});
+        done({true, {}, {}});
+    });
 }
 
-bool TMRTHTMLEdit::isModified()
+void TMRTHTMLEdit::queryModified(TBridgeDone done)
 {
-    return call(QStringLiteral("state")).toMap().value(QStringLiteral("modified")).toBool();
+    call(QStringLiteral("state"), {}, [this, done](const TBridgeReply& r) {
+        if (!r.ok)
+            return done(r);
+        applyState(r.value.toMap());
+        done({true, m_modified, {}});
+    });
 }
 
 void TMRTHTMLEdit::clearModified()
 {
-    call(QStringLiteral("clearModified"));
     m_modified = false;
+    call(QStringLiteral("clearModified"));
 }
 
 bool TMRTHTMLEdit::queryEnabled(TEditCommand command) const
@@ -552,7 +687,11 @@ void TMRTHTMLEdit::execCommand(TEditCommand command, const QVariant& value)
     case TEditCommand::Copy:
         return page()->triggerAction(QWebEnginePage::Copy);
     case TEditCommand::Paste:
-        return page()->triggerAction(QWebEnginePage::Paste);
+        handlePaste(false);
+        return;
+    case TEditCommand::PastePlain:
+        handlePaste(true);
+        return;
     case TEditCommand::Undo:
         return exec("undo");
     case TEditCommand::Redo:
@@ -565,56 +704,23 @@ void TMRTHTMLEdit::execCommand(TEditCommand command, const QVariant& value)
         return setForeColor(value.value<QColor>());
     case TEditCommand::GetForeColor:
         return;
-    case TEditCommand::FindText: {
-        TMRTEditFindDialog dlg(this, window());
-        dlg.exec();
-        return;
-    }
-    case TEditCommand::Font: {
-        saveSelection();
-        TMRTEditFontDialog dlg(window());
-        dlg.setValues(m_fontName, fontSize(), queryLatched(TEditCommand::Bold),
-                      queryLatched(TEditCommand::Italic), queryLatched(TEditCommand::Underline),
-                      m_foreColor);
-        // Only what the user changed is applied: OK on an unchanged dialog leaves the document as
-        // it was (no font elements repeating what the text already shows).
-        const QString name0 = dlg.fontName();
-        const int size0 = dlg.fontSize();
-        const QColor color0 = dlg.color();
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        restoreSelection();
-        if (!dlg.fontName().isEmpty() && dlg.fontName() != name0)
-            setFontName(dlg.fontName());
-        if (dlg.fontSize() != size0)
-            setFontSize(dlg.fontSize());
-        if (dlg.bold() != queryLatched(TEditCommand::Bold))
-            exec("bold");
-        if (dlg.italic() != queryLatched(TEditCommand::Italic))
-            exec("italic");
-        if (dlg.underline() != queryLatched(TEditCommand::Underline))
-            exec("underline");
-        if (dlg.color().isValid() && dlg.color() != color0)
-            setForeColor(dlg.color());
-        return;
-    }
-    case TEditCommand::Hyperlink: {
-        saveSelection();
-        TMRTEditLinkDialog dlg(window());
-        dlg.setText(selectedText());
-        if (dlg.exec() != QDialog::Accepted || dlg.url().isEmpty())
-            return;
-        // With a selection the selection becomes the link's text unless the user typed another.
-        const QString sel = selectedText();
-        insertHyperlink(dlg.url(), dlg.text() == sel ? QString() : dlg.text(), dlg.target());
-        return;
-    }
+    case TEditCommand::FindText:
+        return openFind();
+    case TEditCommand::Font:
+        return openFontDialog();
+    case TEditCommand::Hyperlink:
+        return openLinkDialog();
     case TEditCommand::Image: {
         saveSelection();
-        TMRTEditImageDialog dlg(window());
-        if (dlg.exec() != QDialog::Accepted || dlg.source().isEmpty())
-            return;
-        insertImage(dlg.source(), dlg.alternateText(), dlg.alignment(), dlg.border());
+        auto* dlg = new TMRTEditImageDialog(window());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dlg, &QDialog::accepted, this, [this, dlg] {
+            if (dlg->source().isEmpty())
+                return;
+            insertImage(dlg->source(), dlg->alternateText(), dlg->alignment(), dlg->border(),
+                        dlg->pictureWidth(), dlg->pictureHeight());
+        });
+        dlg->open();
         return;
     }
     case TEditCommand::InsertTable:
@@ -630,6 +736,79 @@ void TMRTHTMLEdit::execCommand(TEditCommand command, const QVariant& value)
     case TEditCommand::SplitCell:
         return table(command);
     }
+}
+
+void TMRTHTMLEdit::openFind()
+{
+    // One find window per editor; it stays open beside the document.
+    auto* dlg = window()->findChild<TMRTEditFindDialog*>();
+    if (!dlg)
+        dlg = new TMRTEditFindDialog(this, window());
+    selectedText([dlg = QPointer<TMRTEditFindDialog>(dlg)](const TBridgeReply& r) {
+        if (!dlg)
+            return;
+        if (r.ok && !r.value.toString().isEmpty())
+            dlg->textEdit()->setText(r.value.toString());
+        dlg->show();
+        dlg->raise();
+        dlg->activateWindow();
+    });
+}
+
+void TMRTHTMLEdit::openFontDialog()
+{
+    saveSelection();
+    auto* dlg = new TMRTEditFontDialog(window());
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    const bool bold = queryLatched(TEditCommand::Bold);
+    const bool italic = queryLatched(TEditCommand::Italic);
+    const bool underline = queryLatched(TEditCommand::Underline);
+    dlg->setValues(m_fontName, fontSize(), bold, italic, underline, m_foreColor);
+    // Only what the user changed is applied: OK on an unchanged dialog leaves the document as
+    // it was (no font elements repeating what the text already shows).
+    const QString name0 = dlg->fontName();
+    const int size0 = dlg->fontSize();
+    const QColor color0 = dlg->color();
+    connect(
+        dlg, &QDialog::accepted, this, [this, dlg, name0, size0, color0, bold, italic, underline] {
+            restoreSelection();
+            auto exec = [this](const char* name) {
+                call(QStringLiteral("exec"), {{QStringLiteral("name"), QString::fromLatin1(name)}});
+            };
+            if (!dlg->fontName().isEmpty() && dlg->fontName() != name0)
+                setFontName(dlg->fontName());
+            if (dlg->fontSize() != size0)
+                setFontSize(dlg->fontSize());
+            if (dlg->bold() != bold)
+                exec("bold");
+            if (dlg->italic() != italic)
+                exec("italic");
+            if (dlg->underline() != underline)
+                exec("underline");
+            if (dlg->color().isValid() && dlg->color() != color0)
+                setForeColor(dlg->color());
+        });
+    dlg->open();
+}
+
+void TMRTHTMLEdit::openLinkDialog()
+{
+    saveSelection();
+    selectedText([this](const TBridgeReply& r) {
+        const QString sel = r.value.toString();
+        auto* dlg = new TMRTEditLinkDialog(window());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->setText(sel);
+        connect(dlg, &QDialog::accepted, this, [this, dlg, sel] {
+            if (dlg->url().isEmpty())
+                return;
+            // With a selection the selection becomes the link's text unless the user typed
+            // another.
+            insertHyperlink(dlg->url(), dlg->text() == sel ? QString() : dlg->text(),
+                            dlg->target());
+        });
+        dlg->open();
+    });
 }
 
 void TMRTHTMLEdit::setFontName(const QString& name)
@@ -660,9 +839,11 @@ void TMRTHTMLEdit::setForeColor(const QColor& color)
 
 void TMRTHTMLEdit::setJustify(TJustify value)
 {
-    m_justify = justifyFromName(
-        call(QStringLiteral("setJustify"), {{QStringLiteral("value"), justifyName(value)}})
-            .toString());
+    call(QStringLiteral("setJustify"), {{QStringLiteral("value"), justifyName(value)}},
+         [this](const TBridgeReply& r) {
+             if (r.ok)
+                 m_justify = justifyFromName(r.value.toString());
+         });
 }
 
 void TMRTHTMLEdit::setShowBorders(bool on)
@@ -672,78 +853,55 @@ void TMRTHTMLEdit::setShowBorders(bool on)
     Q_EMIT displayChanged();
 }
 
-bool TMRTHTMLEdit::insertTable(int rows, int cols, const QString& caption)
+void TMRTHTMLEdit::insertTable(int rows, int cols, const QString& caption, TBridgeDone done)
 {
     const QJsonObject args{{QStringLiteral("rows"), qMax(0, rows)},
                            {QStringLiteral("cols"), qMax(0, cols)},
                            {QStringLiteral("caption"), caption},
                            {QStringLiteral("table"), tableAttrsJson(m_tableAttrs)},
                            {QStringLiteral("cell"), cellAttrsJson(m_tableCellAttrs)}};
-    return call(QStringLiteral("insertTable"), args).toBool();
+    call(QStringLiteral("insertTable"), args, std::move(done));
 }
 
-bool TMRTHTMLEdit::getTableInfo(int* rows, int* cols, QString* caption)
+void TMRTHTMLEdit::getTableInfo(TBridgeDone done)
 {
-    const QVariantMap info = call(QStringLiteral("tableInfo")).toMap();
-    if (info.isEmpty())
-        return false;
-    if (rows)
-        *rows = info.value(QStringLiteral("rows")).toInt();
-    if (cols)
-        *cols = info.value(QStringLiteral("cols")).toInt();
-    if (caption)
-        *caption = info.value(QStringLiteral("caption")).toString();
-    const QVariantMap t = info.value(QStringLiteral("table")).toMap();
-    m_tableAttrs.Width = t.value(QStringLiteral("width")).toInt();
-    m_tableAttrs.WidthInPercent = t.value(QStringLiteral("widthInPercent")).toBool();
-    m_tableAttrs.Align = hAlignFromName(t.value(QStringLiteral("align")).toString());
-    m_tableAttrs.BorderSize = t.value(QStringLiteral("borderSize")).toInt();
-    m_tableAttrs.BorderColor = colorFrom(t.value(QStringLiteral("borderColor")).toString());
-    m_tableAttrs.BgColor = colorFrom(t.value(QStringLiteral("bgColor")).toString());
-    m_tableAttrs.Background = t.value(QStringLiteral("background")).toString();
-    m_tableAttrs.CellSpacing = t.value(QStringLiteral("cellSpacing")).toInt();
-    m_tableAttrs.CellPadding = t.value(QStringLiteral("cellPadding")).toInt();
-    return true;
+    call(QStringLiteral("tableInfo"), {}, [this, done](const TBridgeReply& r) {
+        const QVariantMap info = r.value.toMap();
+        if (!r.ok || info.isEmpty())
+            return done({false, {}, r.error});
+        const QVariantMap t = info.value(QStringLiteral("table")).toMap();
+        m_tableAttrs.Width = t.value(QStringLiteral("width")).toInt();
+        m_tableAttrs.WidthInPercent = t.value(QStringLiteral("widthInPercent")).toBool();
+        m_tableAttrs.Align = hAlignFromName(t.value(QStringLiteral("align")).toString());
+        m_tableAttrs.BorderSize = t.value(QStringLiteral("borderSize")).toInt();
+        m_tableAttrs.BorderColor = colorFrom(t.value(QStringLiteral("borderColor")).toString());
+        m_tableAttrs.BgColor = colorFrom(t.value(QStringLiteral("bgColor")).toString());
+        m_tableAttrs.Background = t.value(QStringLiteral("background")).toString();
+        m_tableAttrs.CellSpacing = t.value(QStringLiteral("cellSpacing")).toInt();
+        m_tableAttrs.CellPadding = t.value(QStringLiteral("cellPadding")).toInt();
+        if (info.value(QStringLiteral("inCell")).toBool()) {
+            const QVariantMap c = info.value(QStringLiteral("cell")).toMap();
+            m_tableCellAttrs.Align = hAlignFromName(c.value(QStringLiteral("align")).toString());
+            m_tableCellAttrs.VAlign = vAlignFromName(c.value(QStringLiteral("vAlign")).toString());
+            m_tableCellAttrs.NoWrap = c.value(QStringLiteral("noWrap")).toBool();
+            m_tableCellAttrs.BorderColor =
+                colorFrom(c.value(QStringLiteral("borderColor")).toString());
+            m_tableCellAttrs.BgColor = colorFrom(c.value(QStringLiteral("bgColor")).toString());
+            m_tableCellAttrs.Background = c.value(QStringLiteral("background")).toString();
+        }
+        done({true, info, {}});
+    });
 }
 
-bool TMRTHTMLEdit::getCellInfo()
+void TMRTHTMLEdit::setTableProperties(int rows, int cols, const QString& caption, TBridgeDone done)
 {
-    const QVariantMap info = call(QStringLiteral("tableInfo")).toMap();
-    if (!info.value(QStringLiteral("inCell")).toBool())
-        return false;
-    const QVariantMap c = info.value(QStringLiteral("cell")).toMap();
-    m_tableCellAttrs.Align = hAlignFromName(c.value(QStringLiteral("align")).toString());
-    m_tableCellAttrs.VAlign = vAlignFromName(c.value(QStringLiteral("vAlign")).toString());
-    m_tableCellAttrs.NoWrap = c.value(QStringLiteral("noWrap")).toBool();
-    m_tableCellAttrs.BorderColor = colorFrom(c.value(QStringLiteral("borderColor")).toString());
-    m_tableCellAttrs.BgColor = colorFrom(c.value(QStringLiteral("bgColor")).toString());
-    m_tableCellAttrs.Background = c.value(QStringLiteral("background")).toString();
-    return true;
-}
-
-bool TMRTHTMLEdit::setTableProperties(int rows, int cols, const QString& caption)
-{
-    return call(QStringLiteral("applyTable"),
-                {{QStringLiteral("rows"), qMax(0, rows)},
-                 {QStringLiteral("cols"), qMax(0, cols)},
-                 {QStringLiteral("caption"), caption},
-                 {QStringLiteral("table"), tableAttrsJson(m_tableAttrs)},
-                 {QStringLiteral("cell"), cellAttrsJson(m_tableCellAttrs)}})
-        .toBool();
-}
-
-bool TMRTHTMLEdit::applyTableAttrs()
-{
-    return call(QStringLiteral("applyTable"),
-                {{QStringLiteral("table"), tableAttrsJson(m_tableAttrs)}})
-        .toBool();
-}
-
-bool TMRTHTMLEdit::applyCellAttrs()
-{
-    return call(QStringLiteral("applyTable"),
-                {{QStringLiteral("cell"), cellAttrsJson(m_tableCellAttrs)}})
-        .toBool();
+    call(QStringLiteral("applyTable"),
+         {{QStringLiteral("rows"), qMax(0, rows)},
+          {QStringLiteral("cols"), qMax(0, cols)},
+          {QStringLiteral("caption"), caption},
+          {QStringLiteral("table"), tableAttrsJson(m_tableAttrs)},
+          {QStringLiteral("cell"), cellAttrsJson(m_tableCellAttrs)}},
+         std::move(done));
 }
 
 void TMRTHTMLEdit::saveSelection()
@@ -756,9 +914,9 @@ void TMRTHTMLEdit::restoreSelection()
     call(QStringLiteral("restoreSelection"));
 }
 
-QString TMRTHTMLEdit::selectedText()
+void TMRTHTMLEdit::selectedText(TBridgeDone done)
 {
-    return call(QStringLiteral("selectedText")).toString();
+    call(QStringLiteral("selectedText"), {}, std::move(done));
 }
 
 void TMRTHTMLEdit::replaceSelection(const QString& text)
@@ -766,54 +924,171 @@ void TMRTHTMLEdit::replaceSelection(const QString& text)
     call(QStringLiteral("replaceSelection"), {{QStringLiteral("text"), text}});
 }
 
-bool TMRTHTMLEdit::find(const QString& text, bool matchCase, bool wholeWord, bool backwards)
+void TMRTHTMLEdit::find(const QString& text, bool matchCase, bool wholeWord, bool backwards,
+                        TBridgeDone done)
 {
-    return call(QStringLiteral("find"), {{QStringLiteral("text"), text},
-                                         {QStringLiteral("matchCase"), matchCase},
-                                         {QStringLiteral("wholeWord"), wholeWord},
-                                         {QStringLiteral("backwards"), backwards}})
-        .toBool();
+    call(QStringLiteral("find"),
+         {{QStringLiteral("text"), text},
+          {QStringLiteral("matchCase"), matchCase},
+          {QStringLiteral("wholeWord"), wholeWord},
+          {QStringLiteral("backwards"), backwards}},
+         std::move(done));
 }
 
-bool TMRTHTMLEdit::insertHyperlink(const QString& href, const QString& text, const QString& target)
+void TMRTHTMLEdit::insertHyperlink(const QString& href, const QString& text, const QString& target,
+                                   TBridgeDone done)
 {
-    return call(QStringLiteral("insertLink"), {{QStringLiteral("href"), href},
-                                               {QStringLiteral("text"), text},
-                                               {QStringLiteral("target"), target}})
-        .toBool();
+    call(QStringLiteral("insertLink"),
+         {{QStringLiteral("href"), href},
+          {QStringLiteral("text"), text},
+          {QStringLiteral("target"), target}},
+         std::move(done));
 }
 
-bool TMRTHTMLEdit::insertImage(const QString& src, const QString& alt, const QString& align,
-                               int border)
+void TMRTHTMLEdit::insertImage(const QString& src, const QString& alt, const QString& align,
+                               int border, int width, int height, TBridgeDone done)
 {
     QJsonObject args{{QStringLiteral("src"), src},
                      {QStringLiteral("alt"), alt},
                      {QStringLiteral("align"), align}};
     if (border >= 0)
         args.insert(QStringLiteral("border"), border);
-    return call(QStringLiteral("insertImage"), args).toBool();
+    if (width > 0)
+        args.insert(QStringLiteral("width"), width);
+    if (height > 0)
+        args.insert(QStringLiteral("height"), height);
+    call(QStringLiteral("insertImage"), args, std::move(done));
 }
 
-QStringList TMRTHTMLEdit::textSegments()
+void TMRTHTMLEdit::pasteHTML(const QString& html)
 {
-    return call(QStringLiteral("spellSegments")).toStringList();
+    call(QStringLiteral("pasteHTML"), {{QStringLiteral("html"), html}});
 }
 
-bool TMRTHTMLEdit::selectInSegment(int segment, int start, int length)
+void TMRTHTMLEdit::pastePlainText(const QString& text)
 {
-    return call(QStringLiteral("spellSelect"), {{QStringLiteral("segment"), segment},
-                                                {QStringLiteral("start"), start},
-                                                {QStringLiteral("length"), length}})
-        .toBool();
+    call(QStringLiteral("replaceSelection"), {{QStringLiteral("text"), text}});
 }
 
-QString TMRTHTMLEdit::replaceInSegment(int segment, int start, int length, const QString& text)
+bool TMRTHTMLEdit::handlePaste(bool plain)
 {
-    const QVariant v = call(QStringLiteral("spellReplace"), {{QStringLiteral("segment"), segment},
-                                                             {QStringLiteral("start"), start},
-                                                             {QStringLiteral("length"), length},
-                                                             {QStringLiteral("text"), text}});
-    return v.isNull() ? QString() : v.toString();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return false;
+    if (plain) {
+        if (!data->hasText())
+            return false;
+        pastePlainText(data->text());
+        return true;
+    }
+    const QStringList files = pictureFilesOf(data);
+    if (!files.isEmpty()) {
+        Q_EMIT pictureFilesOffered(files);
+        return true;
+    }
+    if (data->hasHtml()) {
+        pasteHTML(ufunc_PasteCleanup::CleanPastedHTML(data->html()));
+        return true;
+    }
+    if (data->hasImage()) {
+        // A picture copied from a browser or a drawing program: kept as a file of its own, so
+        // that the document shows it from its local address like any picture from disk.
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+            QStringLiteral("/pictures");
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/pasted-") +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) +
+                             QStringLiteral(".png");
+        if (!image.isNull() && image.save(file, "PNG")) {
+            Q_EMIT pictureFilesOffered({file});
+            return true;
+        }
+        return false;
+    }
+    if (data->hasText()) {
+        pastePlainText(data->text());
+        return true;
+    }
+    return false;
+}
+
+bool TMRTHTMLEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_filteredProxy)
+        return QWebEngineView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Paste goes through our cleanup, not the engine's own: leave these keys to the
+        // window's actions.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste) ||
+            key->keyCombination() ==
+                QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V))
+            return true;
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!pictureFilesOf(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = pictureFilesOf(drop->mimeData());
+        if (!files.isEmpty()) {
+            drop->acceptProposedAction();
+            // The caret goes where the pictures were dropped.
+            const QPointF at = drop->position();
+            call(QStringLiteral("caretAt"),
+                 {{QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}},
+                 [this, files](const TBridgeReply&) { Q_EMIT pictureFilesOffered(files); });
+            return true;
+        }
+        if (drop->mimeData()->hasHtml()) {
+            // Rich text dragged in from another program gets the same cleanup as a paste.
+            drop->acceptProposedAction();
+            const QString html = ufunc_PasteCleanup::CleanPastedHTML(drop->mimeData()->html());
+            const QPointF at = drop->position();
+            call(QStringLiteral("caretAt"),
+                 {{QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}},
+                 [this, html](const TBridgeReply&) { pasteHTML(html); });
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void TMRTHTMLEdit::textSegments(TBridgeDone done)
+{
+    call(QStringLiteral("spellSegments"), {}, std::move(done));
+}
+
+void TMRTHTMLEdit::selectInSegment(int segment, int start, int length)
+{
+    call(QStringLiteral("spellSelect"), {{QStringLiteral("segment"), segment},
+                                         {QStringLiteral("start"), start},
+                                         {QStringLiteral("length"), length}});
+}
+
+void TMRTHTMLEdit::replaceInSegment(int segment, int start, int length, const QString& text,
+                                    TBridgeDone done)
+{
+    call(QStringLiteral("spellReplace"),
+         {{QStringLiteral("segment"), segment},
+          {QStringLiteral("start"), start},
+          {QStringLiteral("length"), length},
+          {QStringLiteral("text"), text}},
+         std::move(done));
 }
 
 bool TMRTHTMLEdit::printerInstalled()
@@ -821,32 +1096,156 @@ bool TMRTHTMLEdit::printerInstalled()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-bool TMRTHTMLEdit::printTo(QPrinter* printer)
+void TMRTHTMLEdit::printTo(QPrinter* printer, TBridgeDone done)
 {
-    QEventLoop loop;
-    bool result = false;
-    auto c = connect(this, &QWebEngineView::printFinished, &loop, [&](bool ok) {
-        result = ok;
-        loop.quit();
+    auto conn = std::make_shared<QMetaObject::Connection>();
+    *conn = connect(this, &QWebEngineView::printFinished, this, [conn, done](bool ok) {
+        disconnect(*conn);
+        if (done)
+            done({ok, ok, ok ? QString() : QStringLiteral("The document could not be printed.")});
     });
     print(printer);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    disconnect(c);
-    return result;
 }
 
 void TMRTHTMLEdit::printDocument()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dlg(&printer, window());
-    if (dlg.exec() == QDialog::Accepted)
-        printTo(&printer);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    auto* dlg = new QPrintDialog(printer.get(), window());
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &QDialog::accepted, this, [this, printer] {
+        // The printer lives until the engine has finished with it.
+        printTo(printer.get(), [printer](const TBridgeReply&) {});
+    });
+    dlg->open();
 }
 
 void TMRTHTMLEdit::printPreview()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dlg(&printer, window());
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(p); });
-    dlg.exec();
+    // The engine renders pages only asynchronously, while a preview paints on demand: the
+    // document is rendered to a PDF first, and the preview shows that file in the system's
+    // viewer.
+    const QString file =
+        QDir::temp().filePath(QStringLiteral("marlet-preview-%1.pdf")
+                                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).left(8)));
+    connect(
+        page(), &QWebEnginePage::pdfPrintingFinished, this,
+        [file](const QString& path, bool ok) {
+            if (ok && path == file)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        },
+        Qt::SingleShotConnection);
+    page()->printToPdf(file);
+}
+
+// ---- live spelling
+// -------------------------------------------------------------------------------
+
+void TMRTHTMLEdit::setSpellingHooks(TSpellingHooks hooks)
+{
+    m_spelling = std::move(hooks);
+    m_spellCache.clear();
+    sendSpellingState(true);
+}
+
+void TMRTHTMLEdit::setLiveSpelling(bool on)
+{
+    m_liveSpelling = on;
+    sendSpellingState(false);
+}
+
+void TMRTHTMLEdit::sendSpellingState(bool reset)
+{
+    if (m_busy)
+        return;
+    QJsonObject args{{QStringLiteral("on"), m_liveSpelling && bool(m_spelling.isCorrect)},
+                     {QStringLiteral("reset"), reset}};
+    if (!reset && !m_spellCache.isEmpty()) {
+        // A new document starts knowing nothing: the words already checked come with it.
+        QJsonArray bad;
+        for (auto it = m_spellCache.cbegin(); it != m_spellCache.cend(); ++it)
+            if (!it.value())
+                bad.append(it.key());
+        args.insert(QStringLiteral("misspelt"), bad);
+    }
+    call(QStringLiteral("setSpelling"), args);
+}
+
+void TMRTHTMLEdit::checkWords(const QStringList& words)
+{
+    if (!m_spelling.isCorrect || !m_liveSpelling)
+        return;
+    QJsonArray bad;
+    QJsonArray good;
+    for (const QString& w : words) {
+        auto it = m_spellCache.constFind(w);
+        const bool ok = it != m_spellCache.constEnd() ? it.value() : m_spelling.isCorrect(w);
+        m_spellCache.insert(w, ok);
+        (ok ? good : bad).append(w);
+    }
+    call(QStringLiteral("setSpelling"),
+         {{QStringLiteral("misspelt"), bad}, {QStringLiteral("correct"), good}});
+}
+
+void TMRTHTMLEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint global = event->globalPos();
+    const QPoint local = event->pos();
+    event->accept();
+    QPointer<QMenu> menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    call(QStringLiteral("wordAt"),
+         {{QStringLiteral("x"), local.x()}, {QStringLiteral("y"), local.y()}},
+         [this, menu, global](const TBridgeReply& r) {
+             if (!menu)
+                 return;
+             const QString word = r.value.toMap().value(QStringLiteral("word")).toString();
+             const bool misspelt = !word.isEmpty() && m_liveSpelling && m_spelling.isCorrect &&
+                                   !m_spelling.isCorrect(word);
+             if (misspelt) {
+                 // Suggestions first, best first, then what to do with the word.
+                 QAction* before = menu->actions().value(0);
+                 const QStringList suggestions =
+                     m_spelling.suggest ? m_spelling.suggest(word).mid(0, 8) : QStringList();
+                 for (const QString& s : suggestions) {
+                     auto* a = new QAction(s, menu);
+                     QFont f = a->font();
+                     f.setBold(true);
+                     a->setFont(f);
+                     connect(a, &QAction::triggered, this, [this, s] {
+                         call(QStringLiteral("replaceContextWord"), {{QStringLiteral("text"), s}});
+                     });
+                     menu->insertAction(before, a);
+                 }
+                 if (suggestions.isEmpty()) {
+                     auto* none = new QAction(QStringLiteral("(no suggestions)"), menu);
+                     none->setEnabled(false);
+                     menu->insertAction(before, none);
+                 }
+                 auto forget = [this, word] {
+                     m_spellCache.insert(word, true);
+                     call(QStringLiteral("setSpelling"),
+                          {{QStringLiteral("correct"), QJsonArray{word}}});
+                 };
+                 auto* ignore = new QAction(QStringLiteral("Ignore All"), menu);
+                 connect(ignore, &QAction::triggered, this, [this, word, forget] {
+                     if (m_spelling.ignoreAll)
+                         m_spelling.ignoreAll(word);
+                     forget();
+                 });
+                 auto* add = new QAction(QStringLiteral("Add to Dictionary"), menu);
+                 connect(add, &QAction::triggered, this, [this, word, forget] {
+                     if (m_spelling.addWord)
+                         m_spelling.addWord(word);
+                     forget();
+                 });
+                 menu->insertSeparator(before);
+                 menu->insertAction(before, ignore);
+                 menu->insertAction(before, add);
+                 menu->insertSeparator(before);
+                 menu->setObjectName(QStringLiteral("mnuSpelling"));
+             }
+             menu->popup(global);
+         });
 }

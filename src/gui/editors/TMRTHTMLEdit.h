@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EMarletError.h"
 #include "TMRTEditTypes.h"
 
 #include <QHash>
@@ -11,21 +10,39 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+#include <functional>
+#include <memory>
+
 class QPrinter;
 class TMRTEditBridge;
 
-// A load that did not finish in the time given; the document stays as far as it got and goes
-// on loading.
-class EEditLoadTimeout : public EMarletError
+// What a bridge call answered: ok with the function's value, or not ok with a message for the
+// user (the page did not answer in time, or the function failed).
+struct TBridgeReply
 {
-public:
-    using EMarletError::EMarletError;
+    bool ok = false;
+    QVariant value;
+    QString error;
+};
+using TBridgeDone = std::function<void(const TBridgeReply&)>;
+
+// What live spelling asks of the spell checker.
+struct TSpellingHooks
+{
+    std::function<bool(const QString&)> isCorrect;
+    std::function<QStringList(const QString&)> suggest;
+    std::function<void(const QString&)> ignoreAll;
+    std::function<void(const QString&)> addWord;
 };
 
 // The WYSIWYG HTML editing control: a web page in design mode driven by the engine's editing
 // commands through our bridge script. The document's own scripts never run and its links never
 // navigate. The page reports its command state after every selection or content change; the
 // control keeps the last report and raises displayChanged().
+//
+// Every call into the page is asynchronous: it takes a continuation that runs with the page's
+// answer (or with an error once the bridge time-out passed). Calls made while a document loads
+// wait in order for it and run once it is ready. Nothing here waits in an event loop.
 class TMRTHTMLEdit : public QWebEngineView
 {
     Q_OBJECT
@@ -37,37 +54,50 @@ public:
     // Must run before the application object exists (done automatically at program start).
     static void registerUrlScheme();
 
+    // ---- bridge ------------------------------------------------------------------------------
+    // Runs a bridge function; done (if any) gets its answer once, on the GUI thread.
+    void call(const QString& function, const QJsonObject& args = {}, TBridgeDone done = {});
+    // How long a call may take before it counts as failed (5 seconds).
+    void setBridgeTimeout(int ms) { m_bridgeTimeoutMs = ms; }
+    int bridgeTimeout() const { return m_bridgeTimeoutMs; }
+
     // ---- document ----------------------------------------------------------------------------
     // A new blank document.
     void clearDocument();
     void setDocumentHTML(const QString& html);
     // The whole document as it would be published: no editing attributes, nothing of ours.
-    QString documentHTML();
-    // Loads a file; waits until it is shown or timeoutMs passed. Throws EMarletError on failure,
-    // EEditLoadTimeout (with its own message) when the time ran out.
-    void loadFromFile(const QString& path, int timeoutMs = 5000);
+    // value is the HTML text.
+    void readDocumentHTML(TBridgeDone done);
+    // Replaces the body with the given markup as one undoable step (the HTML source view).
+    void replaceBody(const QString& html, TBridgeDone done = {});
+    // Loads a file. done: ok once shown; not ok with the message when the file is missing, the
+    // load failed or timeoutMs passed (value true on a time-out: the document stays as far as
+    // it got and goes on loading).
+    void loadFromFile(const QString& path, int timeoutMs, TBridgeDone done);
     // Writes the document HTML; 8-bit (the declared or Windows-1252 code page) when every
-    // character fits, UTF-8 with a byte order mark otherwise. Throws EMarletError.
-    void saveToFile(const QString& path);
-    bool isModified();
+    // character fits, UTF-8 with a byte order mark otherwise. A read that fails writes nothing.
+    void saveToFile(const QString& path, TBridgeDone done);
+    static QByteArray encodeForFile(const QString& html);
+    // Modified as last reported by the page.
+    bool isModified() const { return m_modified; }
+    // Asks the page; value is a bool.
+    void queryModified(TBridgeDone done);
     void clearModified();
     bool isBusy() const { return m_busy; }
     // True once the loaded document's page has reported its state.
     bool hasState() const { return m_bridgeReady && !m_busy; }
     // Stops a load in progress.
     void stopLoading();
-    // Waits, dispatching events, until the document is loaded and the bridge has answered.
-    bool waitUntilReady(int timeoutMs = 5000);
+    // Keyboard focus into the document with a caret in it (now, or once the document is ready).
+    void focusDocument();
 
     // ---- commands and their state -------------------------------------------------------------
     void execCommand(TEditCommand command, const QVariant& value = {});
     bool queryEnabled(TEditCommand command) const;
     bool queryLatched(TEditCommand command) const;
-    // Asks the page for its state now (normally it arrives by itself).
-    void refreshState();
-    // Same, waiting for the answer: for decisions that must not see a state older than the last
-    // command.
-    void updateStateNow();
+    // Asks the page for its state now (normally it arrives by itself); done runs once the state
+    // is applied.
+    void refreshState(std::function<void()> done = {});
 
     QString fontName() const { return m_fontName; }
     void setFontName(const QString& name);
@@ -85,6 +115,16 @@ public:
     bool showBorders() const { return m_showBorders; }
     void setShowBorders(bool on);
 
+    // Words and characters of the document's text, as last reported.
+    int wordCount() const { return m_words; }
+    int charCount() const { return m_chars; }
+
+    // ---- live spelling ------------------------------------------------------------------------
+    // Misspelt words get a red wavy underline while typing, and suggestions on the context menu.
+    void setSpellingHooks(TSpellingHooks hooks);
+    bool liveSpelling() const { return m_liveSpelling; }
+    void setLiveSpelling(bool on);
+
     // ---- tables -------------------------------------------------------------------------------
     TTableAttrs& tableAttrs() { return m_tableAttrs; }
     TTableCellAttrs& tableCellAttrs() { return m_tableCellAttrs; }
@@ -92,58 +132,83 @@ public:
     bool inTableCell() const { return m_inCell; }
     int tableRows() const { return m_tableRows; }
     int tableCols() const { return m_tableCols; }
-    bool insertTable(int rows, int cols, const QString& caption);
-    // Reads the table at the caret into tableAttrs(); false when there is none.
-    bool getTableInfo(int* rows, int* cols, QString* caption);
-    // Reads the cell at the caret into tableCellAttrs(); false when the caret is not in a cell.
-    bool getCellInfo();
+    void insertTable(int rows, int cols, const QString& caption, TBridgeDone done = {});
+    // Reads the table at the caret into tableAttrs() and the cell at the caret into
+    // tableCellAttrs(); value is a map with rows, cols, caption and inCell; not ok when there is
+    // no table.
+    void getTableInfo(TBridgeDone done);
     // Sets rows, columns, caption and tableAttrs() on the table at the caret and tableCellAttrs()
     // on the cell at the caret, as one undoable step.
-    bool setTableProperties(int rows, int cols, const QString& caption);
-    bool applyTableAttrs();
-    bool applyCellAttrs();
+    void setTableProperties(int rows, int cols, const QString& caption, TBridgeDone done = {});
 
     // ---- selection, text ----------------------------------------------------------------------
     void saveSelection();
     void restoreSelection();
-    QString selectedText();
+    void selectedText(TBridgeDone done);
     void replaceSelection(const QString& text);
-    bool find(const QString& text, bool matchCase, bool wholeWord, bool backwards);
-    bool insertHyperlink(const QString& href, const QString& text, const QString& target = {});
-    bool insertImage(const QString& src, const QString& alt, const QString& align, int border);
+    // value true when found (and selected).
+    void find(const QString& text, bool matchCase, bool wholeWord, bool backwards,
+              TBridgeDone done);
+    void insertHyperlink(const QString& href, const QString& text, const QString& target = {},
+                         TBridgeDone done = {});
+    // width/height 0: the picture's own size.
+    void insertImage(const QString& src, const QString& alt, const QString& align, int border,
+                     int width = 0, int height = 0, TBridgeDone done = {});
+    // Pastes HTML (already cleaned) or plain text at the caret as one undoable step.
+    void pasteHTML(const QString& html);
+    void pastePlainText(const QString& text);
     // The document's text pieces in order, for the spell check; positions refer to these.
-    QStringList textSegments();
-    bool selectInSegment(int segment, int start, int length);
-    // Replaces a word as one undoable step; returns the segment's new text (null on failure).
-    QString replaceInSegment(int segment, int start, int length, const QString& text);
+    void textSegments(TBridgeDone done);
+    void selectInSegment(int segment, int start, int length);
+    // Replaces a word as one undoable step; value is the segment's new text (null on failure).
+    void replaceInSegment(int segment, int start, int length, const QString& text,
+                          TBridgeDone done);
 
     // ---- printing -----------------------------------------------------------------------------
     static bool printerInstalled();
     void printDocument();
     void printPreview();
-    // Renders the document onto the printer; returns when done.
-    bool printTo(QPrinter* printer);
-
-    // Runs a bridge function and waits for its answer.
-    QVariant call(const QString& function, const QJsonObject& args = {}, int timeoutMs = 5000);
+    // Renders the document onto the printer; done gets ok when the printing finished.
+    void printTo(QPrinter* printer, TBridgeDone done);
 
 Q_SIGNALS:
     void displayChanged();
     void busyChanged(bool busy);
+    // The loaded document answered for the first time: commands are live.
+    void documentReady();
+    // A picture file was pasted or dropped; the editor inserts it.
+    void pictureFilesOffered(const QStringList& files);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class TMRTEditBridge;
+    struct TPendingCall;
     void applyState(const QVariantMap& state);
     void loadUrl(const QUrl& url);
     void onLoadFinished(bool ok);
+    void setNotBusy();
+    void checkWords(const QStringList& words);
+    void sendSpellingState(bool reset);
+    void send(const std::shared_ptr<TPendingCall>& pending);
+    bool handlePaste(bool plain);
+    void openFind();
+    void openFontDialog();
+    void openLinkDialog();
 
     TMRTEditBridge* m_bridge = nullptr;
     bool m_busy = false;
     bool m_loadOk = false;
     bool m_bridgeReady = false;
+    bool m_focusWanted = false;
     QString m_docKey;
     QUrl m_loadingUrl;
     int m_serial = 0;
+    int m_bridgeTimeoutMs = 5000;
+    QList<std::shared_ptr<TPendingCall>> m_queue;
+    QPointer<QWidget> m_filteredProxy;
 
     QHash<int, QPair<bool, bool>> m_commands;
     QString m_fontName;
@@ -157,6 +222,11 @@ private:
     int m_tableRows = 0;
     int m_tableCols = 0;
     bool m_modified = false;
+    int m_words = 0;
+    int m_chars = 0;
+    bool m_liveSpelling = true;
+    TSpellingHooks m_spelling;
+    QHash<QString, bool> m_spellCache;
     TTableAttrs m_tableAttrs;
     TTableCellAttrs m_tableCellAttrs;
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -61,27 +62,46 @@ TMRTSpellCheckDialog::TMRTSpellCheckDialog(TMRTHTMLEdit* edit, TMRTSpellChecker*
     resize(480, 340);
 }
 
-bool TMRTSpellCheckDialog::start()
+void TMRTSpellCheckDialog::start(std::function<void(bool)> then)
 {
     m_checker->resetSession();
-    m_segments = m_edit->textSegments();
     m_segment = 0;
     m_pos = 0;
     m_prevWord.clear();
     m_finished = false;
-    return advance();
+    QPointer<TMRTSpellCheckDialog> self(this);
+    m_edit->textSegments([self, then](const TBridgeReply& r) {
+        if (!self)
+            return;
+        if (!r.ok) {
+            ufunc_MRTMessages::MessageError(self->parentWidget(), r.error);
+            self->m_finished = true;
+            return;
+        }
+        self->m_segments = r.value.toStringList();
+        self->advance(then);
+    });
 }
 
-bool TMRTSpellCheckDialog::run()
+void TMRTSpellCheckDialog::run()
 {
-    if (!start()) {
-        finish();
-        return true;
-    }
-    return exec() == QDialog::Accepted;
+    start([this](bool found) {
+        if (!found) {
+            finish();
+            return;
+        }
+        open();
+    });
 }
 
-bool TMRTSpellCheckDialog::advance()
+void TMRTSpellCheckDialog::step(bool found)
+{
+    Q_EMIT stepped(found);
+    if (!found)
+        finish();
+}
+
+void TMRTSpellCheckDialog::advance(std::function<void(bool)> then)
 {
     while (m_segment < m_segments.size()) {
         const auto issue = m_checker->findNext(m_segments[m_segment], m_pos, &m_prevWord);
@@ -93,28 +113,56 @@ bool TMRTSpellCheckDialog::advance()
         m_issue = *issue;
         if (m_issue.kind == TMRTSpellIssue::Kind::Misspelt) {
             if (const auto repl = m_checker->changeAllFor(m_issue.word)) {
-                replaceCurrent(*repl);
-                continue;
+                QPointer<TMRTSpellCheckDialog> self(this);
+                replaceCurrent(*repl, [self, then] {
+                    if (self)
+                        self->advance(then);
+                });
+                return;
             }
         }
         showIssue();
-        return true;
+        then(true);
+        return;
     }
     m_finished = true;
-    return false;
+    then(false);
+}
+
+QString TMRTSpellCheckDialog::contextSnippet(const QString& text, int start, int length,
+                                             QString* before, QString* after)
+{
+    constexpr int reach = 60;
+    int from = qMax(0, start - reach);
+    // Start at a word boundary: after the first blank from there, unless that is the word itself.
+    if (from > 0) {
+        int k = from;
+        while (k < start && !text[k - 1].isSpace())
+            ++k;
+        from = k;
+    }
+    int to = qMin(int(text.size()), start + length + reach);
+    if (to < text.size()) {
+        int k = to;
+        while (k > start + length && !text[k].isSpace())
+            --k;
+        to = k;
+    }
+    if (before)
+        *before = text.mid(from, start - from);
+    if (after)
+        *after = text.mid(start + length, to - start - length);
+    return text.mid(from, to - from);
 }
 
 void TMRTSpellCheckDialog::showIssue()
 {
     m_edit->selectInSegment(m_segment, m_issue.start, m_issue.length);
-    const QString& text = m_segments[m_segment];
-    const int from = qMax(0, m_issue.start - 60);
-    const int to = qMin(int(text.size()), m_issue.start + m_issue.length + 60);
-    m_context->setHtml(text.mid(from, m_issue.start - from).toHtmlEscaped() +
-                       QStringLiteral("<b><font color=\"red\">") + m_issue.word.toHtmlEscaped() +
-                       QStringLiteral("</font></b>") +
-                       text.mid(m_issue.start + m_issue.length, to - m_issue.start - m_issue.length)
-                           .toHtmlEscaped());
+    QString before, after;
+    contextSnippet(m_segments[m_segment], m_issue.start, m_issue.length, &before, &after);
+    m_context->setHtml(before.toHtmlEscaped() + QStringLiteral("<b><font color=\"red\">") +
+                       m_issue.word.toHtmlEscaped() + QStringLiteral("</font></b>") +
+                       after.toHtmlEscaped());
     m_suggestions->clear();
     switch (m_issue.kind) {
     case TMRTSpellIssue::Kind::Repeated:
@@ -144,11 +192,11 @@ void TMRTSpellCheckDialog::showIssue()
     }
 }
 
-void TMRTSpellCheckDialog::replaceCurrent(const QString& replacement)
+void TMRTSpellCheckDialog::replaceCurrent(const QString& replacement, std::function<void()> then)
 {
     int start = m_issue.start;
     int length = m_issue.length;
-    QString& text = m_segments[m_segment];
+    const QString& text = m_segments[m_segment];
     if (m_issue.kind == TMRTSpellIssue::Kind::Repeated && replacement.isEmpty()) {
         // Deleting a repeated word takes the blank before it too.
         while (start > 0 && text[start - 1].isSpace()) {
@@ -156,14 +204,25 @@ void TMRTSpellCheckDialog::replaceCurrent(const QString& replacement)
             ++length;
         }
     }
-    const QString after = m_edit->replaceInSegment(m_segment, start, length, replacement);
-    if (after.isNull())
-        text.replace(start, length, replacement);
-    else
-        text = after;
-    m_pos = start + int(replacement.size());
-    if (m_issue.kind == TMRTSpellIssue::Kind::Repeated && replacement.isEmpty())
-        m_prevWord.clear();
+    const bool deletesRepeat =
+        m_issue.kind == TMRTSpellIssue::Kind::Repeated && replacement.isEmpty();
+    QPointer<TMRTSpellCheckDialog> self(this);
+    const int segment = m_segment;
+    m_edit->replaceInSegment(
+        m_segment, start, length, replacement,
+        [self, segment, start, length, replacement, deletesRepeat, then](const TBridgeReply& r) {
+            if (!self)
+                return;
+            QString& t = self->m_segments[segment];
+            if (!r.ok || r.value.isNull())
+                t.replace(start, length, replacement);
+            else
+                t = r.value.toString();
+            self->m_pos = start + int(replacement.size());
+            if (deletesRepeat)
+                self->m_prevWord.clear();
+            then();
+        });
 }
 
 void TMRTSpellCheckDialog::finish()
@@ -173,13 +232,14 @@ void TMRTSpellCheckDialog::finish()
                                    QStringLiteral("The spelling check is complete."));
     if (isVisible())
         accept();
+    else if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
 }
 
 void TMRTSpellCheckDialog::ignore()
 {
     m_pos = m_issue.start + m_issue.length;
-    if (!advance())
-        finish();
+    advance([this](bool found) { step(found); });
 }
 
 void TMRTSpellCheckDialog::ignoreAll()
@@ -193,9 +253,14 @@ void TMRTSpellCheckDialog::change()
     const QString replacement = m_changeTo->text();
     if (m_issue.kind == TMRTSpellIssue::Kind::Misspelt && !replacement.isEmpty())
         m_checker->learnReplacement(m_issue.word, replacement);
-    replaceCurrent(replacement);
-    if (!advance())
-        finish();
+    QPointer<TMRTSpellCheckDialog> self(this);
+    replaceCurrent(replacement, [self] {
+        if (self)
+            self->advance([self](bool found) {
+                if (self)
+                    self->step(found);
+            });
+    });
 }
 
 void TMRTSpellCheckDialog::changeAll()

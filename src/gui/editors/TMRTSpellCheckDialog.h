@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,11 +23,17 @@ class TMRTSpellCheckDialog : public QDialog
 public:
     TMRTSpellCheckDialog(TMRTHTMLEdit* edit, TMRTSpellChecker* checker, QWidget* parent = nullptr);
 
-    // Checks the document; shows the dialog while there is something to ask. Returns false when
-    // the user cancelled.
-    bool run();
-    // Starts the walk without showing the dialog (run() calls it); false when nothing was found.
-    bool start();
+    // Checks the document; shows the dialog while there is something to ask, and says so when
+    // the check is complete.
+    void run();
+    // Starts the walk without showing the dialog (run() calls it); then gets whether a problem
+    // was found (and is shown in the dialog's fields).
+    void start(std::function<void(bool found)> then);
+
+    // The text shown around a problem: from a word boundary about 60 characters before it to
+    // one about 60 characters after it.
+    static QString contextSnippet(const QString& text, int start, int length, QString* before,
+                                  QString* after);
 
     QString currentWord() const { return m_issue.word; }
     TMRTSpellIssue::Kind currentKind() const { return m_issue.kind; }
@@ -37,11 +45,16 @@ public:
     void changeAll();
     void addWord();
 
+Q_SIGNALS:
+    // The walk moved to the next problem, or (found false) came to the end.
+    void stepped(bool found);
+
 private:
-    // Moves to the next problem; false at the end of the document.
-    bool advance();
+    // Moves to the next problem; then gets false at the end of the document.
+    void advance(std::function<void(bool)> then);
     void showIssue();
-    void replaceCurrent(const QString& replacement);
+    void replaceCurrent(const QString& replacement, std::function<void()> then);
+    void step(bool found);
     void finish();
 
     TMRTHTMLEdit* m_edit;

@@ -252,8 +252,7 @@ void Tdlg_HTMLTable::FillCellGroup(const TTableCellAttrs& c)
 void Tdlg_HTMLTable::ApplyTableDialog(TMRTHTMLEdit* edit, TApplyMode mode)
 {
     edit->tableAttrs() = TableValues();
-    edit->updateStateNow();
-    if (mode == TApplyMode::Modify || edit->queryEnabled(TEditCommand::SplitCell))
+    if (mode == TApplyMode::Modify || edit->inTableCell())
         edit->tableCellAttrs() = CellValues();
     // In modify mode the editor applies both sets to the table and cell at the caret in one step
     // together with rows, columns and caption (setTableProperties).

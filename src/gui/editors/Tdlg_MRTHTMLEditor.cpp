@@ -1,13 +1,19 @@
 #include "Tdlg_MRTHTMLEditor.h"
 
+#include "EMarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTCategoryComboBox.h"
+#include "TMRTEditImageDialog.h"
 #include "TMRTHTMLEdit.h"
+#include "TMRTHTMLSourceHighlighter.h"
 #include "TMRTSpellChecker.h"
 #include "TMRTThesaurus.h"
 #include "Tfrm_MRTPublishPanel.h"
+#include "ufunc_HTMLSource.h"
 #include "ufunc_MRTGui.h"
+#include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
+#include "ufunc_PasteCleanup.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -15,6 +21,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -25,13 +32,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -126,12 +137,14 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& app
     l2->setContentsMargins(0, 0, 0, 0);
     m_source = new QPlainTextEdit(m_pageSource);
     m_source->setObjectName(QStringLiteral("cxMemo_HTMLSource"));
-    m_source->setReadOnly(true);
-    m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_source->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_source->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_source->setTabChangesFocus(false);
-    m_source->setFont(QFont(QStringLiteral("Courier New"), 10));
-    m_source->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(10);
+    m_source->setFont(mono);
     m_source->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_highlighter = new TMRTHTMLSourceHighlighter(m_source->document());
     l2->addWidget(m_source);
     m_pagePublish = new QWidget;
     m_pagePublish->setObjectName(QStringLiteral("cxts_PublishProperties"));
@@ -150,6 +163,14 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& app
     m_pages->addTab(m_pagePublish, QStringLiteral("Publish Properties"));
     layout->addWidget(m_pages, 1);
 
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("dxStatusBar"));
+    status->setSizeGripEnabled(true);
+    m_counts = new QLabel(status);
+    m_counts->setObjectName(QStringLiteral("lbl_WordCount"));
+    status->addPermanentWidget(m_counts);
+    layout->addWidget(status);
+
     // The source page shows the document as it is at the moment the page opens.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         onPageChanging(index);
@@ -157,21 +178,45 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& app
     });
     connect(m_edit, &TMRTHTMLEdit::displayChanged, this,
             &Tdlg_MRTHTMLEditor::ProfEditorDisplayChanged);
+    connect(m_edit, &TMRTHTMLEdit::displayChanged, this, &Tdlg_MRTHTMLEditor::updateCounts);
+    connect(m_edit, &TMRTHTMLEdit::pictureFilesOffered, this,
+            &Tdlg_MRTHTMLEditor::InsertPictureFiles);
+    // A document opened while the window is active gets the caret as soon as it is there.
+    connect(m_edit, &TMRTHTMLEdit::documentReady, this, [this] {
+        if (isVisible() && m_pages->currentWidget() == m_pageWysiwyg &&
+            (isActiveWindow() || m_focusOnActivate))
+            m_edit->focusDocument();
+    });
     connect(categories, &TMRTCategoryComboBox::initPopup, this,
             &Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup);
 
     Updating = false;
     ufunc_MRTGui::FillActionHints(this);
+    // Live spelling asks the same checker as the Spell Check command (loaded on first use).
+    TSpellingHooks hooks;
+    hooks.isCorrect = [this](const QString& w) { return spellChecker().isCorrect(w); };
+    hooks.suggest = [this](const QString& w) { return spellChecker().suggestions(w); };
+    hooks.ignoreAll = [this](const QString& w) { spellChecker().ignoreAll(w); };
+    hooks.addWord = [this](const QString& w) {
+        try {
+            spellChecker().addToUserDictionary(w);
+        } catch (const EMarletError& e) {
+            ufunc_MRTMessages::MessageError(this, e.message());
+        }
+    };
+    m_edit->setSpellingHooks(std::move(hooks));
+    // Shortcuts work wherever the focus is in the window, also with the menus closed.
+    for (QAction* act : std::as_const(m_actions))
+        QWidget::addAction(act);
     ClearDocument();
     ProfEditorDisplayChanged();
+    updateCounts();
 }
 
 Tdlg_MRTHTMLEditor::~Tdlg_MRTHTMLEditor()
 {
-    if (m_edit && m_edit->isBusy()) {
+    if (m_edit && m_edit->isBusy())
         m_edit->stopLoading();
-        ufunc_MRTGui::DelayWithMessages(100);
-    }
 }
 
 QAction* Tdlg_MRTHTMLEditor::action(const QString& name) const
@@ -205,10 +250,8 @@ void Tdlg_MRTHTMLEditor::createActions()
     };
     connect(addAction(QStringLiteral("act_FileSaveAndClose"), QStringLiteral("Save and Close"),
                       QStringLiteral("Save")),
-            &QAction::triggered, this, [this] {
-                m_saved = true;
-                accept();
-            });
+            &QAction::triggered, this, &Tdlg_MRTHTMLEditor::SaveAndClose);
+    m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setShortcut(QKeySequence::Save);
     connect(addAction(QStringLiteral("act_FileSaveToFile"), QStringLiteral("Save To File...")),
             &QAction::triggered, this, [this] {
                 const QString file = chooseSaveHtml();
@@ -227,16 +270,14 @@ void Tdlg_MRTHTMLEditor::createActions()
                 if (!file.isEmpty())
                     SaveRTF(file);
             });
-    connect(addAction(QStringLiteral("act_FilePrint"), QStringLiteral("Print")),
-            &QAction::triggered, m_edit, &TMRTHTMLEdit::printDocument);
+    QAction* print = addAction(QStringLiteral("act_FilePrint"), QStringLiteral("Print"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, m_edit, &TMRTHTMLEdit::printDocument);
     connect(addAction(QStringLiteral("act_FilePreview"), QStringLiteral("Preview...")),
             &QAction::triggered, m_edit, &TMRTHTMLEdit::printPreview);
     connect(addAction(QStringLiteral("act_FileClose"), QStringLiteral("Close"),
                       QStringLiteral("Close")),
-            &QAction::triggered, this, [this] {
-                m_saved = false;
-                reject();
-            });
+            &QAction::triggered, this, [this] { close(); });
 
     cmd(QStringLiteral("act_Cut"), QStringLiteral("Cut"), TEditCommand::Cut)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
@@ -244,18 +285,26 @@ void Tdlg_MRTHTMLEditor::createActions()
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
     cmd(QStringLiteral("act_Paste"), QStringLiteral("Paste"), TEditCommand::Paste)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    cmd(QStringLiteral("act_PastePlain"), QStringLiteral("Paste as Plain Text"),
+        TEditCommand::PastePlain)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+V")));
     cmd(QStringLiteral("act_EditUndo"), QStringLiteral("Undo"), TEditCommand::Undo)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     cmd(QStringLiteral("act_EditRedo"), QStringLiteral("Redo"), TEditCommand::Redo)
-        ->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+Z")));
-    cmd(QStringLiteral("act_Find"), QStringLiteral("Find..."), TEditCommand::FindText);
-    cmd(QStringLiteral("act_Bold"), QStringLiteral("Bold"), TEditCommand::Bold, true);
-    cmd(QStringLiteral("act_Italic"), QStringLiteral("Italic"), TEditCommand::Italic, true);
-    cmd(QStringLiteral("act_Underline"), QStringLiteral("Underline"), TEditCommand::Underline,
-        true);
+        ->setShortcuts(
+            {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Shift+Ctrl+Z"))});
+    cmd(QStringLiteral("act_Find"), QStringLiteral("Find..."), TEditCommand::FindText)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    cmd(QStringLiteral("act_Bold"), QStringLiteral("Bold"), TEditCommand::Bold, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+    cmd(QStringLiteral("act_Italic"), QStringLiteral("Italic"), TEditCommand::Italic, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    cmd(QStringLiteral("act_Underline"), QStringLiteral("Underline"), TEditCommand::Underline, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
     cmd(QStringLiteral("act_FontSelect"), QStringLiteral("Select Font..."), TEditCommand::Font);
     cmd(QStringLiteral("act_HTMLAddHyperlink"), QStringLiteral("Add Hyperlink..."),
-        TEditCommand::Hyperlink);
+        TEditCommand::Hyperlink)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
     cmd(QStringLiteral("act_HTMLAddImage"), QStringLiteral("Add Image..."), TEditCommand::Image);
     cmd(QStringLiteral("act_HTMLAddHR"), QStringLiteral("Add HR"), TEditCommand::HorizontalLine);
     cmd(QStringLiteral("act_Paragraph_Indent_Increase"), QStringLiteral("Increase Indent"),
@@ -270,6 +319,10 @@ void Tdlg_MRTHTMLEditor::createActions()
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, a] { ChangeBullets(a); });
     }
+    m_actions.value(QStringLiteral("act_Paragraph_Bullets_Bullets"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+8")));
+    m_actions.value(QStringLiteral("act_Paragraph_Bullets_Numbers"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+7")));
     for (const auto& [name, caption] : {std::pair{"act_Paragraph_Align_None", "None"},
                                         std::pair{"act_Paragraph_Align_Left", "Left"},
                                         std::pair{"act_Paragraph_Align_Center", "Center"},
@@ -309,6 +362,11 @@ void Tdlg_MRTHTMLEditor::createActions()
             &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_ThesaurusExecute);
     connect(addAction(QStringLiteral("act_SpellSetup"), QStringLiteral("Spell Setup...")),
             &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_SpellSetupExecute);
+    QAction* asYouType = addAction(QStringLiteral("act_SpellAsYouType"),
+                                   QStringLiteral("Check Spelling as You Type"));
+    asYouType->setCheckable(true);
+    asYouType->setChecked(true);
+    connect(asYouType, &QAction::toggled, m_edit, &TMRTHTMLEdit::setLiveSpelling);
     connect(addAction(QStringLiteral("act_BlogPost"), QStringLiteral("Publish"),
                       QStringLiteral("Blog")),
             &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_BlogPostExecute);
@@ -395,7 +453,7 @@ void Tdlg_MRTHTMLEditor::createMenus()
     table->addSeparator();
     table->addActions({a("act_Table_Properties"), a("act_Table_ShowGridlines")});
     edit->addSeparator();
-    edit->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste")});
+    edit->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste"), a("act_PastePlain")});
     edit->addSeparator();
     edit->addActions({a("act_EditUndo"), a("act_EditRedo")});
     edit->addSeparator();
@@ -403,6 +461,8 @@ void Tdlg_MRTHTMLEditor::createMenus()
 
     QMenu* spelling = bar->addMenu(QStringLiteral("Spelling"));
     spelling->addActions({a("act_SpellCheck"), a("act_Thesaurus"), a("act_SpellSetup")});
+    spelling->addSeparator();
+    spelling->addAction(a("act_SpellAsYouType"));
 
     QMenu* publish = bar->addMenu(QStringLiteral("Publish"));
     publish->addActions({a("act_BlogPost"), a("act_UploadFile")});
@@ -602,15 +662,30 @@ void Tdlg_MRTHTMLEditor::showEvent(QShowEvent* event)
     m_printerInstalled = TMRTHTMLEdit::printerInstalled();
     RefreshPublishers();
     m_pages->setCurrentWidget(m_pageWysiwyg);
-    m_edit->setFocus();
+    // A window manager activates the window some time after it is shown; the caret goes into the
+    // document then (changeEvent) and as soon as the document is there.
+    m_focusOnActivate = true;
+    raise();
+    activateWindow();
+    m_edit->focusDocument();
+}
+
+void Tdlg_MRTHTMLEditor::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_focusOnActivate) {
+        m_focusOnActivate = false;
+        if (m_pages->currentWidget() == m_pageWysiwyg)
+            m_edit->focusDocument();
+    }
 }
 
 void Tdlg_MRTHTMLEditor::keyPressEvent(QKeyEvent* event)
 {
-    // The window is left by its save command, Close or the close box only: Escape would throw
-    // the edits away without a word.
+    // Escape leaves like the close box: with the question when there are unsaved changes.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -618,9 +693,98 @@ void Tdlg_MRTHTMLEditor::keyPressEvent(QKeyEvent* event)
 
 void Tdlg_MRTHTMLEditor::closeEvent(QCloseEvent* event)
 {
-    // The close box cancels, like "Close".
-    m_saved = false;
-    QDialog::closeEvent(event);
+    if (m_closing) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    askToClose();
+}
+
+void Tdlg_MRTHTMLEditor::reject()
+{
+    if (m_closing || !isVisible()) {
+        QDialog::reject();
+        return;
+    }
+    askToClose();
+}
+
+void Tdlg_MRTHTMLEditor::closeNow(bool saved)
+{
+    m_saved = saved;
+    m_closing = true;
+    if (saved)
+        QDialog::accept();
+    else
+        QDialog::reject();
+    m_closing = false;
+}
+
+void Tdlg_MRTHTMLEditor::askToClose()
+{
+    if (m_closeQuestion || m_saving)
+        return;
+    const bool titleChanged = m_title->text() != m_openedTitle;
+    const bool sourceEdited =
+        m_pages->currentWidget() == m_pageSource && m_source->toPlainText() != m_sourceShown;
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->queryModified([self, titleChanged, sourceEdited](const TBridgeReply& r) {
+        if (!self || self->m_closeQuestion)
+            return;
+        // An editor that does not answer may hold changes: ask rather than lose them.
+        const bool changed = titleChanged || sourceEdited || !r.ok || r.value.toBool();
+        if (!changed) {
+            self->closeNow(false);
+            return;
+        }
+        QString name = self->m_title->text().trimmed();
+        if (name.isEmpty())
+            name = QStringLiteral("this document");
+        else
+            name = QStringLiteral("\u201C%1\u201D").arg(name);
+        auto* box =
+            new QMessageBox(QMessageBox::Question, self->windowTitle(),
+                            QStringLiteral("Save changes to %1?").arg(name),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, self);
+        box->setObjectName(QStringLiteral("dlg_SaveChanges"));
+        box->setInformativeText(
+            QStringLiteral("Your changes will be lost if you don't save them."));
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        self->m_closeQuestion = box;
+        connect(box, &QMessageBox::finished, self, [self, box](int) {
+            const QMessageBox::StandardButton answer = box->standardButton(box->clickedButton());
+            self->m_closeQuestion = nullptr;
+            if (answer == QMessageBox::Save)
+                self->SaveAndClose();
+            else if (answer == QMessageBox::Discard)
+                self->closeNow(false);
+        });
+        box->open();
+    });
+}
+
+void Tdlg_MRTHTMLEditor::SaveAndClose()
+{
+    if (m_saving)
+        return;
+    m_saving = true;
+    applySourceIfEdited();
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->readDocumentHTML([self](const TBridgeReply& r) {
+        if (!self)
+            return;
+        self->m_saving = false;
+        if (!r.ok) {
+            // Nothing is stored: an empty or partial read must never replace the item.
+            ufunc_MRTMessages::MessageError(self, r.error);
+            return;
+        }
+        self->m_savedHtml = r.value.toString();
+        self->closeNow(true);
+    });
 }
 
 void Tdlg_MRTHTMLEditor::ClearDocument()
@@ -634,21 +798,26 @@ bool Tdlg_MRTHTMLEditor::runEntry(const QString& captionPrefix, const QString& s
 {
     setWindowTitle(captionPrefix + title);
     m_title->setText(title);
+    m_openedTitle = title;
     m_documentFile.clear();
+    m_savedHtml.clear();
+    m_source->clear();
+    m_sourceShown.clear();
     m_edit->setDocumentHTML(html);
-    m_edit->waitUntilReady();
-    m_edit->clearModified();
     m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setText(saveCaption);
     m_saved = false;
     m_pages->setCurrentWidget(m_pageWysiwyg);
+    m_focusOnActivate = true;
+    m_edit->focusDocument();
     exec();
     const bool saved = m_saved;
     if (saved) {
         title = m_title->text();
-        html = m_edit->documentHTML();
+        html = m_savedHtml;
     }
     ClearDocument();
     m_source->clear();
+    m_sourceShown.clear();
     return saved;
 }
 
@@ -686,8 +855,71 @@ bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID
 
 void Tdlg_MRTHTMLEditor::onPageChanging(int index)
 {
-    if (m_pages->widget(index) == m_pageSource)
-        m_source->setPlainText(m_edit->documentHTML());
+    if (m_pages->widget(index) == m_pageSource) {
+        showSource();
+    } else if (m_pages->widget(index) == m_pageWysiwyg) {
+        applySourceIfEdited();
+        m_edit->focusDocument();
+    }
+}
+
+void Tdlg_MRTHTMLEditor::showSource()
+{
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->readDocumentHTML([self](const TBridgeReply& r) {
+        if (!self)
+            return;
+        if (!r.ok) {
+            ufunc_MRTMessages::MessageError(self, r.error);
+            return;
+        }
+        self->m_sourceShown = ufunc_HTMLSource::PrettyPrint(r.value.toString());
+        self->m_source->setPlainText(self->m_sourceShown);
+        self->m_source->document()->setModified(false);
+    });
+}
+
+void Tdlg_MRTHTMLEditor::applySourceIfEdited()
+{
+    const QString text = m_source->toPlainText();
+    if (m_sourceShown.isEmpty() || text == m_sourceShown)
+        return;
+    // The body goes in as one editing step, so that Undo in the document takes it back; a changed
+    // head (title, style sheets) needs the document loaded anew.
+    if (ufunc_HTMLSource::HeadOf(text) == ufunc_HTMLSource::HeadOf(m_sourceShown)) {
+        m_edit->replaceBody(ufunc_HTMLSource::BodyOf(text));
+    } else {
+        m_edit->setDocumentHTML(ufunc_PasteCleanup::StripActiveContent(text));
+        m_edit->call(QStringLiteral("markModified"));
+    }
+    m_sourceShown = text;
+}
+
+void Tdlg_MRTHTMLEditor::updateCounts()
+{
+    m_counts->setText(QStringLiteral("Words: %1   Characters: %2")
+                          .arg(m_edit->wordCount())
+                          .arg(m_edit->charCount()));
+}
+
+void Tdlg_MRTHTMLEditor::InsertPictureFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    m_edit->saveSelection();
+    auto* dlg = new TMRTEditImageDialog(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setPictureFile(files.first());
+    connect(dlg, &QDialog::accepted, this, [this, dlg, files] {
+        if (!dlg->source().isEmpty())
+            m_edit->insertImage(dlg->source(), dlg->alternateText(), dlg->alignment(),
+                                dlg->border(), dlg->pictureWidth(), dlg->pictureHeight());
+        // Further pictures follow as they are, named after their files.
+        for (qsizetype i = 1; i < files.size(); ++i)
+            m_edit->insertImage(QUrl::fromLocalFile(files[i]).toString(),
+                                QFileInfo(files[i]).completeBaseName(), QString(), -1);
+    });
+    dlg->open();
 }
 
 void Tdlg_MRTHTMLEditor::setFontBoxesEnabled(bool name, bool size, bool color, bool select)
@@ -864,14 +1096,24 @@ void Tdlg_MRTHTMLEditor::ChangeBullets(QAction* chosen)
     } else if (n == QLatin1String("act_Paragraph_Bullets_Numbers")) {
         m_edit->execCommand(TEditCommand::OrderList);
     } else {
-        m_edit->updateStateNow();
-        if (m_edit->queryLatched(TEditCommand::OrderList) &&
-            m_edit->queryEnabled(TEditCommand::OrderList))
-            m_edit->execCommand(TEditCommand::OrderList);
-        m_edit->updateStateNow();
-        if (m_edit->queryLatched(TEditCommand::UnorderList) &&
-            m_edit->queryEnabled(TEditCommand::UnorderList))
-            m_edit->execCommand(TEditCommand::UnorderList);
+        // Each list kind is switched off only when the state after the previous step shows it.
+        QPointer<TMRTHTMLEdit> e = m_edit;
+        m_edit->refreshState([e] {
+            if (!e)
+                return;
+            if (e->queryLatched(TEditCommand::OrderList) &&
+                e->queryEnabled(TEditCommand::OrderList))
+                e->execCommand(TEditCommand::OrderList);
+            e->refreshState([e] {
+                if (!e)
+                    return;
+                if (e->queryLatched(TEditCommand::UnorderList) &&
+                    e->queryEnabled(TEditCommand::UnorderList))
+                    e->execCommand(TEditCommand::UnorderList);
+                e->refreshState();
+            });
+        });
+        return;
     }
     m_edit->refreshState();
 }

@@ -9,7 +9,9 @@
 class QAction;
 class QComboBox;
 class QFontComboBox;
+class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QMenu;
 class QPlainTextEdit;
 class QTabWidget;
@@ -20,6 +22,7 @@ class Tfrm_MRTPublishPanel;
 struct TMRTPostDraft;
 class TMRTCheckComboBox;
 class TMRTHTMLEdit;
+class TMRTHTMLSourceHighlighter;
 class TMRTSpellChecker;
 class TMRTThesaurus;
 
@@ -36,6 +39,7 @@ public:
     ~Tdlg_MRTHTMLEditor() override;
 
     // Both are modal; true when the user left with the save command (title and html replaced).
+    // Closing with unsaved changes asks whether to save them.
     bool EditItemContent(QString& title, QString& html);
     bool EditPublishContent(QString& title, QString& html);
     // A post opened from the blog: Publish becomes Update (metaWeblog.editPost) for it.
@@ -77,10 +81,23 @@ public:
 
     TMRTSpellChecker& spellChecker();
 
+    // Reads the document (applying an edited source first) and leaves with it saved. A read
+    // that fails is shown and nothing is stored; the window stays open.
+    void SaveAndClose();
+    // Inserts picture files at the caret, asking for the first one's alternate text, size and
+    // alignment.
+    void InsertPictureFiles(const QStringList& files);
+    // The "Save changes to ...?" question while it is open (null otherwise).
+    QMessageBox* closeQuestion() const { return m_closeQuestion; }
+
+public Q_SLOTS:
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     static TTitlePrompt& titlePromptFn();
@@ -96,6 +113,14 @@ private:
     QString chooseSaveHtml();
     QString chooseSaveRtf();
     void setFontBoxesEnabled(bool name, bool size, bool color, bool select);
+    void publishBody(const QString& body, bool publish);
+    // Leaving without saving: asks first when there is something to lose.
+    void askToClose();
+    void closeNow(bool saved);
+    // Applies the source view's text to the document when it was edited; then runs next.
+    void applySourceIfEdited();
+    void showSource();
+    void updateCounts();
 
     TMRTBlogManager* m_blog;
     QString m_appFolder;
@@ -121,6 +146,16 @@ private:
     QHash<QString, QAction*> m_actions;
     QList<QToolBar*> m_toolbars;
     QString m_documentFile;
+    QString m_savedHtml;
+    QString m_openedTitle;
+    // The source view's text as it was shown, to tell whether the user changed it.
+    QString m_sourceShown;
+    bool m_closing = false;
+    bool m_saving = false;
+    bool m_focusOnActivate = false;
+    QLabel* m_counts = nullptr;
+    QMessageBox* m_closeQuestion = nullptr;
+    TMRTHTMLSourceHighlighter* m_highlighter = nullptr;
     QString m_lastDir;
     bool Updating = false;
     bool m_saved = false;

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -66,79 +67,104 @@ void Tdlg_MRTHTMLEditor::LoadDocument(const QString& fileName)
         MessageError(this, QStringLiteral("Only supporting HTML documents currently."));
         return;
     }
-    try {
-        m_edit->loadFromFile(fileName, m_loadTimeoutMs);
-    } catch (const EEditLoadTimeout& e) {
-        // The control's own time-out: its message, and the document as far as it got (it goes on
-        // loading); the file still becomes the document's file.
-        MessageError(this, e.message());
-    } catch (const EMarletError& e) {
-        ClearDocument();
-        MessageError(this, e.message());
-        return;
-    }
-    m_documentFile = fi.absoluteFilePath();
-    m_lastDir = m_documentFile;
+    const QString file = fi.absoluteFilePath();
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->loadFromFile(fileName, m_loadTimeoutMs, [self, file](const TBridgeReply& r) {
+        if (!self)
+            return;
+        if (!r.ok && !r.value.toBool()) {
+            self->ClearDocument();
+            MessageError(self, r.error);
+            return;
+        }
+        // On the control's own time-out: its message, and the document as far as it got (it
+        // goes on loading); the file still becomes the document's file.
+        if (!r.ok)
+            MessageError(self, r.error);
+        self->m_documentFile = file;
+        self->m_lastDir = file;
+        self->m_edit->focusDocument();
+    });
 }
 
 void Tdlg_MRTHTMLEditor::SaveDocument(const QString& fileName)
 {
-    try {
-        m_edit->saveToFile(fileName);
-    } catch (const EMarletError& e) {
-        MessageError(this, e.message());
-        return;
-    }
-    m_documentFile = QFileInfo(fileName).absoluteFilePath();
-    m_lastDir = m_documentFile;
+    const QString file = QFileInfo(fileName).absoluteFilePath();
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->saveToFile(fileName, [self, file](const TBridgeReply& r) {
+        if (!self)
+            return;
+        if (!r.ok) {
+            MessageError(self, r.error);
+            return;
+        }
+        self->m_documentFile = file;
+        self->m_lastDir = file;
+    });
 }
 
 void Tdlg_MRTHTMLEditor::SaveRTF(const QString& fileName)
 {
-    const QString rtf = uFunc_RTFtoHTML::ConvertToRTF(m_edit->documentHTML());
-    QSaveFile f(fileName);
-    // RTF is 7-bit text: every other character is written as an escape by the converter.
-    if (!f.open(QIODevice::WriteOnly) || f.write(rtf.toLatin1()) < 0 || !f.commit())
-        MessageError(this, QStringLiteral("Cannot write %1: %2")
-                               .arg(QDir::toNativeSeparators(fileName), f.errorString()));
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->readDocumentHTML([self, fileName](const TBridgeReply& r) {
+        if (!self)
+            return;
+        if (!r.ok) {
+            MessageError(self, r.error);
+            return;
+        }
+        const QString rtf = uFunc_RTFtoHTML::ConvertToRTF(r.value.toString());
+        QSaveFile f(fileName);
+        // RTF is 7-bit text: every other character is written as an escape by the converter.
+        if (!f.open(QIODevice::WriteOnly) || f.write(rtf.toLatin1()) < 0 || !f.commit())
+            MessageError(self, QStringLiteral("Cannot write %1: %2")
+                                   .arg(QDir::toNativeSeparators(fileName), f.errorString()));
+    });
 }
 
 // ---- tables ------------------------------------------------------------------------------------
 
 void Tdlg_MRTHTMLEditor::act_Table_Insert_TableExecute()
 {
-    Tdlg_HTMLTable dlg(this);
-    dlg.act_OK()->setText(QStringLiteral("Insert Table"));
-    dlg.EnableCellGroup(true);
+    auto* dlg = new Tdlg_HTMLTable(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->act_OK()->setText(QStringLiteral("Insert Table"));
+    dlg->EnableCellGroup(true);
     m_edit->saveSelection();
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    m_edit->restoreSelection();
-    dlg.ApplyTableDialog(m_edit, Tdlg_HTMLTable::TApplyMode::Insert);
-    m_edit->insertTable(dlg.Rows(), dlg.Columns(), dlg.Caption());
+    connect(dlg, &QDialog::accepted, this, [this, dlg] {
+        m_edit->restoreSelection();
+        dlg->ApplyTableDialog(m_edit, Tdlg_HTMLTable::TApplyMode::Insert);
+        m_edit->insertTable(dlg->Rows(), dlg->Columns(), dlg->Caption());
+        // Typing goes on in the new table's first cell.
+        m_edit->focusDocument();
+    });
+    dlg->open();
 }
 
 void Tdlg_MRTHTMLEditor::act_Table_PropertiesExecute()
 {
-    Tdlg_HTMLTable dlg(this);
-    int rows = 0;
-    int cols = 0;
-    QString caption;
     m_edit->saveSelection();
-    if (!m_edit->getTableInfo(&rows, &cols, &caption))
-        return;
-    dlg.FillTableGroup(rows, cols, caption, m_edit->tableAttrs());
-    if (m_edit->getCellInfo()) {
-        dlg.EnableCellGroup(true);
-        dlg.FillCellGroup(m_edit->tableCellAttrs());
-    } else {
-        dlg.EnableCellGroup(false);
-    }
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    m_edit->restoreSelection();
-    dlg.ApplyTableDialog(m_edit, Tdlg_HTMLTable::TApplyMode::Modify);
-    m_edit->setTableProperties(dlg.Rows(), dlg.Columns(), dlg.Caption());
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->getTableInfo([self](const TBridgeReply& r) {
+        if (!self || !r.ok)
+            return;
+        const QVariantMap info = r.value.toMap();
+        auto* dlg = new Tdlg_HTMLTable(self);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->FillTableGroup(
+            info.value(QStringLiteral("rows")).toInt(), info.value(QStringLiteral("cols")).toInt(),
+            info.value(QStringLiteral("caption")).toString(), self->m_edit->tableAttrs());
+        const bool inCell = info.value(QStringLiteral("inCell")).toBool();
+        dlg->EnableCellGroup(inCell);
+        if (inCell)
+            dlg->FillCellGroup(self->m_edit->tableCellAttrs());
+        connect(dlg, &QDialog::accepted, self, [self, dlg] {
+            self->m_edit->restoreSelection();
+            dlg->ApplyTableDialog(self->m_edit, Tdlg_HTMLTable::TApplyMode::Modify);
+            self->m_edit->setTableProperties(dlg->Rows(), dlg->Columns(), dlg->Caption());
+        });
+        dlg->open();
+    });
 }
 
 // ---- spelling ----------------------------------------------------------------------------------
@@ -150,8 +176,9 @@ void Tdlg_MRTHTMLEditor::act_SpellCheckExecute()
         MessageError(this, checker.errorString());
         return;
     }
-    TMRTSpellCheckDialog dlg(m_edit, &checker, this);
-    dlg.run();
+    auto* dlg = new TMRTSpellCheckDialog(m_edit, &checker, this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->run();
 }
 
 void Tdlg_MRTHTMLEditor::act_ThesaurusExecute()
@@ -165,26 +192,38 @@ void Tdlg_MRTHTMLEditor::act_ThesaurusExecute()
         return;
     }
     m_edit->saveSelection();
-    TMRTThesaurusDialog dlg(m_thesaurus.get(), m_edit->selectedText().trimmed(), this);
-    if (dlg.exec() == QDialog::Accepted && !dlg.replacement().isEmpty()) {
-        m_edit->restoreSelection();
-        m_edit->replaceSelection(dlg.replacement());
-    }
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->selectedText([self](const TBridgeReply& r) {
+        if (!self)
+            return;
+        auto* dlg =
+            new TMRTThesaurusDialog(self->m_thesaurus.get(), r.value.toString().trimmed(), self);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dlg, &QDialog::accepted, self, [self, dlg] {
+            if (dlg->replacement().isEmpty())
+                return;
+            self->m_edit->restoreSelection();
+            self->m_edit->replaceSelection(dlg->replacement());
+        });
+        dlg->open();
+    });
 }
 
 void Tdlg_MRTHTMLEditor::act_SpellSetupExecute()
 {
     TMRTSpellChecker& checker = spellChecker();
-    TMRTSpellSetupDialog dlg(checker.options(),
-                             TMRTSpellChecker::availableDictionaries(m_appFolder), this);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    try {
-        checker.setOptions(dlg.options());
-    } catch (const EMarletError& e) {
-        MessageError(this, e.message());
-    }
-    m_thesaurus.reset();
+    auto* dlg = new TMRTSpellSetupDialog(
+        checker.options(), TMRTSpellChecker::availableDictionaries(m_appFolder), this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &QDialog::accepted, this, [this, dlg] {
+        try {
+            spellChecker().setOptions(dlg->options());
+        } catch (const EMarletError& e) {
+            MessageError(this, e.message());
+        }
+        m_thesaurus.reset();
+    });
+    dlg->open();
 }
 
 // ---- publishing --------------------------------------------------------------------------------
@@ -206,15 +245,8 @@ void Tdlg_MRTHTMLEditor::dxBarCombo_ServerChange()
         ok = m_blog->SelectPublisher(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
         api = TMRTBlogManager::PublishApi(m_blog->SupportedAPI);
     }
-    if (ok) {
-        m_title->setEnabled(api == TMRTBlogManager::apiBlogger ||
-                            api == TMRTBlogManager::apiMetaWeblog ||
-                            api == TMRTBlogManager::apiMovableType);
-        m_categories->setEnabled(api == TMRTBlogManager::apiMetaWeblog);
-    } else {
-        m_title->setEnabled(false);
-        m_categories->setEnabled(false);
-    }
+    // The title is the item's title as well as the post's: editable with or without a blog.
+    m_categories->setEnabled(ok && api == TMRTBlogManager::apiMetaWeblog);
 }
 
 void Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup()
@@ -251,7 +283,20 @@ void Tdlg_MRTHTMLEditor::act_BlogSaveDraftExecute()
 
 void Tdlg_MRTHTMLEditor::sendPost(bool publish)
 {
-    const QString body = ufunc_HTML::ExtractBody(m_edit->documentHTML());
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->readDocumentHTML([self, publish](const TBridgeReply& r) {
+        if (!self)
+            return;
+        if (!r.ok) {
+            MessageError(self, r.error);
+            return;
+        }
+        self->publishBody(ufunc_HTML::ExtractBody(r.value.toString()), publish);
+    });
+}
+
+void Tdlg_MRTHTMLEditor::publishBody(const QString& body, bool publish)
+{
     if (ufunc_HTML::HTMLToText(body).trimmed().isEmpty()) {
         MessageInfo(this, QStringLiteral("Content is Empty.  Nothing to Publish."));
         return;

@@ -13,6 +13,9 @@ private Q_SLOTS:
     void findNext_data();
     void findNext();
     void userDictionaryAndLearnedReplacementsPersist();
+    void suggestionsBestFirst_data();
+    void suggestionsBestFirst();
+    void rankKeepsDictionaryOrderOnTies();
     void optionsRoundTripKeepsOtherUsers();
     void unknownMainDictionaryIsReported();
     void thesaurusGivesMeaningsAndSynonyms();
@@ -74,6 +77,47 @@ void tst_spelling::findNext()
         pos = issue->start + issue->length;
     }
     QCOMPARE(found, issues);
+}
+
+void tst_spelling::suggestionsBestFirst_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("best");
+    QTest::newRow("missing letter") << QStringLiteral("smal") << QStringLiteral("small");
+    QTest::newRow("swapped letters") << QStringLiteral("recieve") << QStringLiteral("receive");
+    QTest::newRow("swap at the start") << QStringLiteral("teh") << QStringLiteral("the");
+    QTest::newRow("doubled letter") << QStringLiteral("untill") << QStringLiteral("until");
+    QTest::newRow("capital kept") << QStringLiteral("Londn") << QStringLiteral("London");
+}
+
+void tst_spelling::suggestionsBestFirst()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, best);
+    QTemporaryDir dir;
+    TMRTSpellChecker checker(dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
+    QVERIFY2(checker.isReady(), qPrintable(checker.errorString()));
+    const QStringList s = checker.suggestions(word);
+    QVERIFY2(!s.isEmpty(), qPrintable(word));
+    QCOMPARE(s.first(), best);
+    // Never worse than a later one.
+    for (qsizetype i = 1; i < s.size(); ++i)
+        QVERIFY2(TMRTSpellChecker::editDistance(word, s[i - 1]) <=
+                     TMRTSpellChecker::editDistance(word, s[i]),
+                 qPrintable(s.join(QLatin1Char(','))));
+}
+
+void tst_spelling::rankKeepsDictionaryOrderOnTies()
+{
+    QCOMPARE(TMRTSpellChecker::editDistance(QStringLiteral("smal"), QStringLiteral("small")), 1);
+    QCOMPARE(TMRTSpellChecker::editDistance(QStringLiteral("form"), QStringLiteral("from")), 1);
+    QCOMPARE(TMRTSpellChecker::editDistance(QStringLiteral("Abc"), QStringLiteral("abc")), 0);
+    QCOMPARE(TMRTSpellChecker::rankSuggestions(QStringLiteral("smal"),
+                                               {QStringLiteral("mall"), QStringLiteral("smalt"),
+                                                QStringLiteral("seal"), QStringLiteral("small"),
+                                                QStringLiteral("sepal")}),
+             (QStringList{QStringLiteral("smalt"), QStringLiteral("seal"), QStringLiteral("small"),
+                          QStringLiteral("mall"), QStringLiteral("sepal")}));
 }
 
 void tst_spelling::userDictionaryAndLearnedReplacementsPersist()

@@ -2,6 +2,7 @@
 #include "TMRTBlogUserInterface.h"
 #include "TMRTCheckComboBox.h"
 #include "TMRTColorComboBox.h"
+#include "TMRTEditImageDialog.h"
 #include "TMRTHTMLEdit.h"
 #include "TMRTSpellCheckDialog.h"
 #include "TMRTSpellChecker.h"
@@ -36,18 +37,71 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <functional>
+#include <optional>
 
 using namespace ufunc_MRTMessages;
 
 namespace {
 
+// Runs a bridge call and waits for its answer: tests may wait, the editor never does.
+TBridgeReply callSync(TMRTHTMLEdit* e, const QString& fn, const QJsonObject& args = {})
+{
+    auto out = std::make_shared<std::optional<TBridgeReply>>();
+    e->call(fn, args, [out](const TBridgeReply& r) { *out = r; });
+    QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+    return out->value_or(TBridgeReply{false, {}, QStringLiteral("no answer")});
+}
+
+QString htmlOf(TMRTHTMLEdit* e)
+{
+    auto out = std::make_shared<std::optional<TBridgeReply>>();
+    e->readDocumentHTML([out](const TBridgeReply& r) { *out = r; });
+    QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+    return out->value_or(TBridgeReply{}).value.toString();
+}
+
+// Runs a script in the bridge's world (where the page's DOM is reachable) and waits.
+QVariant jsSync(TMRTHTMLEdit* e, const QString& script)
+{
+    auto out = std::make_shared<std::optional<QVariant>>();
+    e->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                             [out](const QVariant& v) { *out = v; });
+    QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+    return out->value_or(QVariant());
+}
+
+void caretToEnd(TMRTHTMLEdit* e)
+{
+    jsSync(e, QStringLiteral("(function(){var s=document.getSelection();"
+                             "s.selectAllChildren(document.body);s.collapseToEnd();})()"));
+}
+
+bool findSync(TMRTHTMLEdit* e, const QString& text)
+{
+    auto out = std::make_shared<std::optional<TBridgeReply>>();
+    e->find(text, true, false, false, [out](const TBridgeReply& r) { *out = r; });
+    QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+    return out->value_or(TBridgeReply{}).value.toBool();
+}
+
 // The document's body markup without line breaks, for compact comparisons.
 QString bodyOf(TMRTHTMLEdit* e)
 {
-    QString html = e->documentHTML();
+    QString html = htmlOf(e);
     const qsizetype a = html.indexOf(QLatin1String("<body>"));
     const qsizetype b = html.lastIndexOf(QLatin1String("</body>"));
     if (a >= 0 && b > a)
@@ -57,7 +111,67 @@ QString bodyOf(TMRTHTMLEdit* e)
 
 void selectAll(TMRTHTMLEdit* e)
 {
-    e->call(QStringLiteral("exec"), {{QStringLiteral("name"), QStringLiteral("selectAll")}});
+    callSync(e, QStringLiteral("exec"), {{QStringLiteral("name"), QStringLiteral("selectAll")}});
+}
+
+// What a parser that does not repair markup finds wrong in saved HTML: a block element inside a
+// paragraph, a caption that is not its table's first child, an empty cell, a tab span.
+QStringList structureFaults(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)([^>]*)>"));
+    static const QStringList blocks = {
+        QStringLiteral("p"),   QStringLiteral("div"),   QStringLiteral("ul"),
+        QStringLiteral("ol"),  QStringLiteral("table"), QStringLiteral("h1"),
+        QStringLiteral("h2"),  QStringLiteral("h3"),    QStringLiteral("blockquote"),
+        QStringLiteral("pre"), QStringLiteral("hr"),    QStringLiteral("dl")};
+    static const QStringList voids = {QStringLiteral("br"),   QStringLiteral("img"),
+                                      QStringLiteral("hr"),   QStringLiteral("meta"),
+                                      QStringLiteral("link"), QStringLiteral("input")};
+    QStringList faults;
+    QStringList stack;
+    QString lastStartInTable;
+    auto it = tag.globalMatch(html);
+    qsizetype cellStart = -1;
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString name = m.captured(2).toLower();
+        if (m.captured(1).isEmpty()) {
+            if (blocks.contains(name) && stack.contains(QStringLiteral("p")))
+                faults << name + QStringLiteral(" inside p");
+            if (name == QLatin1String("caption") &&
+                (stack.value(stack.size() - 1) != QLatin1String("table") ||
+                 lastStartInTable != QLatin1String("table")))
+                faults << QStringLiteral("caption not first in table");
+            if (name == QLatin1String("span") &&
+                m.captured(3).contains(QLatin1String("white-space:pre")))
+                faults << QStringLiteral("tab span");
+            if (name == QLatin1String("td") || name == QLatin1String("th"))
+                cellStart = m.capturedEnd();
+            lastStartInTable = name;
+            if (!voids.contains(name))
+                stack << name;
+        } else {
+            if ((name == QLatin1String("td") || name == QLatin1String("th")) && cellStart >= 0 &&
+                html.mid(cellStart, m.capturedStart() - cellStart).trimmed().isEmpty())
+                faults << QStringLiteral("empty cell");
+            const qsizetype at = stack.lastIndexOf(name);
+            if (at >= 0)
+                stack.resize(at);
+        }
+    }
+    return faults;
+}
+
+void waitReady(TMRTHTMLEdit* e)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!e->isBusy(), 15000);
+}
+
+void typeInto(const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClicks(target, text);
 }
 
 // Runs fn on the modal dialog of type T as soon as it is shown.
@@ -65,9 +179,12 @@ template <typename T> void whenModal(QObject* context, std::function<void(T*)> f
 {
     QTimer::singleShot(10, context, [context, fn] {
         if (auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-            dlg && dlg->isVisible())
+            dlg && dlg->isVisible()) {
             fn(dlg);
-        else
+            // A failed check must not leave the test waiting on an open window.
+            if (QTest::currentTestFailed() && dlg->isVisible())
+                dlg->hide();
+        } else
             whenModal<T>(context, fn);
     });
 }
@@ -117,7 +234,24 @@ private Q_SLOTS:
     void spellCheckChangesWord();
     void thesaurusReplacesSelectedWord();
     void editItemContentSaveAndCancel();
-    void escapeDoesNotCloseEditor();
+    void closeQuestion_data();
+    void closeQuestion();
+    void timedOutReadStoresNothing();
+    void focusAfterEveryOpening();
+    void insertTableSavesValidTable();
+    void tabMovesBetweenCells();
+    void savedStructure_data();
+    void savedStructure();
+    void listTypedAfterParagraph();
+    void pasteCleansOfficeHtml();
+    void sourceEditRoundTrip();
+    void localPictureInsertedAndSaved();
+    void statusShowsCounts();
+    void liveSpellingUnderlinesAndSuggests();
+    void menuShortcuts_data();
+    void menuShortcuts();
+    void spellingContextStartsAtWord_data();
+    void spellingContextStartsAtWord();
 
     void publish();
 
@@ -139,13 +273,18 @@ void tst_editor::initTestCase()
 void tst_editor::init()
 {
     ClearShownMessages();
+    // Earlier modal sessions leave no window active; key presses need one.
+    if (m_editor->isVisible()) {
+        m_editor->activateWindow();
+        QTRY_VERIFY(m_editor->isActiveWindow());
+    }
     m_editor->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"))->setCurrentIndex(0);
 }
 
 void tst_editor::load(const QString& html)
 {
     edit()->setDocumentHTML(html);
-    QVERIFY(edit()->waitUntilReady());
+    waitReady(edit());
     QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Bold));
 }
 
@@ -159,7 +298,7 @@ void tst_editor::typingEditsDocument()
     QWidget* target = edit()->focusProxy() ? edit()->focusProxy() : edit();
     QTest::keyClicks(target, QStringLiteral("Hi "));
     QTRY_COMPARE(bodyOf(edit()), QStringLiteral("<p>Hi end</p>"));
-    QVERIFY(edit()->isModified());
+    QTRY_VERIFY(edit()->isModified());
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_EditUndo"))->isEnabled());
 }
 
@@ -207,9 +346,8 @@ void tst_editor::listsAndNone()
     QTRY_VERIFY(m_editor->action(action)->isChecked());
     QVERIFY(!m_editor->action(QStringLiteral("act_Paragraph_Bullets_None"))->isChecked());
     m_editor->action(QStringLiteral("act_Paragraph_Bullets_None"))->trigger();
-    const QString body = bodyOf(edit());
-    QVERIFY2(!body.contains(QLatin1String("<li>")), qPrintable(body));
-    QVERIFY(body.contains(QLatin1String("one")));
+    QTRY_VERIFY2(!bodyOf(edit()).contains(QLatin1String("<li>")), qPrintable(bodyOf(edit())));
+    QVERIFY(bodyOf(edit()).contains(QLatin1String("one")));
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_Paragraph_Bullets_None"))->isChecked());
 }
 
@@ -261,13 +399,14 @@ void tst_editor::fontDialogAppliesOnlyChanges()
     };
     // OK on the unchanged dialog leaves the document alone.
     run([](QDialog*) {});
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(bodyOf(edit()), QStringLiteral("<p>some text</p>"));
     // A new size is applied, and nothing else.
     run([](QDialog* dlg) {
         dlg->findChild<QComboBox*>(QStringLiteral("cxcb_FontSize"))
             ->setCurrentText(QStringLiteral("24"));
     });
-    QCOMPARE(bodyOf(edit()), QStringLiteral("<p><font size=\"6\">some text</font></p>"));
+    QTRY_COMPARE(bodyOf(edit()), QStringLiteral("<p><font size=\"6\">some text</font></p>"));
 }
 
 void tst_editor::fontMenuBoxes()
@@ -303,7 +442,7 @@ void tst_editor::linkAndImageDialogs()
     // The dialogs keep the selection they were opened on, and whatever is typed stays an
     // attribute value.
     load(QStringLiteral("<p>go here now</p>"));
-    QVERIFY(edit()->find(QStringLiteral("here"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("here")));
     whenModal<QDialog>(this, [](QDialog* dlg) {
         QCOMPARE(dlg->findChild<QLineEdit*>(QStringLiteral("cxte_LinkText"))->text(),
                  QStringLiteral("here"));
@@ -312,11 +451,11 @@ void tst_editor::linkAndImageDialogs()
         dlg->accept();
     });
     edit()->execCommand(TEditCommand::Hyperlink);
-    QCOMPARE(
+    QTRY_COMPARE(
         bodyOf(edit()),
         QStringLiteral("<p>go <a href=\"http://e.com/?a=1&amp;b=&quot;x&quot;\">here</a> now</p>"));
 
-    QVERIFY(edit()->find(QStringLiteral("now"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("now")));
     whenModal<QDialog>(this, [](QDialog* dlg) {
         dlg->findChild<QLineEdit*>(QStringLiteral("cxte_ImageSource"))
             ->setText(QStringLiteral("pic\" onerror=\"x.png"));
@@ -325,6 +464,7 @@ void tst_editor::linkAndImageDialogs()
         dlg->accept();
     });
     edit()->execCommand(TEditCommand::Image);
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("<img")));
     const QString body = bodyOf(edit());
     QVERIFY2(body.contains(
                  QLatin1String("<img src=\"pic&quot; onerror=&quot;x.png\" alt=\"a <b> &amp; c\"")),
@@ -338,7 +478,7 @@ void tst_editor::documentOutIsClean()
                         "html><html><head><title>T</title></head><body><table><tr><td>x</td></tr></"
                         "table></body></html>"));
     edit()->setShowBorders(true);
-    const QString html = edit()->documentHTML();
+    const QString html = htmlOf(edit());
     QVERIFY(html.startsWith(QLatin1String("<!DOCTYPE html>")));
     QVERIFY(html.contains(QLatin1String("<title>T</title>")));
     for (const char* leftover : {"data-marlet", "contenteditable", "<style", "marletEditor"})
@@ -354,7 +494,7 @@ void tst_editor::contentScriptsDoNotRun()
         "<a href=\"http://127.0.0.1:9/\">link</a>"));
     QVERIFY(bodyOf(edit()).contains(QLatin1String(">kept</p>")));
     const QUrl before = edit()->url();
-    QVERIFY(edit()->find(QStringLiteral("link"), false, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("link")));
     QTest::mouseClick(edit()->focusProxy(), Qt::LeftButton, {}, edit()->rect().center());
     QCOMPARE(edit()->url(), before);
 }
@@ -367,7 +507,7 @@ void tst_editor::pendingPictureDoesNotHoldEditor()
     QVERIFY(server.listen(QHostAddress::LocalHost));
     const QString src = QStringLiteral("http://127.0.0.1:%1/slow.png").arg(server.serverPort());
     edit()->setDocumentHTML(QStringLiteral("<p>text <img src=\"%1\"></p>").arg(src));
-    QVERIFY(edit()->waitUntilReady(5000));
+    waitReady(edit());
     QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 5000);
     QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Bold));
     QVERIFY(bodyOf(edit()).contains(QStringLiteral("<p>text <img src=\"%1\"></p>").arg(src)));
@@ -400,7 +540,7 @@ void tst_editor::insertTableWidth()
     dlg.CheckBoxPercent->setChecked(percent);
     dlg.cxColor_CellBG->setColor(QColor(QStringLiteral("#ff0000")));
     dlg.ApplyTableDialog(edit(), Tdlg_HTMLTable::TApplyMode::Insert);
-    QVERIFY(edit()->insertTable(dlg.Rows(), dlg.Columns(), dlg.Caption()));
+    edit()->insertTable(dlg.Rows(), dlg.Columns(), dlg.Caption());
     const QString body = bodyOf(edit());
     QVERIFY2(body.contains(width), qPrintable(body));
     QVERIFY(body.contains(QLatin1String("border=\"1\" cellspacing=\"1\" cellpadding=\"1\"")));
@@ -420,6 +560,7 @@ void tst_editor::insertTableCommand()
         dlg->cxbtn_OK()->click();
     });
     m_editor->action(QStringLiteral("act_Table_Insert_Table"))->trigger();
+    QTRY_COMPARE(countOf(bodyOf(edit()), QStringLiteral("<tr>")), 3);
     QCOMPARE(okText, QStringLiteral("Insert Table"));
     // The dialog's initial values: 3 rows of 2 cells, 100 percent wide.
     const QString body = bodyOf(edit());
@@ -433,7 +574,7 @@ void tst_editor::tableRowInsertDeleteAndUndo()
     load(QStringLiteral("<table "
                         "border=\"1\"><tbody><tr><td>a1</td><td>b1</td></tr><tr><td>a2</td><td>b2</"
                         "td></tr></tbody></table>"));
-    QVERIFY(edit()->find(QStringLiteral("a2"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("a2")));
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_Table_Insert_Row"))->isEnabled());
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_Table_Delete_Row"))->isEnabled());
     m_editor->action(QStringLiteral("act_Table_Insert_Row"))->trigger();
@@ -442,7 +583,7 @@ void tst_editor::tableRowInsertDeleteAndUndo()
     m_editor->action(QStringLiteral("act_EditUndo"))->trigger();
     QCOMPARE(countOf(bodyOf(edit()), QStringLiteral("<tr>")), 2);
 
-    QVERIFY(edit()->find(QStringLiteral("a2"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("a2")));
     QTRY_VERIFY(edit()->inTableCell());
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_Table_Delete_Row"))->isEnabled());
     m_editor->action(QStringLiteral("act_Table_Delete_Row"))->trigger();
@@ -452,7 +593,7 @@ void tst_editor::tableRowInsertDeleteAndUndo()
     // One row left: deleting rows is no longer offered.
     QTRY_VERIFY(!m_editor->action(QStringLiteral("act_Table_Delete_Row"))->isEnabled());
 
-    QVERIFY(edit()->find(QStringLiteral("a1"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("a1")));
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_Table_Insert_Column"))->isEnabled());
     m_editor->action(QStringLiteral("act_Table_Insert_Column"))->trigger();
     body = bodyOf(edit());
@@ -466,14 +607,19 @@ void tst_editor::tablePropertiesReadAndCancel()
                         "<caption>cap</caption><tbody><tr><td valign=\"top\" "
                         "nowrap=\"\">x</td></tr></tbody></table>"));
     const QString before = bodyOf(edit());
-    QVERIFY(edit()->find(QStringLiteral("cap"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("cap")));
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_Table_Properties"))->isEnabled());
-    int rows = 0, cols = 0;
-    QString caption;
-    QVERIFY(edit()->getTableInfo(&rows, &cols, &caption));
-    QCOMPARE(rows, 1);
-    QCOMPARE(cols, 1);
-    QCOMPARE(caption, QStringLiteral("cap"));
+    auto tableInfo = [this] {
+        auto out = std::make_shared<std::optional<TBridgeReply>>();
+        edit()->getTableInfo([out](const TBridgeReply& r) { *out = r; });
+        QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+        return out->value_or(TBridgeReply{});
+    };
+    const TBridgeReply info = tableInfo();
+    QVERIFY(info.ok);
+    QCOMPARE(info.value.toMap().value(QStringLiteral("rows")).toInt(), 1);
+    QCOMPARE(info.value.toMap().value(QStringLiteral("cols")).toInt(), 1);
+    QCOMPARE(info.value.toMap().value(QStringLiteral("caption")).toString(), QStringLiteral("cap"));
     const TTableAttrs& t = edit()->tableAttrs();
     QCOMPARE(t.Width, 50);
     QVERIFY(!t.WidthInPercent);
@@ -483,7 +629,7 @@ void tst_editor::tablePropertiesReadAndCancel()
     QCOMPARE(t.Align, THAlign::haCenter);
     QCOMPARE(t.BgColor, QColor(0, 255, 0));
     // The caret in the caption is not in a cell.
-    QVERIFY(!edit()->getCellInfo());
+    QVERIFY(!info.value.toMap().value(QStringLiteral("inCell")).toBool());
 
     // "Properties" cancelled: the document stays as it was.
     bool cellGroupEnabled = true;
@@ -495,13 +641,15 @@ void tst_editor::tablePropertiesReadAndCancel()
         dlg->reject();
     });
     m_editor->action(QStringLiteral("act_Table_Properties"))->trigger();
+    QTRY_VERIFY(widthShown.size() > 0);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(!cellGroupEnabled);
     QCOMPARE(widthShown, QStringLiteral("50"));
     QCOMPARE(bodyOf(edit()), before);
 
     // In a cell, OK writes the dialog's values back.
-    QVERIFY(edit()->find(QStringLiteral("x"), true, false, false));
-    QVERIFY(edit()->getCellInfo());
+    QVERIFY(findSync(edit(), QStringLiteral("x")));
+    QVERIFY(tableInfo().value.toMap().value(QStringLiteral("inCell")).toBool());
     QCOMPARE(edit()->tableCellAttrs().VAlign, TVAlign::haTop);
     QVERIFY(edit()->tableCellAttrs().NoWrap);
     whenModal<Tdlg_HTMLTable>(this, [](Tdlg_HTMLTable* dlg) {
@@ -511,6 +659,7 @@ void tst_editor::tablePropertiesReadAndCancel()
         dlg->accept();
     });
     m_editor->action(QStringLiteral("act_Table_Properties"))->trigger();
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("width=\"80%\"")));
     const QString after = bodyOf(edit());
     QVERIFY2(after.contains(QLatin1String("width=\"80%\"")), qPrintable(after));
     QCOMPARE(countOf(after, QStringLiteral("<tr>")), 2);
@@ -570,6 +719,8 @@ void tst_editor::loadRefusals()
         f.write("<html><body><p>from file \xe9</p></body></html>");
     }
     m_editor->LoadDocument(path);
+    if (message.isEmpty())
+        QTRY_COMPARE(m_editor->DocumentFile(), QFileInfo(path).absoluteFilePath());
     const auto shown = ShownMessages();
     if (message.isEmpty()) {
         QVERIFY(shown.isEmpty());
@@ -595,13 +746,13 @@ void tst_editor::loadTimeoutKeepsDocument()
     m_editor->setLoadTimeout(0);
     m_editor->LoadDocument(path);
     m_editor->setLoadTimeout(5000);
-    QCOMPARE(ShownMessages().size(), 1);
+    QTRY_COMPARE(ShownMessages().size(), 1);
     QVERIFY2(ShownMessages().first().text.startsWith(
                  QLatin1String("The document did not finish loading within")),
              qPrintable(ShownMessages().first().text));
     QCOMPARE(m_editor->DocumentFile(), QFileInfo(path).absoluteFilePath());
-    QVERIFY(edit()->waitUntilReady());
-    QVERIFY(bodyOf(edit()).contains(QLatin1String("from the slow file")));
+    waitReady(edit());
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("from the slow file")));
 }
 
 void tst_editor::saveToFileAndRtf()
@@ -609,7 +760,7 @@ void tst_editor::saveToFileAndRtf()
     load(QStringLiteral("<p>caf\u00e9 <b>bold</b> \u4e2d</p>"));
     const QString htm = m_dir.filePath(QStringLiteral("out.htm"));
     m_editor->SaveDocument(htm);
-    QCOMPARE(m_editor->DocumentFile(), QFileInfo(htm).absoluteFilePath());
+    QTRY_COMPARE(m_editor->DocumentFile(), QFileInfo(htm).absoluteFilePath());
     QFile f(htm);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -619,11 +770,13 @@ void tst_editor::saveToFileAndRtf()
     QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("caf\u00e9 <b>bold</b> \u4e2d")));
 
     // Loading it back gives the same text.
+    load(QStringLiteral("<p>other</p>"));
     m_editor->LoadDocument(htm);
-    QVERIFY(bodyOf(edit()).contains(QStringLiteral("caf\u00e9 <b>bold</b> \u4e2d")));
+    QTRY_VERIFY(bodyOf(edit()).contains(QStringLiteral("caf\u00e9 <b>bold</b> \u4e2d")));
 
     const QString rtf = m_dir.filePath(QStringLiteral("out.rtf"));
     m_editor->SaveRTF(rtf);
+    QTRY_VERIFY(QFileInfo(rtf).size() > 0);
     QFile r(rtf);
     QVERIFY(r.open(QIODevice::ReadOnly));
     const QByteArray rtfBytes = r.readAll();
@@ -639,7 +792,10 @@ void tst_editor::printsDocument()
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
     printer.setOutputFileName(pdf);
-    QVERIFY(edit()->printTo(&printer));
+    auto done = std::make_shared<std::optional<TBridgeReply>>();
+    edit()->printTo(&printer, [done](const TBridgeReply& r) { *done = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(done->has_value(), 30000);
+    QVERIFY(done->value().ok);
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -664,10 +820,10 @@ void tst_editor::commandStatesFollowPage()
     QVERIFY(m_editor->action(QStringLiteral("act_Table_ShowGridlines"))->isEnabled());
     QVERIFY(!fontName->isEnabled());
     QVERIFY(!m_editor->action(QStringLiteral("act_FontSelect"))->isEnabled());
-    // The source page shows the document and is read-only.
+    // The source page shows the document, one block per line, and can be edited.
     auto* memo = m_editor->findChild<QPlainTextEdit*>(QStringLiteral("cxMemo_HTMLSource"));
-    QVERIFY(memo->isReadOnly());
-    QVERIFY(memo->toPlainText().contains(QLatin1String("<p>text</p>")));
+    QVERIFY(!memo->isReadOnly());
+    QTRY_VERIFY(memo->toPlainText().contains(QLatin1String("\n    <p>text</p>\n")));
     pages->setCurrentIndex(0);
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_Bold"))->isEnabled());
     QVERIFY(fontName->isEnabled());
@@ -692,9 +848,9 @@ void tst_editor::toolbarFollowsSelection()
 {
     load(QStringLiteral("<p><b>strong</b> plain</p>"));
     QAction* bold = m_editor->action(QStringLiteral("act_Bold"));
-    QVERIFY(edit()->find(QStringLiteral("strong"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("strong")));
     QTRY_VERIFY(bold->isChecked());
-    QVERIFY(edit()->find(QStringLiteral("plain"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("plain")));
     QTRY_VERIFY(!bold->isChecked());
 }
 
@@ -704,12 +860,16 @@ void tst_editor::spellCheckChangesWord()
     TMRTSpellChecker checker(m_dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
     QVERIFY(checker.isReady());
     TMRTSpellCheckDialog dlg(edit(), &checker, m_editor.get());
-    QVERIFY(dlg.start());
+    std::optional<bool> found;
+    dlg.start([&found](bool f) { found = f; });
+    QTRY_VERIFY(found.has_value());
+    QVERIFY(*found);
     QCOMPARE(dlg.currentWord(), QStringLiteral("mispelt"));
-    QCOMPARE(edit()->selectedText(), QStringLiteral("mispelt"));
+    QTRY_COMPARE(callSync(edit(), QStringLiteral("selectedText")).value.toString(),
+                 QStringLiteral("mispelt"));
     dlg.findChild<QLineEdit*>(QStringLiteral("cxte_ChangeTo"))->setText(QStringLiteral("misspelt"));
     dlg.change();
-    QVERIFY(dlg.finished());
+    QTRY_VERIFY(dlg.finished());
     QCOMPARE(bodyOf(edit()), QStringLiteral("<p>This is a misspelt word.</p>"));
     // The change is one undoable step.
     m_editor->action(QStringLiteral("act_EditUndo"))->trigger();
@@ -719,7 +879,7 @@ void tst_editor::spellCheckChangesWord()
 void tst_editor::thesaurusReplacesSelectedWord()
 {
     load(QStringLiteral("<p>a small house</p>"));
-    QVERIFY(edit()->find(QStringLiteral("small"), true, false, false));
+    QVERIFY(findSync(edit(), QStringLiteral("small")));
     whenModal<QDialog>(this, [](QDialog* dlg) {
         auto* synonyms = dlg->findChild<QListWidget*>(QStringLiteral("cxlb_Synonyms"));
         // A synonym carrying the thesaurus' note goes into the text without it.
@@ -734,7 +894,7 @@ void tst_editor::thesaurusReplacesSelectedWord()
         dlg->accept();
     });
     m_editor->act_ThesaurusExecute();
-    QCOMPARE(bodyOf(edit()), QStringLiteral("<p>a little house</p>"));
+    QTRY_COMPARE(bodyOf(edit()), QStringLiteral("<p>a little house</p>"));
 }
 
 void tst_editor::editItemContentSaveAndCancel()
@@ -746,11 +906,11 @@ void tst_editor::editItemContentSaveAndCancel()
     whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
         caption = ed->windowTitle();
         saveCaption = ed->action(QStringLiteral("act_FileSaveAndClose"))->text();
-        ed->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"))
-            ->setText(QStringLiteral("Renamed"));
+        // Nothing changed: the window closes without a question.
         ed->close();
     });
     QVERIFY(!m_editor->EditItemContent(title, html));
+    QVERIFY(!m_editor->closeQuestion());
     QCOMPARE(caption, QStringLiteral("HTML Editor - Item"));
     QCOMPARE(saveCaption, QStringLiteral("Save and Close"));
     QCOMPARE(title, QStringLiteral("Item"));
@@ -760,6 +920,7 @@ void tst_editor::editItemContentSaveAndCancel()
         saveCaption = ed->action(QStringLiteral("act_FileSaveAndClose"))->text();
         ed->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"))
             ->setText(QStringLiteral("Renamed"));
+        QTRY_VERIFY(!ed->DHTMLEdit()->isBusy());
         selectAll(ed->DHTMLEdit());
         ed->DHTMLEdit()->execCommand(TEditCommand::Bold);
         ed->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
@@ -775,25 +936,468 @@ void tst_editor::editItemContentSaveAndCancel()
     m_editor->show();
 }
 
-void tst_editor::escapeDoesNotCloseEditor()
+void tst_editor::closeQuestion_data()
 {
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("close box, Save") << false << int(QMessageBox::Save) << true;
+    QTest::newRow("Escape, Discard") << true << int(QMessageBox::Discard) << false;
+    QTest::newRow("close box, Cancel then Discard") << false << int(QMessageBox::Cancel) << false;
+}
+
+void tst_editor::closeQuestion()
+{
+    // Typed work is never dropped without a word: closing asks, Save is the default and keeps
+    // the edits through the item's own save path, Cancel keeps the window open.
+    QFETCH(bool, escape);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    m_editor->hide();
+    QString title = QStringLiteral("Costs");
+    QString html = QStringLiteral("<p>body</p>");
+    QString question;
+    bool defaultIsSave = false;
+    bool openAfterCancel = false;
+    whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
+        QTRY_VERIFY(ed->DHTMLEdit()->hasState());
+        ed->activateWindow();
+        QTRY_VERIFY(QApplication::focusWidget());
+        typeInto(QStringLiteral("new "));
+        QTRY_VERIFY(ed->DHTMLEdit()->isModified());
+        if (escape)
+            QTest::keyClick(ed, Qt::Key_Escape);
+        else
+            ed->close();
+        QTRY_VERIFY(ed->closeQuestion());
+        question = ed->closeQuestion()->text();
+        defaultIsSave =
+            ed->closeQuestion()->defaultButton() == ed->closeQuestion()->button(QMessageBox::Save);
+        ed->closeQuestion()->button(QMessageBox::StandardButton(answer))->click();
+        if (answer == QMessageBox::Cancel) {
+            QTest::qWait(50);
+            openAfterCancel = ed->isVisible() && !ed->closeQuestion();
+            ed->close();
+            QTRY_VERIFY(ed->closeQuestion());
+            ed->closeQuestion()->button(QMessageBox::Discard)->click();
+        }
+    });
+    QCOMPARE(m_editor->EditItemContent(title, html), saved);
+    QCOMPARE(question, QStringLiteral("Save changes to \u201CCosts\u201D?"));
+    QVERIFY(defaultIsSave);
+    if (answer == QMessageBox::Cancel)
+        QVERIFY(openAfterCancel);
+    QCOMPARE(html.contains(QLatin1String("new body")), saved);
+    m_editor->show();
+}
+
+void tst_editor::timedOutReadStoresNothing()
+{
+    // The page is stuck (a long script in the bridge's world) while the user saves: the read
+    // times out, the user is told, the item keeps its text and the window stays open.
     m_editor->hide();
     QString title = QStringLiteral("Item");
-    QString html = QStringLiteral("<p>body</p>");
+    QString html = QStringLiteral("<p>kept</p>");
+    QStringList errors;
     bool stillOpen = false;
     whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
-        auto* titleBox = ed->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"));
-        titleBox->setText(QStringLiteral("Changed"));
-        QTest::keyClick(titleBox, Qt::Key_Escape);
-        QTest::keyClick(ed, Qt::Key_Escape);
-        QCoreApplication::processEvents();
-        stillOpen = ed->isVisible();
+        TMRTHTMLEdit* e = ed->DHTMLEdit();
+        QTRY_VERIFY(e->hasState());
+        e->setBridgeTimeout(300);
+        e->page()->runJavaScript(
+            QStringLiteral("(function(){var t=Date.now();while(Date.now()-t<2500){}})()"),
+            QWebEngineScript::ApplicationWorld);
+        ClearShownMessages();
         ed->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+        QTRY_VERIFY(!ShownMessages().isEmpty());
+        for (const auto& m : ShownMessages())
+            errors << m.text;
+        stillOpen = ed->isVisible();
+        e->setBridgeTimeout(5000);
+        QTest::qWait(2600);
+        ed->close();
+        if (ed->closeQuestion())
+            ed->closeQuestion()->button(QMessageBox::Discard)->click();
     });
-    QVERIFY(m_editor->EditItemContent(title, html));
+    QVERIFY(!m_editor->EditItemContent(title, html));
     QVERIFY(stillOpen);
-    QCOMPARE(title, QStringLiteral("Changed"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QLatin1String("did not answer in time")),
+             qPrintable(errors.first()));
+    QCOMPARE(html, QStringLiteral("<p>kept</p>"));
     m_editor->show();
+}
+
+void tst_editor::focusAfterEveryOpening()
+{
+    // Each opening of an item (the first and every later one) and each loaded file puts the
+    // caret in the document: key presses sent to whatever has the focus land in the text.
+    m_editor->hide();
+    for (int opening = 0; opening < 2; ++opening) {
+        QString title = QStringLiteral("Item");
+        QString html = QStringLiteral("<p>end</p>");
+        whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
+            QTRY_VERIFY(ed->DHTMLEdit()->hasState());
+            ed->activateWindow();
+            QTRY_COMPARE(QApplication::focusWidget(), ed->DHTMLEdit()->focusProxy());
+            typeInto(QStringLiteral("typed "));
+            QTRY_VERIFY(bodyOf(ed->DHTMLEdit()).contains(QLatin1String("typed end")));
+            ed->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+        });
+        QVERIFY(m_editor->EditItemContent(title, html));
+        QVERIFY2(html.contains(QLatin1String("<p>typed end</p>")), qPrintable(html));
+    }
+    m_editor->show();
+    // A file loaded into the open window.
+    const QString path = m_dir.filePath(QStringLiteral("focus.htm"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><p>file</p></body></html>");
+    f.close();
+    m_editor->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"))->setFocus();
+    m_editor->LoadDocument(path);
+    QTRY_COMPARE(m_editor->DocumentFile(), QFileInfo(path).absoluteFilePath());
+    QTRY_COMPARE(QApplication::focusWidget(), edit()->focusProxy());
+    typeInto(QStringLiteral("my "));
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("my file")));
+}
+
+void tst_editor::insertTableSavesValidTable()
+{
+    // Insert Table with a caption: caption inside the table, cells that show on a blog, and the
+    // caret in the first cell so that typing starts there.
+    load(QStringLiteral("<p>before</p>"));
+    caretToEnd(edit());
+    whenModal<Tdlg_HTMLTable>(this, [](Tdlg_HTMLTable* dlg) {
+        dlg->EditRows->setText(QStringLiteral("2"));
+        dlg->EditCols->setText(QStringLiteral("3"));
+        dlg->EditCaption->setText(QStringLiteral("Costs"));
+        dlg->cxbtn_OK()->click();
+    });
+    m_editor->action(QStringLiteral("act_Table_Insert_Table"))->trigger();
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("<table")));
+    QTRY_VERIFY(edit()->inTableCell());
+    QTRY_COMPARE(QApplication::focusWidget(), edit()->focusProxy());
+    typeInto(QStringLiteral("first"));
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("first")));
+    const QString html = htmlOf(edit());
+    QVERIFY2(structureFaults(html).isEmpty(),
+             qPrintable(structureFaults(html).join(QLatin1Char(',')) + QLatin1Char('\n') + html));
+    const QString body = bodyOf(edit());
+    QVERIFY2(
+        body.contains(QRegularExpression(QStringLiteral("<table[^>]*><caption>Costs</caption>"))),
+        qPrintable(body));
+    QVERIFY2(body.contains(QRegularExpression(QStringLiteral("<tr><td[^>]*>first</td>"))),
+             qPrintable(body));
+    QCOMPARE(countOf(body, QStringLiteral("&nbsp;</td>")), 5);
+    // In the editor the empty cells have room for the caret.
+    const QVariant height =
+        jsSync(edit(),
+               QStringLiteral("document.querySelectorAll('td')[1].getBoundingClientRect().height"));
+    QVERIFY2(height.toDouble() >= 10, qPrintable(height.toString()));
+}
+
+void tst_editor::tabMovesBetweenCells()
+{
+    load(QStringLiteral("<table border=\"1\"><tbody><tr><td>a</td><td>b</td></tr><tr><td>c</td>"
+                        "<td>d</td></tr></tbody></table>"));
+    QVERIFY(findSync(edit(), QStringLiteral("a")));
+    edit()->focusDocument();
+    QTRY_COMPARE(QApplication::focusWidget(), edit()->focusProxy());
+    QWidget* keys = edit()->focusProxy();
+    // Tab selects the next cell's text, so typing replaces it; Shift+Tab goes back.
+    QTest::keyClick(keys, Qt::Key_Tab);
+    QTest::keyClicks(keys, QStringLiteral("B"));
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("<td>a</td><td>B</td>")));
+    QTest::keyClick(keys, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClicks(keys, QStringLiteral("A"));
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("<td>A</td><td>B</td>")));
+    // Tab in the last cell adds a row and goes into its first cell.
+    QVERIFY(findSync(edit(), QStringLiteral("d")));
+    QTest::keyClick(keys, Qt::Key_Tab);
+    QTRY_COMPARE(countOf(bodyOf(edit()), QStringLiteral("<tr>")), 3);
+    QTest::keyClicks(keys, QStringLiteral("e"));
+    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String("<tr><td>e</td><td>&nbsp;</td></tr>")),
+                 qPrintable(bodyOf(edit())));
+    QVERIFY(structureFaults(htmlOf(edit())).isEmpty());
+    // The new row is one undoable step.
+    m_editor->action(QStringLiteral("act_EditUndo"))->trigger();
+    m_editor->action(QStringLiteral("act_EditUndo"))->trigger();
+    QTRY_COMPARE(countOf(bodyOf(edit()), QStringLiteral("<tr>")), 2);
+}
+
+void tst_editor::savedStructure_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("list nested in a paragraph by the page")
+        << QStringLiteral("<p id=\"p\">Intro</p>")
+        << QStringLiteral("var ul=document.createElement('ul');ul.innerHTML='<li>one</li>';"
+                          "document.getElementById('p').appendChild(ul);")
+        << QStringLiteral("<p id=\"p\">Intro</p><ul><li>one</li></ul>");
+    QTest::newRow("caption in front of its table")
+        << QStringLiteral("<table><tbody><tr><td>x</td></tr></tbody></table>")
+        << QStringLiteral("var c=document.createElement('caption');c.textContent='Cap';"
+                          "var t=document.querySelector('table');t.parentNode.insertBefore(c,t);")
+        << QStringLiteral(
+               "<table><caption>Cap</caption><tbody><tr><td>x</td></tr></tbody></table>");
+    QTest::newRow("tab span") << QStringLiteral(
+                                     "<p>a<span style=\"white-space:pre\">\t</span>b</p>")
+                              << QString() << QStringLiteral("<p>a\u00a0\u00a0\u00a0\u00a0b</p>");
+}
+
+void tst_editor::savedStructure()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    load(start);
+    if (!script.isEmpty()) {
+        bool ran = false;
+        edit()->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                      [&ran](const QVariant&) { ran = true; });
+        QTRY_VERIFY(ran);
+    }
+    const QString html = htmlOf(edit());
+    QVERIFY2(structureFaults(html).isEmpty(), qPrintable(html));
+    QString body = bodyOf(edit());
+    body.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)));
+    QCOMPARE(body, expected);
+}
+
+void tst_editor::listTypedAfterParagraph()
+{
+    // Typed as a user does: a paragraph, Enter, the bullets key, two items.
+    load(QStringLiteral("<p>Intro</p>"));
+    caretToEnd(edit());
+    edit()->focusDocument();
+    QTRY_COMPARE(QApplication::focusWidget(), edit()->focusProxy());
+    QWidget* keys = edit()->focusProxy();
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClick(keys, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClicks(keys, QStringLiteral("one"));
+    QTest::keyClick(keys, Qt::Key_Return);
+    QTest::keyClicks(keys, QStringLiteral("two"));
+    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String("<li>two</li>")),
+                 qPrintable(bodyOf(edit())));
+    const QString html = htmlOf(edit());
+    QVERIFY2(structureFaults(html).isEmpty(), qPrintable(html));
+    QVERIFY2(bodyOf(edit()).contains(QLatin1String("<ul><li>one</li><li>two</li></ul>")),
+             qPrintable(bodyOf(edit())));
+}
+
+void tst_editor::pasteCleansOfficeHtml()
+{
+    load(QStringLiteral("<p>start</p>"));
+    QVERIFY(findSync(edit(), QStringLiteral("start")));
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral(
+        "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head><style>p.MsoNormal "
+        "{margin:0}</style></head><body><!--StartFragment--><p class=MsoNormal "
+        "style='margin:0'><b><span style='font-family:Calibri'>Bold</span></b> words<o:p></o:p>"
+        "</p><p class=MsoListParagraphCxSpFirst style='mso-list:l0 level1 lfo1'>"
+        "<![if !supportLists]><span>\u00B7<span>&nbsp;</span></span><![endif]>Item<o:p></o:p>"
+        "</p><table class=MsoTableGrid border=1><tr><td width=100 onclick=\"x()\">cell</td></tr>"
+        "</table><!--EndFragment--></body></html>"));
+    data->setText(QStringLiteral("Bold words\nItem\ncell"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    m_editor->action(QStringLiteral("act_Paste"))->trigger();
+    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String("cell")), qPrintable(bodyOf(edit())));
+    const QString html = htmlOf(edit());
+    QVERIFY2(structureFaults(html).isEmpty(), qPrintable(html));
+    const QString body = bodyOf(edit());
+    for (const char* noise : {"class=", "style=", "o:p", "onclick", "Mso", "font-family"})
+        QVERIFY2(!body.contains(QLatin1String(noise)), qPrintable(body));
+    QVERIFY2(body.contains(QLatin1String("<b>Bold</b> words")), qPrintable(body));
+    QVERIFY2(body.contains(QLatin1String("<li>Item</li>")), qPrintable(body));
+    QVERIFY2(body.contains(QLatin1String("<td>cell</td>")), qPrintable(body));
+
+    // Paste as plain text: the text only.
+    load(QStringLiteral("<p>x</p>"));
+    QVERIFY(findSync(edit(), QStringLiteral("x")));
+    auto* again = new QMimeData;
+    again->setHtml(QStringLiteral("<b>loud</b>"));
+    again->setText(QStringLiteral("loud"));
+    QGuiApplication::clipboard()->setMimeData(again);
+    m_editor->action(QStringLiteral("act_PastePlain"))->trigger();
+    QTRY_COMPARE(bodyOf(edit()), QStringLiteral("<p>loud</p>"));
+}
+
+void tst_editor::sourceEditRoundTrip()
+{
+    load(QStringLiteral("<p>old text</p>"));
+    auto* pages = m_editor->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+    auto* memo = m_editor->findChild<QPlainTextEdit*>(QStringLiteral("cxMemo_HTMLSource"));
+    pages->setCurrentIndex(1);
+    QTRY_VERIFY(memo->toPlainText().contains(QLatin1String("<p>old text</p>")));
+    // Highlighted: the tags carry the highlighter's format.
+    bool tagColoured = false;
+    for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
+        for (const QTextLayout::FormatRange& r : b.layout()->formats())
+            if (b.text().mid(r.start, r.length).startsWith(QLatin1String("<p")))
+                tagColoured = true;
+    QVERIFY(tagColoured);
+    QString text = memo->toPlainText();
+    text.replace(QLatin1String("<p>old text</p>"),
+                 QLatin1String("<h2 onclick=\"x()\">new</h2><p>text</p><script>bad()</script>"));
+    memo->setPlainText(text);
+    pages->setCurrentIndex(0);
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("<h2>new</h2>")));
+    QCOMPARE(bodyOf(edit()), QStringLiteral("<h2>new</h2><p>text</p>"));
+    QTRY_VERIFY(edit()->isModified());
+    // Saved as applied; Undo in the document takes the source edit back.
+    QVERIFY(htmlOf(edit()).contains(QLatin1String("<h2>new</h2><p>text</p>")));
+    m_editor->action(QStringLiteral("act_EditUndo"))->trigger();
+    QTRY_COMPARE(bodyOf(edit()), QStringLiteral("<p>old text</p>"));
+}
+
+void tst_editor::localPictureInsertedAndSaved()
+{
+    const QString png = m_dir.filePath(QStringLiteral("photo one.png"));
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(png));
+    load(QStringLiteral("<p>see</p>"));
+    caretToEnd(edit());
+    int naturalWidth = 0;
+    whenModal<TMRTEditImageDialog>(this, [&](TMRTEditImageDialog* dlg) {
+        QueueFileAnswer({png});
+        dlg->findChild<QPushButton*>(QStringLiteral("cxbtn_ImageBrowse"))->click();
+        // The alternate text is asked, with the file's name to start from.
+        QCOMPARE(dlg->altEdit()->text(), QStringLiteral("photo one"));
+        dlg->altEdit()->setText(QStringLiteral("A red box"));
+        auto* width = dlg->findChild<QSpinBox*>(QStringLiteral("cxse_ImageWidth"));
+        width->setValue(80);
+        naturalWidth = dlg->findChild<QSpinBox*>(QStringLiteral("cxse_ImageHeight"))->value();
+        dlg->findChild<QComboBox*>(QStringLiteral("cxcb_ImageAlign"))
+            ->setCurrentText(QStringLiteral("right"));
+        dlg->accept();
+    });
+    m_editor->action(QStringLiteral("act_HTMLAddImage"))->trigger();
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("<img")));
+    QCOMPARE(naturalWidth, 40);
+    const QString src = QUrl::fromLocalFile(png).toString(QUrl::FullyEncoded);
+    const QString body = bodyOf(edit());
+    QVERIFY2(body.contains(QStringLiteral("<img src=\"%1\" alt=\"A red box\" align=\"right\" "
+                                          "width=\"80\" height=\"40\">")
+                               .arg(QUrl::fromLocalFile(png).toString())) ||
+                 body.contains(src),
+             qPrintable(body));
+    // It shows at once, from its local address.
+    QTRY_COMPARE(jsSync(edit(), QStringLiteral("document.images[0].naturalWidth")).toInt(), 40);
+}
+
+void tst_editor::liveSpellingUnderlinesAndSuggests()
+{
+    load(QStringLiteral("<p>A smal house and a wrod.</p>"));
+    auto spellState = [this] {
+        return callSync(edit(), QStringLiteral("spellState")).value.toMap();
+    };
+    QTRY_COMPARE(spellState().value(QStringLiteral("underlined")).toInt(), 2);
+    const QStringList bad = spellState().value(QStringLiteral("misspelt")).toStringList();
+    QVERIFY(bad.contains(QStringLiteral("smal")) && bad.contains(QStringLiteral("wrod")));
+    QVERIFY(!bad.contains(QStringLiteral("house")));
+    // Nothing of the underlines is saved.
+    QVERIFY(!htmlOf(edit()).contains(QLatin1String("data-marlet")));
+
+    // The context menu on the word offers the suggestions, best first; choosing one replaces it.
+    const QVariantList box =
+        jsSync(edit(), QStringLiteral("(function(){var t=document.querySelector('p').firstChild;"
+                                      "var r=document.createRange();r.setStart(t,2);r.setEnd(t,6);"
+                                      "var b=r.getBoundingClientRect();"
+                                      "return [b.left,b.top,b.width,b.height];})()"))
+            .toList();
+    QCOMPARE(box.size(), 4);
+    const QRect word(int(box[0].toDouble()), int(box[1].toDouble()), int(box[2].toDouble()),
+                     int(box[3].toDouble()));
+    QVERIFY(word.isValid());
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, word.center(),
+                                edit()->mapToGlobal(word.center()));
+    QCoreApplication::sendEvent(edit(), &menuEvent);
+    QMenu* menu = nullptr;
+    QTRY_VERIFY((menu = m_editor->findChild<QMenu*>(QStringLiteral("mnuSpelling"))) &&
+                menu->isVisible());
+    QCOMPARE(menu->actions().value(0)->text(), QStringLiteral("small"));
+    menu->actions().value(0)->trigger();
+    menu->close();
+    QTRY_COMPARE(bodyOf(edit()), QStringLiteral("<p>A small house and a wrod.</p>"));
+    QTRY_COMPARE(spellState().value(QStringLiteral("underlined")).toInt(), 1);
+
+    // Off by the menu check.
+    QAction* check = m_editor->action(QStringLiteral("act_SpellAsYouType"));
+    check->setChecked(false);
+    QTRY_COMPARE(spellState().value(QStringLiteral("underlined")).toInt(), 0);
+    check->setChecked(true);
+    QTRY_COMPARE(spellState().value(QStringLiteral("underlined")).toInt(), 1);
+}
+
+void tst_editor::statusShowsCounts()
+{
+    load(QStringLiteral("<p>one two</p><p>three</p>"));
+    auto* label = m_editor->findChild<QLabel*>(QStringLiteral("lbl_WordCount"));
+    QVERIFY(label);
+    QTRY_COMPARE(label->text(), QStringLiteral("Words: 3   Characters: 12"));
+}
+
+void tst_editor::menuShortcuts_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("bold") << QStringLiteral("act_Bold") << QStringLiteral("Ctrl+B");
+    QTest::newRow("italic") << QStringLiteral("act_Italic") << QStringLiteral("Ctrl+I");
+    QTest::newRow("underline") << QStringLiteral("act_Underline") << QStringLiteral("Ctrl+U");
+    QTest::newRow("link") << QStringLiteral("act_HTMLAddHyperlink") << QStringLiteral("Ctrl+K");
+    QTest::newRow("save") << QStringLiteral("act_FileSaveAndClose") << QStringLiteral("Ctrl+S");
+    QTest::newRow("find") << QStringLiteral("act_Find") << QStringLiteral("Ctrl+F");
+    QTest::newRow("undo") << QStringLiteral("act_EditUndo") << QStringLiteral("Ctrl+Z");
+    QTest::newRow("redo") << QStringLiteral("act_EditRedo") << QStringLiteral("Ctrl+Y");
+    QTest::newRow("numbers") << QStringLiteral("act_Paragraph_Bullets_Numbers")
+                             << QStringLiteral("Ctrl+Shift+7");
+    QTest::newRow("bullets") << QStringLiteral("act_Paragraph_Bullets_Bullets")
+                             << QStringLiteral("Ctrl+Shift+8");
+    QTest::newRow("print") << QStringLiteral("act_FilePrint") << QStringLiteral("Ctrl+P");
+    QTest::newRow("plain paste") << QStringLiteral("act_PastePlain")
+                                 << QStringLiteral("Ctrl+Shift+V");
+}
+
+void tst_editor::menuShortcuts()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, keys);
+    QAction* a = m_editor->action(action);
+    QVERIFY(a);
+    QCOMPARE(a->shortcut().toString(), keys);
+    // Shown in a menu.
+    bool inMenu = false;
+    for (QMenu* m : m_editor->findChildren<QMenu*>())
+        inMenu = inMenu || m->actions().contains(a);
+    QVERIFY(inMenu);
+}
+
+void tst_editor::spellingContextStartsAtWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("short text whole")
+        << QStringLiteral("a smal house") << QStringLiteral("smal") << QStringLiteral("a ");
+    QTest::newRow("long text from a word start")
+        << QStringLiteral("Once upon a time there was a programmer who wrote a very long "
+                          "sentence with a smal mistake")
+        << QStringLiteral("smal")
+        << QStringLiteral("was a programmer who wrote a very long sentence with a ");
+}
+
+void tst_editor::spellingContextStartsAtWord()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(QString, before);
+    QString b, a;
+    const int start = int(text.indexOf(word));
+    TMRTSpellCheckDialog::contextSnippet(text, start, int(word.size()), &b, &a);
+    QCOMPARE(b, before);
 }
 
 void tst_editor::publish()
@@ -839,16 +1443,16 @@ void tst_editor::publish()
 
     // Only an image: refused before anything is sent.
     editor.DHTMLEdit()->setDocumentHTML(QStringLiteral("<p><img src=\"x.png\"></p>"));
-    QVERIFY(editor.DHTMLEdit()->waitUntilReady());
+    waitReady(editor.DHTMLEdit());
     ClearShownMessages();
     editor.act_BlogPostExecute();
-    QCOMPARE(ShownMessages().value(0).text,
-             QStringLiteral("Content is Empty.  Nothing to Publish."));
+    QTRY_COMPARE(ShownMessages().value(0).text,
+                 QStringLiteral("Content is Empty.  Nothing to Publish."));
     QCOMPARE(server.state().value(QStringLiteral("posts")).toArray().size(), 0);
 
     // "New HTML Item" asks for a title; the answer goes into the title box.
     editor.DHTMLEdit()->setDocumentHTML(QStringLiteral("<p>Post text</p>"));
-    QVERIFY(editor.DHTMLEdit()->waitUntilReady());
+    waitReady(editor.DHTMLEdit());
     title->setEnabled(true);
     title->setText(QStringLiteral("new html ITEM"));
     QString asked;
@@ -860,8 +1464,8 @@ void tst_editor::publish()
         });
     ClearShownMessages();
     editor.act_BlogPostExecute();
-    QCOMPARE(asked,
-             QStringLiteral("Blog Title|Please provide title for this post :|new html ITEM"));
+    QTRY_COMPARE(asked,
+                 QStringLiteral("Blog Title|Please provide title for this post :|new html ITEM"));
     QCOMPARE(title->text(), QStringLiteral("My Post"));
     // The post goes out as a job; its message comes when the server answered.
     QTRY_COMPARE(ShownMessages().size(), 1);
