@@ -5,14 +5,19 @@ target_compile_definitions(marlet_common INTERFACE
   QT_NO_CAST_FROM_ASCII
   QT_NO_CAST_TO_ASCII
   QT_USE_QSTRINGBUILDER
-  QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_STRICT_ITERATORS
   QT_NO_KEYWORDS
   MARLET_VERSION_STRING="${PROJECT_VERSION}"
   MARLET_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
   MARLET_VERSION_MINOR=${PROJECT_VERSION_MINOR}
   MARLET_VERSION_PATCH=${PROJECT_VERSION_PATCH}
   MARLET_BUILD_NUMBER=${MARLET_BUILD_NUMBER})
-target_compile_options(marlet_common INTERFACE -Wall -Wextra -Wpedantic)
+# QT_NO_CONTEXTLESS_CONNECT is left out: Qt 6.4 does not know it (it arrived in 6.7), so it
+# would promise a check that does not happen. Connects name a context object by house rule.
+target_compile_options(marlet_common INTERFACE -Wall -Wextra -Wpedantic
+  -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wshadow)
 if(MARLET_WERROR)
   target_compile_options(marlet_common INTERFACE -Werror)
 endif()

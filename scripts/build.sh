@@ -13,4 +13,8 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
+# MARLET_WERROR=ON|OFF in the environment switches warnings-as-errors on an existing build too.
+if [ -n "${MARLET_WERROR:-}" ]; then
+  cmake -S "$root" -B "$build_dir" -DMARLET_WERROR="$MARLET_WERROR" >/dev/null
+fi
 cmake --build "$build_dir" "$@"

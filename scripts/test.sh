@@ -2,7 +2,8 @@
 # Builds everything and runs the whole test suite. Exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/build.sh"
+# The test build treats every compiler warning as an error.
+MARLET_WERROR=ON "$root/scripts/build.sh"
 "$root/scripts/check-format.sh"
 
 build_dir="${MARLET_BUILD_DIR:-$root/build}"
