@@ -1,8 +1,8 @@
 #include "TMarletStore.h"
 
-#include "TMarletSettings.h"
 #include "TMarletIniFile.h"
 #include "TMarletPasswordKeeper.h"
+#include "TMarletSettings.h"
 #include "ufunc_MRTDatabase.h"
 #include "ufunc_PasswordScramble.h"
 #include "ufunc_PrivateFiles.h"

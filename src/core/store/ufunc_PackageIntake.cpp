@@ -78,7 +78,6 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
 
     bool failed = false;
     QStringList committedFiles;
-    int lastID = 0;
     {
         TBusyScope busy(m_store.ui());
         // One transaction for the whole intake (each item a savepoint of it), and the store's
@@ -142,8 +141,6 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                                (marlet ? marlet->message() : QString::fromUtf8(e.what()))});
                 continue;
             }
-            if (id != 0)
-                lastID = id;
             stored.append({file, f.ItemType, id, f.Title});
             storedFiles.append(file);
         }
@@ -157,7 +154,6 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
             // Nothing was stored: every package stays for the next intake.
             for (const QString& file : std::as_const(storedFiles))
                 result.LeftBehind.append({file, QStringLiteral("not stored: ") + e.message()});
-            lastID = 0;
         }
     }
 
@@ -170,9 +166,6 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                 {file, QStringLiteral("stored, but the file could not be deleted")});
         }
     }
-    // The store already made the last item current while its signals were held back.
-    if (lastID != 0)
-        Q_EMIT m_store.currentItemChanged(TItemTable::WorkPad, lastID);
     if (!committedFiles.isEmpty())
         Q_EMIT m_store.workPadChanged();
 

@@ -5,6 +5,7 @@
 #include "TMRTSearchResultModel.h"
 #include "TMarletItemWindows.h"
 #include "TMarletStore.h"
+#include "ufunc_MRTDatabase.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QButtonGroup>
@@ -119,6 +120,13 @@ void Tfrm_MRTSearch::build()
     m_searchText->setMinimumWidth(m_searchText->fontMetrics().horizontalAdvance(QLatin1Char('x')) *
                                   16);
 
+    // Said when a search text holds more words than a search takes.
+    m_wordsNote = new QLabel(this);
+    m_wordsNote->setObjectName(QStringLiteral("lWordsNote"));
+    m_wordsNote->setWordWrap(true);
+    m_wordsNote->hide();
+    layout->addWidget(m_wordsNote);
+
     m_model = new TMRTSearchResultModel(m_store, this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
@@ -214,6 +222,13 @@ void Tfrm_MRTSearch::cxBtn_SearchClick()
     m_filterWords = words;
     m_filterFields = fields;
     m_filtered = !m_filterText.isEmpty();
+    const qsizetype dropped = ufunc_MRTDatabase::DroppedSearchWords(words);
+    m_wordsNote->setText(dropped > 0 ? QStringLiteral("Only the first %1 words were searched; %2 "
+                                                      "more were left out.")
+                                           .arg(ufunc_MRTDatabase::MaxSearchWords)
+                                           .arg(dropped)
+                                     : QString());
+    m_wordsNote->setVisible(dropped > 0);
     m_opened = true;
     reread();
 }
@@ -221,6 +236,7 @@ void Tfrm_MRTSearch::cxBtn_SearchClick()
 void Tfrm_MRTSearch::cxbtn_ClearClick()
 {
     m_filtered = false;
+    m_wordsNote->hide();
     reread();
 }
 

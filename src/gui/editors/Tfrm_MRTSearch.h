@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
@@ -85,6 +86,7 @@ private:
     TMRTCheckComboBox* m_fields = nullptr;
     QPushButton* m_btnSearch = nullptr;
     QPushButton* m_btnClear = nullptr;
+    QLabel* m_wordsNote = nullptr;
     QTableView* m_grid = nullptr;
     TMRTSearchResultModel* m_model = nullptr;
 };

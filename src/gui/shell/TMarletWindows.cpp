@@ -83,9 +83,8 @@ TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, TMR
                          const auto sent = QObject::connect(
                              m_editor->publishPanel(), &Tfrm_MRTPublishPanel::postSent, page,
                              [page](const QString& id, const QString& title, bool published) {
-                                 page->UpdatePostRow(id, title,
-                                                     published ? QString()
-                                                               : QStringLiteral("draft"));
+                                 page->UpdatePostRow(
+                                     id, title, published ? QString() : QStringLiteral("draft"));
                              });
                          QString title, html;
                          m_editor->EditBlogPost(post, publisherID, title, html);

@@ -14,6 +14,8 @@
 #include "ufunc_PackageIntake.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
@@ -36,8 +38,28 @@ TNewItemValues newHTMLItem()
 
 void Tfrm_MarletMain::ImportPackages()
 {
-    if (!m_closing && m_store.isOpen())
-        m_intake.ImportPackages();
+    if (m_closing || !m_store.isOpen())
+        return;
+    const TPackageIntakeResult result = m_intake.ImportPackages();
+    // The newest item taken in becomes the selected row, as a drop onto the WorkPad does.
+    for (auto it = result.TakenIn.crbegin(); it != result.TakenIn.crend(); ++it) {
+        if (it->UniqueID != 0) {
+            selectWorkPadId(it->UniqueID);
+            break;
+        }
+    }
+    // Packages that can never be read were moved aside: say so once, naming each.
+    if (!result.Rejected.isEmpty()) {
+        QStringList lines;
+        for (const auto& r : result.Rejected)
+            lines.append(QStringLiteral("%1: %2").arg(QFileInfo(r.File).fileName(), r.Reason));
+        ufunc_MRTMessages::MessageError(
+            this, QStringLiteral("These dropped files could not be read and were moved "
+                                 "to %1:\n%2")
+                      .arg(QDir::toNativeSeparators(TMRT_PackageIntake::RejectedFolderOf(
+                               QFileInfo(result.Rejected.first().File).absolutePath())),
+                           lines.join(QLatin1Char('\n'))));
+    }
 }
 
 void Tfrm_MarletMain::FollowOtherWriters()

@@ -10,12 +10,14 @@
 #include "Tfrm_MRTConfigure.h"
 #include "Tfrm_MRTSearch.h"
 #include "UnitFunc_nvAppPath.h"
+#include "ufunc_MRTDatabase.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -667,6 +669,12 @@ private Q_SLOTS:
         QTest::newRow("empty text") << QString() << titleComments << QStringList();
         QTest::newRow("no field ticked")
             << QStringLiteral("blog") << QStringList() << QStringList();
+        // More words than a search takes: the page says so.
+        QStringList many{QStringLiteral("blog")};
+        for (int i = 0; i < 80; ++i)
+            many << QStringLiteral("word%1x").arg(i);
+        QTest::newRow("too many words")
+            << many.join(QLatin1Char(' ')) << titleComments << QStringList{QStringLiteral("-")};
     }
 
     void search()
@@ -696,6 +704,10 @@ private Q_SLOTS:
             titles = all;
         QCOMPARE(modelTitles(page.resultModel()), titles);
         QCOMPARE(page.isFiltered(), !words.isEmpty() && !fields.isEmpty());
+        const auto* note = page.findChild<QLabel*>(QStringLiteral("lWordsNote"));
+        QVERIFY(note);
+        QCOMPARE(note->isVisible(),
+                 !fields.isEmpty() && ufunc_MRTDatabase::DroppedSearchWords(words) > 0);
     }
 
     void filterKeptOnTableSwitchAndActivation()
