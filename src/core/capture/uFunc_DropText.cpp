@@ -55,22 +55,9 @@ const QHash<QString, char32_t>& namedReferences()
             {"diams", 9830}};
         for (const auto& [name, code] : names)
             t.insert(QString::fromLatin1(name), code);
-        // The Latin-1 block, in code order from U+00A0.
-        static const char* const latin1[] = {
-            "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-            "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-            "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
-            "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-            "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-            "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-            "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
-            "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-            "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-            "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-            "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-            "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
         for (int i = 0; i < 96; ++i)
-            t.insert(QString::fromLatin1(latin1[i]), char32_t(0xA0 + i));
+            t.insert(QString::fromLatin1(uFunc_HtmlEntities::Latin1ReferenceName(i)),
+                     char32_t(0xA0 + i));
         return t;
     }();
     return table;

@@ -18,22 +18,9 @@ const QHash<QString, char16_t>& namedEntities()
         t.insert(QStringLiteral("gt"), '>');
         t.insert(QStringLiteral("quot"), '"');
         t.insert(QStringLiteral("apos"), '\'');
-        // The Latin-1 block, in code order from U+00A0.
-        static const char* latin1[] = {
-            "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-            "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-            "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
-            "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-            "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-            "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-            "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
-            "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-            "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-            "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-            "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-            "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
         for (int i = 0; i < 96; ++i)
-            t.insert(QString::fromLatin1(latin1[i]), char16_t(0xA0 + i));
+            t.insert(QString::fromLatin1(uFunc_HtmlEntities::Latin1ReferenceName(i)),
+                     char16_t(0xA0 + i));
         const std::pair<const char*, char16_t> more[] = {
             {"euro", 0x20AC},   {"hellip", 0x2026}, {"mdash", 0x2014},  {"ndash", 0x2013},
             {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"ldquo", 0x201C},  {"rdquo", 0x201D},
@@ -105,6 +92,28 @@ QString DecodeCharacterReferences(const QString& text)
         const auto it = namedEntities().constFind(name.toString());
         return it != namedEntities().constEnd() ? char32_t(*it) : 0;
     });
+}
+
+} // namespace uFunc_HtmlEntities
+
+namespace uFunc_HtmlEntities {
+
+const char* Latin1ReferenceName(int index)
+{
+    // The Latin-1 block, in code order from U+00A0.
+    static const char* const names[] = {
+        "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",
+        "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn",
+        "sup2",   "sup3",   "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",
+        "raquo",  "frac14", "frac12", "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde",
+        "Auml",   "Aring",  "AElig",  "Ccedil", "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave",
+        "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde",
+        "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",
+        "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
+        "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",   "eth",
+        "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
+        "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+    return names[index];
 }
 
 } // namespace uFunc_HtmlEntities

@@ -16,4 +16,7 @@ QString DecodeCharacterReferences(const QString& text);
 using TEntityLookup = char32_t (*)(QStringView name);
 QString DecodeCharacterReferences(QStringView text, TEntityLookup named);
 
+// HTML's name of the Latin-1 character U+00A0 + index (index 0 to 95), without '&' and ';'.
+const char* Latin1ReferenceName(int index);
+
 } // namespace uFunc_HtmlEntities

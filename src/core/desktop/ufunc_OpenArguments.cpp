@@ -90,15 +90,7 @@ TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
                 result.Errors.append(QStringLiteral("Nothing to add from %1.").arg(argument));
                 continue;
             }
-            TNewItemValues values;
-            values.ItemType = dropped.ItemType;
-            values.Title = dropped.Title;
-            values.PreviewText = dropped.PreviewText;
-            values.ItemURL = dropped.ItemURL;
-            values.SourceURL = dropped.SourceURL;
-            values.KeyWords = dropped.KeyWords;
-            values.CreationDate = QDateTime::currentDateTime();
-            values.Content = std::move(dropped.Content);
+            TNewItemValues values = NewItemValuesOfDrop(std::move(dropped));
             const int id = store.AddWorkPadItem(-1, -1, values);
             if (id > 0)
                 result.Added.append(id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DroppedItem.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -65,6 +67,9 @@ struct TNewItemValues
     QString Categories;
     QString Comments;
 };
+
+// The values of a new item made from a drop, dated now.
+TNewItemValues NewItemValuesOfDrop(DroppedItem dropped);
 
 // A row of "Publishers". PWD is the plain password; the table stores it scrambled.
 struct TPublisherRecord

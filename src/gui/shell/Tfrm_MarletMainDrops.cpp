@@ -211,15 +211,7 @@ void Tfrm_MarletMain::dropExternal(TMRTPaneView* pane, QDropEvent* event)
         DroppedItem dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
         if (dropped.ItemType == TItemType::None)
             return; // nothing recognised: no item
-        TNewItemValues values;
-        values.ItemType = dropped.ItemType;
-        values.Title = dropped.Title;
-        values.PreviewText = dropped.PreviewText;
-        values.ItemURL = dropped.ItemURL;
-        values.SourceURL = dropped.SourceURL;
-        values.KeyWords = dropped.KeyWords;
-        values.CreationDate = QDateTime::currentDateTime();
-        values.Content = std::move(dropped.Content);
+        TNewItemValues values = NewItemValuesOfDrop(std::move(dropped));
         if (pane == m_tree) {
             const int id = store.AddLibraryItem(folder, values);
             if (id > 0)
