@@ -1,6 +1,7 @@
 #include "TMRTSpellChecker.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "EMarletError.h"
@@ -221,21 +222,25 @@ bool TMRTSpellChecker::isCorrect(const QString& word) const
 
 int TMRTSpellChecker::editDistance(const QString& a, const QString& b)
 {
-    // Optimal string alignment: insertions, deletions, substitutions and swaps of neighbours
-    // each count one; case is not a difference.
+    // Optimal string alignment in half steps, case ignored: a substitution, an insertion or a
+    // deletion is two; the commonest slips are one: two neighbours swapped, a doubled letter
+    // typed once or a single letter typed twice ("smal" is nearer "small" than "smalt").
     const QString x = a.toLower();
     const QString y = b.toLower();
     const qsizetype n = x.size();
     const qsizetype m = y.size();
     std::vector<std::vector<int>> d(std::size_t(n + 1), std::vector<int>(std::size_t(m + 1)));
     for (qsizetype i = 0; i <= n; ++i)
-        d[i][0] = int(i);
+        d[i][0] = int(i) * 2;
     for (qsizetype j = 0; j <= m; ++j)
-        d[0][j] = int(j);
+        d[0][j] = int(j) * 2;
     for (qsizetype i = 1; i <= n; ++i) {
         for (qsizetype j = 1; j <= m; ++j) {
-            const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            const bool doubling = j >= 2 && y[j - 1] == y[j - 2];
+            const bool undoubling = i >= 2 && x[i - 1] == x[i - 2];
+            const int cost = x[i - 1] == y[j - 1] ? 0 : 2;
+            d[i][j] = std::min({d[i - 1][j] + (undoubling ? 1 : 2),
+                                d[i][j - 1] + (doubling ? 1 : 2), d[i - 1][j - 1] + cost});
             if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }

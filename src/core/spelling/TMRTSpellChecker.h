@@ -60,7 +60,7 @@ public:
 
     bool isCorrect(const QString& word) const;
     // Learned replacement first, then the dictionary's suggestions, best first: by edit
-    // distance to the word, and in the dictionary's order at equal distance.
+    // distance to the word (editDistance), then in the dictionary's order.
     QStringList suggestions(const QString& word) const;
     static int editDistance(const QString& a, const QString& b);
     static QStringList rankSuggestions(const QString& word, const QStringList& candidates);

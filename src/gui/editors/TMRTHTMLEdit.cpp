@@ -11,6 +11,8 @@
 #include "uFunc_Cp1252.h"
 #include "ufunc_PasteCleanup.h"
 
+#include <QApplication>
+#include <QChildEvent>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -380,6 +382,9 @@ TMRTHTMLEdit::~TMRTHTMLEdit()
 
 void TMRTHTMLEdit::loadUrl(const QUrl& url)
 {
+    // Typing goes on in the new document.
+    if (focusProxy() && focusProxy()->hasFocus())
+        m_focusWanted = true;
     m_busy = true;
     m_loadOk = false;
     m_bridgeReady = false;
@@ -428,16 +433,37 @@ void TMRTHTMLEdit::setNotBusy()
     Q_EMIT documentReady();
 }
 
+void TMRTHTMLEdit::watchInputWidget()
+{
+    // The engine may put a new input widget in front for a new document: keep watching its keys,
+    // and give it the keyboard when the document was meant to have it.
+    QWidget* proxy = focusProxy();
+    if (!proxy || proxy == m_filteredProxy)
+        return;
+    proxy->installEventFilter(this);
+    m_filteredProxy = proxy;
+    // The keyboard went with the old widget.
+    if (window()->isActiveWindow() && !QApplication::focusWidget())
+        m_focusWanted = true;
+    if (m_focusWanted)
+        focusDocument();
+}
+
+void TMRTHTMLEdit::childEvent(QChildEvent* event)
+{
+    QWebEngineView::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        QMetaObject::invokeMethod(this, &TMRTHTMLEdit::watchInputWidget, Qt::QueuedConnection);
+}
+
 void TMRTHTMLEdit::onLoadFinished(bool ok)
 {
     m_loadOk = m_loadOk || ok;
-    // The engine may put a new widget in front for the new document: keep watching its keys.
-    if (QWidget* proxy = focusProxy(); proxy && proxy != m_filteredProxy) {
-        proxy->installEventFilter(this);
-        m_filteredProxy = proxy;
-    }
+    watchInputWidget();
     setNotBusy();
     refreshState();
+    if (m_focusWanted && m_bridgeReady)
+        focusDocument();
 }
 
 void TMRTHTMLEdit::stopLoading()
@@ -547,10 +573,12 @@ void TMRTHTMLEdit::focusDocument()
             setFocus(Qt::OtherFocusReason);
         return;
     }
-    m_focusWanted = false;
     setFocus(Qt::OtherFocusReason);
-    if (QWidget* proxy = focusProxy())
+    QWidget* proxy = focusProxy();
+    if (proxy)
         proxy->setFocus(Qt::OtherFocusReason);
+    // Until the input widget really has the keyboard (it may still be replaced), keep wanting it.
+    m_focusWanted = !(proxy && proxy->hasFocus());
     call(QStringLiteral("focus"));
 }
 

@@ -181,6 +181,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -190,6 +191,7 @@ private:
     void loadUrl(const QUrl& url);
     void onLoadFinished(bool ok);
     void setNotBusy();
+    void watchInputWidget();
     void checkWords(const QStringList& words);
     void sendSpellingState(bool reset);
     void send(const std::shared_ptr<TPendingCall>& pending);
