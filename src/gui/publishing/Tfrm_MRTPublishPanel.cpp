@@ -127,10 +127,10 @@ bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
     const TMRTPostDraft post = draft(title, content, categories, publish);
     auto* job = new TMRTBlogJob(
         *m_blog, post.postid.isEmpty() ? tr("Publishing...") : tr("Updating..."),
-        [post](TMRTBlogManager& blog, TMRTBlogJob& job) {
+        [post](TMRTBlogManager& blog, TMRTBlogJob& running) {
             return std::any(
-                blog.SendPost(post, [&job](const QString& step, qint64 done, qint64 total) {
-                    job.reportProgress(step, done, total);
+                blog.SendPost(post, [&running](const QString& step, qint64 done, qint64 total) {
+                    running.reportProgress(step, done, total);
                 }));
         },
         this);

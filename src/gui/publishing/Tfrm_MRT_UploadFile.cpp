@@ -286,11 +286,11 @@ void Tfrm_MRT_UploadFile::UploadFile()
     const QString remoteName = cxte_RemoteFile->text();
     auto* job = new TMRTBlogJob(
         m_blog, tr("Uploading %1").arg(info.fileName()),
-        [remoteName, localPath](TMRTBlogManager& blog, TMRTBlogJob& job) {
+        [remoteName, localPath](TMRTBlogManager& blog, TMRTBlogJob& running) {
             QString url;
             blog.UploadFile(blog.BlogID, remoteName, url, localPath,
-                            [&job](qint64 sent, qint64 total) {
-                                job.reportProgress(QString(), sent, total);
+                            [&running](qint64 sent, qint64 total) {
+                                running.reportProgress(QString(), sent, total);
                                 return true;
                             });
             return std::any(url);
