@@ -548,16 +548,6 @@ bool isOrderedBullet(const QString& bullet)
 
 void cleanChildren(TNode& node);
 
-// Replaces kids[i] by the nodes given (its own children when unwrapping).
-void splice(TNode& parent, std::size_t i, std::vector<std::unique_ptr<TNode>> with)
-{
-    for (auto& n : with)
-        n->parent = &parent;
-    auto it = parent.kids.erase(parent.kids.begin() + std::ptrdiff_t(i));
-    parent.kids.insert(it, std::make_move_iterator(with.begin()),
-                       std::make_move_iterator(with.end()));
-}
-
 std::unique_ptr<TNode> wrap(const QString& tag, std::vector<std::unique_ptr<TNode>> kids)
 {
     auto n = std::make_unique<TNode>();
