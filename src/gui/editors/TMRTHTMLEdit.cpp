@@ -1000,28 +1000,28 @@ void TMRTHTMLEdit::pastePlainText(const QString& text)
 
 bool TMRTHTMLEdit::handlePaste(bool plain)
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data)
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
         return false;
     if (plain) {
-        if (!data->hasText())
+        if (!mime->hasText())
             return false;
-        pastePlainText(data->text());
+        pastePlainText(mime->text());
         return true;
     }
-    const QStringList files = pictureFilesOf(data);
+    const QStringList files = pictureFilesOf(mime);
     if (!files.isEmpty()) {
         Q_EMIT pictureFilesOffered(files);
         return true;
     }
-    if (data->hasHtml()) {
-        pasteHTML(ufunc_PasteCleanup::CleanPastedHTML(data->html()));
+    if (mime->hasHtml()) {
+        pasteHTML(ufunc_PasteCleanup::CleanPastedHTML(mime->html()));
         return true;
     }
-    if (data->hasImage()) {
+    if (mime->hasImage()) {
         // A picture copied from a browser or a drawing program: kept as a file of its own, so
         // that the document shows it from its local address like any picture from disk.
-        const QImage image = qvariant_cast<QImage>(data->imageData());
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
         const QString folder =
             QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
             QStringLiteral("/pictures");
@@ -1035,8 +1035,8 @@ bool TMRTHTMLEdit::handlePaste(bool plain)
         }
         return false;
     }
-    if (data->hasText()) {
-        pastePlainText(data->text());
+    if (mime->hasText()) {
+        pastePlainText(mime->text());
         return true;
     }
     return false;

@@ -53,12 +53,12 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
     m_url->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
 
     // Where this copy keeps the user's data (beside the program, or in the user's folders).
-    auto* data =
+    auto* location =
         makeLabel(this, "ldatalocation",
                   UnitFunc_nvAppPath::DescribeDataLocation(UnitFunc_nvAppPath::AppPaths()), 8, 112);
-    data->setGeometry(8, 112, 321, 78);
-    data->setWordWrap(true);
-    data->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    location->setGeometry(8, 112, 321, 78);
+    location->setWordWrap(true);
+    location->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cxbtn_OK"));
