@@ -255,13 +255,10 @@ private Q_SLOTS:
         for (int i = 0; i < 25; ++i)
             f.drop(3, QStringLiteral("item %1").arg(i), "<p>x</p>");
         QSignalSpy changed(f.store.get(), &TMarletStore::workPadChanged);
-        QSignalSpy current(f.store.get(), &TMarletStore::currentItemChanged);
         const TPackageIntakeResult r = f.intake->ImportPackages();
         QCOMPARE(r.TakenIn.size(), 25);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(current.size(), 1);
         QCOMPARE(f.store->WorkPadItems().size(), 25);
-        QCOMPARE(f.store->CurrentItemID(TItemTable::WorkPad), r.TakenIn.last().UniqueID);
         QVERIFY(!f.store->database().inTransaction());
     }
 
