@@ -396,9 +396,10 @@ void TestPublishing::jobCancelClosesConnection()
     }
     source.PictureCacheFile = dir.filePath(QStringLiteral("uploads.json"));
     TMRTBlogJob job(
-        source, QStringLiteral("Publishing"), [draft](TMRTBlogManager& blog, TMRTBlogJob& job) {
-            return std::any(blog.SendPost(
-                draft, [&](const QString& s, qint64 d, qint64 t) { job.reportProgress(s, d, t); }));
+        source, QStringLiteral("Publishing"), [draft](TMRTBlogManager& blog, TMRTBlogJob& running) {
+            return std::any(blog.SendPost(draft, [&](const QString& s, qint64 d, qint64 t) {
+                running.reportProgress(s, d, t);
+            }));
         });
     QSignalSpy progress(&job, &TMRTBlogJob::progress);
     QSignalSpy cancelled(&job, &TMRTBlogJob::cancelled);

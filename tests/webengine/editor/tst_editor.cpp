@@ -62,7 +62,8 @@ TBridgeReply callSync(TMRTHTMLEdit* e, const QString& fn, const QJsonObject& arg
 {
     auto out = std::make_shared<std::optional<TBridgeReply>>();
     e->call(fn, args, [out](const TBridgeReply& r) { *out = r; });
-    QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+    // A timeout shows as the missing answer below.
+    static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
     return out->value_or(TBridgeReply{false, {}, QStringLiteral("no answer")});
 }
 
@@ -70,7 +71,8 @@ QString htmlOf(TMRTHTMLEdit* e)
 {
     auto out = std::make_shared<std::optional<TBridgeReply>>();
     e->readDocumentHTML([out](const TBridgeReply& r) { *out = r; });
-    QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+    // A timeout shows as the missing answer below.
+    static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
     return out->value_or(TBridgeReply{}).value.toString();
 }
 
@@ -80,7 +82,8 @@ QVariant jsSync(TMRTHTMLEdit* e, const QString& script)
     auto out = std::make_shared<std::optional<QVariant>>();
     e->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                              [out](const QVariant& v) { *out = v; });
-    QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+    // A timeout shows as the missing answer below.
+    static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
     return out->value_or(QVariant());
 }
 
@@ -96,7 +99,8 @@ bool findSync(TMRTHTMLEdit* e, const QString& text)
 {
     auto out = std::make_shared<std::optional<TBridgeReply>>();
     e->find(text, true, false, false, [out](const TBridgeReply& r) { *out = r; });
-    QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+    // A timeout shows as the missing answer below.
+    static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
     return out->value_or(TBridgeReply{}).value.toBool();
 }
 
@@ -614,7 +618,8 @@ void tst_editor::tablePropertiesReadAndCancel()
     auto tableInfo = [this] {
         auto out = std::make_shared<std::optional<TBridgeReply>>();
         edit()->getTableInfo([out](const TBridgeReply& r) { *out = r; });
-        QTest::qWaitFor([out] { return out->has_value(); }, 15000);
+        // A timeout shows as the missing answer below.
+        static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
         return out->value_or(TBridgeReply{});
     };
     const TBridgeReply info = tableInfo();
