@@ -20,6 +20,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -89,8 +91,8 @@ double bareLoad(const QString& html)
         g_bare->resize(785, 585);
         g_bare->show();
     }
-    TMRTEditSchemeHandler::instance()->publish(QStringLiteral("bare"),
-                                               QByteArray("\xEF\xBB\xBF") + html.toUtf8());
+    TMRTEditSchemeHandler::of(g_bare->page()->profile())
+        ->publish(QStringLiteral("bare"), QByteArray("\xEF\xBB\xBF") + html.toUtf8());
     bool finished = false;
     auto c = QObject::connect(g_bare, &QWebEngineView::loadFinished, g_bare,
                               [&finished](bool) { finished = true; });
