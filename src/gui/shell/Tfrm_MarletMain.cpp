@@ -745,6 +745,7 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
         // 3.
         m_tree->EndEditing();
         m_list->EndEditing();
+        QCoreApplication::processEvents();
         // 4.
         disconnectPanes();
         TMarletStore& store = m_store;
