@@ -106,6 +106,6 @@ struct TMRTPostDraft
     QString tags; // comma-separated, as mt_keywords
     QString excerpt;
     QString slug;
-    QDateTime date; // any time spec; sent as the local time and in UTC
+    QDateTime date; // in any time zone; sent as the local time and in UTC
     bool publish = true;
 };
