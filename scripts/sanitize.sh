@@ -11,6 +11,8 @@ build_dir="${MARLET_ASAN_BUILD_DIR:-$root/build-asan}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/marlet-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+# Debug info names the build folder; leave it out of the hash so other checkouts hit the cache.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja \
