@@ -5,12 +5,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
 build_dir="${MARLET_BUILD_DIR:-$root/build}"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/marlet-ccache}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-# Paths below the checkout hash alike, so checkouts in other folders share the cache.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-# Debug info names the build folder; leave it out of the hash so other checkouts hit the cache.
-export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+. "$root/scripts/build-env.sh"
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

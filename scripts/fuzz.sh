@@ -17,14 +17,8 @@ fi
 
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
   "$root/scripts/install-deps.sh"
-  export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/marlet-ccache}"
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-  # Debug info names the build folder; leave it out of the hash so other checkouts hit the cache.
-  export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLET_SANITIZE=ON -DMARLET_FUZZ=ON >/dev/null
-  fi
+  . "$root/scripts/build-env.sh"
+  marlet_configure_asan "$build_dir"
   cmake --build "$build_dir" --target "${harnesses[@]}"
 fi
 

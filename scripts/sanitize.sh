@@ -8,16 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 
 build_dir="${MARLET_ASAN_BUILD_DIR:-$root/build-asan}"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/marlet-ccache}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-# Debug info names the build folder; leave it out of the hash so other checkouts hit the cache.
-export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-
-if [ ! -f "$build_dir/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLET_SANITIZE=ON -DMARLET_FUZZ=ON >/dev/null
-fi
+. "$root/scripts/build-env.sh"
+marlet_configure_asan "$build_dir"
 
 # Only what the core tests need: the core libraries, the command-line program and the tests.
 mapfile -t tests < <(cd "$build_dir" && ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: *//p')
