@@ -1,6 +1,7 @@
 #include "THtmlRtfWriter.h"
 
 #include "uFunc_HtmlEntities.h"
+#include "ufunc_HTML.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -135,14 +136,7 @@ public:
             if (!tag.closing &&
                 (tag.name == QLatin1String("script") || tag.name == QLatin1String("style") ||
                  tag.name == QLatin1String("head") || tag.name == QLatin1String("title"))) {
-                const qsizetype close =
-                    html.indexOf(QStringLiteral("</") + tag.name, i, Qt::CaseInsensitive);
-                if (close < 0) {
-                    i = n;
-                } else {
-                    const qsizetype gt = html.indexOf(QLatin1Char('>'), close);
-                    i = gt < 0 ? n : gt + 1;
-                }
+                i = ufunc_HTML::PastEndTag(html, tag.name, i);
                 continue;
             }
             handleTag(tag);

@@ -70,25 +70,6 @@ char32_t lookupName(QStringView name)
     return it == table.constEnd() ? 0 : *it;
 }
 
-// The first `n` characters, never splitting a surrogate pair.
-QString leftChars(const QString& s, qsizetype n)
-{
-    qsizetype i = 0;
-    for (qsizetype count = 0; i < s.size() && count < n; ++count)
-        i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
-    return s.left(i);
-}
-
-qsizetype charCount(const QString& s)
-{
-    qsizetype n = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (!(s[i].isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()))
-            ++n;
-    }
-    return n;
-}
-
 } // namespace
 
 namespace uFunc_DropText {
@@ -109,16 +90,7 @@ QString DecodeReferences(QStringView text)
 
 ufunc_HTML::TPreviewText PreviewOfText(const QString& text)
 {
-    ufunc_HTML::TPreviewText result;
-    const QString trimmed = ufunc_HTML::TrimControls(text);
-    result.Preview = ufunc_HTML::TrimControls(leftChars(trimmed, ufunc_HTML::PreviewTextLength));
-    if (charCount(trimmed) > ufunc_HTML::PreviewTextLength)
-        result.Preview += QLatin1StringView("...");
-    result.Title =
-        ufunc_HTML::TrimControls(leftChars(result.Preview, ufunc_HTML::ShortTitleLength));
-    if (charCount(result.Preview) > ufunc_HTML::ShortTitleLength)
-        result.Title += QLatin1StringView("...");
-    return result;
+    return ufunc_HTML::PreviewOfText(ufunc_HTML::TrimControls(text));
 }
 
 ufunc_HTML::TPreviewText PreviewOfHTML(const QString& html, bool eightBit)

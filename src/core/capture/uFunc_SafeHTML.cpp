@@ -1,6 +1,7 @@
 #include "uFunc_SafeHTML.h"
 
 #include "uFunc_DropText.h"
+#include "ufunc_HTML.h"
 
 #include <QStringList>
 
@@ -165,16 +166,8 @@ QString RemoveActiveContent(const QString& html)
         i = tag.end;
         if (oneOf(tag.name, {"script", "iframe", "object", "applet"})) {
             // The element goes with everything up to its end tag (the text's end when none).
-            if (!tag.closing) {
-                const qsizetype close =
-                    html.indexOf(QLatin1StringView("</") + tag.name, i, Qt::CaseInsensitive);
-                if (close < 0) {
-                    i = n;
-                } else {
-                    const qsizetype gt = html.indexOf(QLatin1Char('>'), close);
-                    i = gt < 0 ? n : gt + 1;
-                }
-            }
+            if (!tag.closing)
+                i = ufunc_HTML::PastEndTag(html, tag.name, i);
             continue;
         }
         if (oneOf(tag.name, {"embed", "frame", "frameset", "base", "meta"}))

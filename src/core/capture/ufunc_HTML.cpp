@@ -371,8 +371,12 @@ QString ExtractBody(const QString& html)
 
 TPreviewText MakePreview(const QString& html)
 {
+    return PreviewOfText(HTMLToText(html));
+}
+
+TPreviewText PreviewOfText(const QString& text)
+{
     TPreviewText result;
-    const QString text = HTMLToText(html);
     result.Preview = TrimControls(leftChars(text, PreviewTextLength));
     if (charCount(text) > PreviewTextLength)
         result.Preview += QLatin1StringView("...");
@@ -609,6 +613,15 @@ qsizetype NearerPosition(qsizetype first, qsizetype second)
     if (second >= 0 && second <= first)
         return second;
     return first;
+}
+
+qsizetype PastEndTag(const QString& html, QStringView name, qsizetype from)
+{
+    const qsizetype close = html.indexOf(QLatin1StringView("</") + name, from, Qt::CaseInsensitive);
+    if (close < 0)
+        return html.size();
+    const qsizetype gt = html.indexOf(QLatin1Char('>'), close);
+    return gt < 0 ? html.size() : gt + 1;
 }
 
 } // namespace ufunc_HTML

@@ -37,6 +37,8 @@ struct TPreviewText
     QString Title;
 };
 TPreviewText MakePreview(const QString& html);
+// The same from plain text.
+TPreviewText PreviewOfText(const QString& text);
 void MakePreview(const QString& html, QString& preview, QString& title);
 
 // "&#" + the character's Windows-1252 code (its Unicode code point when it has none) + ";".
@@ -88,5 +90,9 @@ QString AttributeValue(const QString& text, const QString& startMarker, const QS
 
 // The smaller of two indices that is not -1 (-1 when both are -1).
 qsizetype NearerPosition(qsizetype first, qsizetype second);
+
+// The position just after the end tag "</name ...>" found at or after `from` (case-insensitive);
+// the text's end when there is none.
+qsizetype PastEndTag(const QString& html, QStringView name, qsizetype from);
 
 } // namespace ufunc_HTML
