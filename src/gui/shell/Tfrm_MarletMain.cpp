@@ -148,10 +148,8 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMa
 Tfrm_MarletMain::~Tfrm_MarletMain()
 {
     m_intake.setRefreshPreview(nullptr);
-    if (m_preview && m_preview->isLoading()) {
-        m_preview->stop();
-        ufunc_MRTGui::DelayWithMessages(100);
-    }
+    // The preview goes first, while the rest of the window is whole; it stops its own load and
+    // sends nothing more (TMRTPreviewView's destructor).
     delete m_preview;
 }
 
@@ -742,10 +740,10 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
         // 2. A collapsed Library box is reopened so that its real height is saved.
         if (libraryCollapsed())
             setLibraryCollapsed(false);
-        // 3.
+        // 3. A running in-place edit is written now (the store writes before the call returns);
+        // nothing waits for events.
         m_tree->EndEditing();
         m_list->EndEditing();
-        QCoreApplication::processEvents();
         // 4.
         disconnectPanes();
         TMarletStore& store = m_store;
@@ -758,6 +756,8 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
     } catch (const EMarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
     }
+    // Nothing is drawn any more: a load still running is dropped.
+    m_preview->stop();
     // 8. The blog manager page, then the search page.
     for (Tfrm_MRT_X_BaseEmbedForm** page : {&m_blogPage, &m_searchPage}) {
         if (*page) {

@@ -13,12 +13,15 @@
 #include "ufunc_MRTMessages.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -136,6 +139,7 @@ private Q_SLOTS:
     void pageSwitchingHonoursAllowClose();
     void previewWindowOffAndOn();
     void closeSequenceWritesDesktop();
+    void closeWhileLoadingAndEditing();
     void previewOffSurvivesRestart();
     void packagesAreTakenInByRefresh();
     void writesOfOtherProcessesReachListAndPreview();
@@ -867,6 +871,42 @@ void tst_MainWindow::closeSequenceWritesDesktop()
                             "LibraryPreviewLines=", "ViewPreview=", "WorkPadpreview=",
                             "Librarypreview=", "width=", "height=", "left=", "top="})
         QVERIFY2(text.contains(QByteArray(QByteArray("\n") + key)) || text.startsWith(key), key);
+}
+
+void tst_MainWindow::closeWhileLoadingAndEditing()
+{
+    // A picture server that takes the request and never answers keeps the preview loading.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    Tfrm_MarletMain& w = open();
+    TNewItemValues values;
+    values.ItemType = TItemType::ImageLink;
+    values.Title = QStringLiteral("picture");
+    values.ItemURL = QStringLiteral("http://127.0.0.1:%1/slow.png").arg(server.serverPort());
+    const int id = store().AddWorkPadItem(-1, -1, values);
+    w.RefreshPreview();
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 10000);
+    QTcpSocket* request = server.nextPendingConnection();
+    QVERIFY(w.previewControl()->isLoading());
+
+    // An in-place rename is open when Exit is chosen: the title typed so far is kept.
+    w.workPadList()->setCurrentIndex(workPadIndex(0));
+    w.workPadList()->RenameCurrent();
+    auto* editor = w.workPadList()->findChild<QLineEdit*>(QStringLiteral("cxte_InPlaceTitle"));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("renamed at exit"));
+    w.act_FileExit->trigger();
+    QVERIFY(w.Closing());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(store().Item(TItemTable::WorkPad, id)->Title, QStringLiteral("renamed at exit"));
+
+    // The window goes with the load still pending: its page is released before its profile,
+    // and the picture request is dropped rather than left to a gone page.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("still not deleted")));
+    m_parts->window.reset();
+    m_window = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(request->state() != QAbstractSocket::ConnectedState, 10000);
+    QCOMPARE(store().Item(TItemTable::WorkPad, id)->Title, QStringLiteral("renamed at exit"));
 }
 
 void tst_MainWindow::previewOffSurvivesRestart()
