@@ -5,6 +5,7 @@
 #include "TMRTLibraryModel.h"
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
+#include "TMRTPreviewController.h"
 #include "TMRTPreviewView.h"
 #include "TMRTWorkPadModel.h"
 #include "TMarletSettings.h"
@@ -14,6 +15,7 @@
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_PackageIntake.h"
+#include "ufunc_ShellCommand.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +32,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,8 +45,6 @@ static void initShellResources()
 namespace {
 constexpr int kSplitterWidth = 4;
 constexpr int kReopenedLibraryHeight = 200;
-// How often the window looks for writes of other processes (one pragma read each time).
-constexpr int kFollowInterval = 1500;
 
 QFrame* makeBox(QWidget* parent, const char* name, const QString& caption, QVBoxLayout*& layout)
 {
@@ -99,24 +98,26 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMa
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/marlet/shell/marlet.svg")));
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
-    // 1. The preview control.
-    m_preview = new TMRTPreviewView(this);
+    // 1. The preview; it draws only while the preview area can be seen.
+    m_previewer = new TMRTPreviewController(m_store, this, this);
+    m_previewer->setShownCheck([this] {
+        return !m_closing && isVisible() && act_ViewPreview->isChecked() &&
+               activePage() == PagePreview;
+    });
+    m_previewer->setLibraryRow([this] { return currentLibraryId(); });
 
     // 2. Packages are taken in whenever the program becomes active, and the preview follows.
-    //    Writes of other processes are followed then too, and on a light timer.
+    //    Writes of other processes are followed then too, and on the preview's light timer.
     m_intake.setRefreshPreview([this] { RefreshPreview(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) {
-                    FollowOtherWriters();
+                if (state == Qt::ApplicationActive && !m_closing) {
+                    m_previewer->FollowOtherWriters();
                     ImportPackages();
                 }
             });
-    auto* follow = new QTimer(this);
-    follow->setObjectName(QStringLiteral("tmr_FollowOtherWriters"));
-    follow->setInterval(kFollowInterval);
-    connect(follow, &QTimer::timeout, this, &Tfrm_MarletMain::FollowOtherWriters);
-    follow->start();
+    connect(m_previewer, &TMRTPreviewController::otherWritersChanged, this,
+            &Tfrm_MarletMain::RefreshPreview);
 
     createActions();
     createMenus();
@@ -148,9 +149,10 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMa
 Tfrm_MarletMain::~Tfrm_MarletMain()
 {
     m_intake.setRefreshPreview(nullptr);
-    // The preview goes first, while the rest of the window is whole; it stops its own load and
-    // sends nothing more (TMRTPreviewView's destructor).
-    delete m_preview;
+    // The preview goes first, while the rest of the window is whole; its view stops its own load
+    // and reports to no one.
+    delete m_previewer;
+    m_previewer = nullptr;
 }
 
 QAction* Tfrm_MarletMain::makeAction(QAction*& member, const char* name, const QString& caption,
@@ -165,16 +167,7 @@ QAction* Tfrm_MarletMain::makeAction(QAction*& member, const char* name, const Q
 
 void Tfrm_MarletMain::runCommand(const std::function<void()>& command)
 {
-    // An error ends the command and is shown; the window keeps running.
-    try {
-        command();
-    } catch (const EMarletError& e) {
-        ufunc_MRTGui::ForceEndBusy();
-        ufunc_MRTMessages::MessageError(this, e.message());
-    } catch (const std::exception& e) {
-        ufunc_MRTGui::ForceEndBusy();
-        ufunc_MRTMessages::MessageError(this, QString::fromLocal8Bit(e.what()));
-    }
+    ufunc_ShellCommand::Run(this, command);
 }
 
 void Tfrm_MarletMain::createActions()
@@ -232,8 +225,6 @@ void Tfrm_MarletMain::createActions()
     act_ViewPreview->setCheckable(true);
     act_ViewPreview->setChecked(true);
     makeAction(act_HelpAbout, "act_HelpAbout", tr("About..."), &M::act_HelpAboutExecute);
-    makeAction(act_HelpQuickInfo, "act_HelpQuickInfo", tr("Quick Info"),
-               &M::act_HelpQuickInfoExecute);
 
     const QIcon preview(QStringLiteral(":/marlet/shell/preview-on.svg"));
     act_ViewPreview->setIcon(preview);
@@ -342,7 +333,7 @@ void Tfrm_MarletMain::createMenus()
     m_menuView = menu("mnu_View", tr("&View"));
     m_menuView->addAction(act_ViewPreview);
     m_menuHelp = menu("mnu_Help", tr("&Help"));
-    m_menuHelp->addActions({act_HelpAbout, act_HelpQuickInfo});
+    m_menuHelp->addActions({act_HelpAbout, m_previewer->act_HelpQuickInfo});
 
     // The popup menus are filled from their menus.
     auto fillFrom = [](QMenu* popup, QMenu* source) {
@@ -487,8 +478,8 @@ void Tfrm_MarletMain::createLayout()
     previewPage->setObjectName(QStringLiteral("tab_Preview"));
     auto* previewLayout = new QVBoxLayout(previewPage);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    m_preview->setParent(previewPage);
-    previewLayout->addWidget(m_preview);
+    m_previewer->view()->setParent(previewPage);
+    previewLayout->addWidget(m_previewer->view());
     auto* explorerPage = new QWidget;
     explorerPage->setObjectName(QStringLiteral("tab_LibraryExplorer"));
     auto* blogPage = new QWidget;
@@ -651,7 +642,7 @@ void Tfrm_MarletMain::applyViewPreview()
             m_pageAreaWidth = m_pages->width();
         m_pages->hide();
         resize(leftWidth, height());
-        m_preview->ShowEmpty();
+        m_previewer->ShowEmpty();
     }
 }
 
@@ -693,6 +684,8 @@ void Tfrm_MarletMain::setActivePane(bool library)
         box->layout()->setContentsMargins(margin, margin, margin, margin);
         box->setProperty("shadow", shadow);
     }
+    m_previewer->setSource(library ? TMRTPreviewController::Source::Library
+                                   : TMRTPreviewController::Source::WorkPad);
     RefreshPreview();
 }
 
@@ -703,6 +696,7 @@ void Tfrm_MarletMain::connectPanes()
     connect(&m_store, &TMarletStore::stylesChanged, this, &Tfrm_MarletMain::fillStyleLists,
             Qt::UniqueConnection);
     m_panesConnected = true;
+    m_previewer->setFollowing(true);
     // The first rows start current, as before any choice of the user.
     if (m_libraryModel->rowCount() > 0)
         m_tree->setCurrentIndex(m_libraryModel->index(0, 0));
@@ -713,6 +707,7 @@ void Tfrm_MarletMain::connectPanes()
 void Tfrm_MarletMain::disconnectPanes()
 {
     m_panesConnected = false;
+    m_previewer->setFollowing(false);
     m_libraryModel->Disconnect();
     m_workPadModel->Disconnect();
     disconnect(&m_store, nullptr, this, nullptr);
@@ -757,7 +752,7 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
         ufunc_MRTMessages::MessageError(this, e.message());
     }
     // Nothing is drawn any more: a load still running is dropped.
-    m_preview->stop();
+    m_previewer->Stop();
     // 8. The blog manager page, then the search page.
     for (Tfrm_MRT_X_BaseEmbedForm** page : {&m_blogPage, &m_searchPage}) {
         if (*page) {

@@ -20,6 +20,7 @@ class QToolBar;
 class QToolButton;
 class TMRTBlogManager;
 class TMRTLibraryModel;
+class TMRTPreviewController;
 class TMRTPreviewView;
 class TMRTWorkPadModel;
 class TMRT_PackageIntake;
@@ -53,11 +54,9 @@ public:
     // Takes every waiting content package into the WorkPad (re-entry returns at once); the
     // window then refreshes its preview.
     void ImportPackages();
-    // Re-reads the panes and the preview when another process wrote to the database (called on
-    // activation and by a light timer).
-    void FollowOtherWriters();
     bool Closing() const { return m_closing; }
 
+    // Takes waiting packages in, then draws the active pane's preview.
     void RefreshPreview();
     void RefreshWorkPadPreview();
     void RefreshLibraryPreview();
@@ -81,7 +80,8 @@ public:
     TMRTPaneView* workPadList() const { return m_list; }
     TMRTLibraryModel* libraryModel() const { return m_libraryModel; }
     TMRTWorkPadModel* workPadModel() const { return m_workPadModel; }
-    TMRTPreviewView* previewControl() const { return m_preview; }
+    TMRTPreviewView* previewControl() const;
+    TMRTPreviewController* previewController() const { return m_previewer; }
 
     // Drops from the panes (their own drags and other programs').
     void paneDragEnter(TMRTPaneView* pane, QDragEnterEvent* event) override;
@@ -138,7 +138,6 @@ private:
     void act_UploadFileExecute();
     void act_ViewPreviewExecute();
     void act_HelpAboutExecute();
-    void act_HelpQuickInfoExecute();
     void setLibraryNewDefault(QAction* action);
     void contentStyleChosen(int comboIndex);
     void libraryCurrentChanged(const QModelIndex& current);
@@ -194,7 +193,6 @@ public:
     QAction* act_UploadFile = nullptr;
     QAction* act_ViewPreview = nullptr;
     QAction* act_HelpAbout = nullptr;
-    QAction* act_HelpQuickInfo = nullptr;
 
 private:
     UnitFunc_nvAppPath::TAppPaths m_paths;
@@ -212,7 +210,7 @@ private:
     TMRT_PackageIntake& m_intake;
     TMRTBlogManager& m_blog;
     TMarletWindows& m_windows;
-    TMRTPreviewView* m_preview = nullptr;
+    TMRTPreviewController* m_previewer = nullptr;
     Tfrm_MRT_X_BaseEmbedForm* m_searchPage = nullptr;
     Tfrm_MRT_X_BaseEmbedForm* m_blogPage = nullptr;
 

@@ -3,6 +3,7 @@
 
 #include "TMRTBlogManager.h"
 #include "TMRTLibraryModel.h"
+#include "TMRTPreviewController.h"
 #include "TMRTPreviewView.h"
 #include "TMRTWorkPadModel.h"
 #include "TMarletStore.h"
@@ -62,51 +63,27 @@ void Tfrm_MarletMain::ImportPackages()
     }
 }
 
-void Tfrm_MarletMain::FollowOtherWriters()
-{
-    if (m_closing || !m_panesConnected)
-        return;
-    runCommand([this] {
-        // The store announces the change; the panes re-read before the preview is drawn, so
-        // the list and the preview show the same rows.
-        if (m_store.FollowOtherWriters())
-            RefreshPreview();
-    });
-}
-
 void Tfrm_MarletMain::RefreshPreview()
 {
     if (m_closing || !isVisible())
         return;
     ImportPackages();
-    if (m_libraryShadow)
-        RefreshLibraryPreview();
-    else
-        RefreshWorkPadPreview();
+    m_previewer->Refresh();
 }
 
 void Tfrm_MarletMain::RefreshWorkPadPreview()
 {
-    if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview)
-        return;
-    runCommand([this] {
-        TMarletStore& store = m_store;
-        if (store.IsEmpty(TItemTable::WorkPad)) {
-            act_HelpQuickInfo->trigger();
-            return;
-        }
-        m_preview->ShowHTML(store.RenderWorkPad().HTML);
-    });
+    m_previewer->RefreshWorkPad();
 }
 
 void Tfrm_MarletMain::RefreshLibraryPreview()
 {
-    if (m_closing || !isVisible() || !act_ViewPreview->isChecked() || activePage() != PagePreview)
-        return;
-    // The focused node decides; without one the preview is empty.
-    const int id = currentLibraryId();
-    runCommand(
-        [this, id] { m_preview->ShowHTML(id ? m_store.RenderLibraryPreviewOf(id) : QString()); });
+    m_previewer->RefreshLibrary();
+}
+
+TMRTPreviewView* Tfrm_MarletMain::previewControl() const
+{
+    return m_previewer->view();
 }
 
 int Tfrm_MarletMain::TargetFolderOf(const QModelIndex& node) const
@@ -264,11 +241,6 @@ void Tfrm_MarletMain::act_ViewPreviewExecute()
 void Tfrm_MarletMain::act_HelpAboutExecute()
 {
     Tdlg_MRTAbout::Execute(this);
-}
-
-void Tfrm_MarletMain::act_HelpQuickInfoExecute()
-{
-    m_preview->LoadQuickInfo();
 }
 
 // ---- Publish
