@@ -28,6 +28,7 @@ public:
 
     TMRTPaneDelegate* paneDelegate() const { return m_delegate; }
     void setDropHandler(TMRTPaneDropHandler* handler) { m_handler = handler; }
+    TMRTPaneDropHandler* dropHandler() const { return m_handler; }
     void setShowPreview(bool show);
     void setPreviewLines(int lines);
     // Starts in-place editing of the current row's title.
