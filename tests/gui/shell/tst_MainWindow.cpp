@@ -27,9 +27,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace ufunc_MRTMessages;
 
@@ -148,6 +151,7 @@ private Q_SLOTS:
     void writesOfOtherProcessesReachListAndPreview();
     void libraryFoldersLoadWhenOpened();
     void previewRunsNoContentScript();
+    void previewLinkClickDoesNotNavigate();
     void unusableDataFolderFailsCreation();
 
 private:
@@ -1018,6 +1022,53 @@ void tst_MainWindow::previewRunsNoContentScript()
     QVERIFY(loaded.first().first().toBool());
     QCOMPARE(view.title(), QStringLiteral("before"));
     QVERIFY(view.url().scheme() == QString::fromLatin1(TMRTPreviewView::kScheme));
+}
+
+void tst_MainWindow::previewLinkClickDoesNotNavigate()
+{
+    // Where a followed link would lead: a server that would see the request.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    TMRTPreviewView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    view.ShowHTML(QStringLiteral("<html><body style=\"margin:0\"><p><a id=\"go\" href=\"http://"
+                                 "127.0.0.1:%1/away\" style=\"font-size:40px\">a link of the "
+                                 "content</a></p></body></html>")
+                      .arg(server.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    QVERIFY(loaded.first().first().toBool());
+    const QUrl before = view.url();
+
+    // The link's middle, read in the application's script world (the content's own scripts are
+    // off); a listener there tells when a click reached the link.
+    std::optional<QVariant> answer;
+    view.page()->runJavaScript(
+        QStringLiteral("(function(){var a=document.getElementById('go');"
+                       "a.addEventListener('click',function(){document.title='clicked';});"
+                       "var r=a.getBoundingClientRect();"
+                       "return [r.left+r.width/2,r.top+r.height/2];})()"),
+        QWebEngineScript::ApplicationWorld, [&answer](const QVariant& v) { answer = v; });
+    QTRY_VERIFY(answer.has_value());
+    const QVariantList middle = answer->toList();
+    QCOMPARE(middle.size(), 2);
+    const QPoint pos(qRound(middle.at(0).toDouble() * view.zoomFactor()),
+                     qRound(middle.at(1).toDouble() * view.zoomFactor()));
+    QVERIFY(view.rect().contains(pos));
+
+    // A real click on the link, through the widget that takes the view's input.
+    QSignalSpy urls(&view, &QWebEngineView::urlChanged);
+    QWidget* input = view.focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, pos);
+    QTRY_COMPARE(view.title(), QStringLiteral("clicked"));
+    // A followed link would change the address and reach the server (the refused request may
+    // still announce a load start): neither may come.
+    QVERIFY(
+        !QTest::qWaitFor([&] { return server.hasPendingConnections() || !urls.isEmpty(); }, 3000));
+    QCOMPARE(view.url(), before);
 }
 
 void tst_MainWindow::unusableDataFolderFailsCreation()
