@@ -105,6 +105,10 @@ Tfrm_MarletMain::~Tfrm_MarletMain()
     // and reports to no one.
     delete m_previewer;
     m_previewer = nullptr;
+    // The panes go with the widgets below; nothing they send on the way reaches this window.
+    for (QObject* part : std::initializer_list<QObject*>{m_library, m_library->view(), m_workPad,
+                                                         m_workPad->view()})
+        part->disconnect(this);
 }
 
 void Tfrm_MarletMain::createActions()
