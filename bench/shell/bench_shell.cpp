@@ -6,6 +6,7 @@
 // 100,000 Library items to show that start-up does not grow with the Library. Each figure is the
 // median of several starts. Then Google Benchmark times the preview refresh and the rendering.
 #include "SQLiteDatabase.h"
+#include "TMRTPreviewController.h"
 #include "TMRTPreviewView.h"
 #include "TMarletStore.h"
 #include "TMarletWindows.h"
@@ -214,7 +215,7 @@ TBenchWindow* g_bench = nullptr;
 void BM_WorkPadPreviewRefresh(benchmark::State& state)
 {
     for (auto _ : state)
-        g_bench->window->RefreshWorkPadPreview();
+        g_bench->window->previewController()->RefreshWorkPad();
     state.counters["items"] = double(g_bench->store.WorkPadItems().size());
 }
 BENCHMARK(BM_WorkPadPreviewRefresh)->Unit(benchmark::kMillisecond);

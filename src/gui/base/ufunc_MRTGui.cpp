@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QIcon>
 
 // Outside any namespace, as the resource macro requires.
@@ -72,15 +71,6 @@ QIcon ItemTypeIcon(int itemType)
                             QIcon(QStringLiteral(":/marlet/base/type-image.svg"))};
     }();
     return itemType >= 0 && itemType < icons.size() ? icons.at(itemType) : QIcon();
-}
-
-void DelayWithMessages(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents,
-                                        qMax<qint64>(1, ms - timer.elapsed()));
 }
 
 void BeginBusy()

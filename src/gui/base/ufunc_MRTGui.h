@@ -24,9 +24,6 @@ void FillActionHints(QObject* owner);
 // The icon of an item type (0 folder to 4 image link), the same in every view; null for others.
 QIcon ItemTypeIcon(int itemType);
 
-// Returns after ms milliseconds, dispatching pending events meanwhile.
-void DelayWithMessages(int ms);
-
 // Nestable busy pointer (the application's override cursor).
 void BeginBusy();
 void EndBusy();

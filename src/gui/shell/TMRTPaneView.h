@@ -7,7 +7,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class TMRTPaneDelegate;
 
-// What a pane asks of its window while something is dragged over it or dropped on it.
+// What a view asks of the pane that owns it while something is dragged over it or dropped on it.
 class TMRTPaneDropHandler
 {
 public:
@@ -17,8 +17,8 @@ public:
     virtual void paneDrop(TMRTPaneView* pane, QDropEvent* event) = 0;
 };
 
-// A pane of the main window (Library tree or WorkPad list): a tree view with the pane colours,
-// preview rows, in-place title editing and drags handed to the window.
+// The view of a main-window pane (Library tree or WorkPad list): a tree view with the pane colours,
+// preview rows, in-place title editing and drags handed to its pane.
 class TMRTPaneView : public QTreeView
 {
     Q_OBJECT
@@ -28,6 +28,7 @@ public:
 
     TMRTPaneDelegate* paneDelegate() const { return m_delegate; }
     void setDropHandler(TMRTPaneDropHandler* handler) { m_handler = handler; }
+    TMRTPaneDropHandler* dropHandler() const { return m_handler; }
     void setShowPreview(bool show);
     void setPreviewLines(int lines);
     // Starts in-place editing of the current row's title.

@@ -93,7 +93,10 @@ TMRTPreviewView::TMRTPreviewView(QWidget* parent) : QWebEngineView(parent)
 
 TMRTPreviewView::~TMRTPreviewView()
 {
-    // The page must go before the profile it was made with.
+    // A load still running is dropped and reports to no one; the page must go before the
+    // profile it was made with (a child of this view, deleted after this body).
+    stop();
+    disconnect(this, nullptr, nullptr, nullptr);
     delete m_page;
 }
 

@@ -2,39 +2,31 @@
 
 #include "EMarletError.h"
 #include "TMRTBlogManager.h"
-#include "TMRTLibraryModel.h"
-#include "TMRTNumberAction.h"
-#include "TMRTPaneDelegate.h"
+#include "TMRTLibraryPane.h"
+#include "TMRTPreviewController.h"
 #include "TMRTPreviewView.h"
-#include "TMRTWorkPadModel.h"
+#include "TMRTWorkPadPane.h"
 #include "TMarletSettings.h"
 #include "TMarletStore.h"
 #include "TMarletWindows.h"
+#include "Tdlg_MRTAbout.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_PackageIntake.h"
+#include "ufunc_ShellCommand.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 static void initShellResources()
 {
@@ -44,45 +36,6 @@ static void initShellResources()
 namespace {
 constexpr int kSplitterWidth = 4;
 constexpr int kReopenedLibraryHeight = 200;
-// How often the window looks for writes of other processes (one pragma read each time).
-constexpr int kFollowInterval = 1500;
-
-QFrame* makeBox(QWidget* parent, const char* name, const QString& caption, QVBoxLayout*& layout)
-{
-    auto* box = new QFrame(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFrameStyle(QFrame::Box | QFrame::Plain);
-    box->setLineWidth(1);
-    layout = new QVBoxLayout(box);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(1);
-    auto* label = new QLabel(caption, box);
-    label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Caption"));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(label);
-    return box;
-}
-
-QToolButton* addButton(QToolBar* bar, QAction* action, const char* name, const QString& hint)
-{
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setDefaultAction(action);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    bar->addWidget(button);
-    return button;
-}
-
-void addSpacer(QToolBar* bar)
-{
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
-}
 } // namespace
 
 Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletStore& store,
@@ -99,28 +52,29 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMa
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/marlet/shell/marlet.svg")));
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
-    // 1. The preview control.
-    m_preview = new TMRTPreviewView(this);
+    // 1. The window's actions, its parts (the panes and the preview) and the menus over them.
+    createActions();
+    createLayout();
+    createMenus();
 
     // 2. Packages are taken in whenever the program becomes active, and the preview follows.
-    //    Writes of other processes are followed then too, and on a light timer.
+    //    Writes of other processes are followed then too, and on the preview's light timer.
     m_intake.setRefreshPreview([this] { RefreshPreview(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) {
-                    FollowOtherWriters();
-                    ImportPackages();
+                if (state == Qt::ApplicationActive && !m_closing) {
+                    m_previewer->FollowOtherWriters();
+                    m_workPad->ImportPackages();
                 }
             });
-    auto* follow = new QTimer(this);
-    follow->setObjectName(QStringLiteral("tmr_FollowOtherWriters"));
-    follow->setInterval(kFollowInterval);
-    connect(follow, &QTimer::timeout, this, &Tfrm_MarletMain::FollowOtherWriters);
-    follow->start();
-
-    createActions();
-    createMenus();
-    createLayout();
+    connect(m_previewer, &TMRTPreviewController::otherWritersChanged, this,
+            &Tfrm_MarletMain::RefreshPreview);
+    connect(m_workPad, &TMRTWorkPadPane::previewOutdated, m_previewer,
+            &TMRTPreviewController::RefreshWorkPad);
+    connect(m_workPad, &TMRTWorkPadPane::contentStyleChanged, this,
+            &Tfrm_MarletMain::RefreshPreview);
+    connect(m_library, &TMRTLibraryPane::previewOutdated, m_previewer,
+            &TMRTPreviewController::RefreshLibrary);
 
     // 3. The embedded pages.
     setEmbeddedPage(
@@ -134,12 +88,11 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMa
     m_currentPage = PagePreview;
     m_pages->setCurrentIndex(PagePreview);
 
-    // 5. to 8. The saved layout, the preview area, the content style and the preview rows.
+    // 5. to 8. The saved layout, the preview area and the preview rows.
     readDesktop();
     applyViewPreview();
-    fillStyleLists();
-    m_tree->setShowPreview(act_LibraryShowPreview->isChecked());
-    m_list->setShowPreview(act_WorkPadShowPreview->isChecked());
+    m_library->applyShowPreview();
+    m_workPad->applyShowPreview();
 
     // 9. The panes meet their tables.
     connectPanes();
@@ -148,215 +101,42 @@ Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMa
 Tfrm_MarletMain::~Tfrm_MarletMain()
 {
     m_intake.setRefreshPreview(nullptr);
-    if (m_preview && m_preview->isLoading()) {
-        m_preview->stop();
-        ufunc_MRTGui::DelayWithMessages(100);
-    }
-    delete m_preview;
-}
-
-QAction* Tfrm_MarletMain::makeAction(QAction*& member, const char* name, const QString& caption,
-                                     void (Tfrm_MarletMain::*handler)())
-{
-    member = new QAction(caption, this);
-    member->setObjectName(QString::fromLatin1(name));
-    connect(member, &QAction::triggered, this,
-            [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
-    return member;
-}
-
-void Tfrm_MarletMain::runCommand(const std::function<void()>& command)
-{
-    // An error ends the command and is shown; the window keeps running.
-    try {
-        command();
-    } catch (const EMarletError& e) {
-        ufunc_MRTGui::ForceEndBusy();
-        ufunc_MRTMessages::MessageError(this, e.message());
-    } catch (const std::exception& e) {
-        ufunc_MRTGui::ForceEndBusy();
-        ufunc_MRTMessages::MessageError(this, QString::fromLocal8Bit(e.what()));
-    }
+    // The preview goes first, while the rest of the window is whole; its view stops its own load
+    // and reports to no one.
+    delete m_previewer;
+    m_previewer = nullptr;
+    // The panes go with the widgets below; nothing they send on the way reaches this window.
+    for (QObject* part : std::initializer_list<QObject*>{m_library, m_library->view(), m_workPad,
+                                                         m_workPad->view()})
+        part->disconnect(this);
 }
 
 void Tfrm_MarletMain::createActions()
 {
-    using M = Tfrm_MarletMain;
-    makeAction(act_FileExit, "act_FileExit", tr("Exit"), &M::act_FileExitExecute);
-    makeAction(act_FileConfigure, "act_FileConfigure", tr("Configure Marlet..."),
-               &M::act_FileConfigureExecute);
-    makeAction(act_WorkPadEditPublishers, "act_WorkPadEditPublishers", tr("Edit Publishers..."),
-               &M::act_WorkPadEditPublishersExecute);
-    makeAction(act_WorkPadEditStyles, "act_WorkPadEditStyles", tr("Edit Styles..."),
-               &M::act_WorkPadEditStylesExecute);
-    makeAction(act_WorkPadNewHTML, "act_WorkPadNewHTML", tr("New HTML Item"),
-               &M::act_WorkPadNewHTMLExecute);
-    act_WorkPadNewHTML->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    makeAction(act_WorkPadEdit, "act_WorkPadEdit", tr("Edit..."), &M::act_WorkPadEditExecute);
-    makeAction(act_WorkPadRename, "act_WorkPadRename", tr("Rename"), &M::act_WorkPadRenameExecute);
-    makeAction(act_WorkPadDelete, "act_WorkPadDelete", tr("Delete Selected"),
-               &M::act_WorkPadDeleteExecute);
-    makeAction(act_WorkPadClear, "act_WorkPadClear", tr("Clear WorkPad"),
-               &M::act_WorkPadClearExecute);
-    makeAction(act_WorkPadProperties, "act_WorkPadProperties", tr("Properties..."),
-               &M::act_WorkPadPropertiesExecute);
-    makeAction(act_WorkPadShowPreview, "act_WorkPadShowPreview", tr("Show Preview"),
-               &M::act_WorkPadShowPreviewExecute);
-    act_WorkPadShowPreview->setCheckable(true);
-    makeAction(act_LibraryNewHTML, "act_LibraryNewHTML", tr("New HTML Item"),
-               &M::act_LibraryNewHTMLExecute);
-    makeAction(act_LibraryAddRootFolder, "act_LibraryAddRootFolder", tr("Add Root Folder"),
-               &M::act_LibraryAddRootFolderExecute);
-    makeAction(act_LibraryAddFolder, "act_LibraryAddFolder", tr("Add Sub Folder"),
-               &M::act_LibraryAddFolderExecute);
-    makeAction(act_LibraryEdit, "act_LibraryEdit", tr("Edit..."), &M::act_LibraryEditExecute);
-    makeAction(act_LibraryRename, "act_LibraryRename", tr("Rename"), &M::act_LibraryRenameExecute);
-    makeAction(act_LibraryDelete, "act_LibraryDelete", tr("Delete Selected"),
-               &M::act_LibraryDeleteExecute);
-    makeAction(act_LibraryProperties, "act_LibraryProperties", tr("Properties..."),
-               &M::act_LibraryPropertiesExecute);
-    makeAction(act_LibraryExpandAll, "act_LibraryExpandAll", tr("Expand All"),
-               &M::act_LibraryExpandAllExecute);
-    makeAction(act_LibraryCollapseAll, "act_LibraryCollapseAll", tr("Collapse All"),
-               &M::act_LibraryCollapseAllExecute);
-    makeAction(act_LibraryExpandBranch, "act_LibraryExpandBranch", tr("Expand Branch"),
-               &M::act_LibraryExpandBranchExecute);
-    makeAction(act_LibraryCollapseBranch, "act_LibraryCollapseBranch", tr("Collapse Branch"),
-               &M::act_LibraryCollapseBranchExecute);
-    makeAction(act_LibraryShowPreview, "act_LibraryShowPreview", tr("Show Preview"),
-               &M::act_LibraryShowPreviewExecute);
-    act_LibraryShowPreview->setCheckable(true);
-    makeAction(act_WorkPadPublish, "act_WorkPadPublish", tr("Publish..."),
-               &M::act_WorkPadPublishExecute);
-    makeAction(act_UploadFile, "act_UploadFile", tr("Upload File..."), &M::act_UploadFileExecute);
-    makeAction(act_ViewPreview, "act_ViewPreview", tr("Preview Window"),
-               &M::act_ViewPreviewExecute);
+    const auto make = [this](QAction*& member, const char* name, const QString& caption,
+                             std::function<void()> handler) {
+        member = ufunc_ShellCommand::MakeAction(this, this, name, caption, std::move(handler));
+    };
+    make(act_FileExit, "act_FileExit", tr("Exit"), [this] { close(); });
+    make(act_FileConfigure, "act_FileConfigure", tr("Configure Marlet..."),
+         [this] { configure(); });
+    make(act_WorkPadEditPublishers, "act_WorkPadEditPublishers", tr("Edit Publishers..."),
+         [this] { m_blog.ShowPublisherList(); });
+    make(act_UploadFile, "act_UploadFile", tr("Upload File..."), [this] {
+        QString url;
+        m_blog.UploadFileDialog(QString(), url);
+    });
+    make(act_ViewPreview, "act_ViewPreview", tr("Preview Window"), [this] { applyViewPreview(); });
     act_ViewPreview->setCheckable(true);
     act_ViewPreview->setChecked(true);
-    makeAction(act_HelpAbout, "act_HelpAbout", tr("About..."), &M::act_HelpAboutExecute);
-    makeAction(act_HelpQuickInfo, "act_HelpQuickInfo", tr("Quick Info"),
-               &M::act_HelpQuickInfoExecute);
+    make(act_HelpAbout, "act_HelpAbout", tr("About..."), [this] { Tdlg_MRTAbout::Execute(this); });
 
-    const QIcon preview(QStringLiteral(":/marlet/shell/preview-on.svg"));
-    act_ViewPreview->setIcon(preview);
+    act_ViewPreview->setIcon(QIcon(QStringLiteral(":/marlet/shell/preview-on.svg")));
     act_ViewPreview->setProperty("imageIndex", 9);
-    act_WorkPadPublish->setIcon(TMRTPaneDelegate::TypeIcon(3));
-    act_LibraryAddRootFolder->setIcon(TMRTPaneDelegate::TypeIcon(0));
-    act_LibraryAddFolder->setIcon(TMRTPaneDelegate::TypeIcon(0));
-    act_LibraryNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(3));
-    act_WorkPadNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(3));
-    for (QAction* action : {act_LibraryEdit, act_WorkPadEdit})
-        action->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    for (QAction* action : {act_LibraryDelete, act_WorkPadDelete})
-        action->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    act_WorkPadClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
-    for (QAction* action : {act_LibraryShowPreview, act_WorkPadShowPreview})
-        action->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     // In menus a checkable entry shows its tick, not its icon (a framed icon hides the state).
-    for (QAction* action : {act_LibraryShowPreview, act_WorkPadShowPreview, act_ViewPreview})
-        action->setIconVisibleInMenu(false);
-
-    // The tree commands, Publish, Configure, Edit Styles and About carry their own hints.
-    ufunc_MRTGui::SetActionHint(act_LibraryExpandAll, tr("Expand All"));
-    ufunc_MRTGui::SetActionHint(act_LibraryCollapseAll, tr("Collapse All"));
-    ufunc_MRTGui::SetActionHint(act_LibraryExpandBranch, tr("Expand Branch"));
-    ufunc_MRTGui::SetActionHint(act_LibraryCollapseBranch, tr("Collapse Branch"));
-    ufunc_MRTGui::SetActionHint(act_WorkPadPublish, tr("Publish"));
+    act_ViewPreview->setIconVisibleInMenu(false);
     ufunc_MRTGui::SetActionHint(act_FileConfigure, tr("Configure Marlet"));
-    ufunc_MRTGui::SetActionHint(act_WorkPadEditStyles, tr("Edit Styles"));
     ufunc_MRTGui::SetActionHint(act_HelpAbout, tr("About"));
-    ufunc_MRTGui::SetActionHint(act_LibraryAddFolder, tr("Add Sub Folder"));
-
-    m_libraryNewDefault = act_LibraryNewHTML;
-}
-
-void Tfrm_MarletMain::createMenus()
-{
-    auto* libraryLines = new TMRTNumberAction(tr("Preview Lines"), 1, 10, this);
-    libraryLines->setObjectName(QStringLiteral("cxse_LibraryPreviewLines"));
-    ufunc_MRTGui::SetActionHint(libraryLines, tr("Preview Lines"));
-    auto* workPadLines = new TMRTNumberAction(tr("Preview Lines"), 1, 10, this);
-    workPadLines->setObjectName(QStringLiteral("cxse_WorkPadPreviewLines"));
-    ufunc_MRTGui::SetActionHint(workPadLines, tr("Preview Lines"));
-    libraryLines->setValue(5);
-    workPadLines->setValue(5);
-    connect(libraryLines, &TMRTNumberAction::valueChanged, this,
-            [this](int lines) { m_tree->setPreviewLines(lines); });
-    connect(workPadLines, &TMRTNumberAction::valueChanged, this,
-            [this](int lines) { m_list->setPreviewLines(lines); });
-
-    auto menu = [this](const char* name, const QString& title) {
-        auto* m = new QMenu(title, this);
-        m->setObjectName(QString::fromLatin1(name));
-        m->setToolTipsVisible(true);
-        return m;
-    };
-    m_menuFile = menu("mnu_File", tr("&File"));
-    m_menuFile->addAction(act_WorkPadNewHTML);
-    m_menuFile->addSeparator();
-    m_menuFile->addActions({act_FileConfigure, act_WorkPadEditPublishers, act_WorkPadEditStyles});
-    m_menuFile->addSeparator();
-    m_menuFile->addAction(act_FileExit);
-
-    m_menuLibraryNew = menu("mnu_LibraryNew", tr("New"));
-    m_menuLibraryNew->addActions(
-        {act_LibraryNewHTML, act_LibraryAddRootFolder, act_LibraryAddFolder});
-    m_menuLibraryTree = menu("mnu_LibraryTree", tr("Tree"));
-    m_menuLibraryTree->addActions({act_LibraryExpandAll, act_LibraryCollapseAll,
-                                   act_LibraryExpandBranch, act_LibraryCollapseBranch});
-    m_menuLibrary = menu("mnu_Library", tr("&Library"));
-    m_menuLibrary->addMenu(m_menuLibraryNew);
-    m_menuLibrary->addActions({act_LibraryEdit, act_LibraryRename, act_LibraryDelete});
-    m_menuLibrary->addSeparator();
-    m_menuLibrary->addAction(act_LibraryProperties);
-    m_menuLibrary->addSeparator();
-    m_menuLibrary->addMenu(m_menuLibraryTree);
-    m_menuLibrary->addSeparator();
-    m_menuLibrary->addAction(act_LibraryShowPreview);
-    m_menuLibrary->addAction(libraryLines);
-
-    m_menuWorkPad = menu("mnu_WorkPad", tr("&Work Pad"));
-    m_menuWorkPad->addActions({act_WorkPadNewHTML, act_WorkPadEdit, act_WorkPadRename,
-                               act_WorkPadDelete, act_WorkPadClear});
-    m_menuWorkPad->addSeparator();
-    m_menuWorkPad->addAction(act_WorkPadProperties);
-    m_menuWorkPad->addSeparator();
-    m_menuWorkPad->addAction(act_WorkPadShowPreview);
-    m_menuWorkPad->addAction(workPadLines);
-
-    m_menuStyleCombo = new QComboBox(this);
-    m_menuStyleCombo->setObjectName(QStringLiteral("cxlcb_MenuContentStyle"));
-    m_menuStyleCombo->setMaxVisibleItems(5);
-    m_menuStyleCombo->setToolTip(tr("Content Style"));
-    auto* styleAction = new QWidgetAction(this);
-    styleAction->setObjectName(QStringLiteral("dxBarCombo_ContentStyle"));
-    styleAction->setText(tr("Content Style"));
-    ufunc_MRTGui::SetActionHint(styleAction, tr("Content Style"));
-    styleAction->setDefaultWidget(m_menuStyleCombo);
-    m_menuPublish = menu("mnu_Publish", tr("&Publish"));
-    m_menuPublish->addActions({act_WorkPadPublish, act_UploadFile});
-    m_menuPublish->addSeparator();
-    m_menuPublish->addAction(act_WorkPadEditPublishers);
-    m_menuPublish->addSeparator();
-    m_menuPublish->addAction(styleAction);
-    m_menuPublish->addAction(act_WorkPadEditStyles);
-
-    m_menuView = menu("mnu_View", tr("&View"));
-    m_menuView->addAction(act_ViewPreview);
-    m_menuHelp = menu("mnu_Help", tr("&Help"));
-    m_menuHelp->addActions({act_HelpAbout, act_HelpQuickInfo});
-
-    // The popup menus are filled from their menus.
-    auto fillFrom = [](QMenu* popup, QMenu* source) {
-        for (QAction* action : source->actions())
-            popup->addAction(action);
-    };
-    m_popupLibrary = menu("pop_Library", QString());
-    fillFrom(m_popupLibrary, m_menuLibrary);
-    m_popupWorkPad = menu("pop_WorkPad", QString());
-    fillFrom(m_popupWorkPad, m_menuWorkPad);
-    m_popupLibraryNew = menu("pop_LibraryNew", QString());
-    fillFrom(m_popupLibraryNew, m_menuLibraryNew);
 }
 
 void Tfrm_MarletMain::createLayout()
@@ -384,18 +164,15 @@ void Tfrm_MarletMain::createLayout()
     auto* menuLayout = new QHBoxLayout(menuRow);
     menuLayout->setContentsMargins(0, 0, 0, 0);
     menuLayout->setSpacing(0);
-    auto* menuBar = new QMenuBar(menuRow);
-    menuBar->setObjectName(QStringLiteral("dxBar_MainMenu"));
-    menuBar->setNativeMenuBar(false);
-    menuBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_menuBar = new QMenuBar(menuRow);
+    m_menuBar->setObjectName(QStringLiteral("dxBar_MainMenu"));
+    m_menuBar->setNativeMenuBar(false);
+    m_menuBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // The bar shares the left side's width (325 pixels at first start) with the Preview Window
     // button; with the style's roomy item margins "&Help" would go behind the overflow arrow.
-    menuBar->setStyleSheet(
+    m_menuBar->setStyleSheet(
         QStringLiteral("QMenuBar { spacing: 1px; } QMenuBar::item { padding: 3px 6px; }"));
-    for (QMenu* m :
-         {m_menuFile, m_menuLibrary, m_menuWorkPad, m_menuPublish, m_menuView, m_menuHelp})
-        menuBar->addMenu(m);
-    menuLayout->addWidget(menuBar, 1);
+    menuLayout->addWidget(m_menuBar, 1);
     m_viewPreviewButton = new QToolButton(menuRow);
     m_viewPreviewButton->setObjectName(QStringLiteral("dxBarButton_ViewPreview"));
     m_viewPreviewButton->setDefaultAction(act_ViewPreview);
@@ -409,74 +186,13 @@ void Tfrm_MarletMain::createLayout()
     m_paneSplitter->setChildrenCollapsible(true);
     leftLayout->addWidget(m_paneSplitter, 1);
 
-    // Library box.
-    QVBoxLayout* libraryLayout = nullptr;
-    m_libraryBox = makeBox(m_paneSplitter, "grp_Library", tr("Library"), libraryLayout);
-    auto* libraryBar = new QToolBar(tr("Library Bar"), m_libraryBox);
-    libraryBar->setObjectName(QStringLiteral("tb_LibraryBar"));
-    libraryBar->setIconSize(QSize(16, 16));
-    libraryBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_libraryNewButton = new QToolButton(libraryBar);
-    m_libraryNewButton->setObjectName(QStringLiteral("dxBarButton_LibraryNew"));
-    m_libraryNewButton->setPopupMode(QToolButton::MenuButtonPopup);
-    m_libraryNewButton->setMenu(m_popupLibraryNew);
-    m_libraryNewButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_libraryNewButton->setDefaultAction(m_libraryNewDefault);
-    libraryBar->addWidget(m_libraryNewButton);
-    addButton(libraryBar, act_LibraryEdit, "dxBarButton_LibraryEdit", QString());
-    addButton(libraryBar, act_LibraryDelete, "dxBarButton_LibraryDelete", tr("Delete Selected"));
-    addSpacer(libraryBar);
-    addButton(libraryBar, act_LibraryShowPreview, "dxBarButton_LibraryShowPreview", QString());
-    libraryLayout->addWidget(libraryBar);
-    m_libraryModel = new TMRTLibraryModel(this);
-    m_tree = new TMRTPaneView(0, TMRTLibraryModel::PreviewTextRole, m_libraryBox);
-    m_tree->setObjectName(QStringLiteral("tl_Library"));
-    m_tree->setModel(m_libraryModel);
-    m_tree->setDropHandler(this);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    libraryLayout->addWidget(m_tree, 1);
-
-    // WorkPad box.
-    QVBoxLayout* workPadLayout = nullptr;
-    m_workPadBox = makeBox(m_paneSplitter, "grp_WorkPad", tr("WorkPad"), workPadLayout);
-    auto* workPadBar = new QToolBar(tr("WorkPad Bar"), m_workPadBox);
-    workPadBar->setObjectName(QStringLiteral("tb_WorkPadBar"));
-    workPadBar->setIconSize(QSize(16, 16));
-    workPadBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    addButton(workPadBar, act_WorkPadNewHTML, "dxBarButton_WorkPadNewHTML", QString());
-    addButton(workPadBar, act_WorkPadEdit, "dxBarButton_WorkPadEdit", QString());
-    addButton(workPadBar, act_WorkPadDelete, "dxBarButton_WorkPadDelete", tr("Delete Selected"));
-    addButton(workPadBar, act_WorkPadClear, "dxBarButton_WorkPadClear", tr("Clear WorkPad"));
-    workPadBar->addSeparator();
-    QToolButton* publish =
-        addButton(workPadBar, act_WorkPadPublish, "dxBarButton_WorkPadPublish", tr("Publish"));
-    publish->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_styleCombo = new QComboBox(workPadBar);
-    m_styleCombo->setObjectName(QStringLiteral("cxlcb_ContentStyle"));
-    m_styleCombo->setFixedWidth(95);
-    m_styleCombo->setMaxVisibleItems(5);
-    m_styleCombo->setToolTip(tr("Content Style"));
-    workPadBar->addWidget(m_styleCombo);
-    addSpacer(workPadBar);
-    addButton(workPadBar, act_WorkPadShowPreview, "dxBarButton_WorkPadShowPreview", QString());
-    workPadLayout->addWidget(workPadBar);
-    m_workPadModel = new TMRTWorkPadModel(this);
-    m_list = new TMRTPaneView(TMRTWorkPadModel::TitleColumn, TMRTWorkPadModel::PreviewTextRole,
-                              m_workPadBox);
-    m_list->setObjectName(QStringLiteral("grd_WorkPad"));
-    m_list->setModel(m_workPadModel);
-    m_list->setRootIsDecorated(false);
-    m_list->setItemsExpandable(false);
-    m_list->setIndentation(0);
-    m_list->header()->setStretchLastSection(true);
-    m_list->header()->setSectionResizeMode(TMRTWorkPadModel::IconColumn, QHeaderView::Fixed);
-    m_list->setColumnWidth(TMRTWorkPadModel::IconColumn, 20);
-    m_list->setDropHandler(this);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    workPadLayout->addWidget(m_list, 1);
-
-    m_paneSplitter->addWidget(m_libraryBox);
-    m_paneSplitter->addWidget(m_workPadBox);
+    // The panes; each accepts the other's rows.
+    m_library = new TMRTLibraryPane(m_store, m_windows, m_paneSplitter);
+    m_workPad = new TMRTWorkPadPane(m_store, m_intake, m_windows, m_paneSplitter);
+    m_library->setWorkPadView(m_workPad->view());
+    m_workPad->setLibrary(m_library);
+    m_paneSplitter->addWidget(m_library);
+    m_paneSplitter->addWidget(m_workPad);
     m_paneSplitter->setCollapsible(0, true);
     m_paneSplitter->setCollapsible(1, false);
     m_paneSplitter->setStretchFactor(1, 1);
@@ -489,8 +205,10 @@ void Tfrm_MarletMain::createLayout()
     previewPage->setObjectName(QStringLiteral("tab_Preview"));
     auto* previewLayout = new QVBoxLayout(previewPage);
     previewLayout->setContentsMargins(0, 0, 0, 0);
-    m_preview->setParent(previewPage);
-    previewLayout->addWidget(m_preview);
+    m_previewer = new TMRTPreviewController(m_store, this, previewPage);
+    m_previewer->setShownCheck([this] { return previewShown(); });
+    m_previewer->setLibraryRow([this] { return m_library->currentId(); });
+    previewLayout->addWidget(m_previewer->view());
     auto* explorerPage = new QWidget;
     explorerPage->setObjectName(QStringLiteral("tab_LibraryExplorer"));
     auto* blogPage = new QWidget;
@@ -524,27 +242,41 @@ void Tfrm_MarletMain::createLayout()
 
     statusBar()->setObjectName(QStringLiteral("sb_Hints"));
 
-    // Pane events.
-    connect(m_tree, &TMRTPaneView::focusEntered, this, [this] { setActivePane(true); });
-    connect(m_list, &TMRTPaneView::focusEntered, this, [this] { setActivePane(false); });
-    connect(m_tree, &TMRTPaneView::doubleClickedRow, act_LibraryEdit, &QAction::trigger);
-    connect(m_list, &TMRTPaneView::doubleClickedRow, act_WorkPadEdit, &QAction::trigger);
-    connect(m_tree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { showPanePopup(m_tree, m_popupLibrary, pos); });
-    connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { showPanePopup(m_list, m_popupWorkPad, pos); });
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { libraryCurrentChanged(current); });
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { workPadCurrentChanged(current); });
-    connect(m_styleCombo, &QComboBox::activated, this, &Tfrm_MarletMain::contentStyleChosen);
-    connect(m_menuStyleCombo, &QComboBox::activated, this, [this](int index) {
-        m_styleCombo->setCurrentIndex(index);
-        contentStyleChosen(index);
-    });
-    for (QAction* action : {act_LibraryNewHTML, act_LibraryAddRootFolder, act_LibraryAddFolder})
-        connect(action, &QAction::triggered, this,
-                [this, action] { setLibraryNewDefault(action); });
+    connect(m_library->view(), &TMRTPaneView::focusEntered, this, [this] { setActivePane(true); });
+    connect(m_workPad->view(), &TMRTPaneView::focusEntered, this, [this] { setActivePane(false); });
+}
+
+void Tfrm_MarletMain::createMenus()
+{
+    const auto menu = [this](const char* name, const QString& title) {
+        auto* m = new QMenu(title, this);
+        m->setObjectName(QString::fromLatin1(name));
+        m->setToolTipsVisible(true);
+        return m;
+    };
+    QMenu* file = menu("mnu_File", tr("&File"));
+    file->addAction(m_workPad->act_WorkPadNewHTML);
+    file->addSeparator();
+    file->addActions(
+        {act_FileConfigure, act_WorkPadEditPublishers, m_workPad->act_WorkPadEditStyles});
+    file->addSeparator();
+    file->addAction(act_FileExit);
+
+    QMenu* publish = menu("mnu_Publish", tr("&Publish"));
+    publish->addActions({m_workPad->act_WorkPadPublish, act_UploadFile});
+    publish->addSeparator();
+    publish->addAction(act_WorkPadEditPublishers);
+    publish->addSeparator();
+    publish->addAction(m_workPad->contentStyleMenuAction());
+    publish->addAction(m_workPad->act_WorkPadEditStyles);
+
+    QMenu* view = menu("mnu_View", tr("&View"));
+    view->addAction(act_ViewPreview);
+    QMenu* help = menu("mnu_Help", tr("&Help"));
+    help->addActions({act_HelpAbout, m_previewer->act_HelpQuickInfo});
+
+    for (QMenu* m : {file, m_library->menu(), m_workPad->menu(), publish, view, help})
+        m_menuBar->addMenu(m);
 }
 
 bool Tfrm_MarletMain::eventFilter(QObject* watched, QEvent* event)
@@ -556,6 +288,31 @@ bool Tfrm_MarletMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+TMRTPaneView* Tfrm_MarletMain::libraryTree() const
+{
+    return m_library->view();
+}
+
+TMRTPaneView* Tfrm_MarletMain::workPadList() const
+{
+    return m_workPad->view();
+}
+
+TMRTLibraryModel* Tfrm_MarletMain::libraryModel() const
+{
+    return m_library->model();
+}
+
+TMRTWorkPadModel* Tfrm_MarletMain::workPadModel() const
+{
+    return m_workPad->model();
+}
+
+TMRTPreviewView* Tfrm_MarletMain::previewControl() const
+{
+    return m_previewer->view();
 }
 
 bool Tfrm_MarletMain::libraryCollapsed() const
@@ -577,37 +334,21 @@ void Tfrm_MarletMain::setLibraryCollapsed(bool collapsed)
 void Tfrm_MarletMain::readDesktop()
 {
     const TMarletSettings::Desktop d = TMarletSettings(m_paths.AppIniFile).desktop();
-    const int libraryHeight = d.LibraryHeight;
-    const int leftWidth = d.LeftWidth;
-    const int workPadLines = d.WorkPadPreviewLines;
-    const int libraryLines = d.LibraryPreviewLines;
-    const bool viewPreview = d.ViewPreview;
-    const bool workPadPreview = d.WorkPadPreview;
-    const bool libraryPreview = d.LibraryPreview;
-    const int width = d.Width;
-    const int height = d.Height;
-    const int left = d.Left;
-    const int top = d.Top;
+    m_workPad->setPreviewLines(d.WorkPadPreviewLines);
+    m_library->setPreviewLines(d.LibraryPreviewLines);
+    act_ViewPreview->setChecked(d.ViewPreview);
+    m_workPad->act_WorkPadShowPreview->setChecked(d.WorkPadPreview);
+    m_library->act_LibraryShowPreview->setChecked(d.LibraryPreview);
 
-    findChild<TMRTNumberAction*>(QStringLiteral("cxse_WorkPadPreviewLines"))
-        ->setValue(workPadLines);
-    findChild<TMRTNumberAction*>(QStringLiteral("cxse_LibraryPreviewLines"))
-        ->setValue(libraryLines);
-    m_tree->setPreviewLines(qBound(1, libraryLines, 10));
-    m_list->setPreviewLines(qBound(1, workPadLines, 10));
-    act_ViewPreview->setChecked(viewPreview);
-    act_WorkPadShowPreview->setChecked(workPadPreview);
-    act_LibraryShowPreview->setChecked(libraryPreview);
-
-    move(left, top);
-    resize(width, height);
-    m_leftWidth = qMax(60, leftWidth);
-    m_pageAreaWidth = qMax(60, width - m_leftWidth - kSplitterWidth);
+    move(d.Left, d.Top);
+    resize(d.Width, d.Height);
+    m_leftWidth = qMax(60, d.LeftWidth);
+    m_pageAreaWidth = qMax(60, d.Width - m_leftWidth - kSplitterWidth);
     m_mainSplitter->setSizes({m_leftWidth, m_pageAreaWidth});
-    m_libraryBox->resize(m_libraryBox->width(), libraryHeight);
-    m_paneSplitter->setSizes({libraryHeight, qMax(1, height - libraryHeight)});
-    setProperty("savedLeftWidth", leftWidth);
-    setProperty("savedLibraryHeight", libraryHeight);
+    m_library->resize(m_library->width(), d.LibraryHeight);
+    m_paneSplitter->setSizes({d.LibraryHeight, qMax(1, d.Height - d.LibraryHeight)});
+    setProperty("savedLeftWidth", d.LeftWidth);
+    setProperty("savedLibraryHeight", d.LibraryHeight);
 }
 
 void Tfrm_MarletMain::writeDesktop()
@@ -621,11 +362,11 @@ void Tfrm_MarletMain::writeDesktop()
     TMarletSettings::Desktop d;
     d.LibraryHeight = libraryHeight;
     d.LeftWidth = m_leftWidth;
-    d.WorkPadPreviewLines = m_list->paneDelegate()->previewLines();
-    d.LibraryPreviewLines = m_tree->paneDelegate()->previewLines();
+    d.WorkPadPreviewLines = m_workPad->previewLines();
+    d.LibraryPreviewLines = m_library->previewLines();
     d.ViewPreview = act_ViewPreview->isChecked();
-    d.WorkPadPreview = act_WorkPadShowPreview->isChecked();
-    d.LibraryPreview = act_LibraryShowPreview->isChecked();
+    d.WorkPadPreview = m_workPad->act_WorkPadShowPreview->isChecked();
+    d.LibraryPreview = m_library->act_LibraryShowPreview->isChecked();
     d.Width = width();
     d.Height = height();
     d.Left = x();
@@ -653,29 +394,21 @@ void Tfrm_MarletMain::applyViewPreview()
             m_pageAreaWidth = m_pages->width();
         m_pages->hide();
         resize(leftWidth, height());
-        m_preview->ShowEmpty();
+        m_previewer->ShowEmpty();
     }
 }
 
-void Tfrm_MarletMain::fillStyleLists()
+bool Tfrm_MarletMain::previewShown() const
 {
-    TMarletStore& store = m_store;
-    const QList<TContentStyle> styles = store.Styles();
-    for (QComboBox* combo : {m_styleCombo, m_menuStyleCombo}) {
-        const QSignalBlocker block(combo);
-        combo->clear();
-        for (const TContentStyle& style : styles)
-            combo->addItem(style.DisplayName, style.UniqueID);
-    }
-    selectStyleInLists(store.CurrentStyleID());
+    return !m_closing && isVisible() && act_ViewPreview->isChecked() && activePage() == PagePreview;
 }
 
-void Tfrm_MarletMain::selectStyleInLists(int uniqueID)
+void Tfrm_MarletMain::RefreshPreview()
 {
-    for (QComboBox* combo : {m_styleCombo, m_menuStyleCombo}) {
-        const QSignalBlocker block(combo);
-        combo->setCurrentIndex(combo->findData(uniqueID));
-    }
+    if (m_closing || !isVisible())
+        return;
+    m_workPad->ImportPackages();
+    m_previewer->Refresh();
 }
 
 void Tfrm_MarletMain::setActivePane(bool library)
@@ -684,40 +417,25 @@ void Tfrm_MarletMain::setActivePane(bool library)
         return;
     m_libraryShadow = library;
     m_workPadShadow = !library;
-    for (QFrame* box : {m_libraryBox, m_workPadBox}) {
-        const bool shadow = (box == m_libraryBox) == library;
-        box->setFrameStyle(shadow ? (QFrame::Panel | QFrame::Raised)
-                                  : (QFrame::Box | QFrame::Plain));
-        box->setLineWidth(shadow ? 3 : 1);
-        // The thicker frame takes its width from the margins, so the bar inside keeps its room
-        // and no button of the active pane goes behind the overflow arrow.
-        const int margin = shadow ? 0 : 2;
-        box->layout()->setContentsMargins(margin, margin, margin, margin);
-        box->setProperty("shadow", shadow);
-    }
+    m_library->setShadow(library);
+    m_workPad->setShadow(!library);
+    m_previewer->setSource(library ? TMRTPreviewController::Source::Library
+                                   : TMRTPreviewController::Source::WorkPad);
     RefreshPreview();
 }
 
 void Tfrm_MarletMain::connectPanes()
 {
-    m_libraryModel->Connect(&m_store);
-    m_workPadModel->Connect(&m_store);
-    connect(&m_store, &TMarletStore::stylesChanged, this, &Tfrm_MarletMain::fillStyleLists,
-            Qt::UniqueConnection);
-    m_panesConnected = true;
-    // The first rows start current, as before any choice of the user.
-    if (m_libraryModel->rowCount() > 0)
-        m_tree->setCurrentIndex(m_libraryModel->index(0, 0));
-    if (m_workPadModel->rowCount() > 0)
-        m_list->setCurrentIndex(m_workPadModel->index(0, TMRTWorkPadModel::TitleColumn));
+    m_library->Connect();
+    m_workPad->Connect();
+    m_previewer->setFollowing(true);
 }
 
 void Tfrm_MarletMain::disconnectPanes()
 {
-    m_panesConnected = false;
-    m_libraryModel->Disconnect();
-    m_workPadModel->Disconnect();
-    disconnect(&m_store, nullptr, this, nullptr);
+    m_previewer->setFollowing(false);
+    m_library->Disconnect();
+    m_workPad->Disconnect();
 }
 
 void Tfrm_MarletMain::showEvent(QShowEvent* event)
@@ -742,22 +460,23 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
         // 2. A collapsed Library box is reopened so that its real height is saved.
         if (libraryCollapsed())
             setLibraryCollapsed(false);
-        // 3.
-        m_tree->EndEditing();
-        m_list->EndEditing();
-        QCoreApplication::processEvents();
+        // 3. A running in-place edit is written now (the store writes before the call returns);
+        // nothing waits for events.
+        m_library->EndEditing();
+        m_workPad->EndEditing();
         // 4.
         disconnectPanes();
-        TMarletStore& store = m_store;
         // 5.
-        if (store.options().ClearOnExit)
-            store.ClearWorkPad();
+        if (m_store.options().ClearOnExit)
+            m_store.ClearWorkPad();
         // 6. Every change is already written by the store when its call returns; nothing is
         // pending. 7.
         writeDesktop();
     } catch (const EMarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
     }
+    // Nothing is drawn any more: a load still running is dropped.
+    m_previewer->Stop();
     // 8. The blog manager page, then the search page.
     for (Tfrm_MRT_X_BaseEmbedForm** page : {&m_blogPage, &m_searchPage}) {
         if (*page) {
@@ -768,4 +487,85 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
         }
     }
     event->accept();
+}
+
+// ---- Pages --------------------------------------------------------------------------------------
+
+int Tfrm_MarletMain::activePage() const
+{
+    return m_currentPage;
+}
+
+Tfrm_MRT_X_BaseEmbedForm* Tfrm_MarletMain::embeddedPage(int page) const
+{
+    if (page == PageLibraryExplorer)
+        return m_searchPage;
+    if (page == PageBlogManager)
+        return m_blogPage;
+    return nullptr;
+}
+
+void Tfrm_MarletMain::setEmbeddedPage(int page, Tfrm_MRT_X_BaseEmbedForm* form)
+{
+    Tfrm_MRT_X_BaseEmbedForm*& slot = page == PageLibraryExplorer ? m_searchPage : m_blogPage;
+    if (page != PageLibraryExplorer && page != PageBlogManager)
+        return;
+    if (slot && slot != form)
+        delete slot;
+    slot = form;
+    if (form) {
+        QWidget* tab = m_pages->widget(page);
+        if (form->parentWidget() != tab) {
+            form->setParent(tab);
+            if (!tab->layout()) {
+                auto* layout = new QVBoxLayout(tab);
+                layout->setContentsMargins(0, 0, 0, 0);
+            }
+            tab->layout()->addWidget(form);
+        }
+        form->show();
+    }
+}
+
+bool Tfrm_MarletMain::pageChanging(int from, int to)
+{
+    if (Tfrm_MRT_X_BaseEmbedForm* leaving = embeddedPage(from)) {
+        if (!leaving->AllowClose())
+            return false;
+        leaving->Deactivate();
+    }
+    if (Tfrm_MRT_X_BaseEmbedForm* entering = embeddedPage(to))
+        entering->Activate();
+    return true;
+}
+
+void Tfrm_MarletMain::pageChanged(int index)
+{
+    if (index == PagePreview)
+        RefreshPreview();
+}
+
+bool Tfrm_MarletMain::SetActivePage(int page)
+{
+    if (page == m_currentPage)
+        return true;
+    if (!pageChanging(m_currentPage, page))
+        return false;
+    m_switchingPage = true;
+    m_pages->setCurrentIndex(page);
+    m_switchingPage = false;
+    m_currentPage = page;
+    pageChanged(page);
+    return true;
+}
+
+// ---- Commands of the window -----------------------------------------------------------------
+
+void Tfrm_MarletMain::configure()
+{
+    TMarletOptions options = m_store.options();
+    if (!m_windows.configureOptions(this, options))
+        return;
+    m_store.setOptions(options);
+    m_store.SaveOptions();
 }

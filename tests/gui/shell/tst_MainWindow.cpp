@@ -1,10 +1,13 @@
 #include "EMarletError.h"
 #include "ShellTestSupport.h"
 #include "TMRTLibraryModel.h"
+#include "TMRTLibraryPane.h"
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
+#include "TMRTPreviewController.h"
 #include "TMRTPreviewView.h"
 #include "TMRTWorkPadModel.h"
+#include "TMRTWorkPadPane.h"
 #include "TMRT_ContentPackager.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
@@ -13,17 +16,23 @@
 #include "ufunc_MRTMessages.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace ufunc_MRTMessages;
 
@@ -136,11 +145,13 @@ private Q_SLOTS:
     void pageSwitchingHonoursAllowClose();
     void previewWindowOffAndOn();
     void closeSequenceWritesDesktop();
+    void closeWhileLoadingAndEditing();
     void previewOffSurvivesRestart();
     void packagesAreTakenInByRefresh();
     void writesOfOtherProcessesReachListAndPreview();
     void libraryFoldersLoadWhenOpened();
     void previewRunsNoContentScript();
+    void previewLinkClickDoesNotNavigate();
     void unusableDataFolderFailsCreation();
 
 private:
@@ -268,13 +279,13 @@ void tst_MainWindow::dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QP
 {
     const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
     QDragEnterEvent enter(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    m_window->paneDragEnter(target, &enter);
+    target->dropHandler()->paneDragEnter(target, &enter);
     QDragMoveEvent move(pos, actions, mime, Qt::LeftButton, Qt::NoModifier);
-    m_window->paneDragMove(target, &move);
+    target->dropHandler()->paneDragMove(target, &move);
     bool ok = enter.isAccepted() && move.isAccepted();
     if (ok) {
         QDropEvent drop(QPointF(pos), actions, mime, Qt::LeftButton, Qt::NoModifier);
-        m_window->paneDrop(target, &drop);
+        target->dropHandler()->paneDrop(target, &drop);
         ok = drop.isAccepted();
     }
     if (accepted)
@@ -289,8 +300,8 @@ void tst_MainWindow::firstStartLayoutAndDefaults()
     QCOMPARE(w.size(), QSize(775, 575));
     QCOMPARE(w.pos(), QPoint(0, 10));
     QVERIFY(w.act_ViewPreview->isChecked());
-    QVERIFY(w.act_LibraryShowPreview->isChecked());
-    QVERIFY(w.act_WorkPadShowPreview->isChecked());
+    QVERIFY(w.libraryPane()->act_LibraryShowPreview->isChecked());
+    QVERIFY(w.workPadPane()->act_WorkPadShowPreview->isChecked());
     QCOMPARE(w.activePage(), int(Tfrm_MarletMain::PagePreview));
     auto* pages = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
     QCOMPARE(pages->tabText(0), QStringLiteral("Preview"));
@@ -353,14 +364,16 @@ void tst_MainWindow::menusActionsAndHints()
     // Ctrl+N is the only shortcut; every captioned action has a hint.
     for (QAction* action : w.findChildren<QAction*>()) {
         if (action->objectName().startsWith(QStringLiteral("act_"))) {
-            QCOMPARE(action->shortcut().isEmpty(), action != w.act_WorkPadNewHTML);
+            QCOMPARE(action->shortcut().isEmpty(), action != w.workPadPane()->act_WorkPadNewHTML);
             QVERIFY2(!action->property("hint").toString().isEmpty(),
                      qPrintable(action->objectName()));
         }
     }
-    QCOMPARE(w.act_WorkPadNewHTML->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    QCOMPARE(w.act_LibraryEdit->property("hint").toString(), QStringLiteral("Edit...|Edit..."));
-    QCOMPARE(w.act_WorkPadPublish->property("hint").toString(), QStringLiteral("Publish"));
+    QCOMPARE(w.workPadPane()->act_WorkPadNewHTML->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    QCOMPARE(w.libraryPane()->act_LibraryEdit->property("hint").toString(),
+             QStringLiteral("Edit...|Edit..."));
+    QCOMPARE(w.workPadPane()->act_WorkPadPublish->property("hint").toString(),
+             QStringLiteral("Publish"));
 
     // The Preview Lines boxes drive the panes at once.
     auto* lines = w.findChild<TMRTNumberAction*>(QStringLiteral("cxse_WorkPadPreviewLines"));
@@ -378,34 +391,34 @@ void tst_MainWindow::libraryFolderCommands()
 
     // Sub folder with an item focused: the item's folder receives it.
     w.libraryTree()->setCurrentIndex(libraryIndex(item));
-    w.act_LibraryAddFolder->trigger();
+    w.libraryPane()->act_LibraryAddFolder->trigger();
     QCOMPARE(w.libraryModel()->rowCount(libraryIndex(root)), 2);
     const int sub = w.libraryModel()->idOf(w.libraryTree()->currentIndex());
     QCOMPARE(w.libraryModel()->parentIdOf(libraryIndex(sub)), root);
-    QCOMPARE(w.libraryNewDefault(), w.act_LibraryAddFolder);
+    QCOMPARE(w.libraryPane()->newDefault(), w.libraryPane()->act_LibraryAddFolder);
     // Folders sort before items.
     QCOMPARE(w.libraryModel()->index(0, 0, libraryIndex(root)), libraryIndex(sub));
 
     // Sub folder with nothing focused: a top-level folder.
     w.libraryTree()->setCurrentIndex(QModelIndex());
-    w.act_LibraryAddFolder->trigger();
+    w.libraryPane()->act_LibraryAddFolder->trigger();
     QCOMPARE(w.libraryModel()->rowCount(), 2);
 
-    w.act_LibraryAddRootFolder->trigger();
+    w.libraryPane()->act_LibraryAddRootFolder->trigger();
     QCOMPARE(w.libraryModel()->rowCount(), 3);
-    QCOMPARE(w.libraryNewDefault(), w.act_LibraryAddRootFolder);
+    QCOMPARE(w.libraryPane()->newDefault(), w.libraryPane()->act_LibraryAddRootFolder);
     QCOMPARE(w.findChild<QToolButton*>(QStringLiteral("dxBarButton_LibraryNew"))->defaultAction(),
-             w.act_LibraryAddRootFolder);
+             w.libraryPane()->act_LibraryAddRootFolder);
 
     // New HTML Item in a folder opens the editor on the new item.
     w.libraryTree()->setCurrentIndex(libraryIndex(sub));
-    w.act_LibraryNewHTML->trigger();
+    w.libraryPane()->act_LibraryNewHTML->trigger();
     QCOMPARE(m_edited, L({"New HTML Item"}));
     const auto created = selectedLibraryItem();
     QVERIFY(created);
     QCOMPARE(created->ParentID, sub);
     QCOMPARE(created->HTMLContent, QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>"));
-    QCOMPARE(w.libraryNewDefault(), w.act_LibraryNewHTML);
+    QCOMPARE(w.libraryPane()->newDefault(), w.libraryPane()->act_LibraryNewHTML);
 }
 
 void tst_MainWindow::libraryNewHTMLNeedsAFolder()
@@ -414,10 +427,10 @@ void tst_MainWindow::libraryNewHTMLNeedsAFolder()
     const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
     const int before = store().LibraryItems().size();
     w.libraryTree()->setCurrentIndex(QModelIndex());
-    w.act_LibraryNewHTML->trigger();
+    w.libraryPane()->act_LibraryNewHTML->trigger();
     w.libraryTree()->setCurrentIndex(libraryIndex(topItem));
-    QCOMPARE(w.TargetFolderOf(libraryIndex(topItem)), -1);
-    w.act_LibraryNewHTML->trigger();
+    QCOMPARE(w.libraryPane()->TargetFolderOf(libraryIndex(topItem)), -1);
+    w.libraryPane()->act_LibraryNewHTML->trigger();
     QCOMPARE(store().LibraryItems().size(), before);
     QVERIFY(m_edited.isEmpty());
 }
@@ -449,7 +462,7 @@ void tst_MainWindow::libraryDeleteAsks()
         addLibraryItem(root, QStringLiteral("Child"));
     w.libraryTree()->setCurrentIndex(libraryIndex(root));
     QueueMessageAnswer(QMessageBox::StandardButton(answer));
-    w.act_LibraryDelete->trigger();
+    w.libraryPane()->act_LibraryDelete->trigger();
     QCOMPARE(ShownMessages().size(), 1);
     QCOMPARE(ShownMessages().first().text, question);
     QCOMPARE(ShownMessages().first().kind, MessageKind::Confirmation);
@@ -459,7 +472,7 @@ void tst_MainWindow::libraryDeleteAsks()
 void tst_MainWindow::workPadCommandsAndQuickInfo()
 {
     Tfrm_MarletMain& w = open();
-    w.act_WorkPadNewHTML->trigger();
+    w.workPadPane()->act_WorkPadNewHTML->trigger();
     QCOMPARE(m_edited, L({"New HTML Item"}));
     QCOMPARE(w.workPadModel()->rowCount(), 1);
     QTRY_VERIFY(!w.previewControl()->showsQuickInfo());
@@ -467,12 +480,12 @@ void tst_MainWindow::workPadCommandsAndQuickInfo()
 
     addWorkPad(QStringLiteral("second"));
     w.workPadList()->setCurrentIndex(workPadIndex(0));
-    w.act_WorkPadDelete->trigger();
+    w.workPadPane()->act_WorkPadDelete->trigger();
     QCOMPARE(workPadTitles(), L({"second"}));
     // No confirmation for WorkPad deletions.
     QVERIFY(ShownMessages().isEmpty());
 
-    w.act_WorkPadClear->trigger();
+    w.workPadPane()->act_WorkPadClear->trigger();
     QCOMPARE(w.workPadModel()->rowCount(), 0);
     QVERIFY(w.previewControl()->showsQuickInfo());
 }
@@ -600,7 +613,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
         QMimeData* mime = linkMime(QStringLiteral("https://example.org/hover"));
         const QPoint pos = centerOf(w.libraryTree(), libraryIndex(root));
         QDragMoveEvent move(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        w.paneDragMove(w.libraryTree(), &move);
+        w.libraryTree()->dropHandler()->paneDragMove(w.libraryTree(), &move);
         QVERIFY(move.isAccepted());
         QVERIFY(w.libraryTree()->isExpanded(libraryIndex(root)));
         delete mime;
@@ -764,7 +777,7 @@ void tst_MainWindow::publishKeepsDraftInFocusedFolder()
 
     // With an item focused the draft goes into the item's folder.
     w.libraryTree()->setCurrentIndex(libraryIndex(item));
-    w.act_WorkPadPublish->trigger();
+    w.workPadPane()->act_WorkPadPublish->trigger();
     QCOMPARE(reviews, 1);
     std::optional<TMarletItem> draft;
     for (const TMarletItem& row : store().LibraryItems())
@@ -779,7 +792,7 @@ void tst_MainWindow::publishKeepsDraftInFocusedFolder()
     // Without a focused node nothing is stored; the WorkPad is never changed.
     const int libraryRows = store().LibraryItems().size();
     w.libraryTree()->setCurrentIndex(QModelIndex());
-    w.act_WorkPadPublish->trigger();
+    w.workPadPane()->act_WorkPadPublish->trigger();
     QCOMPARE(reviews, 2);
     QCOMPARE(int(store().LibraryItems().size()), libraryRows);
     QCOMPARE(store().WorkPadItems().size(), padBefore.size());
@@ -824,7 +837,7 @@ void tst_MainWindow::previewWindowOffAndOn()
     QCOMPARE(w.act_ViewPreview->property("imageIndex").toInt(), 10);
     // No preview is rendered while the page area is hidden.
     addWorkPad(QStringLiteral("hidden"));
-    w.RefreshWorkPadPreview();
+    w.previewController()->RefreshWorkPad();
     QVERIFY(!w.previewControl()->lastHtml().contains(QStringLiteral("hidden")));
 
     w.act_ViewPreview->trigger();
@@ -838,7 +851,7 @@ void tst_MainWindow::closeSequenceWritesDesktop()
 {
     Tfrm_MarletMain& w = open();
     w.findChild<TMRTNumberAction*>(QStringLiteral("cxse_LibraryPreviewLines"))->setValue(3);
-    w.act_WorkPadShowPreview->trigger();
+    w.workPadPane()->act_WorkPadShowPreview->trigger();
     w.setLibraryCollapsed(true);
     QVERIFY(w.libraryCollapsed());
     w.close();
@@ -867,6 +880,42 @@ void tst_MainWindow::closeSequenceWritesDesktop()
                             "LibraryPreviewLines=", "ViewPreview=", "WorkPadpreview=",
                             "Librarypreview=", "width=", "height=", "left=", "top="})
         QVERIFY2(text.contains(QByteArray(QByteArray("\n") + key)) || text.startsWith(key), key);
+}
+
+void tst_MainWindow::closeWhileLoadingAndEditing()
+{
+    // A picture server that takes the request and never answers keeps the preview loading.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    Tfrm_MarletMain& w = open();
+    TNewItemValues values;
+    values.ItemType = TItemType::ImageLink;
+    values.Title = QStringLiteral("picture");
+    values.ItemURL = QStringLiteral("http://127.0.0.1:%1/slow.png").arg(server.serverPort());
+    const int id = store().AddWorkPadItem(-1, -1, values);
+    w.RefreshPreview();
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 10000);
+    QTcpSocket* request = server.nextPendingConnection();
+    QVERIFY(w.previewControl()->isLoading());
+
+    // An in-place rename is open when Exit is chosen: the title typed so far is kept.
+    w.workPadList()->setCurrentIndex(workPadIndex(0));
+    w.workPadList()->RenameCurrent();
+    auto* editor = w.workPadList()->findChild<QLineEdit*>(QStringLiteral("cxte_InPlaceTitle"));
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("renamed at exit"));
+    w.act_FileExit->trigger();
+    QVERIFY(w.Closing());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(store().Item(TItemTable::WorkPad, id)->Title, QStringLiteral("renamed at exit"));
+
+    // The window goes with the load still pending: its page is released before its profile,
+    // and the picture request is dropped rather than left to a gone page.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("still not deleted")));
+    m_parts->window.reset();
+    m_window = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(request->state() != QAbstractSocket::ConnectedState, 10000);
+    QCOMPARE(store().Item(TItemTable::WorkPad, id)->Title, QStringLiteral("renamed at exit"));
 }
 
 void tst_MainWindow::previewOffSurvivesRestart()
@@ -956,7 +1005,7 @@ void tst_MainWindow::libraryFoldersLoadWhenOpened()
     // The delete question sees the rows of an unopened folder.
     w.libraryTree()->setCurrentIndex(libraryIndex(empty));
     QueueMessageAnswer(QMessageBox::No);
-    w.act_LibraryDelete->trigger();
+    w.libraryPane()->act_LibraryDelete->trigger();
     QCOMPARE(ShownMessages().last().text,
              QStringLiteral("Confirm deletion of the selected folder and all of its contents."));
 }
@@ -973,6 +1022,53 @@ void tst_MainWindow::previewRunsNoContentScript()
     QVERIFY(loaded.first().first().toBool());
     QCOMPARE(view.title(), QStringLiteral("before"));
     QVERIFY(view.url().scheme() == QString::fromLatin1(TMRTPreviewView::kScheme));
+}
+
+void tst_MainWindow::previewLinkClickDoesNotNavigate()
+{
+    // Where a followed link would lead: a server that would see the request.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    TMRTPreviewView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    view.ShowHTML(QStringLiteral("<html><body style=\"margin:0\"><p><a id=\"go\" href=\"http://"
+                                 "127.0.0.1:%1/away\" style=\"font-size:40px\">a link of the "
+                                 "content</a></p></body></html>")
+                      .arg(server.serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
+    QVERIFY(loaded.first().first().toBool());
+    const QUrl before = view.url();
+
+    // The link's middle, read in the application's script world (the content's own scripts are
+    // off); a listener there tells when a click reached the link.
+    std::optional<QVariant> answer;
+    view.page()->runJavaScript(
+        QStringLiteral("(function(){var a=document.getElementById('go');"
+                       "a.addEventListener('click',function(){document.title='clicked';});"
+                       "var r=a.getBoundingClientRect();"
+                       "return [r.left+r.width/2,r.top+r.height/2];})()"),
+        QWebEngineScript::ApplicationWorld, [&answer](const QVariant& v) { answer = v; });
+    QTRY_VERIFY(answer.has_value());
+    const QVariantList middle = answer->toList();
+    QCOMPARE(middle.size(), 2);
+    const QPoint pos(qRound(middle.at(0).toDouble() * view.zoomFactor()),
+                     qRound(middle.at(1).toDouble() * view.zoomFactor()));
+    QVERIFY(view.rect().contains(pos));
+
+    // A real click on the link, through the widget that takes the view's input.
+    QSignalSpy urls(&view, &QWebEngineView::urlChanged);
+    QWidget* input = view.focusProxy();
+    QVERIFY(input);
+    QTest::mouseClick(input, Qt::LeftButton, {}, pos);
+    QTRY_COMPARE(view.title(), QStringLiteral("clicked"));
+    // A followed link would change the address and reach the server (the refused request may
+    // still announce a load start): neither may come.
+    QVERIFY(
+        !QTest::qWaitFor([&] { return server.hasPendingConnections() || !urls.isEmpty(); }, 3000));
+    QCOMPARE(view.url(), before);
 }
 
 void tst_MainWindow::unusableDataFolderFailsCreation()

@@ -1,4 +1,6 @@
 #include "ShellTestSupport.h"
+#include "TMRTLibraryPane.h"
+#include "TMRTWorkPadPane.h"
 #include "TMarletIniFile.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "Tfrm_MarletMain.h"
@@ -94,8 +96,8 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
     QVERIFY(window.SetActivePage(Tfrm_MarletMain::PagePreview));
 
     // Checkable menu entries show their tick instead of a framed icon.
-    for (QAction* action :
-         {window.act_ViewPreview, window.act_LibraryShowPreview, window.act_WorkPadShowPreview})
+    for (QAction* action : {window.act_ViewPreview, window.libraryPane()->act_LibraryShowPreview,
+                            window.workPadPane()->act_WorkPadShowPreview})
         QVERIFY(action->isCheckable() && !action->isIconVisibleInMenu());
     window.close();
 }

@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -494,14 +495,35 @@ void tst_editor::documentOutIsClean()
 
 void tst_editor::contentScriptsDoNotRun()
 {
-    // A script of the content would rewrite the body; links stay links and do not navigate.
+    // A script of the content would rewrite the body; links stay links and do not navigate
+    // (a followed link would reach this server).
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
     load(QStringLiteral(
-        "<p id=\"x\">kept</p><script>document.getElementById('x').textContent='ran';</script>"
-        "<a href=\"http://127.0.0.1:9/\">link</a>"));
+             "<p id=\"x\">kept</p><script>document.getElementById('x').textContent='ran';</script>"
+             "<p><a href=\"http://127.0.0.1:%1/away\" style=\"font-size:40px\">link</a></p>")
+             .arg(server.serverPort()));
     QVERIFY(bodyOf(edit()).contains(QLatin1String(">kept</p>")));
     const QUrl before = edit()->url();
-    QVERIFY(findSync(edit(), QStringLiteral("link")));
-    QTest::mouseClick(edit()->focusProxy(), Qt::LeftButton, {}, edit()->rect().center());
+    // The link's middle on the page; a listener in the bridge's world tells when a click
+    // reached the link.
+    const QVariantList middle =
+        jsSync(edit(), QStringLiteral("(function(){var a=document.querySelector('a[href]');"
+                                      "a.addEventListener('click',function(){"
+                                      "window.linkClicked=true;});"
+                                      "var r=a.getBoundingClientRect();"
+                                      "return [r.left+r.width/2,r.top+r.height/2];})()"))
+            .toList();
+    QCOMPARE(middle.size(), 2);
+    const QPoint pos(qRound(middle.at(0).toDouble() * edit()->zoomFactor()),
+                     qRound(middle.at(1).toDouble() * edit()->zoomFactor()));
+    QVERIFY(edit()->rect().contains(pos));
+    QSignalSpy urls(edit(), &QWebEngineView::urlChanged);
+    QTest::mouseClick(edit()->focusProxy(), Qt::LeftButton, {}, pos);
+    QTRY_VERIFY(jsSync(edit(), QStringLiteral("window.linkClicked === true")).toBool());
+    // Wait for the navigation that must not come.
+    QVERIFY(
+        !QTest::qWaitFor([&] { return server.hasPendingConnections() || !urls.isEmpty(); }, 3000));
     QCOMPARE(edit()->url(), before);
 }
 

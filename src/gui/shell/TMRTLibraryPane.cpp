@@ -1,0 +1,427 @@
+#include "TMRTLibraryPane.h"
+
+#include "TDropMimeAdapter.h"
+#include "TMRTLibraryModel.h"
+#include "TMRTNumberAction.h"
+#include "TMRTPaneDelegate.h"
+#include "TMarletItemWindows.h"
+#include "TMarletStore.h"
+#include "TMarletWindows.h"
+#include "ufunc_ConvertDrop.h"
+#include "ufunc_MRTGui.h"
+#include "ufunc_MRTMessages.h"
+#include "ufunc_PaneDrops.h"
+#include "ufunc_ShellCommand.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ufunc_PaneDrops;
+
+TMRTLibraryPane::TMRTLibraryPane(TMarletStore& store, TMarletWindows& windows, QWidget* parent)
+    : TMRTPaneBox("grp_Library", tr("Library"), parent), m_store(store), m_windows(windows)
+{
+    createActions();
+    createMenus();
+    createLayout();
+}
+
+TMRTLibraryPane::~TMRTLibraryPane() = default;
+
+void TMRTLibraryPane::run(const std::function<void()>& command)
+{
+    ufunc_ShellCommand::Run(this, command);
+}
+
+void TMRTLibraryPane::createActions()
+{
+    const auto make = [this](QAction*& member, const char* name, const QString& caption,
+                             std::function<void()> handler) {
+        member = ufunc_ShellCommand::MakeAction(this, this, name, caption, std::move(handler));
+    };
+    make(act_LibraryNewHTML, "act_LibraryNewHTML", tr("New HTML Item"), [this] { newHTML(); });
+    make(act_LibraryAddRootFolder, "act_LibraryAddRootFolder", tr("Add Root Folder"),
+         [this] { addRootFolder(); });
+    make(act_LibraryAddFolder, "act_LibraryAddFolder", tr("Add Sub Folder"),
+         [this] { addFolder(); });
+    make(act_LibraryEdit, "act_LibraryEdit", tr("Edit..."), [this] { edit(); });
+    make(act_LibraryRename, "act_LibraryRename", tr("Rename"), [this] { m_tree->RenameCurrent(); });
+    make(act_LibraryDelete, "act_LibraryDelete", tr("Delete Selected"),
+         [this] { deleteCurrent(); });
+    make(act_LibraryProperties, "act_LibraryProperties", tr("Properties..."),
+         [this] { properties(); });
+    make(act_LibraryExpandAll, "act_LibraryExpandAll", tr("Expand All"),
+         [this] { m_tree->expandAll(); });
+    make(act_LibraryCollapseAll, "act_LibraryCollapseAll", tr("Collapse All"),
+         [this] { m_tree->collapseAll(); });
+    make(act_LibraryExpandBranch, "act_LibraryExpandBranch", tr("Expand Branch"),
+         [this] { expandBranch(); });
+    make(act_LibraryCollapseBranch, "act_LibraryCollapseBranch", tr("Collapse Branch"),
+         [this] { collapseBranch(); });
+    make(act_LibraryShowPreview, "act_LibraryShowPreview", tr("Show Preview"),
+         [this] { applyShowPreview(); });
+    act_LibraryShowPreview->setCheckable(true);
+
+    act_LibraryAddRootFolder->setIcon(TMRTPaneDelegate::TypeIcon(0));
+    act_LibraryAddFolder->setIcon(TMRTPaneDelegate::TypeIcon(0));
+    act_LibraryNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(3));
+    act_LibraryEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    act_LibraryDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    act_LibraryShowPreview->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // In menus a checkable entry shows its tick, not its icon (a framed icon hides the state).
+    act_LibraryShowPreview->setIconVisibleInMenu(false);
+
+    // The tree commands carry their own hints.
+    ufunc_MRTGui::SetActionHint(act_LibraryExpandAll, tr("Expand All"));
+    ufunc_MRTGui::SetActionHint(act_LibraryCollapseAll, tr("Collapse All"));
+    ufunc_MRTGui::SetActionHint(act_LibraryExpandBranch, tr("Expand Branch"));
+    ufunc_MRTGui::SetActionHint(act_LibraryCollapseBranch, tr("Collapse Branch"));
+    ufunc_MRTGui::SetActionHint(act_LibraryAddFolder, tr("Add Sub Folder"));
+
+    m_newDefault = act_LibraryNewHTML;
+    // The bar's "New" button repeats the last of its commands chosen.
+    for (QAction* action : {act_LibraryNewHTML, act_LibraryAddRootFolder, act_LibraryAddFolder})
+        connect(action, &QAction::triggered, this, [this, action] { setNewDefault(action); });
+}
+
+void TMRTLibraryPane::createMenus()
+{
+    m_linesAction = new TMRTNumberAction(tr("Preview Lines"), 1, 10, this);
+    m_linesAction->setObjectName(QStringLiteral("cxse_LibraryPreviewLines"));
+    ufunc_MRTGui::SetActionHint(m_linesAction, tr("Preview Lines"));
+    m_linesAction->setValue(5);
+    connect(m_linesAction, &TMRTNumberAction::valueChanged, this,
+            [this](int lines) { m_tree->setPreviewLines(lines); });
+
+    const auto menu = [this](const char* name, const QString& title) {
+        auto* m = new QMenu(title, this);
+        m->setObjectName(QString::fromLatin1(name));
+        m->setToolTipsVisible(true);
+        return m;
+    };
+    m_menuNew = menu("mnu_LibraryNew", tr("New"));
+    m_menuNew->addActions({act_LibraryNewHTML, act_LibraryAddRootFolder, act_LibraryAddFolder});
+    m_menuTree = menu("mnu_LibraryTree", tr("Tree"));
+    m_menuTree->addActions({act_LibraryExpandAll, act_LibraryCollapseAll, act_LibraryExpandBranch,
+                            act_LibraryCollapseBranch});
+    m_menu = menu("mnu_Library", tr("&Library"));
+    m_menu->addMenu(m_menuNew);
+    m_menu->addActions({act_LibraryEdit, act_LibraryRename, act_LibraryDelete});
+    m_menu->addSeparator();
+    m_menu->addAction(act_LibraryProperties);
+    m_menu->addSeparator();
+    m_menu->addMenu(m_menuTree);
+    m_menu->addSeparator();
+    m_menu->addAction(act_LibraryShowPreview);
+    m_menu->addAction(m_linesAction);
+
+    // The popup menus carry their menus' entries.
+    m_popup = menu("pop_Library", QString());
+    m_popup->addActions(m_menu->actions());
+    m_popupNew = menu("pop_LibraryNew", QString());
+    m_popupNew->addActions(m_menuNew->actions());
+}
+
+void TMRTLibraryPane::createLayout()
+{
+    QToolBar* bar = addBar("tb_LibraryBar", tr("Library Bar"));
+    m_newButton = new QToolButton(bar);
+    m_newButton->setObjectName(QStringLiteral("dxBarButton_LibraryNew"));
+    m_newButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_newButton->setMenu(m_popupNew);
+    m_newButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_newButton->setDefaultAction(m_newDefault);
+    bar->addWidget(m_newButton);
+    addButton(bar, act_LibraryEdit, "dxBarButton_LibraryEdit", QString());
+    addButton(bar, act_LibraryDelete, "dxBarButton_LibraryDelete", tr("Delete Selected"));
+    addSpacer(bar);
+    addButton(bar, act_LibraryShowPreview, "dxBarButton_LibraryShowPreview", QString());
+    boxLayout()->addWidget(bar);
+
+    m_model = new TMRTLibraryModel(this);
+    m_tree = new TMRTPaneView(0, TMRTLibraryModel::PreviewTextRole, this);
+    m_tree->setObjectName(QStringLiteral("tl_Library"));
+    m_tree->setModel(m_model);
+    m_tree->setDropHandler(this);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    boxLayout()->addWidget(m_tree, 1);
+
+    connect(m_tree, &TMRTPaneView::doubleClickedRow, act_LibraryEdit, &QAction::trigger);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // Pending in-place edits are committed before the menu's commands can act on the row.
+        m_tree->EndEditing();
+        m_popup->popup(m_tree->viewport()->mapToGlobal(pos));
+    });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_connected)
+            Q_EMIT previewOutdated();
+    });
+}
+
+void TMRTLibraryPane::setNewDefault(QAction* action)
+{
+    m_newDefault = action;
+    m_newButton->setDefaultAction(action);
+    m_newButton->setMenu(m_popupNew);
+    m_newButton->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+// ---- State --------------------------------------------------------------------------------
+
+void TMRTLibraryPane::Connect()
+{
+    m_model->Connect(&m_store);
+    m_connected = true;
+    // The first row starts current, as before any choice of the user.
+    if (m_model->rowCount() > 0)
+        m_tree->setCurrentIndex(m_model->index(0, 0));
+}
+
+void TMRTLibraryPane::Disconnect()
+{
+    m_connected = false;
+    m_model->Disconnect();
+}
+
+void TMRTLibraryPane::EndEditing()
+{
+    m_tree->EndEditing();
+}
+
+int TMRTLibraryPane::previewLines() const
+{
+    return m_tree->paneDelegate()->previewLines();
+}
+
+void TMRTLibraryPane::setPreviewLines(int lines)
+{
+    m_linesAction->setValue(lines);
+    m_tree->setPreviewLines(qBound(1, lines, 10));
+}
+
+void TMRTLibraryPane::applyShowPreview()
+{
+    m_tree->setShowPreview(act_LibraryShowPreview->isChecked());
+}
+
+int TMRTLibraryPane::TargetFolderOf(const QModelIndex& node) const
+{
+    if (!node.isValid())
+        return -1;
+    if (m_model->typeOf(node) == TItemType::Folder)
+        return m_model->idOf(node);
+    return m_model->parentIdOf(node);
+}
+
+bool TMRTLibraryPane::isFolder(int uniqueID) const
+{
+    return m_model->typeOf(m_model->indexOfId(uniqueID)) == TItemType::Folder;
+}
+
+int TMRTLibraryPane::currentId() const
+{
+    return m_model->idOf(m_tree->currentIndex());
+}
+
+void TMRTLibraryPane::selectId(int uniqueID)
+{
+    const QModelIndex index = m_model->indexOfId(uniqueID);
+    if (!index.isValid() || index == m_tree->currentIndex())
+        return;
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+}
+
+// ---- Commands -------------------------------------------------------------------------------
+
+void TMRTLibraryPane::newHTML()
+{
+    const int folder = TargetFolderOf(m_tree->currentIndex());
+    if (folder == -1)
+        return;
+    TNewItemValues values;
+    values.ItemType = TItemType::HTML;
+    values.Title = QStringLiteral("New HTML Item");
+    values.Content = QByteArray("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
+    const int id = m_store.AddLibraryItem(folder, values);
+    if (id <= 0)
+        return;
+    selectId(id);
+    act_LibraryEdit->trigger();
+}
+
+void TMRTLibraryPane::addRootFolder()
+{
+    selectId(m_store.AddFolder(-1, QStringLiteral("New Folder")));
+}
+
+void TMRTLibraryPane::addFolder()
+{
+    selectId(
+        m_store.AddFolder(TargetFolderOf(m_tree->currentIndex()), QStringLiteral("New Folder")));
+}
+
+void TMRTLibraryPane::edit()
+{
+    if (const int id = currentId())
+        ufunc_MRTItemCommands::EditItem(window(), m_store, TItemTable::Library, id, m_windows);
+}
+
+void TMRTLibraryPane::deleteCurrent()
+{
+    const QModelIndex node = m_tree->currentIndex();
+    if (!node.isValid())
+        return;
+    const QString question =
+        m_model->hasChildren(node)
+            ? QStringLiteral("Confirm deletion of the selected folder and all of its contents.")
+            : QStringLiteral("Confirm deletion of the selected item.");
+    if (ufunc_MRTMessages::MessageConfirm(window(), question,
+                                          QMessageBox::Yes | QMessageBox::No |
+                                              QMessageBox::Cancel) != QMessageBox::Yes)
+        return;
+    m_store.DeleteLibraryItem(m_model->idOf(node));
+}
+
+void TMRTLibraryPane::properties()
+{
+    const int id = currentId();
+    if (!id || !m_store.Item(TItemTable::Library, id))
+        return;
+    // The dialog saves through the store, whose change signal refreshes the tree.
+    m_windows.editItemProperties(window(), m_store, TItemTable::Library, id);
+}
+
+void TMRTLibraryPane::expandBranch()
+{
+    const QModelIndex node = m_tree->currentIndex();
+    if (node.isValid())
+        m_tree->expandRecursively(node);
+}
+
+void TMRTLibraryPane::collapseBranch()
+{
+    const QModelIndex node = m_tree->currentIndex();
+    if (!node.isValid())
+        return;
+    QList<QModelIndex> stack{node};
+    while (!stack.isEmpty()) {
+        const QModelIndex index = stack.takeLast();
+        m_tree->collapse(index);
+        for (int row = 0; row < m_model->rowCount(index); ++row)
+            stack.append(m_model->index(row, 0, index));
+    }
+}
+
+// ---- Drops ----------------------------------------------------------------------------------
+
+bool TMRTLibraryPane::acceptRow(bool fromLibrary, int id, const QPoint& pos)
+{
+    const QModelIndex index = m_tree->indexAt(pos);
+    if (!index.isValid())
+        return false;
+    if (!fromLibrary) {
+        // WorkPad to tree: over any node, which becomes focused.
+        m_tree->setCurrentIndex(index);
+        return true;
+    }
+    // Tree to tree: only onto a folder. Over a top-level folder an item must be over the title
+    // or the preview text, not over the icon.
+    if (m_model->typeOf(index) != TItemType::Folder)
+        return false;
+    const QModelIndex dragged = m_model->indexOfId(id);
+    // Never into itself or below itself.
+    for (QModelIndex p = index; p.isValid(); p = p.parent())
+        if (p == dragged)
+            return false;
+    const bool draggedIsFolder = m_model->typeOf(dragged) == TItemType::Folder;
+    return draggedIsFolder || index.parent().isValid() ||
+           pos.x() >= m_tree->visualRect(index).left() + 20;
+}
+
+void TMRTLibraryPane::paneDragEnter(TMRTPaneView* pane, QDragEnterEvent* event)
+{
+    if (!m_connected) {
+        event->ignore();
+        return;
+    }
+    DragEnter(pane, event, InternalDragOf(event, m_tree, m_workPadList));
+}
+
+void TMRTLibraryPane::paneDragMove(TMRTPaneView*, QDragMoveEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const TInternalDrag drag = InternalDragOf(event, m_tree, m_workPadList);
+    if (drag.valid) {
+        if (acceptRow(drag.fromLibrary, drag.id, pos))
+            AcceptAs(event, Qt::CopyAction);
+        else
+            event->ignore();
+        return;
+    }
+    const QModelIndex index = m_tree->indexAt(pos);
+    if (!index.isValid()) {
+        event->ignore();
+        return;
+    }
+    // Hovering opens folders one level at a time.
+    m_tree->setCurrentIndex(index);
+    m_tree->expand(index);
+    AcceptAs(event, CopyOrLink(event));
+}
+
+void TMRTLibraryPane::paneDrop(TMRTPaneView*, QDropEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const TInternalDrag drag = InternalDragOf(event, m_tree, m_workPadList);
+    if (!drag.valid) {
+        dropExternal(event);
+        return;
+    }
+    if (!acceptRow(drag.fromLibrary, drag.id, pos)) {
+        event->ignore();
+        return;
+    }
+    AcceptAs(event, Qt::CopyAction);
+    const QModelIndex index = m_tree->indexAt(pos);
+    run([&] {
+        if (drag.fromLibrary) {
+            m_store.MoveLibraryItem(drag.id, m_model->idOf(index));
+            selectId(drag.id);
+        } else {
+            const int id =
+                m_store.CopyToLibrary(TItemTable::WorkPad, drag.id, TargetFolderOf(index));
+            if (id > 0)
+                selectId(id);
+        }
+    });
+}
+
+void TMRTLibraryPane::dropExternal(QDropEvent* event)
+{
+    const QModelIndex index = m_tree->indexAt(event->position().toPoint());
+    if (!index.isValid()) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    const TDropInputs inputs = TDropMimeAdapter::FromMimeData(*event->mimeData());
+    AcceptAs(event, CopyOrLink(event));
+    m_tree->setCurrentIndex(index);
+    const int folder = TargetFolderOf(index);
+    run([&] {
+        DroppedItem dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
+        if (dropped.ItemType == TItemType::None)
+            return; // nothing recognised: no item
+        const int id = m_store.AddLibraryItem(folder, NewItemValuesOfDrop(std::move(dropped)));
+        if (id > 0)
+            selectId(id);
+        Q_EMIT previewOutdated();
+    });
+}

@@ -1,0 +1,63 @@
+#include "TMRTPaneBox.h"
+
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TMRTPaneBox::TMRTPaneBox(const char* name, const QString& caption, QWidget* parent)
+    : QFrame(parent), m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QString::fromLatin1(name));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    m_layout->setContentsMargins(2, 2, 2, 2);
+    m_layout->setSpacing(1);
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Caption"));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setContentsMargins(4, 2, 4, 2);
+    m_layout->addWidget(label);
+}
+
+void TMRTPaneBox::setShadow(bool shadow)
+{
+    m_shadow = shadow;
+    setFrameStyle(shadow ? (QFrame::Panel | QFrame::Raised) : (QFrame::Box | QFrame::Plain));
+    setLineWidth(shadow ? 3 : 1);
+    // The thicker frame takes its width from the margins, so the bar inside keeps its room and
+    // no button of the active pane goes behind the overflow arrow.
+    const int margin = shadow ? 0 : 2;
+    m_layout->setContentsMargins(margin, margin, margin, margin);
+    setProperty("shadow", shadow);
+}
+
+QToolBar* TMRTPaneBox::addBar(const char* name, const QString& title)
+{
+    auto* bar = new QToolBar(title, this);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setIconSize(QSize(16, 16));
+    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return bar;
+}
+
+QToolButton* TMRTPaneBox::addButton(QToolBar* bar, QAction* action, const char* name,
+                                    const QString& hint)
+{
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setDefaultAction(action);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    bar->addWidget(button);
+    return button;
+}
+
+void TMRTPaneBox::addSpacer(QToolBar* bar)
+{
+    auto* spacer = new QWidget(bar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spacer);
+}

@@ -1,0 +1,472 @@
+#include "TMRTWorkPadPane.h"
+
+#include "TDropMimeAdapter.h"
+#include "TMRTLibraryModel.h"
+#include "TMRTLibraryPane.h"
+#include "TMRTNumberAction.h"
+#include "TMRTPaneDelegate.h"
+#include "TMRTWorkPadModel.h"
+#include "TMarletItemWindows.h"
+#include "TMarletStore.h"
+#include "TMarletWindows.h"
+#include "ufunc_ConvertDrop.h"
+#include "ufunc_HTML.h"
+#include "ufunc_MRTGui.h"
+#include "ufunc_MRTMessages.h"
+#include "ufunc_PackageIntake.h"
+#include "ufunc_PaneDrops.h"
+#include "ufunc_ShellCommand.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+using namespace ufunc_PaneDrops;
+
+namespace {
+TNewItemValues newHTMLItem()
+{
+    TNewItemValues values;
+    values.ItemType = TItemType::HTML;
+    values.Title = QStringLiteral("New HTML Item");
+    values.Content = QByteArray("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
+    return values;
+}
+} // namespace
+
+TMRTWorkPadPane::TMRTWorkPadPane(TMarletStore& store, TMRT_PackageIntake& intake,
+                                 TMarletWindows& windows, QWidget* parent)
+    : TMRTPaneBox("grp_WorkPad", tr("WorkPad"), parent), m_store(store), m_intake(intake),
+      m_windows(windows)
+{
+    createActions();
+    createMenus();
+    createLayout();
+}
+
+TMRTWorkPadPane::~TMRTWorkPadPane() = default;
+
+void TMRTWorkPadPane::run(const std::function<void()>& command)
+{
+    ufunc_ShellCommand::Run(this, command);
+}
+
+void TMRTWorkPadPane::createActions()
+{
+    const auto make = [this](QAction*& member, const char* name, const QString& caption,
+                             void (TMRTWorkPadPane::*handler)()) {
+        member = ufunc_ShellCommand::MakeAction(this, this, name, caption,
+                                                [this, handler] { (this->*handler)(); });
+    };
+    make(act_WorkPadNewHTML, "act_WorkPadNewHTML", tr("New HTML Item"), &TMRTWorkPadPane::newHTML);
+    act_WorkPadNewHTML->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    make(act_WorkPadEdit, "act_WorkPadEdit", tr("Edit..."), &TMRTWorkPadPane::edit);
+    act_WorkPadRename = ufunc_ShellCommand::MakeAction(
+        this, this, "act_WorkPadRename", tr("Rename"), [this] { m_list->RenameCurrent(); });
+    make(act_WorkPadDelete, "act_WorkPadDelete", tr("Delete Selected"),
+         &TMRTWorkPadPane::deleteCurrent);
+    make(act_WorkPadClear, "act_WorkPadClear", tr("Clear WorkPad"), &TMRTWorkPadPane::clear);
+    make(act_WorkPadProperties, "act_WorkPadProperties", tr("Properties..."),
+         &TMRTWorkPadPane::properties);
+    make(act_WorkPadShowPreview, "act_WorkPadShowPreview", tr("Show Preview"),
+         &TMRTWorkPadPane::applyShowPreview);
+    act_WorkPadShowPreview->setCheckable(true);
+    make(act_WorkPadPublish, "act_WorkPadPublish", tr("Publish..."), &TMRTWorkPadPane::publish);
+    make(act_WorkPadEditStyles, "act_WorkPadEditStyles", tr("Edit Styles..."),
+         &TMRTWorkPadPane::editStyles);
+
+    act_WorkPadPublish->setIcon(TMRTPaneDelegate::TypeIcon(3));
+    act_WorkPadNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(3));
+    act_WorkPadEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    act_WorkPadDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    act_WorkPadClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    act_WorkPadShowPreview->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // In menus a checkable entry shows its tick, not its icon (a framed icon hides the state).
+    act_WorkPadShowPreview->setIconVisibleInMenu(false);
+    ufunc_MRTGui::SetActionHint(act_WorkPadPublish, tr("Publish"));
+    ufunc_MRTGui::SetActionHint(act_WorkPadEditStyles, tr("Edit Styles"));
+}
+
+void TMRTWorkPadPane::createMenus()
+{
+    m_linesAction = new TMRTNumberAction(tr("Preview Lines"), 1, 10, this);
+    m_linesAction->setObjectName(QStringLiteral("cxse_WorkPadPreviewLines"));
+    ufunc_MRTGui::SetActionHint(m_linesAction, tr("Preview Lines"));
+    m_linesAction->setValue(5);
+    connect(m_linesAction, &TMRTNumberAction::valueChanged, this,
+            [this](int lines) { m_list->setPreviewLines(lines); });
+
+    m_menu = new QMenu(tr("&Work Pad"), this);
+    m_menu->setObjectName(QStringLiteral("mnu_WorkPad"));
+    m_menu->setToolTipsVisible(true);
+    m_menu->addActions({act_WorkPadNewHTML, act_WorkPadEdit, act_WorkPadRename, act_WorkPadDelete,
+                        act_WorkPadClear});
+    m_menu->addSeparator();
+    m_menu->addAction(act_WorkPadProperties);
+    m_menu->addSeparator();
+    m_menu->addAction(act_WorkPadShowPreview);
+    m_menu->addAction(m_linesAction);
+    // The popup menu carries the menu's entries.
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("pop_WorkPad"));
+    m_popup->setToolTipsVisible(true);
+    m_popup->addActions(m_menu->actions());
+
+    m_menuStyleCombo = new QComboBox(this);
+    m_menuStyleCombo->setObjectName(QStringLiteral("cxlcb_MenuContentStyle"));
+    m_menuStyleCombo->setMaxVisibleItems(5);
+    m_menuStyleCombo->setToolTip(tr("Content Style"));
+    auto* styleAction = new QWidgetAction(this);
+    styleAction->setObjectName(QStringLiteral("dxBarCombo_ContentStyle"));
+    styleAction->setText(tr("Content Style"));
+    ufunc_MRTGui::SetActionHint(styleAction, tr("Content Style"));
+    styleAction->setDefaultWidget(m_menuStyleCombo);
+    m_styleAction = styleAction;
+}
+
+void TMRTWorkPadPane::createLayout()
+{
+    QToolBar* bar = addBar("tb_WorkPadBar", tr("WorkPad Bar"));
+    addButton(bar, act_WorkPadNewHTML, "dxBarButton_WorkPadNewHTML", QString());
+    addButton(bar, act_WorkPadEdit, "dxBarButton_WorkPadEdit", QString());
+    addButton(bar, act_WorkPadDelete, "dxBarButton_WorkPadDelete", tr("Delete Selected"));
+    addButton(bar, act_WorkPadClear, "dxBarButton_WorkPadClear", tr("Clear WorkPad"));
+    bar->addSeparator();
+    QToolButton* publishButton =
+        addButton(bar, act_WorkPadPublish, "dxBarButton_WorkPadPublish", tr("Publish"));
+    publishButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_styleCombo = new QComboBox(bar);
+    m_styleCombo->setObjectName(QStringLiteral("cxlcb_ContentStyle"));
+    m_styleCombo->setFixedWidth(95);
+    m_styleCombo->setMaxVisibleItems(5);
+    m_styleCombo->setToolTip(tr("Content Style"));
+    bar->addWidget(m_styleCombo);
+    addSpacer(bar);
+    addButton(bar, act_WorkPadShowPreview, "dxBarButton_WorkPadShowPreview", QString());
+    boxLayout()->addWidget(bar);
+
+    m_model = new TMRTWorkPadModel(this);
+    m_list =
+        new TMRTPaneView(TMRTWorkPadModel::TitleColumn, TMRTWorkPadModel::PreviewTextRole, this);
+    m_list->setObjectName(QStringLiteral("grd_WorkPad"));
+    m_list->setModel(m_model);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setIndentation(0);
+    m_list->header()->setStretchLastSection(true);
+    m_list->header()->setSectionResizeMode(TMRTWorkPadModel::IconColumn, QHeaderView::Fixed);
+    m_list->setColumnWidth(TMRTWorkPadModel::IconColumn, 20);
+    m_list->setDropHandler(this);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    boxLayout()->addWidget(m_list, 1);
+
+    connect(m_list, &TMRTPaneView::doubleClickedRow, act_WorkPadEdit, &QAction::trigger);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // Pending in-place edits are committed before the menu's commands can act on the row.
+        m_list->EndEditing();
+        m_popup->popup(m_list->viewport()->mapToGlobal(pos));
+    });
+    connect(m_styleCombo, &QComboBox::activated, this, &TMRTWorkPadPane::contentStyleChosen);
+    connect(m_menuStyleCombo, &QComboBox::activated, this, [this](int index) {
+        m_styleCombo->setCurrentIndex(index);
+        contentStyleChosen(index);
+    });
+}
+
+// ---- State --------------------------------------------------------------------------------
+
+void TMRTWorkPadPane::Connect()
+{
+    fillStyleLists();
+    m_model->Connect(&m_store);
+    connect(&m_store, &TMarletStore::stylesChanged, this, &TMRTWorkPadPane::fillStyleLists,
+            Qt::UniqueConnection);
+    m_connected = true;
+    // The first row starts current, as before any choice of the user.
+    if (m_model->rowCount() > 0)
+        m_list->setCurrentIndex(m_model->index(0, TMRTWorkPadModel::TitleColumn));
+}
+
+void TMRTWorkPadPane::Disconnect()
+{
+    m_connected = false;
+    m_model->Disconnect();
+    disconnect(&m_store, nullptr, this, nullptr);
+}
+
+void TMRTWorkPadPane::EndEditing()
+{
+    m_list->EndEditing();
+}
+
+int TMRTWorkPadPane::previewLines() const
+{
+    return m_list->paneDelegate()->previewLines();
+}
+
+void TMRTWorkPadPane::setPreviewLines(int lines)
+{
+    m_linesAction->setValue(lines);
+    m_list->setPreviewLines(qBound(1, lines, 10));
+}
+
+void TMRTWorkPadPane::applyShowPreview()
+{
+    m_list->setShowPreview(act_WorkPadShowPreview->isChecked());
+}
+
+int TMRTWorkPadPane::currentId() const
+{
+    return m_model->idAt(m_list->currentIndex().row());
+}
+
+void TMRTWorkPadPane::selectId(int uniqueID)
+{
+    const int row = m_model->rowOfId(uniqueID);
+    if (row < 0)
+        return;
+    const QModelIndex index = m_model->index(row, TMRTWorkPadModel::TitleColumn);
+    if (index == m_list->currentIndex())
+        return;
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
+}
+
+void TMRTWorkPadPane::ImportPackages()
+{
+    if (!m_connected || !m_store.isOpen())
+        return;
+    const TPackageIntakeResult result = m_intake.ImportPackages();
+    // The newest item taken in becomes the selected row, as a drop onto the WorkPad does.
+    for (auto it = result.TakenIn.crbegin(); it != result.TakenIn.crend(); ++it) {
+        if (it->UniqueID != 0) {
+            selectId(it->UniqueID);
+            break;
+        }
+    }
+    // Packages that can never be read were moved aside: say so once, naming each.
+    if (!result.Rejected.isEmpty()) {
+        QStringList lines;
+        for (const auto& r : result.Rejected)
+            lines.append(QStringLiteral("%1: %2").arg(QFileInfo(r.File).fileName(), r.Reason));
+        ufunc_MRTMessages::MessageError(
+            window(), QStringLiteral("These dropped files could not be read and were moved "
+                                     "to %1:\n%2")
+                          .arg(QDir::toNativeSeparators(TMRT_PackageIntake::RejectedFolderOf(
+                                   QFileInfo(result.Rejected.first().File).absolutePath())),
+                               lines.join(QLatin1Char('\n'))));
+    }
+}
+
+// ---- Content style -------------------------------------------------------------------------
+
+void TMRTWorkPadPane::fillStyleLists()
+{
+    const QList<TContentStyle> styles = m_store.Styles();
+    for (QComboBox* combo : {m_styleCombo, m_menuStyleCombo}) {
+        const QSignalBlocker block(combo);
+        combo->clear();
+        for (const TContentStyle& style : styles)
+            combo->addItem(style.DisplayName, style.UniqueID);
+    }
+    selectStyleInLists(m_store.CurrentStyleID());
+}
+
+void TMRTWorkPadPane::selectStyleInLists(int uniqueID)
+{
+    for (QComboBox* combo : {m_styleCombo, m_menuStyleCombo}) {
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(combo->findData(uniqueID));
+    }
+}
+
+void TMRTWorkPadPane::contentStyleChosen(int comboIndex)
+{
+    if (comboIndex < 0)
+        return;
+    run([this, comboIndex] {
+        m_store.SetCurrentStyleID(m_styleCombo->itemData(comboIndex).toInt());
+        selectStyleInLists(m_store.CurrentStyleID());
+        Q_EMIT contentStyleChanged();
+    });
+}
+
+void TMRTWorkPadPane::editStyles()
+{
+    const bool ok = m_windows.editStyles(window(), m_store);
+    m_store.EnsureCurrentStyle();
+    if (!ok)
+        return;
+    fillStyleLists();
+    const int listed = m_styleCombo->currentData().toInt();
+    if (listed != m_store.CurrentStyleID()) {
+        const int index = m_styleCombo->findData(m_store.CurrentStyleID());
+        m_styleCombo->setCurrentIndex(index);
+        contentStyleChosen(index);
+    } else {
+        Q_EMIT contentStyleChanged();
+    }
+}
+
+// ---- Commands -------------------------------------------------------------------------------
+
+void TMRTWorkPadPane::newHTML()
+{
+    TNewItemValues values = newHTMLItem();
+    values.CreationDate = QDateTime::currentDateTime();
+    const int id = m_store.AddWorkPadItem(-1, -1, values);
+    if (id > 0)
+        selectId(id);
+    Q_EMIT previewOutdated();
+    act_WorkPadEdit->trigger();
+}
+
+void TMRTWorkPadPane::edit()
+{
+    if (const int id = currentId();
+        id &&
+        ufunc_MRTItemCommands::EditItem(window(), m_store, TItemTable::WorkPad, id, m_windows))
+        Q_EMIT previewOutdated();
+}
+
+void TMRTWorkPadPane::deleteCurrent()
+{
+    const int id = currentId();
+    if (!id)
+        return;
+    // The row now at the deleted row's place (or the last row) becomes current.
+    selectId(m_store.DeleteWorkPadItem(id));
+    Q_EMIT previewOutdated();
+}
+
+void TMRTWorkPadPane::clear()
+{
+    m_store.ClearWorkPad();
+    Q_EMIT previewOutdated();
+}
+
+void TMRTWorkPadPane::properties()
+{
+    const int id = currentId();
+    if (!id || !m_store.Item(TItemTable::WorkPad, id))
+        return;
+    // The dialog saves through the store, whose change signal refreshes the list.
+    if (m_windows.editItemProperties(window(), m_store, TItemTable::WorkPad, id))
+        Q_EMIT previewOutdated();
+}
+
+void TMRTWorkPadPane::publish()
+{
+    TRenderedPost post = m_store.RenderWorkPad();
+    QString title = post.Title;
+    QString html = post.HTML;
+    if (!m_windows.editPublishContent(window(), title, html))
+        return;
+    // The draft is kept in the Library's focused folder; without one nothing is stored.
+    const int folder =
+        m_library ? m_library->TargetFolderOf(m_library->view()->currentIndex()) : -1;
+    if (folder == -1)
+        return;
+    QString preview;
+    QString shortTitle;
+    ufunc_HTML::MakePreview(html, preview, shortTitle);
+    TNewItemValues values;
+    values.ItemType = TItemType::HTML;
+    values.Title = title;
+    values.PreviewText = preview;
+    values.Content = html.toUtf8();
+    m_store.AddLibraryItem(folder, values);
+}
+
+// ---- Drops ----------------------------------------------------------------------------------
+
+void TMRTWorkPadPane::paneDragEnter(TMRTPaneView* pane, QDragEnterEvent* event)
+{
+    if (!m_connected) {
+        event->ignore();
+        return;
+    }
+    DragEnter(pane, event, InternalDragOf(event, m_library ? m_library->view() : nullptr, m_list));
+}
+
+void TMRTWorkPadPane::paneDragMove(TMRTPaneView*, QDragMoveEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = m_list->indexAt(pos);
+    const TInternalDrag drag =
+        InternalDragOf(event, m_library ? m_library->view() : nullptr, m_list);
+    if (drag.valid && drag.fromLibrary && m_library && m_library->isFolder(drag.id)) {
+        // A Library folder is refused while dragging.
+        event->ignore();
+        return;
+    }
+    if (index.isValid() && (!drag.valid || drag.fromLibrary))
+        m_list->setCurrentIndex(index.siblingAtColumn(TMRTWorkPadModel::TitleColumn));
+    AcceptAs(event, drag.valid ? Qt::CopyAction : CopyOrLink(event));
+}
+
+void TMRTWorkPadPane::paneDrop(TMRTPaneView*, QDropEvent* event)
+{
+    const TInternalDrag drag =
+        InternalDragOf(event, m_library ? m_library->view() : nullptr, m_list);
+    if (!drag.valid) {
+        dropExternal(event);
+        return;
+    }
+    const QModelIndex index = m_list->indexAt(event->position().toPoint());
+    if (drag.fromLibrary) {
+        if (m_library && m_library->isFolder(drag.id)) {
+            event->ignore();
+            return;
+        }
+        if (index.isValid())
+            m_list->setCurrentIndex(index.siblingAtColumn(TMRTWorkPadModel::TitleColumn));
+    }
+    AcceptAs(event, Qt::CopyAction);
+    run([&] {
+        if (drag.fromLibrary) {
+            // Onto a row the copy follows it; below the last row it goes to the end.
+            const int position = index.isValid() ? m_model->recordOrderAt(index.row()) + 1 : -1;
+            const int id = m_store.CopyToWorkPad(TItemTable::Library, drag.id, position);
+            if (id > 0)
+                selectId(id);
+        } else {
+            const int position = index.isValid() ? m_model->recordOrderAt(index.row()) : -1;
+            m_store.MoveWorkPadItem(drag.id, position);
+            selectId(drag.id);
+        }
+        Q_EMIT previewOutdated();
+    });
+}
+
+void TMRTWorkPadPane::dropExternal(QDropEvent* event)
+{
+    const QModelIndex index = m_list->indexAt(event->position().toPoint());
+    const TDropInputs inputs = TDropMimeAdapter::FromMimeData(*event->mimeData());
+    AcceptAs(event, CopyOrLink(event));
+    int position = -1;
+    if (index.isValid()) {
+        m_list->setCurrentIndex(index.siblingAtColumn(TMRTWorkPadModel::TitleColumn));
+        position = m_model->recordOrderAt(index.row()) + 1;
+    }
+    run([&] {
+        DroppedItem dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
+        if (dropped.ItemType == TItemType::None)
+            return; // nothing recognised: no item
+        const int id =
+            m_store.AddWorkPadItem(-1, position, NewItemValuesOfDrop(std::move(dropped)));
+        if (id > 0)
+            selectId(id);
+        Q_EMIT previewOutdated();
+    });
+}
