@@ -379,6 +379,16 @@ void Tdlg_MRTHTMLEditor::createActions()
         m_actions.value(QStringLiteral("act_BlogPost"))
             ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
     });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoriesLoaded, this,
+            [this](int publisherID, const QStringList& names) {
+                if (publisherID != ufunc_MRTPublishingGui::SelectedPublisherID(m_server) ||
+                    m_categories->entryCount() > 0)
+                    return;
+                m_categories->setCaptions(names);
+                // A list opened while it was read is shown again at its full length.
+                if (!names.isEmpty() && m_categories->hasFocus())
+                    m_categories->showPopup();
+            });
     connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoryAdded, this,
             [this](const QString& name) {
                 QStringList names, ticked = m_categories->tickedCaptions();
