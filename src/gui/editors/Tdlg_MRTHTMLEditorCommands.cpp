@@ -243,10 +243,13 @@ void Tdlg_MRTHTMLEditor::dxBarCombo_ServerChange()
     int api = TMRTBlogManager::apiNone;
     if (m_blog) {
         ok = m_blog->SelectPublisher(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
-        api = TMRTBlogManager::PublishApi(m_blog->SupportedAPI);
+        // Categories go with the post wherever the publisher reads them (WordPress included).
+        api = TMRTBlogManager::CategoriesApi(m_blog->SupportedAPI);
     }
     // The title is the item's title as well as the post's: editable with or without a blog.
-    m_categories->setEnabled(ok && api == TMRTBlogManager::apiMetaWeblog);
+    m_categories->setEnabled(ok && api >= TMRTBlogManager::apiMetaWeblog &&
+                             TMRTBlogManager::PublishApi(m_blog->SupportedAPI) >=
+                                 TMRTBlogManager::apiMetaWeblog);
 }
 
 void Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup()

@@ -1526,6 +1526,13 @@ void tst_editor::publish()
     choose(QStringLiteral("Local blog"));
     QVERIFY(categories->isEnabled());
     QCOMPARE(categories->entryCount(), 0);
+    // A WordPress publisher (posting over MovableType) takes categories too.
+    p.DisplayName = QStringLiteral("WordPress blog");
+    p.SupportedAPI = 13;
+    store.InsertPublisher(p);
+    editor.RefreshPublishers();
+    choose(QStringLiteral("WordPress blog"));
+    QVERIFY(categories->isEnabled());
 
     // The publishing panel's state reaches the editor: an opened post turns Publish into Update.
     TMRTPostDraft opened;
