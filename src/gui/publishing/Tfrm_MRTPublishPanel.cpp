@@ -129,14 +129,25 @@ void Tfrm_MRTPublishPanel::runJob(const QString& title, TMRTBlogJob::TWork work,
     cxbtn_SaveDraft->setEnabled(false);
     cxbtn_NewCategory->setEnabled(false);
     m_progress->watch(job);
-    connect(job, &TMRTBlogJob::succeeded, this, [job, done]() { done(*job); });
-    connect(job, &TMRTBlogJob::failed, this,
-            [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
-    connect(job, &TMRTBlogJob::finished, this, [this, job]() {
+    // The panel is usable again before any message about the outcome shows.
+    const auto ended = [this, job]() {
+        if (m_job != job)
+            return;
         m_job = nullptr;
-        job->deleteLater();
         cxbtn_SaveDraft->setEnabled(true);
         cxbtn_NewCategory->setEnabled(true);
+    };
+    connect(job, &TMRTBlogJob::succeeded, this, [job, done, ended]() {
+        ended();
+        done(*job);
+    });
+    connect(job, &TMRTBlogJob::failed, this, [this, ended](const QString& message) {
+        ended();
+        ufunc_MRTMessages::MessageError(this, message);
+    });
+    connect(job, &TMRTBlogJob::finished, this, [job, ended]() {
+        ended();
+        job->deleteLater();
     });
     job->start();
 }
