@@ -10,6 +10,7 @@
 #include "TXmlRpcClient.h"
 #include "TXmlRpcReader.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -23,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -221,20 +224,30 @@ TPublishFixture& publishFixture()
     return f;
 }
 
-void BM_Publish100KB_Marlet(benchmark::State& state)
+// The client's own work before a 100 KB post goes out: finding local pictures and writing the
+// request bytes.
+void BM_Publish100KB_BuildRequest(benchmark::State& state)
 {
     TPublishFixture& f = publishFixture();
-    if (!f.ok) {
-        state.SkipWithError("blog server did not start");
-        return;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TMRTBlogManager::LocalPictures(f.post.content));
+        TXmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
+        r.addString(QStringLiteral("1"));
+        r.addString(QStringLiteral("alice"));
+        r.addString(QStringLiteral("secret"));
+        r.addParam(TMRTBlogManager::PostStruct(f.post));
+        r.addBoolean(true);
+        benchmark::DoNotOptimize(r.toBytes());
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(f.blog.SendPost(f.post));
-    state.counters["request_KB"] = double(f.requestBytes.size()) / 1024.0;
 }
-BENCHMARK(BM_Publish100KB_Marlet)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Publish100KB_BuildRequest)->Unit(benchmark::kMillisecond);
 
-void BM_Publish100KB_Curl(benchmark::State& state)
+// Marlet, curl and QNetworkAccessManager in turn, round after round against the same server in
+// the same run, so that load from elsewhere falls on all three alike; medians and minimums in ms.
+// Marlet is timed as the publish (building the request, sending, reading the answer) and as its
+// transport alone on the prepared bytes; curl as its whole process (what a script waits for) and by
+// its own transfer time (time_total, without process start). The transport's comment cites these.
+void BM_Publish100KB_SideBySide(benchmark::State& state)
 {
     TPublishFixture& f = publishFixture();
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
@@ -242,44 +255,81 @@ void BM_Publish100KB_Curl(benchmark::State& state)
         state.SkipWithError("no blog server or no curl");
         return;
     }
+    const QString address = f.server.baseAddress() + QStringLiteral("/xmlrpc");
     QTemporaryFile body;
     body.open();
     body.write(f.requestBytes);
     body.flush();
-    const QStringList args = {
-        QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-        QStringLiteral("-H"), QStringLiteral("Content-Type: text/xml"),
-        // The same bytes: no 100-continue round trip of curl's own.
-        QStringLiteral("-H"), QStringLiteral("Expect:"), QStringLiteral("--data-binary"),
-        QLatin1Char('@') + body.fileName(), f.server.baseAddress() + QStringLiteral("/xmlrpc")};
-    for (auto _ : state) {
-        QProcess p;
-        p.start(curl, args);
-        p.waitForFinished(60000);
-    }
-}
-BENCHMARK(BM_Publish100KB_Curl)->Iterations(30)->Unit(benchmark::kMillisecond);
-
-// The same bytes through QNetworkAccessManager: the figure the transport's comment cites.
-void BM_Publish100KB_QNetworkAccessManager(benchmark::State& state)
-{
-    TPublishFixture& f = publishFixture();
-    if (!f.ok) {
-        state.SkipWithError("blog server did not start");
-        return;
-    }
+    const QStringList curlArgs = {QStringLiteral("-s"),
+                                  QStringLiteral("-o"),
+                                  QStringLiteral("/dev/null"),
+                                  QStringLiteral("-w"),
+                                  QStringLiteral("%{time_total}"),
+                                  QStringLiteral("-H"),
+                                  QStringLiteral("Content-Type: text/xml"),
+                                  QStringLiteral("-H"),
+                                  QStringLiteral("Expect:"),
+                                  QStringLiteral("--data-binary"),
+                                  QLatin1Char('@') + body.fileName(),
+                                  address};
     QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(f.server.baseAddress() + QStringLiteral("/xmlrpc")));
+    QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
+    const int rounds = int(state.range(0));
+    std::vector<double> publish, transport, curlWall, curlOwn, qnam;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    // The fastest round: what each costs when nothing else runs at that moment.
+    auto fastest = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    };
     for (auto _ : state) {
-        std::unique_ptr<QNetworkReply> reply(manager.post(request, f.requestBytes));
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        benchmark::DoNotOptimize(reply->readAll());
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer t;
+            t.start();
+            benchmark::DoNotOptimize(f.blog.SendPost(f.post));
+            publish.push_back(double(t.nsecsElapsed()) / 1e6);
+
+            QBuffer buffer(&f.requestBytes);
+            buffer.open(QIODevice::ReadOnly);
+            t.restart();
+            benchmark::DoNotOptimize(
+                TXmlRpcClient::post(address, buffer, f.requestBytes.size(), 60));
+            transport.push_back(double(t.nsecsElapsed()) / 1e6);
+
+            QProcess p;
+            t.restart();
+            p.start(curl, curlArgs);
+            p.waitForFinished(60000);
+            curlWall.push_back(double(t.nsecsElapsed()) / 1e6);
+            curlOwn.push_back(p.readAllStandardOutput().trimmed().toDouble() * 1000.0);
+
+            t.restart();
+            std::unique_ptr<QNetworkReply> reply(manager.post(request, f.requestBytes));
+            QEventLoop loop;
+            QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            benchmark::DoNotOptimize(reply->readAll());
+            qnam.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
     }
+    const double curlTime = median(curlOwn);
+    state.counters["marlet_publish_ms"] = median(publish);
+    state.counters["marlet_transport_ms"] = median(transport);
+    state.counters["curl_process_ms"] = median(curlWall);
+    state.counters["curl_transfer_ms"] = curlTime;
+    state.counters["qnam_ms"] = median(qnam);
+    state.counters["publish_per_curl_transfer"] = curlTime > 0 ? median(publish) / curlTime : 0;
+    state.counters["publish_per_curl_process"] = median(publish) / median(curlWall);
+    state.counters["publish_per_qnam"] = median(publish) / median(qnam);
+    state.counters["min_marlet_publish_ms"] = fastest(publish);
+    state.counters["min_marlet_transport_ms"] = fastest(transport);
+    state.counters["min_curl_transfer_ms"] = fastest(curlOwn);
+    state.counters["min_qnam_ms"] = fastest(qnam);
 }
-BENCHMARK(BM_Publish100KB_QNetworkAccessManager)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Publish100KB_SideBySide)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Opening a 100 KB post: from the answer's arrival to the post ready for the editor (reading the
 // answer and building the post), measured as GetPost against a server that answers at once.

@@ -17,6 +17,7 @@ the post fields mt_keywords, mt_excerpt, wp_slug, dateCreated, date_created_gmt,
 Options: --categories=struct|array  --int-ids  --generator=TEXT  --media-dir=DIR
          --cdata (strings holding "&" or "<" are answered as CDATA sections)
          --chunked (answers use chunked transfer coding)
+         --delay=SECONDS (every XML-RPC answer waits that long: a slow server)
 Prints "PORT <n>" on stdout once it listens; stops on SIGTERM.
 """
 import argparse
@@ -27,6 +28,7 @@ import os
 import re
 import signal
 import sys
+import time
 import xmlrpc.client
 from xmlrpc.server import SimpleXMLRPCRequestHandler, SimpleXMLRPCServer
 
@@ -39,6 +41,7 @@ parser.add_argument("--generator", default="")
 parser.add_argument("--media-dir", default="")
 parser.add_argument("--cdata", action="store_true")
 parser.add_argument("--chunked", action="store_true")
+parser.add_argument("--delay", type=float, default=0.0)
 options = parser.parse_args()
 
 state = {"posts": [], "deleted": [], "uploads": []}
@@ -264,6 +267,8 @@ class Handler(SimpleXMLRPCRequestHandler):
     rpc_paths = ("/xmlrpc",)
 
     def do_POST(self):
+        if options.delay > 0:
+            time.sleep(options.delay)
         if not (options.cdata or options.chunked) or self.path not in self.rpc_paths:
             return super().do_POST()
         data = self.rfile.read(int(self.headers["content-length"]))

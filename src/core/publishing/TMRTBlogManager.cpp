@@ -862,26 +862,40 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
             if (f.open(QIODevice::ReadOnly))
                 cache = QJsonDocument::fromJson(f.read(16 * 1024 * 1024)).object();
         }
+        // The files still to send, known before the first goes, so that progress can count them.
+        QStringList pending;
         for (const QString& path : pictures) {
             const QFileInfo info(path);
             if (!info.isFile())
                 throw EMarletError(
                     QStringLiteral("The picture %1 cannot be read.").arg(info.fileName()));
             const QString key = pictureKey(*this, info);
+            if (cache.value(key).toString().isEmpty() && m_uploaded.value(key).isEmpty())
+                pending.append(path);
+        }
+        for (const QString& path : pictures) {
+            const QFileInfo info(path);
+            const QString key = pictureKey(*this, info);
             QString url = cache.value(key).toString();
             if (url.isEmpty())
                 url = m_uploaded.value(key);
             if (url.isEmpty()) {
-                const QString step = QStringLiteral("Uploading %1").arg(info.fileName());
+                const QString step = QStringLiteral("Uploading picture %1 of %2: %3")
+                                         .arg(pending.indexOf(path) + 1)
+                                         .arg(pending.size())
+                                         .arg(info.fileName());
+                const qint64 fileSize = info.size();
                 if (progress)
-                    progress(step, 0, info.size());
+                    progress(step, 0, fileSize);
                 try {
-                    MetaWeblogNewMediaObject(BlogID, info.fileName(), url, path,
-                                             [&](qint64 sent, qint64 total) {
-                                                 if (progress)
-                                                     progress(step, sent, total);
-                                                 return true;
-                                             });
+                    // The request carries the file base64-encoded inside XML: its bytes are
+                    // shown as the share of the file they hold.
+                    MetaWeblogNewMediaObject(
+                        BlogID, info.fileName(), url, path, [&](qint64 sent, qint64 total) {
+                            if (progress && total > 0)
+                                progress(step, fileSize * sent / total, fileSize);
+                            return true;
+                        });
                 } catch (const EXmlRpcCancelled&) {
                     throw;
                 } catch (const EMarletError& e) {

@@ -306,6 +306,8 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
     bool cancelled = false;
     bool reportedAll = false;
     qint64 sent = 0;
+    // Goes out in front of the first piece of the body, in the same write.
+    QByteArray unsentHead = head;
 
     auto stop = [&](const QString& error) {
         if (finished)
@@ -335,7 +337,12 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
                 stop(QStringLiteral("Cannot read the request: %1").arg(body.errorString()));
                 return;
             }
-            socket->write(chunk);
+            if (unsentHead.isEmpty()) {
+                socket->write(chunk);
+            } else {
+                socket->write(unsentHead + chunk);
+                unsentHead.clear();
+            }
             sent += chunk.size();
         }
         if (sent == size && !reportedAll) {
@@ -344,10 +351,13 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
         }
     };
     auto start = [&]() {
-        // The head goes out with the body, without waiting for acknowledgements: a small
-        // separate segment would otherwise sit out the peer's delayed acknowledgement.
+        // No waiting for acknowledgements (Nagle): the last small segment of a request would
+        // otherwise sit out the peer's delayed acknowledgement.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        socket->write(head);
+        if (size == 0) {
+            socket->write(unsentHead);
+            unsentHead.clear();
+        }
         pump();
     };
     auto readMore = [&]() {

@@ -2,7 +2,6 @@
 
 #include "EMarletError.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QLocale>
 
@@ -14,16 +13,58 @@ constexpr int kBase64LineLength = 76;
 // A multiple of 3 * 57 so that every chunk but the last encodes to whole 76-character lines.
 constexpr qint64 kFileChunk = 57 * 4096;
 
+// Collects the body and hands it to `out` in pieces; without a device it keeps all of it
+// (take()), so that a body built in memory is never copied once more.
 class TWriter
 {
 public:
-    explicit TWriter(QIODevice& out) : m_out(out) {}
+    explicit TWriter(QIODevice* out) : m_out(out) {}
 
     void raw(const QByteArray& bytes)
     {
         m_buffer += bytes;
-        if (m_buffer.size() >= 256 * 1024)
-            flush();
+        flushIfFull();
+    }
+    void raw(const char* bytes)
+    {
+        m_buffer += bytes;
+        flushIfFull();
+    }
+    // Text as UTF-8 with the five XML special characters as entities. They are ASCII, so
+    // escaping the UTF-8 bytes gives what escaping the characters would, with one copy fewer.
+    void escapedText(const QString& s)
+    {
+        const QByteArray utf8 = s.toUtf8();
+        m_buffer.reserve(m_buffer.size() + utf8.size() + utf8.size() / 8);
+        const char* run = utf8.constData();
+        const char* const end = run + utf8.size();
+        for (const char* p = run; p < end; ++p) {
+            const char* entity = nullptr;
+            switch (*p) {
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\'':
+                entity = "&apos;";
+                break;
+            default:
+                continue;
+            }
+            m_buffer.append(run, p - run);
+            m_buffer.append(entity);
+            run = p + 1;
+        }
+        m_buffer.append(run, end - run);
+        flushIfFull();
     }
     void text(const QString& s) { raw(s.toUtf8()); }
     void line(const QString& s)
@@ -36,15 +77,20 @@ public:
         raw(s);
         raw("\r\n");
     }
+    QByteArray take()
+    {
+        flush();
+        return std::move(m_buffer);
+    }
     void emptyLine() { raw("\r\n"); }
 
     void flush()
     {
-        if (m_buffer.isEmpty())
+        if (!m_out || m_buffer.isEmpty())
             return;
-        if (m_out.write(m_buffer) != m_buffer.size())
+        if (m_out->write(m_buffer) != m_buffer.size())
             throw EMarletError(
-                QStringLiteral("Cannot write the request: %1").arg(m_out.errorString()));
+                QStringLiteral("Cannot write the request: %1").arg(m_out->errorString()));
         m_buffer.clear();
     }
 
@@ -75,6 +121,11 @@ public:
     }
 
 private:
+    void flushIfFull()
+    {
+        if (m_out && m_buffer.size() >= 256 * 1024)
+            flush();
+    }
     void base64Lines(const QByteArray& encoded, bool first)
     {
         for (qsizetype pos = 0; pos < encoded.size(); pos += kBase64LineLength) {
@@ -84,7 +135,7 @@ private:
         }
     }
 
-    QIODevice& m_out;
+    QIODevice* m_out;
     QByteArray m_buffer;
 };
 
@@ -139,6 +190,13 @@ void writeScalarLine(TWriter& w, const TXmlRpcValue& v, const char* indent)
         w.raw("</base64></value>\r\n");
         return;
     }
+    if (v.kind() == TXmlRpcKind::String) {
+        // Post bodies are written straight into the request, without interim copies.
+        w.raw("<value><string>");
+        w.escapedText(v.asString());
+        w.raw("</string></value>\r\n");
+        return;
+    }
     w.line(QStringLiteral("<value><%1>%2</%1></value>").arg(tag, scalarText(v)));
 }
 
@@ -189,6 +247,33 @@ void writeValue(TWriter& w, const TXmlRpcValue& v, const char* indent)
         writeScalarLine(w, v, indent);
 }
 
+void writeBody(TWriter& w, const QString& method, const QList<TXmlRpcValue>& params)
+{
+    w.line("<?xml version=\"1.0\"?>");
+    w.emptyLine();
+    w.line("<methodCall>");
+    w.emptyLine();
+    w.line(QStringLiteral("   <methodName>%1</methodName>").arg(method));
+    w.emptyLine();
+    w.line("   <params>");
+    w.emptyLine();
+    for (const TXmlRpcValue& p : params) {
+        w.line("   <param>");
+        w.emptyLine();
+        writeValue(w, p, "");
+        w.emptyLine();
+        if (p.isStruct() || p.isArray())
+            w.emptyLine();
+        w.line("   </param>");
+        w.emptyLine();
+    }
+    w.line("   </params>");
+    w.emptyLine();
+    w.line("</methodCall>");
+    w.emptyLine();
+    w.flush();
+}
+
 } // namespace
 
 TXmlRpcRequest::TXmlRpcRequest(const QString& methodName) : m_method(methodName) {}
@@ -226,39 +311,15 @@ bool TXmlRpcRequest::hasFileContent() const
 
 QByteArray TXmlRpcRequest::toBytes() const
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    write(buffer);
-    return bytes;
+    TWriter w(nullptr);
+    writeBody(w, m_method, m_params);
+    return w.take();
 }
 
 void TXmlRpcRequest::write(QIODevice& out) const
 {
-    TWriter w(out);
-    w.line("<?xml version=\"1.0\"?>");
-    w.emptyLine();
-    w.line("<methodCall>");
-    w.emptyLine();
-    w.line(QStringLiteral("   <methodName>%1</methodName>").arg(m_method));
-    w.emptyLine();
-    w.line("   <params>");
-    w.emptyLine();
-    for (const TXmlRpcValue& p : m_params) {
-        w.line("   <param>");
-        w.emptyLine();
-        writeValue(w, p, "");
-        w.emptyLine();
-        if (p.isStruct() || p.isArray())
-            w.emptyLine();
-        w.line("   </param>");
-        w.emptyLine();
-    }
-    w.line("   </params>");
-    w.emptyLine();
-    w.line("</methodCall>");
-    w.emptyLine();
-    w.flush();
+    TWriter w(&out);
+    writeBody(w, m_method, m_params);
 }
 
 QString TXmlRpcRequest::escape(const QString& text)

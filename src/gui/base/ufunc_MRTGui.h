@@ -30,4 +30,14 @@ void EndBusy();
 void ForceEndBusy();
 int BusyCount();
 
+// The busy pointer for the guard's lifetime (hold it in a std::optional to end it early).
+class TBusyPointer
+{
+public:
+    TBusyPointer() { BeginBusy(); }
+    ~TBusyPointer() { EndBusy(); }
+    TBusyPointer(const TBusyPointer&) = delete;
+    TBusyPointer& operator=(const TBusyPointer&) = delete;
+};
+
 } // namespace ufunc_MRTGui

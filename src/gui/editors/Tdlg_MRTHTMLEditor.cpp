@@ -189,6 +189,38 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& app
     });
     connect(categories, &TMRTCategoryComboBox::initPopup, this,
             &Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup);
+    // The publishing panel exists only from here on; its commands are wired now.
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::saveDraftRequested, this,
+            &Tdlg_MRTHTMLEditor::act_BlogSaveDraftExecute);
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::newCategoryRequested, this, [this] {
+        m_publishPanel->NewCategory(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
+    });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::updateModeChanged, this, [this](bool update) {
+        m_actions.value(QStringLiteral("act_BlogPost"))
+            ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
+    });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoriesLoaded, this,
+            [this](int publisherID, const QStringList& names) {
+                if (publisherID != ufunc_MRTPublishingGui::SelectedPublisherID(m_server) ||
+                    m_categories->entryCount() > 0)
+                    return;
+                m_categories->setCaptions(names);
+                // A list opened while it was read is shown again at its full length.
+                if (!names.isEmpty() && m_categories->hasFocus())
+                    m_categories->showPopup();
+            });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoryAdded, this,
+            [this](const QString& name) {
+                QStringList names, ticked = m_categories->tickedCaptions();
+                for (int i = 0; i < m_categories->entryCount(); ++i)
+                    names << m_categories->caption(i);
+                if (!names.contains(name))
+                    names << name;
+                ticked << name;
+                m_categories->setCaptions(names);
+                for (int i = 0; i < names.size(); ++i)
+                    m_categories->setTicked(i, ticked.contains(names[i]));
+            });
 
     Updating = false;
     ufunc_MRTGui::FillActionHints(this);
@@ -370,27 +402,6 @@ void Tdlg_MRTHTMLEditor::createActions()
     connect(addAction(QStringLiteral("act_BlogPost"), QStringLiteral("Publish"),
                       QStringLiteral("Blog")),
             &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_BlogPostExecute);
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::saveDraftRequested, this,
-            &Tdlg_MRTHTMLEditor::act_BlogSaveDraftExecute);
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::newCategoryRequested, this, [this] {
-        m_publishPanel->NewCategory(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
-    });
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::updateModeChanged, this, [this](bool update) {
-        m_actions.value(QStringLiteral("act_BlogPost"))
-            ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
-    });
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoryAdded, this,
-            [this](const QString& name) {
-                QStringList names, ticked = m_categories->tickedCaptions();
-                for (int i = 0; i < m_categories->entryCount(); ++i)
-                    names << m_categories->caption(i);
-                if (!names.contains(name))
-                    names << name;
-                ticked << name;
-                m_categories->setCaptions(names);
-                for (int i = 0; i < names.size(); ++i)
-                    m_categories->setTicked(i, ticked.contains(names[i]));
-            });
     connect(addAction(QStringLiteral("act_UploadFile"), QStringLiteral("Upload File...")),
             &QAction::triggered, this, [this] {
                 if (!m_blog)

@@ -243,32 +243,23 @@ void Tdlg_MRTHTMLEditor::dxBarCombo_ServerChange()
     int api = TMRTBlogManager::apiNone;
     if (m_blog) {
         ok = m_blog->SelectPublisher(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
-        api = TMRTBlogManager::PublishApi(m_blog->SupportedAPI);
+        // Categories go with the post wherever the publisher reads them (WordPress included).
+        api = TMRTBlogManager::CategoriesApi(m_blog->SupportedAPI);
     }
     // The title is the item's title as well as the post's: editable with or without a blog.
-    m_categories->setEnabled(ok && api == TMRTBlogManager::apiMetaWeblog);
+    m_categories->setEnabled(ok && api >= TMRTBlogManager::apiMetaWeblog &&
+                             TMRTBlogManager::PublishApi(m_blog->SupportedAPI) >=
+                                 TMRTBlogManager::apiMetaWeblog);
 }
 
 void Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup()
 {
     if (m_categories->entryCount() > 0 || !m_blog)
         return;
-    QStringList names;
-    if (m_blog->GetCategoryNames(&names, ufunc_MRTPublishingGui::SelectedPublisherID(m_server))) {
-        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (names[i].compare(QLatin1String("Main Page"), Qt::CaseInsensitive) == 0) {
-                names.move(i, 0);
-                break;
-            }
-        }
-        names.removeAll(QString());
-        m_categories->setCaptions(names);
-    } else if (m_server->count() == 0) {
+    // Read as a job of the publishing panel; the list fills when the answer is there.
+    if (!m_publishPanel->LoadCategories(ufunc_MRTPublishingGui::SelectedPublisherID(m_server)) &&
+        m_server->count() == 0)
         RefreshPublishers();
-    }
 }
 
 void Tdlg_MRTHTMLEditor::act_BlogPostExecute()

@@ -180,6 +180,10 @@ void Tfrm_MRTBlogManager::build()
     m_pageLabel = new QLabel(m_toolBar);
     m_pageLabel->setObjectName(QStringLiteral("lbl_PostPage"));
     m_pageLabel->setContentsMargins(4, 0, 4, 0);
+    // Wide enough for any page, so the buttons after it keep their place while pages change.
+    m_pageLabel->setMinimumWidth(
+        m_pageLabel->fontMetrics().horizontalAdvance(tr("Posts %1-%2").arg(99999).arg(99999)) + 8);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
     m_toolBar->addWidget(m_pageLabel);
     m_toolBar->addAction(act_BlogOlderPosts);
     m_toolBar->addWidget(

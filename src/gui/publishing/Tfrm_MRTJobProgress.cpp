@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +17,9 @@ Tfrm_MRTJobProgress::Tfrm_MRTJobProgress(QWidget* parent) : QFrame(parent)
     layout->setContentsMargins(6, 3, 6, 3);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("lbl_JobStep"));
+    m_bytes = new QLabel(this);
+    m_bytes->setObjectName(QStringLiteral("lbl_JobBytes"));
+    m_bytes->hide();
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("pb_JobProgress"));
     m_bar->setTextVisible(false);
@@ -23,6 +27,7 @@ Tfrm_MRTJobProgress::Tfrm_MRTJobProgress(QWidget* parent) : QFrame(parent)
     m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cxbtn_JobCancel"));
     layout->addWidget(m_text, 1);
+    layout->addWidget(m_bytes);
     layout->addWidget(m_bar);
     layout->addWidget(m_cancel);
     m_delay = new QTimer(this);
@@ -46,6 +51,7 @@ void Tfrm_MRTJobProgress::watch(TMRTBlogJob* job)
     m_job = job;
     m_text->setText(job->title());
     m_bar->setRange(0, 0);
+    m_bytes->hide();
     m_cancel->setEnabled(true);
     connect(job, &TMRTBlogJob::progress, this, &Tfrm_MRTJobProgress::showStep);
     connect(job, &TMRTBlogJob::finished, this, &Tfrm_MRTJobProgress::finish);
@@ -60,8 +66,15 @@ void Tfrm_MRTJobProgress::showStep(const QString& step, qint64 done, qint64 tota
         // Scaled to thousandths so that files beyond 2 GB still fit the bar's int range.
         m_bar->setRange(0, 1000);
         m_bar->setValue(int(done * 1000 / total));
+        const QLocale locale;
+        m_bytes->setText(
+            tr("%1 of %2")
+                .arg(locale.formattedDataSize(done, 1, QLocale::DataSizeTraditionalFormat),
+                     locale.formattedDataSize(total, 1, QLocale::DataSizeTraditionalFormat)));
+        m_bytes->show();
     } else {
         m_bar->setRange(0, 0);
+        m_bytes->hide();
     }
 }
 

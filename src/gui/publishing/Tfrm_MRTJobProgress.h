@@ -10,8 +10,9 @@ class QTimer;
 class TMRTBlogJob;
 
 // The progress panel of a window's server operation: the operation's step, a bar (bytes when
-// known, moving otherwise) and Cancel. It appears only when the job runs longer than about
-// 300 ms, so quick calls do not flicker, and hides when the job ends.
+// known, moving otherwise) with the bytes done of the current file, and Cancel. It appears only
+// when the job runs longer than about 300 ms, so quick calls do not flicker, and hides when the job
+// ends.
 class Tfrm_MRTJobProgress : public QFrame
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ private:
 
     QPointer<TMRTBlogJob> m_job;
     QLabel* m_text = nullptr;
+    QLabel* m_bytes = nullptr;
     QProgressBar* m_bar = nullptr;
     QPushButton* m_cancel = nullptr;
     QTimer* m_delay = nullptr;

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Tfrm_MRTPublishPanel::Tfrm_MRTPublishPanel(TMRTBlogManager* blog, QWidget* parent)
     : QWidget(parent), m_blog(blog)
 {
@@ -119,50 +121,69 @@ TMRTPostDraft Tfrm_MRTPublishPanel::draft(const QString& title, const QString& c
     return post;
 }
 
+void Tfrm_MRTPublishPanel::runJob(const QString& title, TMRTBlogJob::TWork work,
+                                  std::function<void(TMRTBlogJob&)> done)
+{
+    auto* job = new TMRTBlogJob(*m_blog, title, std::move(work), this);
+    m_job = job;
+    cxbtn_SaveDraft->setEnabled(false);
+    cxbtn_NewCategory->setEnabled(false);
+    m_progress->watch(job);
+    // The panel is usable again before any message about the outcome shows.
+    const auto ended = [this, job]() {
+        if (m_job != job)
+            return;
+        m_job = nullptr;
+        cxbtn_SaveDraft->setEnabled(true);
+        cxbtn_NewCategory->setEnabled(true);
+    };
+    connect(job, &TMRTBlogJob::succeeded, this, [job, done, ended]() {
+        ended();
+        done(*job);
+    });
+    connect(job, &TMRTBlogJob::failed, this, [this, ended](const QString& message) {
+        ended();
+        ufunc_MRTMessages::MessageError(this, message);
+    });
+    connect(job, &TMRTBlogJob::finished, this, [job, ended]() {
+        ended();
+        job->deleteLater();
+    });
+    job->start();
+}
+
 bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
                                 const QStringList& categories, int publisherID, bool publish)
 {
     if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
         return false;
     const TMRTPostDraft post = draft(title, content, categories, publish);
-    auto* job = new TMRTBlogJob(
-        *m_blog, post.postid.isEmpty() ? tr("Publishing...") : tr("Updating..."),
+    runJob(
+        post.postid.isEmpty() ? tr("Publishing...") : tr("Updating..."),
         [post](TMRTBlogManager& blog, TMRTBlogJob& running) {
             return std::any(
                 blog.SendPost(post, [&running](const QString& step, qint64 done, qint64 total) {
                     running.reportProgress(step, done, total);
                 }));
         },
-        this);
-    m_job = job;
-    cxbtn_SaveDraft->setEnabled(false);
-    m_progress->watch(job);
-    connect(job, &TMRTBlogJob::succeeded, this, [this, job, post]() {
-        const QString id = job->result<QString>();
-        QString text;
-        if (!post.postid.isEmpty())
-            text = post.publish ? tr("Post %1 updated.").arg(id)
-                                : tr("Draft %1 updated on the blog.").arg(id);
-        else
-            text = post.publish ? QStringLiteral("Content Published to PostID ") + id
-                                : tr("Draft saved to the blog as PostID %1.").arg(id);
-        // A saved draft is the post the next Publish completes.
-        if (!post.publish && m_postID.isEmpty()) {
-            TMRTPostDraft saved = post;
-            saved.postid = id;
-            LoadPost(saved);
-        }
-        Q_EMIT postSent(id, post.title, post.publish);
-        ufunc_MRTMessages::MessageInfo(this, text);
-    });
-    connect(job, &TMRTBlogJob::failed, this,
-            [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
-    connect(job, &TMRTBlogJob::finished, this, [this, job]() {
-        m_job = nullptr;
-        job->deleteLater();
-        cxbtn_SaveDraft->setEnabled(true);
-    });
-    job->start();
+        [this, post](TMRTBlogJob& job) {
+            const QString id = job.result<QString>();
+            QString text;
+            if (!post.postid.isEmpty())
+                text = post.publish ? tr("Post %1 updated.").arg(id)
+                                    : tr("Draft %1 updated on the blog.").arg(id);
+            else
+                text = post.publish ? QStringLiteral("Content Published to PostID ") + id
+                                    : tr("Draft saved to the blog as PostID %1.").arg(id);
+            // A saved draft is the post the next Publish completes.
+            if (!post.publish && m_postID.isEmpty()) {
+                TMRTPostDraft saved = post;
+                saved.postid = id;
+                LoadPost(saved);
+            }
+            Q_EMIT postSent(id, post.title, post.publish);
+            ufunc_MRTMessages::MessageInfo(this, text);
+        });
     return true;
 }
 
@@ -182,18 +203,32 @@ void Tfrm_MRTPublishPanel::NewCategory(int publisherID)
         Q_EMIT categoryAdded(name);
         return;
     }
-    auto* job = new TMRTBlogJob(
-        *m_blog, tr("Adding the category..."),
+    runJob(
+        tr("Adding the category..."),
         [name](TMRTBlogManager& blog, TMRTBlogJob&) { return std::any(blog.AddCategory(name)); },
-        this);
-    m_job = job;
-    m_progress->watch(job);
-    connect(job, &TMRTBlogJob::succeeded, this, [this, name]() { Q_EMIT categoryAdded(name); });
-    connect(job, &TMRTBlogJob::failed, this,
-            [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
-    connect(job, &TMRTBlogJob::finished, this, [this, job]() {
-        m_job = nullptr;
-        job->deleteLater();
-    });
-    job->start();
+        [this, name](TMRTBlogJob&) { Q_EMIT categoryAdded(name); });
+}
+
+bool Tfrm_MRTPublishPanel::LoadCategories(int publisherID)
+{
+    if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
+        return false;
+    runJob(
+        tr("Loading categories..."),
+        [](TMRTBlogManager& blog, TMRTBlogJob&) { return std::any(blog.CategoryNames()); },
+        [this, publisherID](TMRTBlogJob& job) {
+            QStringList names = job.result<QStringList>();
+            names.removeAll(QString());
+            std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+                return a.compare(b, Qt::CaseInsensitive) < 0;
+            });
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (names[i].compare(QLatin1String("Main Page"), Qt::CaseInsensitive) == 0) {
+                    names.move(i, 0);
+                    break;
+                }
+            }
+            Q_EMIT categoriesLoaded(publisherID, names);
+        });
+    return true;
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QDateTimeEdit;
 class QLabel;
@@ -48,12 +50,17 @@ public:
 
     // Asks for a category name; WordPress servers create it at once, others with the post.
     void NewCategory(int publisherID);
+    // Reads the publisher's category names as a job; categoriesLoaded() brings them. False when
+    // nothing was started (no usable publisher, or another operation still running).
+    bool LoadCategories(int publisherID);
 
 Q_SIGNALS:
     // The panel's "Save Draft to Blog" button: the editor sends its text with publish false.
     void saveDraftRequested();
     // The panel's "New category..." button: the editor answers with NewCategory(its publisher).
     void newCategoryRequested();
+    // The category names of a publisher, sorted for the list ("Main Page" first).
+    void categoriesLoaded(int publisherID, const QStringList& names);
     // "New category..." gave a name to add and tick in the category list.
     void categoryAdded(const QString& name);
     // The Publish command becomes "Update" for an opened post, and back.
@@ -62,6 +69,10 @@ Q_SIGNALS:
     void postSent(const QString& postID, const QString& title, bool published);
 
 private:
+    // Runs one server operation with the panel's progress; `done` gets the finished job.
+    void runJob(const QString& title, TMRTBlogJob::TWork work,
+                std::function<void(TMRTBlogJob&)> done);
+
     TMRTBlogManager* m_blog;
     QString m_postID;
     QLabel* m_postLabel = nullptr;

@@ -349,7 +349,7 @@ void Tfrm_MRTPublisherWizard::runJob(const QString& title,
 {
     auto* job = new TMRTBlogJob(m_blog, title, std::move(work), this);
     m_job = job;
-    ufunc_MRTGui::BeginBusy();
+    m_busy.emplace();
     m_pages->setEnabled(false);
     m_btnNext->setEnabled(false);
     m_btnPrevious->setEnabled(false);
@@ -359,7 +359,7 @@ void Tfrm_MRTPublisherWizard::runJob(const QString& title,
         m_job = nullptr;
         m_pages->setEnabled(true);
         updateButtons();
-        ufunc_MRTGui::EndBusy();
+        m_busy.reset();
     };
     connect(job, &TMRTBlogJob::succeeded, this, [job, done, ended]() {
         ended();

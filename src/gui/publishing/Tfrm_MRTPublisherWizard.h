@@ -4,6 +4,7 @@
 #include "Tfrm_MRT_X_BaseDialog.h"
 
 #include "TMRTBlogRecords.h"
+#include "ufunc_MRTGui.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -121,6 +123,7 @@ private:
     TMRTBlogManager& m_blog;
     std::unique_ptr<TMRTPageFetcher> m_fetcher; // its settings serve each discovery
     QPointer<TMRTBlogJob> m_job;
+    std::optional<ufunc_MRTGui::TBusyPointer> m_busy;
     class Tfrm_MRTJobProgress* m_jobProgress = nullptr;
     TPublisherWizardValues m_values;
     QString m_discoveredBlogID;

@@ -282,7 +282,7 @@ void Tfrm_MRT_UploadFile::UploadFile()
 
     const bool withProgress = info.size() >= kProgressThreshold;
     setBusy(true, withProgress);
-    ufunc_MRTGui::BeginBusy();
+    m_busy.emplace();
     const QString remoteName = cxte_RemoteFile->text();
     auto* job = new TMRTBlogJob(
         m_blog, tr("Uploading %1").arg(info.fileName()),
@@ -304,7 +304,7 @@ void Tfrm_MRT_UploadFile::UploadFile()
     // The dialog is usable again before any message about the outcome shows.
     const auto ended = [this]() {
         m_job = nullptr;
-        ufunc_MRTGui::EndBusy();
+        m_busy.reset();
         setBusy(false, false);
     };
     connect(job, &TMRTBlogJob::finished, job, &QObject::deleteLater);

@@ -2,8 +2,11 @@
 
 #include "TMRTBlogJob.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
+#include "ufunc_MRTGui.h"
 
 #include <QPointer>
+
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -65,4 +68,5 @@ private:
     QProgressBar* m_progress = nullptr;
     QPushButton* m_btnCancelUpload = nullptr;
     QPointer<TMRTBlogJob> m_job;
+    std::optional<ufunc_MRTGui::TBusyPointer> m_busy;
 };

@@ -2,8 +2,10 @@
 
 #include "EMarletError.h"
 #include "TMRTBlogManager.h"
+#include "TMarletStore.h"
 #include "Tfrm_MRT_UploadFile.h"
 #include "Tfrm_PublishDestinations.h"
+#include "ufunc_HTML.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QActionGroup>
@@ -12,6 +14,41 @@
 #include <QSignalBlocker>
 
 namespace ufunc_MRTPublishingGui {
+
+int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& title,
+                      const QString& html, const QString& tags)
+{
+    TMarletStore* store = blog.publishersTable();
+    if (!store)
+        return 0;
+    try {
+        const QString folderTitle = QString::fromLatin1(kBlogPostsFolder);
+        int folder = 0;
+        for (const TLibraryTreeRow& row : store->LibraryRowsBelow({-1})) {
+            if (row.Item.ItemType == TItemType::Folder && row.Item.Title == folderTitle) {
+                folder = row.Item.UniqueID;
+                break;
+            }
+        }
+        if (folder <= 0)
+            folder = store->AddFolder(-1, folderTitle);
+        TNewItemValues values;
+        values.ItemType = TItemType::HTML;
+        values.Title = title;
+        QString shortTitle;
+        ufunc_HTML::MakePreview(html, values.PreviewText, shortTitle);
+        values.Content = html.toUtf8();
+        values.KeyWords = tags;
+        const int id = store->AddLibraryItem(folder, values);
+        ufunc_MRTMessages::MessageInfo(
+            parent,
+            QObject::tr("\"%1\" was saved to the Library folder \"%2\".").arg(title, folderTitle));
+        return id;
+    } catch (const EMarletError& e) {
+        ufunc_MRTMessages::MessageError(parent, e.message());
+        return 0;
+    }
+}
 
 bool ShowPublisherList(QWidget* parent, TMRTBlogManager& blog)
 {

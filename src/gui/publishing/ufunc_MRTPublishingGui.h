@@ -42,6 +42,14 @@ int SelectedPublisherID(const QComboBox* combo);
 // so the window reacts as it does to the box itself.
 void MirrorComboInMenu(QMenu* menu, QComboBox* combo);
 
+// Keeps a post opened from the blog as an HTML item of the Library (its title, HTML and tags
+// as key words), in the top-level folder kBlogPostsFolder, made when missing, and says where
+// it went. Returns the new item's UniqueID; 0 when the blog client has no store or saving
+// failed (the error is shown).
+inline const char* const kBlogPostsFolder = "Blog Posts";
+int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& title,
+                      const QString& html, const QString& tags);
+
 // The application's error box for an error that ended a command.
 void ShowErrorBox(QWidget* parent, const std::exception& error);
 

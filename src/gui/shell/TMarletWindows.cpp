@@ -76,20 +76,23 @@ TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, TMR
 {
     auto* page = new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
     // An opened post goes to the editor, whose Publish then updates it; the row follows.
-    QObject::connect(page, &Tfrm_MRTBlogManager::postOpened, page,
-                     [this, page, mainWindow](const TMRTPostDraft& post, int publisherID) {
-                         if (!m_editor)
-                             m_editor = new Tdlg_MRTHTMLEditor(m_blog, m_appFolder, mainWindow);
-                         const auto sent = QObject::connect(
-                             m_editor->publishPanel(), &Tfrm_MRTPublishPanel::postSent, page,
-                             [page](const QString& id, const QString& title, bool published) {
-                                 page->UpdatePostRow(
-                                     id, title, published ? QString() : QStringLiteral("draft"));
-                             });
-                         QString title, html;
-                         m_editor->EditBlogPost(post, publisherID, title, html);
-                         QObject::disconnect(sent);
-                     });
+    QObject::connect(
+        page, &Tfrm_MRTBlogManager::postOpened, page,
+        [this, page, mainWindow, &blog](const TMRTPostDraft& post, int publisherID) {
+            if (!m_editor)
+                m_editor = new Tdlg_MRTHTMLEditor(m_blog, m_appFolder, mainWindow);
+            const auto sent = QObject::connect(
+                m_editor->publishPanel(), &Tfrm_MRTPublishPanel::postSent, page,
+                [page](const QString& id, const QString& title, bool published) {
+                    page->UpdatePostRow(id, title, published ? QString() : QStringLiteral("draft"));
+                });
+            QString title, html;
+            const bool keep = m_editor->EditBlogPost(post, publisherID, title, html);
+            QObject::disconnect(sent);
+            // The editor's "Save to Library" keeps the post as a Library item.
+            if (keep)
+                ufunc_MRTPublishingGui::SavePostToLibrary(mainWindow, blog, title, html, post.tags);
+        });
     return page;
 }
 

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -209,14 +211,25 @@ void TestPublishing::localPicturesUploadedOnce()
     draft.content = QStringLiteral("<img src=\"%1\"><p>x</p><img src='%1'><img src=\"%2\">"
                                    "<img src=\"http://example.com/remote.png\">")
                         .arg(pngUrl, jpg);
+    // Each file's step counts the files and follows that file's bytes to its size.
     QStringList steps;
-    blog.SendPost(draft, [&](const QString& step, qint64, qint64) {
+    QHash<QString, QList<QPair<qint64, qint64>>> bytes;
+    blog.SendPost(draft, [&](const QString& step, qint64 done, qint64 total) {
         if (steps.isEmpty() || steps.last() != step)
             steps.append(step);
+        bytes[step].append({done, total});
     });
-    QCOMPARE(steps, QStringList({QStringLiteral("Uploading photo one.png"),
-                                 QStringLiteral("Uploading shot.jpg"),
+    QCOMPARE(steps, QStringList({QStringLiteral("Uploading picture 1 of 2: photo one.png"),
+                                 QStringLiteral("Uploading picture 2 of 2: shot.jpg"),
                                  QStringLiteral("Publishing the post")}));
+    for (int i = 0; i < 2; ++i) {
+        const auto& seen = bytes.value(steps.at(i));
+        const qint64 size = QFileInfo(i == 0 ? png : jpg).size();
+        QCOMPARE(seen.first(), qMakePair(qint64(0), size));
+        QCOMPARE(seen.last(), qMakePair(size, size));
+        for (qsizetype k = 1; k < seen.size(); ++k)
+            QVERIFY(seen.at(k).first >= seen.at(k - 1).first);
+    }
     const QJsonArray uploads = server.state().value(QStringLiteral("uploads")).toArray();
     QCOMPARE(uploads.size(), qsizetype(2));
     QCOMPARE(uploads.at(0).toObject().value(QStringLiteral("type")).toString(),

@@ -23,9 +23,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 
 #include <functional>
@@ -1123,6 +1128,134 @@ private Q_SLOTS:
         QTRY_VERIFY(page.AllowClose());
         QVERIFY(!progress->isVisible());
         QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+    }
+
+    void publishPanelLoadsCategoriesWhileWindowWorks()
+    {
+        // The answer trickles in over most of a second: the panel's timer-driven work goes on,
+        // the progress with Cancel shows, and the names arrive sorted and decoded once.
+        QByteArray xml = "<?xml version=\"1.0\"?><methodResponse><params><param><value><array>"
+                         "<data>";
+        for (const char* name : {"Zebra", "Main Page", "apple", "Web &amp;amp; Design"})
+            xml += QByteArray("<value><struct><member><name>description</name><value><string>") +
+                   name +
+                   "</string></value></member><member><name>htmlUrl</name><value><string>h"
+                   "</string></value></member><member><name>rssUrl</name><value><string>r"
+                   "</string></value></member></struct></value>";
+        xml += "</data></array></value></param></params></methodResponse>";
+        const int trailing = 25;
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                QByteArray::number(xml.size() + trailing) + "\r\n\r\n" + xml;
+        TTestHttpServer http;
+        QVERIFY(http.listen());
+        http.addStream(head, " ", 40, head.size() + trailing);
+        http.addHang();
+        TPublisherRecord row = serverPublisher(13);
+        row.Host = http.baseAddress().mid(7);
+        const int id = m_store->InsertPublisher(row);
+
+        Tfrm_MRTPublishPanel panel(m_blog.get());
+        panel.resize(520, 300);
+        panel.show();
+        QSignalSpy loaded(&panel, &Tfrm_MRTPublishPanel::categoriesLoaded);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(10);
+        QVERIFY(panel.LoadCategories(id));
+        QVERIFY(panel.currentJob());
+        auto* progress = child<Tfrm_MRTJobProgress>(&panel, "frm_MRTJobProgress");
+        QTRY_VERIFY(progress->isVisible());
+        QVERIFY(child<QPushButton>(progress, "cxbtn_JobCancel")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 10000);
+        QVERIFY2(ticks > 10, qPrintable(QString::number(ticks)));
+        QCOMPARE(loaded.at(0).at(0).toInt(), id);
+        QCOMPARE(loaded.at(0).at(1).toStringList(),
+                 QStringList({QStringLiteral("Main Page"), QStringLiteral("apple"),
+                              QStringLiteral("Web & Design"), QStringLiteral("Zebra")}));
+        QTRY_VERIFY(!panel.currentJob());
+        QVERIFY(!progress->isVisible());
+
+        // A server that never answers: Cancel ends the call, nothing arrives, no error shows.
+        QVERIFY(panel.LoadCategories(id));
+        QTRY_VERIFY(progress->isVisible());
+        child<QPushButton>(progress, "cxbtn_JobCancel")->click();
+        QTRY_VERIFY(!panel.currentJob());
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+    }
+
+    void publishPanelReportsEachPicture()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        for (const char* name : {"first.png", "second.png"}) {
+            files << dir.filePath(QLatin1String(name));
+            QFile f(files.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // A PNG signature and enough bytes for several progress reports.
+            f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(600 * 1024, 'p'));
+        }
+        const int id = m_store->InsertPublisher(serverPublisher(13));
+        Tfrm_MRTPublishPanel panel(m_blog.get());
+        panel.show();
+        const QString html = QStringLiteral("<p>Two</p><img src=\"%1\"><img src=\"%2\">")
+                                 .arg(QUrl::fromLocalFile(files[0]).toString(), files[1]);
+        QSignalSpy sent(&panel, &Tfrm_MRTPublishPanel::postSent);
+        QVERIFY(panel.Send(QStringLiteral("Pictures"), html, {}, id, true));
+        QSignalSpy progress(panel.currentJob(), &TMRTBlogJob::progress);
+        auto* bytes = child<QLabel>(&panel, "lbl_JobBytes");
+        QStringList shownBytes;
+        connect(panel.currentJob(), &TMRTBlogJob::progress, this,
+                [&] { shownBytes << bytes->text(); });
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 30000);
+
+        // Per file: its number of the two, its bytes from 0 up to its size.
+        QMap<QString, QList<QPair<qint64, qint64>>> byStep;
+        for (const QList<QVariant>& signal : std::as_const(progress))
+            byStep[signal.at(0).toString()].append(
+                {signal.at(1).toLongLong(), signal.at(2).toLongLong()});
+        const qint64 size = QFileInfo(files[0]).size();
+        for (const QString& step : {QStringLiteral("Uploading picture 1 of 2: first.png"),
+                                    QStringLiteral("Uploading picture 2 of 2: second.png")}) {
+            QVERIFY2(byStep.contains(step), qPrintable(byStep.keys().join(QLatin1Char('|'))));
+            QCOMPARE(byStep[step].first(), qMakePair(qint64(0), size));
+            QCOMPARE(byStep[step].last(), qMakePair(size, size));
+        }
+        QVERIFY(byStep.contains(QStringLiteral("Publishing the post")));
+        // The panel said how far the current file was.
+        const QString whole =
+            QLocale().formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat);
+        QVERIFY2(shownBytes.contains(whole + QStringLiteral(" of ") + whole),
+                 qPrintable(shownBytes.join(QLatin1Char('|'))));
+        QCOMPARE(m_server.state().value(QStringLiteral("uploads")).toArray().size() >= 2, true);
+    }
+
+    void openedPostSavedToLibrary()
+    {
+        const QString title = QStringLiteral("Caf\u00e9 \u2014 opened post");
+        const QString html = QStringLiteral(
+            "<html><body><p>Na\u00efve \u201cquotes\u201d \u65e5\u672c</p></body></html>");
+        const int first = ufunc_MRTPublishingGui::SavePostToLibrary(nullptr, *m_blog, title, html,
+                                                                    QStringLiteral("a, b"));
+        QVERIFY(first > 0);
+        const int second = ufunc_MRTPublishingGui::SavePostToLibrary(
+            nullptr, *m_blog, QStringLiteral("Another"), QStringLiteral("<p>x</p>"), QString());
+        QVERIFY(second > 0);
+        const std::optional<TMarletItem> item = m_store->Item(TItemTable::Library, first);
+        QVERIFY(item);
+        QCOMPARE(item->Title, title);
+        QCOMPARE(item->HTMLContent, html);
+        QCOMPARE(item->KeyWords, QStringLiteral("a, b"));
+        QCOMPARE(item->ItemType, TItemType::HTML);
+        // Both went into the one "Blog Posts" folder at the top of the Library.
+        const std::optional<TMarletItem> folder =
+            m_store->Item(TItemTable::Library, item->ParentID);
+        QVERIFY(folder);
+        QCOMPARE(folder->Title, QStringLiteral("Blog Posts"));
+        QCOMPARE(folder->ParentID, -1);
+        QCOMPARE(m_store->ParentOf(second), item->ParentID);
+        QCOMPARE(messagesOf(MessageKind::Information).size(), qsizetype(2));
     }
 
     void blogManagerWithoutPublisherOffersOne()

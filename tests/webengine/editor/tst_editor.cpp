@@ -10,6 +10,7 @@
 #include "TTestBlogServer.h"
 #include "Tdlg_HTMLTable.h"
 #include "Tdlg_MRTHTMLEditor.h"
+#include "Tfrm_MRTPublishPanel.h"
 #include "UnitFunc_nvAppPath.h"
 #include "ufunc_MRTMessages.h"
 
@@ -1503,10 +1504,11 @@ void tst_editor::publish()
     QVERIFY(ShownMessages().last().text.startsWith(QLatin1String("Content Published to PostID ")));
     Tdlg_MRTHTMLEditor::setTitlePrompt({});
 
-    // Categories: fetched on opening, sorted, "Main Page" first; only ticked ones are sent.
+    // Categories: fetched on opening (a job), sorted, "Main Page" first; only ticked ones are
+    // sent.
     auto* categories = editor.findChild<TMRTCheckComboBox*>(QStringLiteral("cxccb_Categories"));
     editor.cxCheckComboBox1PropertiesInitPopup();
-    QVERIFY(categories->entryCount() > 0);
+    QTRY_VERIFY(categories->entryCount() > 0);
     QCOMPARE(categories->caption(0), QStringLiteral("Main Page"));
     for (int i = 2; i < categories->entryCount(); ++i)
         QVERIFY(categories->caption(i - 1).compare(categories->caption(i), Qt::CaseInsensitive) <=
@@ -1546,6 +1548,22 @@ void tst_editor::publish()
     choose(QStringLiteral("Local blog"));
     QVERIFY(categories->isEnabled());
     QCOMPARE(categories->entryCount(), 0);
+    // A WordPress publisher (posting over MovableType) takes categories too.
+    p.DisplayName = QStringLiteral("WordPress blog");
+    p.SupportedAPI = 13;
+    store.InsertPublisher(p);
+    editor.RefreshPublishers();
+    choose(QStringLiteral("WordPress blog"));
+    QVERIFY(categories->isEnabled());
+
+    // The publishing panel's state reaches the editor: an opened post turns Publish into Update.
+    TMRTPostDraft opened;
+    opened.postid = QStringLiteral("1");
+    opened.title = QStringLiteral("My Post");
+    editor.publishPanel()->LoadPost(opened);
+    QCOMPARE(editor.action(QStringLiteral("act_BlogPost"))->text(), QStringLiteral("Update"));
+    editor.publishPanel()->Clear();
+    QCOMPARE(editor.action(QStringLiteral("act_BlogPost"))->text(), QStringLiteral("Publish"));
 }
 
 QTEST_MAIN(tst_editor)
