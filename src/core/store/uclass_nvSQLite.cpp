@@ -34,14 +34,14 @@ int TnvSQLiteAutoNum::NextID(const QString& tableName)
         checkedTableName(tableName.isEmpty() ? QStringLiteral("AutoNum") : tableName);
     TSQLiteDatabase& database = db();
     TSQLiteTransaction transaction(database);
-    database.exec(QStringLiteral("DELETE FROM %1; INSERT INTO %1 (dummy) VALUES (0);").arg(table));
-    auto query =
-        database.prepare(QStringLiteral("SELECT Max(auto_num) AS RECORD_NO FROM %1").arg(table));
-    if (!query.step() || query.isNull(0))
+    // The table holds one row at a time: the number just drawn is the one inserted.
+    database.prepare(QStringLiteral("DELETE FROM %1").arg(table)).exec();
+    database.prepare(QStringLiteral("INSERT INTO %1 (dummy) VALUES (0)").arg(table)).exec();
+    const qint64 value = database.lastInsertRowId();
+    if (value <= 0)
         throw ESQLiteError(QStringLiteral("The sequence %1 gave no number.").arg(tableName));
-    const int value = int(query.columnInt(0));
     transaction.commit();
-    return value;
+    return int(value);
 }
 
 void TnvSQLiteAutoNum::ExecSQL(const QString& sql)
