@@ -6,6 +6,10 @@
 
 #include <QHash>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 // The statements of one connection that are out of use, one per statement text. Bounded: past
 // the limit the statement used longest ago is finalized, so programs that build many texts do
 // not keep them all.
@@ -76,6 +80,90 @@ private:
     quint64 m_clock = 0;
 };
 
+// Runs the engine's checkpoints (copying committed pages from the write-ahead journal back into
+// the database file, with its two flushes to disk) on a connection and thread of its own, so
+// that a commit returns as soon as its pages are in the journal. Durability is the same: a
+// commit is as safe as before, only the copy that follows it moves off the caller's thread.
+class TSQLiteDatabase::TCheckpointer
+{
+public:
+    explicit TCheckpointer(const QByteArray& fileName)
+    {
+        if (sqlite3_open_v2(fileName.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TCheckpointer()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        sqlite3_close_v2(m_db);
+    }
+    TCheckpointer(const TCheckpointer&) = delete;
+    TCheckpointer& operator=(const TCheckpointer&) = delete;
+
+    bool isRunning() const { return m_db != nullptr; }
+
+    void request()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_requested = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_requested || m_stop; });
+            if (m_stop)
+                return;
+            m_requested = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs and never waits for the writers.
+            sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_requested = false;
+    bool m_stop = false;
+};
+
+// The engine's own rule, a checkpoint once the journal holds 1,000 pages, with the checkpoint
+// handed to the checkpointer's thread.
+int TSQLiteDatabase::walCommitted(void* self, sqlite3* db, const char* name, int pages)
+{
+    constexpr int kCheckpointPages = 1000;
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    auto* database = static_cast<TSQLiteDatabase*>(self);
+    if (database->m_checkpointer && database->m_checkpointer->isRunning())
+        database->m_checkpointer->request();
+    else
+        sqlite3_wal_checkpoint(db, name);
+    return SQLITE_OK;
+}
+
+TSQLiteDatabase::TSQLiteDatabase() = default;
+
 TSQLiteDatabase::~TSQLiteDatabase()
 {
     close();
@@ -101,8 +189,11 @@ void TSQLiteDatabase::open(const QString& fileName)
     try {
         sqlite3_busy_timeout(m_db, 5000);
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        if (fileName != QLatin1String(":memory:"))
+        if (fileName != QLatin1String(":memory:")) {
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            m_checkpointer = std::make_unique<TCheckpointer>(name);
+            sqlite3_wal_hook(m_db, &TSQLiteDatabase::walCommitted, this);
+        }
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         // Room for the pages of a large WorkPad (the engine's default is 2 MB), so rendering it
         // again reads its rows from memory instead of asking the file system for each page.
@@ -119,6 +210,9 @@ void TSQLiteDatabase::close()
     // Kept statements go first; statements still in use finalize themselves later, and the
     // engine ends the connection after the last of them.
     m_cache.reset();
+    // The checkpointer's connection goes first, so that this one is the last and leaves the
+    // database file complete.
+    m_checkpointer.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

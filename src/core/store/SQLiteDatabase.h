@@ -26,7 +26,7 @@ class TSQLiteStatement;
 class TSQLiteDatabase
 {
 public:
-    TSQLiteDatabase() = default;
+    TSQLiteDatabase();
     ~TSQLiteDatabase();
     TSQLiteDatabase(const TSQLiteDatabase&) = delete;
     TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
@@ -57,12 +57,16 @@ public:
 private:
     friend class TSQLiteStatement;
     class TStatementCache;
+    class TCheckpointer;
+    static int walCommitted(void* self, sqlite3* db, const char* name, int pages);
 
     sqlite3* m_db = nullptr;
     QString m_fileName;
     // Shared with the statements handed out, which give themselves back to it on destruction;
     // once the connection closed they finalize themselves instead.
     std::shared_ptr<TStatementCache> m_cache;
+    // Copies the journal back into the database file on a thread of its own (see open()).
+    std::unique_ptr<TCheckpointer> m_checkpointer;
 };
 
 // A prepared statement; parameters are bound by 1-based index. step() returns true while a row

@@ -111,6 +111,10 @@ public:
     // Positions are 1-based and without gaps (RecordOrder as the store hands it out).
     // position below 1 or beyond the end appends. Returns the new row's UniqueID (0 for type 2).
     int AddWorkPadItem(int libraryID, int position, const TNewItemValues& values);
+    // New rows (LibraryID -1) at the end of the WorkPad in the given order, in one transaction
+    // and far faster than one AddWorkPadItem each; the UniqueIDs in the same order (0 for a
+    // type-2 value, whose files are offered for upload as AddWorkPadItem does).
+    QList<int> AppendWorkPadItems(const QList<TNewItemValues>& values);
     // The row ends at the position (below 1 or past the end: the last position); an id that
     // names no WorkPad row changes nothing.
     void MoveWorkPadItem(int uniqueID, int position);
@@ -207,7 +211,8 @@ private:
     void uploadFileList(const QByteArray& content);
     void requirePublishersWritable() const;
     template <typename F> auto readPublishers(F read) -> decltype(read());
-    TMarletItem newItemRow(const TNewItemValues& values);
+    // uniqueID 0: a number is drawn.
+    TMarletItem newItemRow(const TNewItemValues& values, int uniqueID = 0);
 
     UnitFunc_nvAppPath::TAppPaths m_paths;
     TMarletUserInterface* m_ui;

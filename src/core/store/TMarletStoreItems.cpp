@@ -62,26 +62,29 @@ TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = t
     return item;
 }
 
-// Binds the shared columns as ?1..?16 in the order of itemColumns().
-void bindItem(TSQLiteStatement& st, const TMarletItem& item)
+// Binds the shared columns as ?1..?16 (after `offset` parameters) in the order of itemColumns().
+void bindItem(TSQLiteStatement& st, const TMarletItem& item, int offset = 0)
 {
-    st.bind(1, item.UniqueID)
-        .bind(2, item.ItemType)
-        .bind(3, TMarletFormats::storedDateTime(item.CreationDate))
-        .bind(4, TMarletFormats::storedDateTime(item.ModifiedDate))
-        .bind(5, item.Title)
-        .bind(6, item.ItemURL)
-        .bind(7, item.SourceURL)
-        .bind(8, item.HTMLContent)
-        .bind(9, item.BlobContent)
-        .bind(10, item.PreviewText)
-        .bind(11, item.KeyWords)
-        .bind(12, item.Categories)
-        .bind(13, item.Comments)
-        .bind(14, item.ThumbNail)
-        .bind(15, item.AutoGeneratePreview)
-        .bind(16, item.ShowIMGAsAnchor);
+    st.bind(offset + 1, item.UniqueID)
+        .bind(offset + 2, item.ItemType)
+        .bind(offset + 3, TMarletFormats::storedDateTime(item.CreationDate))
+        .bind(offset + 4, TMarletFormats::storedDateTime(item.ModifiedDate))
+        .bind(offset + 5, item.Title)
+        .bind(offset + 6, item.ItemURL)
+        .bind(offset + 7, item.SourceURL)
+        .bind(offset + 8, item.HTMLContent)
+        .bind(offset + 9, item.BlobContent)
+        .bind(offset + 10, item.PreviewText)
+        .bind(offset + 11, item.KeyWords)
+        .bind(offset + 12, item.Categories)
+        .bind(offset + 13, item.Comments)
+        .bind(offset + 14, item.ThumbNail)
+        .bind(offset + 15, item.AutoGeneratePreview)
+        .bind(offset + 16, item.ShowIMGAsAnchor);
 }
+
+// Parameters of one WorkPad row: the shared columns, then RecordOrder, LibraryID, IsModified.
+constexpr int kWorkPadParameters = 19;
 
 const QString kEmptyPost = QStringLiteral("<DIV>&nbsp;</DIV>");
 
@@ -224,12 +227,12 @@ int TMarletStore::insertItem(TItemTable table, const TMarletItem& item, qint64 o
     return item.UniqueID;
 }
 
-TMarletItem TMarletStore::newItemRow(const TNewItemValues& values)
+TMarletItem TMarletStore::newItemRow(const TNewItemValues& values, int uniqueID)
 {
     TMarletItem item;
     // The identifier is drawn (and committed) before the row's own transaction, so a cancelled
     // row leaves a gap and the number is never handed out again.
-    item.UniqueID = NextUniqueID();
+    item.UniqueID = uniqueID != 0 ? uniqueID : NextUniqueID();
     const QDateTime now = QDateTime::currentDateTime();
     item.CreationDate = values.CreationDate.isValid() ? values.CreationDate : now;
     item.ModifiedDate = now;
@@ -526,6 +529,60 @@ int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValu
     row.LibraryID = libraryID;
     row.IsModified = libraryID == -1 ? 1 : 0;
     return insertWorkPadRow(row, position);
+}
+
+QList<int> TMarletStore::AppendWorkPadItems(const QList<TNewItemValues>& values)
+{
+    QList<int> ids;
+    QList<TMarletItem> rows;
+    const auto stored = std::count_if(values.cbegin(), values.cend(), [](const TNewItemValues& v) {
+        return v.ItemType != TItemType::EmbeddedFile;
+    });
+    int nextID = stored > 0 ? m_autoNum.NextUniqueIDs(int(stored)) : 0;
+    for (const TNewItemValues& v : values) {
+        if (v.ItemType == TItemType::EmbeddedFile) {
+            uploadFileList(v.Content);
+            ids.append(0);
+            continue;
+        }
+        TMarletItem row = newItemRow(v, nextID++);
+        row.LibraryID = -1;
+        row.IsModified = 1;
+        ids.append(row.UniqueID);
+        rows.append(std::move(row));
+    }
+    if (rows.isEmpty())
+        return ids;
+    {
+        TSQLiteTransaction transaction(m_db);
+        qint64 key = workPadKeyAt(0, -1);
+        // Many rows per statement: the search index's triggers then run inside one statement,
+        // and the index writes its new words once per statement instead of once per row.
+        constexpr qsizetype kRowsPerStatement = 200;
+        const QString columns = itemColumns(TItemTable::WorkPad, true);
+        for (qsizetype start = 0; start < rows.size(); start += kRowsPerStatement) {
+            const qsizetype n = std::min(kRowsPerStatement, rows.size() - start);
+            QString sql = QStringLiteral("INSERT INTO WorkPad (%1) VALUES ").arg(columns);
+            const QString tuple =
+                QStringLiteral("(?%1)").arg(QStringLiteral(", ?").repeated(kWorkPadParameters - 1));
+            for (qsizetype k = 0; k < n; ++k)
+                sql += (k == 0 ? QString() : QStringLiteral(", ")) + tuple;
+            auto st = m_db.prepare(sql);
+            for (qsizetype k = 0; k < n; ++k) {
+                const TMarletItem& row = rows.at(start + k);
+                const int offset = int(k) * kWorkPadParameters;
+                bindItem(st, row, offset);
+                st.bind(offset + 17, key)
+                    .bind(offset + 18, row.LibraryID)
+                    .bind(offset + 19, row.IsModified);
+                key += kOrderStep;
+            }
+            st.exec();
+        }
+        transaction.commit();
+    }
+    Q_EMIT workPadChanged();
+    return ids;
 }
 
 int TMarletStore::DeleteWorkPadItem(int uniqueID)

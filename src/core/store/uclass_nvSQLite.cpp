@@ -44,6 +44,29 @@ int TnvSQLiteAutoNum::NextID(const QString& tableName)
     return int(value);
 }
 
+int TnvSQLiteAutoNum::NextUniqueIDs(int count)
+{
+    if (count < 1)
+        throw ESQLiteError(QStringLiteral("Cannot draw %1 numbers.").arg(count));
+    TSQLiteDatabase& database = db();
+    TSQLiteTransaction transaction(database);
+    // Within one transaction the counter gives each insert the next number, so the numbers are
+    // consecutive; only the last row stays, as after NextID.
+    database.prepare(QStringLiteral("DELETE FROM \"AutoNum\"")).exec();
+    auto insert = database.prepare(QStringLiteral("INSERT INTO \"AutoNum\" (dummy) VALUES (0)"));
+    for (int i = 0; i < count; ++i) {
+        insert.exec();
+        insert.reset();
+    }
+    const qint64 last = database.lastInsertRowId();
+    auto trim = database.prepare(QStringLiteral("DELETE FROM \"AutoNum\" WHERE auto_num < ?1"));
+    trim.bind(1, last).exec();
+    if (last < count)
+        throw ESQLiteError(QStringLiteral("The sequence AutoNum gave no number."));
+    transaction.commit();
+    return int(last - count + 1);
+}
+
 void TnvSQLiteAutoNum::ExecSQL(const QString& sql)
 {
     db().exec(sql);

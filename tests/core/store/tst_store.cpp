@@ -152,6 +152,9 @@ private Q_SLOTS:
         s.DeleteLibraryItem(a);
         open();
         QCOMPARE(m_store->NextUniqueID(), b + 1);
+        // A block drawn at once is consecutive and continues the sequence.
+        QCOMPARE(m_store->autoNum().NextUniqueIDs(3), b + 2);
+        QCOMPARE(m_store->NextUniqueID(), b + 5);
     }
 
     void publishersVersions_data()
