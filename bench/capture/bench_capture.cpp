@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -27,24 +28,33 @@ QByteArray html5k(int n)
     return body + "</BODY></HTML>";
 }
 
+// The time ImportPackages holds the caller (the main window) for 1,000 packages of 5 KB. The
+// store is opened before and closed after the timed part: opening and closing are start-up and
+// exit costs, not part of an intake.
 void BM_IntakeOf1000Packages(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
-        const QString app = dir.path() + QLatin1Char('/');
+        auto dir = std::make_unique<QTemporaryDir>();
+        const QString app = dir->path() + QLatin1Char('/');
         TMarletHeadlessUserInterface ui;
-        TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(app), &ui);
-        store.OpenDatabase();
-        TMRT_PackageIntake intake(store, app);
+        auto store =
+            std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(app), &ui);
+        store->OpenDatabase();
+        auto intake = std::make_unique<TMRT_PackageIntake>(*store, app);
         for (int i = 0; i < 1000; ++i)
-            intake.packager().SavePackage(TMRT_ContentPackager::WritePackage(
+            intake->packager().SavePackage(TMRT_ContentPackager::WritePackage(
                 3, QStringLiteral("Item %1").arg(i), QStringLiteral("preview"),
                 QStringLiteral("http://example.org/"), QString(), QString(), html5k(i)));
         state.ResumeTiming();
-        const TPackageIntakeResult r = intake.ImportPackages();
+        const TPackageIntakeResult r = intake->ImportPackages();
+        state.PauseTiming();
         if (r.TakenIn.size() != 1000)
             state.SkipWithError("not every package was taken in");
+        intake.reset();
+        store.reset();
+        dir.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_IntakeOf1000Packages)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,5 @@
-// Speed of the content store: full-text search against a LIKE scan on a large Library, WorkPad
-// renumbering, rendering the WorkPad, and creating a new database.
+// Speed of the content store: full-text search against a LIKE scan on a large Library, moving a
+// WorkPad row, rendering the WorkPad, and creating a new database.
 #include "SQLiteDatabase.h"
 #include "TMarletStore.h"
 #include "ufunc_MRTDatabase.h"
@@ -166,7 +166,8 @@ void BM_MoveWorkPadItem10000(benchmark::State& state)
     const int first = items.first().UniqueID;
     bool down = true;
     for (auto _ : state) {
-        // First row to the end and back: the largest renumbering there is.
+        // First row to the end and back: the move that would renumber every row if positions
+        // were stored as they are shown.
         store.MoveWorkPadItem(first, down ? 10000 : 1);
         down = !down;
     }

@@ -539,9 +539,16 @@ qsizetype FindTextCI(const QString& text, const QString& sought, qsizetype from)
     if (m == 0)
         return from <= text.size() ? from : -1;
     const char16_t first = asciiUpper(sought[0].unicode());
+    // A first character without case ('<' of a tag) is found by the library's fast search.
+    const bool caseless = first < u'A' || first > u'Z';
     for (qsizetype i = from; i + m <= text.size(); ++i) {
-        if (asciiUpper(text[i].unicode()) != first)
+        if (caseless) {
+            i = QStringView(text).indexOf(QChar(first), i);
+            if (i < 0 || i + m > text.size())
+                return -1;
+        } else if (asciiUpper(text[i].unicode()) != first) {
             continue;
+        }
         qsizetype k = 1;
         while (k < m && asciiUpper(text[i + k].unicode()) == asciiUpper(sought[k].unicode()))
             ++k;

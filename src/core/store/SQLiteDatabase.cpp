@@ -4,7 +4,165 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
+#include <QHash>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// The statements of one connection that are out of use, one per statement text. Bounded: past
+// the limit the statement used longest ago is finalized, so programs that build many texts do
+// not keep them all.
+class TSQLiteDatabase::TStatementCache
+{
+public:
+    explicit TStatementCache(sqlite3* db) : m_db(db) {}
+    ~TStatementCache()
+    {
+        for (const Entry& entry : std::as_const(m_idle))
+            sqlite3_finalize(entry.Stmt);
+    }
+    TStatementCache(const TStatementCache&) = delete;
+    TStatementCache& operator=(const TStatementCache&) = delete;
+
+    sqlite3* db() const { return m_db; }
+
+    // A kept statement for the text, taken out of the cache; nullptr when there is none.
+    sqlite3_stmt* take(const QString& sql)
+    {
+        const auto it = m_idle.constFind(sql);
+        if (it == m_idle.cend())
+            return nullptr;
+        sqlite3_stmt* stmt = it->Stmt;
+        m_idle.erase(it);
+        return stmt;
+    }
+
+    // A statement going out of use: kept reset and without bindings, or finalized when one for
+    // the same text is kept already.
+    void giveBack(const QString& sql, sqlite3_stmt* stmt)
+    {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (m_idle.contains(sql)) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        if (m_idle.size() >= kMaxKept)
+            dropOldest();
+        m_idle.insert(sql, Entry{stmt, ++m_clock});
+    }
+
+private:
+    static constexpr qsizetype kMaxKept = 128;
+
+    struct Entry
+    {
+        sqlite3_stmt* Stmt = nullptr;
+        quint64 LastUse = 0;
+    };
+
+    void dropOldest()
+    {
+        auto oldest = m_idle.begin();
+        for (auto it = m_idle.begin(); it != m_idle.end(); ++it) {
+            if (it->LastUse < oldest->LastUse)
+                oldest = it;
+        }
+        if (oldest != m_idle.end()) {
+            sqlite3_finalize(oldest->Stmt);
+            m_idle.erase(oldest);
+        }
+    }
+
+    sqlite3* m_db;
+    QHash<QString, Entry> m_idle;
+    quint64 m_clock = 0;
+};
+
+// Runs the engine's checkpoints (copying committed pages from the write-ahead journal back into
+// the database file, with its two flushes to disk) on a connection and thread of its own, so
+// that a commit returns as soon as its pages are in the journal. Durability is the same: a
+// commit is as safe as before, only the copy that follows it moves off the caller's thread.
+class TSQLiteDatabase::TCheckpointer
+{
+public:
+    explicit TCheckpointer(const QByteArray& fileName)
+    {
+        if (sqlite3_open_v2(fileName.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TCheckpointer()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        sqlite3_close_v2(m_db);
+    }
+    TCheckpointer(const TCheckpointer&) = delete;
+    TCheckpointer& operator=(const TCheckpointer&) = delete;
+
+    bool isRunning() const { return m_db != nullptr; }
+
+    void request()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_requested = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_requested || m_stop; });
+            if (m_stop)
+                return;
+            m_requested = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs and never waits for the writers.
+            sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_requested = false;
+    bool m_stop = false;
+};
+
+// The engine's own rule, a checkpoint once the journal holds 1,000 pages, with the checkpoint
+// handed to the checkpointer's thread.
+int TSQLiteDatabase::walCommitted(void* self, sqlite3* db, const char* name, int pages)
+{
+    constexpr int kCheckpointPages = 1000;
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    auto* database = static_cast<TSQLiteDatabase*>(self);
+    if (database->m_checkpointer && database->m_checkpointer->isRunning())
+        database->m_checkpointer->request();
+    else
+        sqlite3_wal_checkpoint(db, name);
+    return SQLITE_OK;
+}
+
+TSQLiteDatabase::TSQLiteDatabase() = default;
 
 TSQLiteDatabase::~TSQLiteDatabase()
 {
@@ -27,12 +185,19 @@ void TSQLiteDatabase::open(const QString& fileName)
     }
     m_db = db;
     m_fileName = fileName;
+    m_cache = std::make_shared<TStatementCache>(m_db);
     try {
         sqlite3_busy_timeout(m_db, 5000);
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        if (fileName != QLatin1String(":memory:"))
+        if (fileName != QLatin1String(":memory:")) {
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            m_checkpointer = std::make_unique<TCheckpointer>(name);
+            sqlite3_wal_hook(m_db, &TSQLiteDatabase::walCommitted, this);
+        }
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        // Room for the pages of a large WorkPad (the engine's default is 2 MB), so rendering it
+        // again reads its rows from memory instead of asking the file system for each page.
+        exec(QStringLiteral("PRAGMA cache_size = -32768"));
         ufunc_MRTDatabase::RegisterSearchFunctions(*this);
     } catch (const EMarletError&) {
         close();
@@ -42,6 +207,12 @@ void TSQLiteDatabase::open(const QString& fileName)
 
 void TSQLiteDatabase::close()
 {
+    // Kept statements go first; statements still in use finalize themselves later, and the
+    // engine ends the connection after the last of them.
+    m_cache.reset();
+    // The checkpointer's connection goes first, so that this one is the last and leaves the
+    // database file complete.
+    m_checkpointer.reset();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -103,19 +274,31 @@ TSQLiteStatement::TSQLiteStatement(TSQLiteDatabase& db, const QString& sql) : m_
 {
     if (!db.handle())
         db.raise(QString());
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &m_stmt, nullptr) !=
-        SQLITE_OK)
-        db.raise(QString());
+    m_stmt = db.m_cache->take(sql);
+    if (!m_stmt) {
+        const QByteArray text = sql.toUtf8();
+        // Kept statements are used many times: let the engine plan for that.
+        if (sqlite3_prepare_v3(db.handle(), text.constData(), int(text.size()),
+                               SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK)
+            db.raise(QString());
+    }
+    m_cache = db.m_cache;
+    m_sql = sql;
 }
 
 TSQLiteStatement::~TSQLiteStatement()
 {
-    sqlite3_finalize(m_stmt);
+    if (!m_stmt)
+        return;
+    if (const auto cache = m_cache.lock())
+        cache->giveBack(m_sql, m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 TSQLiteStatement::TSQLiteStatement(TSQLiteStatement&& other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt)
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_cache(std::move(other.m_cache)),
+      m_sql(std::move(other.m_sql))
 {
     other.m_stmt = nullptr;
 }
@@ -186,16 +369,6 @@ void TSQLiteStatement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-int TSQLiteStatement::columnCount() const
-{
-    return sqlite3_column_count(m_stmt);
-}
-
-QString TSQLiteStatement::columnName(int column) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
-}
-
 bool TSQLiteStatement::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
@@ -229,33 +402,21 @@ QByteArray TSQLiteStatement::columnBlob(int column) const
     return QByteArray(static_cast<const char*>(data), size);
 }
 
-QVariant TSQLiteStatement::columnValue(int column) const
-{
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(columnInt(column));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
-    case SQLITE_TEXT:
-        return QVariant(columnText(column));
-    case SQLITE_BLOB:
-        return QVariant(columnBlob(column));
-    default:
-        return QVariant();
-    }
-}
-
 // ---- TSQLiteTransaction -----------------------------------------------------------------------
+
+namespace {
+// Transactions nest strictly (scopes), so one savepoint name serves every level: RELEASE and
+// ROLLBACK TO act on the innermost savepoint of that name. A fixed text also lets the
+// statements be kept prepared.
+const QString kSavepoint = QStringLiteral("SAVEPOINT marlet_nested");
+const QString kRelease = QStringLiteral("RELEASE marlet_nested");
+const QString kRollbackTo = QStringLiteral("ROLLBACK TO marlet_nested");
+} // namespace
 
 TSQLiteTransaction::TSQLiteTransaction(TSQLiteDatabase& db) : m_db(db)
 {
-    if (db.inTransaction()) {
-        static std::atomic<int> counter{0};
-        m_savepoint = QStringLiteral("sp%1").arg(++counter);
-        db.exec(QStringLiteral("SAVEPOINT ") + m_savepoint);
-    } else {
-        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    }
+    m_nested = db.inTransaction();
+    db.prepare(m_nested ? kSavepoint : QStringLiteral("BEGIN IMMEDIATE")).exec();
 }
 
 TSQLiteTransaction::~TSQLiteTransaction()
@@ -263,11 +424,11 @@ TSQLiteTransaction::~TSQLiteTransaction()
     if (m_done)
         return;
     try {
-        if (m_savepoint.isEmpty()) {
-            m_db.exec(QStringLiteral("ROLLBACK"));
+        if (!m_nested) {
+            m_db.prepare(QStringLiteral("ROLLBACK")).exec();
         } else {
-            m_db.exec(QStringLiteral("ROLLBACK TO ") + m_savepoint);
-            m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
+            m_db.prepare(kRollbackTo).exec();
+            m_db.prepare(kRelease).exec();
         }
     } catch (const EMarletError&) {
         // Nothing more can be done while unwinding; the engine rolls back on close.
@@ -276,9 +437,6 @@ TSQLiteTransaction::~TSQLiteTransaction()
 
 void TSQLiteTransaction::commit()
 {
-    if (m_savepoint.isEmpty())
-        m_db.exec(QStringLiteral("COMMIT"));
-    else
-        m_db.exec(QStringLiteral("RELEASE ") + m_savepoint);
+    m_db.prepare(m_nested ? kRelease : QStringLiteral("COMMIT")).exec();
     m_done = true;
 }

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QVariant>
 
 #include <memory>
 
@@ -27,7 +26,7 @@ class TSQLiteStatement;
 class TSQLiteDatabase
 {
 public:
-    TSQLiteDatabase() = default;
+    TSQLiteDatabase();
     ~TSQLiteDatabase();
     TSQLiteDatabase(const TSQLiteDatabase&) = delete;
     TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
@@ -41,6 +40,10 @@ public:
     // Runs one statement or a script of statements without parameters and without rows.
     // Only for fixed text written by the program; anything from outside goes through prepare().
     void exec(const QString& sql);
+    // A statement for the text, prepared once per connection: a statement that went out of use
+    // is kept (reset, bindings cleared) and handed out again for the same text. Kept statements
+    // survive schema changes (the engine prepares them again when a table they use changed)
+    // and are finalized by close().
     TSQLiteStatement prepare(const QString& sql);
 
     bool tableExists(const QString& name);
@@ -52,8 +55,18 @@ public:
     [[noreturn]] void raise(const QString& context) const;
 
 private:
+    friend class TSQLiteStatement;
+    class TStatementCache;
+    class TCheckpointer;
+    static int walCommitted(void* self, sqlite3* db, const char* name, int pages);
+
     sqlite3* m_db = nullptr;
     QString m_fileName;
+    // Shared with the statements handed out, which give themselves back to it on destruction;
+    // once the connection closed they finalize themselves instead.
+    std::shared_ptr<TStatementCache> m_cache;
+    // Copies the journal back into the database file on a thread of its own (see open()).
+    std::unique_ptr<TCheckpointer> m_checkpointer;
 };
 
 // A prepared statement; parameters are bound by 1-based index. step() returns true while a row
@@ -81,17 +94,16 @@ public:
     void exec();
     void reset();
 
-    int columnCount() const;
-    QString columnName(int column) const;
     bool isNull(int column) const;
     qint64 columnInt(int column) const;
     QString columnText(int column) const; // a NULL gives a null QString
     QByteArray columnBlob(int column) const;
-    QVariant columnValue(int column) const;
 
 private:
     TSQLiteDatabase* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    std::weak_ptr<TSQLiteDatabase::TStatementCache> m_cache;
+    QString m_sql;
 };
 
 // Runs a block in one transaction: committed by commit(), rolled back when destroyed without it.
@@ -107,6 +119,6 @@ public:
 
 private:
     TSQLiteDatabase& m_db;
-    QString m_savepoint;
+    bool m_nested = false; // a savepoint inside an open transaction
     bool m_done = false;
 };

@@ -41,7 +41,6 @@ bool TMarletIniFile::load(const QString& fileName)
 {
     m_fileName = fileName;
     m_lines.clear();
-    m_modified = false;
     QFile file(fileName);
     if (!file.exists())
         return true;
@@ -54,7 +53,6 @@ bool TMarletIniFile::load(const QString& fileName)
 void TMarletIniFile::loadFromData(const QByteArray& data)
 {
     m_lines.clear();
-    m_modified = false;
     qsizetype start = 0;
     const qsizetype n = data.size();
     while (start < n) {
@@ -102,12 +100,6 @@ void TMarletIniFile::save() const
     if (!file.commit())
         throw EMarletError(
             QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
-}
-
-void TMarletIniFile::saveAs(const QString& fileName)
-{
-    m_fileName = fileName;
-    save();
 }
 
 QByteArray TMarletIniFile::defaultEol() const
@@ -211,7 +203,6 @@ void TMarletIniFile::writeString(const QString& section, const QString& key, con
         const QByteArray eol = defaultEol();
         m_lines.append(Line{'[' + section.toUtf8() + ']', eol});
         m_lines.append(Line{text, eol});
-        m_modified = true;
         return;
     }
     const int k = findKey(s, key);
@@ -222,7 +213,6 @@ void TMarletIniFile::writeString(const QString& section, const QString& key, con
             // The key keeps its own spelling and the blanks before the '='.
             const QByteArray& line = m_lines.at(k).text;
             m_lines[k].text = line.left(line.indexOf('=') + 1) + value.toUtf8();
-            m_modified = true;
         }
         return;
     }
@@ -230,7 +220,6 @@ void TMarletIniFile::writeString(const QString& section, const QString& key, con
     if (at > 0 && at - 1 < m_lines.size() && m_lines[at - 1].eol.isEmpty())
         m_lines[at - 1].eol = defaultEol();
     m_lines.insert(at, Line{text, defaultEol()});
-    m_modified = true;
 }
 
 void TMarletIniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -243,64 +232,8 @@ void TMarletIniFile::writeBool(const QString& section, const QString& key, bool 
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TMarletIniFile::sectionExists(const QString& section) const
-{
-    return findSection(section) >= 0;
-}
-
 bool TMarletIniFile::valueExists(const QString& section, const QString& key) const
 {
     const int s = findSection(section);
     return s >= 0 && findKey(s, key) >= 0;
-}
-
-QStringList TMarletIniFile::sections() const
-{
-    QStringList result;
-    for (const Line& line : m_lines) {
-        QString name;
-        if (sectionName(line.text, &name))
-            result.append(name);
-    }
-    return result;
-}
-
-QStringList TMarletIniFile::keys(const QString& section) const
-{
-    QStringList result;
-    const int s = findSection(section);
-    if (s < 0)
-        return result;
-    for (int i = s + 1; i < m_lines.size(); ++i) {
-        if (sectionName(m_lines.at(i).text, nullptr))
-            break;
-        QString name;
-        if (parseKey(m_lines.at(i).text, &name, nullptr))
-            result.append(name);
-    }
-    return result;
-}
-
-void TMarletIniFile::deleteKey(const QString& section, const QString& key)
-{
-    const int s = findSection(section);
-    if (s < 0)
-        return;
-    const int k = findKey(s, key);
-    if (k >= 0) {
-        m_lines.removeAt(k);
-        m_modified = true;
-    }
-}
-
-void TMarletIniFile::eraseSection(const QString& section)
-{
-    const int s = findSection(section);
-    if (s < 0)
-        return;
-    int end = s + 1;
-    while (end < m_lines.size() && !sectionName(m_lines.at(end).text, nullptr))
-        ++end;
-    m_lines.remove(s, end - s);
-    m_modified = true;
 }

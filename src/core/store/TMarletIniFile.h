@@ -20,10 +20,8 @@ public:
     void loadFromData(const QByteArray& data);
     // Writes the file (QSaveFile); throws EMarletError when it cannot.
     void save() const;
-    void saveAs(const QString& fileName);
     QByteArray data() const;
     QString fileName() const { return m_fileName; }
-    bool isModified() const { return m_modified; }
 
     QString readString(const QString& section, const QString& key,
                        const QString& fallback = QString()) const;
@@ -33,12 +31,7 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
 
-    bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
-    QStringList sections() const;
-    QStringList keys(const QString& section) const;
-    void deleteKey(const QString& section, const QString& key);
-    void eraseSection(const QString& section);
 
 private:
     struct Line
@@ -54,5 +47,4 @@ private:
 
     QString m_fileName;
     QList<Line> m_lines;
-    bool m_modified = false;
 };

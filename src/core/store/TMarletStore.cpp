@@ -139,6 +139,14 @@ void TMarletStore::OpenDatabase()
     m_db.open(databaseFile);
     m_autoNum.setDatabase(&m_db);
     ufunc_MRTDatabase::CreateOrUpgradeSchema(m_autoNum);
+    const QString publishersVersion = m_autoNum.TableVersion(QStringLiteral("Publishers"));
+    m_publishersNote =
+        publishersVersion == ufunc_MRTDatabase::PublishersVersion()
+            ? QString()
+            : QStringLiteral("The Publishers table has version %1, which this version of Marlet "
+                             "does not know (a newer version wrote it); its publishers cannot be "
+                             "changed here.")
+                  .arg(publishersVersion);
     for (const QString& table : {QStringLiteral("Publishers"), QStringLiteral("PublishStyles"),
                                  QStringLiteral("WorkPad"), QStringLiteral("Library")}) {
         if (!m_db.tableExists(table))
@@ -182,6 +190,7 @@ bool TMarletStore::FollowOtherWriters()
 void TMarletStore::CloseDatabase()
 {
     m_dataVersion = -1;
+    m_publishersNote.clear();
     m_autoNum.setDatabase(nullptr);
     m_db.close();
 }
@@ -301,28 +310,52 @@ void TMarletStore::DeleteStyle(int uniqueID)
 
 // ---- Publishers ---------------------------------------------------------------------------------
 
+void TMarletStore::requirePublishersWritable() const
+{
+    if (!PublishersWritable())
+        throw EMarletError(m_publishersNote);
+}
+
+// Reads from the Publishers table; a table of an unknown version that lacks a column known here
+// gives the reason instead of the engine's bare message.
+template <typename F> auto TMarletStore::readPublishers(F read) -> decltype(read())
+{
+    if (PublishersWritable())
+        return read();
+    try {
+        return read();
+    } catch (const ESQLiteError& e) {
+        throw EMarletError(m_publishersNote + QLatin1Char(' ') + e.message());
+    }
+}
+
 QList<TPublisherRecord> TMarletStore::Publishers()
 {
-    QList<TPublisherRecord> result;
-    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers ORDER BY UniqueID")
-                               .arg(QLatin1String(kPublisherColumns)));
-    while (st.step())
-        result.append(readPublisher(st, m_passwordKeeper));
-    return result;
+    return readPublishers([this] {
+        QList<TPublisherRecord> result;
+        auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers ORDER BY UniqueID")
+                                   .arg(QLatin1String(kPublisherColumns)));
+        while (st.step())
+            result.append(readPublisher(st, m_passwordKeeper));
+        return result;
+    });
 }
 
 std::optional<TPublisherRecord> TMarletStore::Publisher(int uniqueID)
 {
-    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers WHERE UniqueID = ?1")
-                               .arg(QLatin1String(kPublisherColumns)));
-    st.bind(1, uniqueID);
-    if (!st.step())
-        return std::nullopt;
-    return readPublisher(st, m_passwordKeeper);
+    return readPublishers([this, uniqueID]() -> std::optional<TPublisherRecord> {
+        auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers WHERE UniqueID = ?1")
+                                   .arg(QLatin1String(kPublisherColumns)));
+        st.bind(1, uniqueID);
+        if (!st.step())
+            return std::nullopt;
+        return readPublisher(st, m_passwordKeeper);
+    });
 }
 
 int TMarletStore::InsertPublisher(const TPublisherRecord& publisher)
 {
+    requirePublishersWritable();
     TPublisherRecord p = publisher;
     p.UniqueID = NextUniqueID();
     auto st = m_db.prepare(QStringLiteral("INSERT INTO Publishers (%1) VALUES "
@@ -338,6 +371,7 @@ int TMarletStore::InsertPublisher(const TPublisherRecord& publisher)
 
 void TMarletStore::UpdatePublisher(const TPublisherRecord& publisher)
 {
+    requirePublishersWritable();
     auto st = m_db.prepare(QStringLiteral(
         "UPDATE Publishers SET PublisherType = ?2, DisplayName = ?3, Host = ?4, Port = ?5, "
         "EndPoint = ?6, BlogID = ?7, UName = ?8, PWD = ?9, URL = ?10, SupportedAPI = ?11, "
@@ -353,6 +387,7 @@ void TMarletStore::UpdatePublisher(const TPublisherRecord& publisher)
 
 void TMarletStore::DeletePublisher(int uniqueID)
 {
+    requirePublishersWritable();
     auto st = m_db.prepare(QStringLiteral("DELETE FROM Publishers WHERE UniqueID = ?1"));
     st.bind(1, uniqueID).exec();
     if (m_currentPublisherID == uniqueID)
@@ -364,6 +399,8 @@ void TMarletStore::DeletePublisher(int uniqueID)
 
 bool TMarletStore::ClearStoredPassword(int uniqueID, const QString& password)
 {
+    if (!PublishersWritable())
+        return false; // the password stays in the column as well; nothing is lost
     // Only the value that was moved: a newer password saved meanwhile stays.
     auto st = m_db.prepare(
         QStringLiteral("UPDATE Publishers SET PWD = '' WHERE UniqueID = ?1 AND PWD = ?2"));

@@ -108,15 +108,23 @@ public:
     int ParentOf(int uniqueID);
 
     // ---- WorkPad --------------------------------------------------------------------------------
+    // Positions are 1-based and without gaps (RecordOrder as the store hands it out).
     // position below 1 or beyond the end appends. Returns the new row's UniqueID (0 for type 2).
     int AddWorkPadItem(int libraryID, int position, const TNewItemValues& values);
+    // New rows (LibraryID -1) at the end of the WorkPad in the given order, in one transaction
+    // and far faster than one AddWorkPadItem each; the UniqueIDs in the same order (0 for a
+    // type-2 value, whose files are offered for upload as AddWorkPadItem does).
+    QList<int> AppendWorkPadItems(const QList<TNewItemValues>& values);
+    // The row ends at the position (below 1 or past the end: the last position); an id that
+    // names no WorkPad row changes nothing.
     void MoveWorkPadItem(int uniqueID, int position);
     // Deletes a WorkPad row and closes the gap. Returns the row now at its position (or the
     // last row), 0 when the WorkPad is empty or there was no such row.
     int DeleteWorkPadItem(int uniqueID);
     void ClearWorkPad();
+    // The number of WorkPad rows: the last position.
     int LastRecordOrder();
-    // 0 when no WorkPad row has that id.
+    // The position of a row; 0 when no WorkPad row has that id.
     int RecordOrderOf(int uniqueID);
 
     // ---- Copies and editing ---------------------------------------------------------------------
@@ -145,6 +153,10 @@ public:
     QString RenderLibraryPreviewOf(int uniqueID);
 
     // ---- Publishers ---------------------------------------------------------------------------
+    // A Publishers table of a version this program does not know (written by a newer one) is
+    // used as it is and never changed: its rows can be read while it has the columns known
+    // here, and every change is refused with an error that says why.
+    bool PublishersWritable() const { return m_publishersNote.isEmpty(); }
     QList<TPublisherRecord> Publishers(); // UniqueID order
     std::optional<TPublisherRecord> Publisher(int uniqueID);
     // Inserts with a fresh UniqueID (the record's is ignored); returns it.
@@ -179,16 +191,28 @@ Q_SIGNALS:
 
 private:
     void notify(TItemTable table);
-    int insertItem(TItemTable table, const TMarletItem& item);
-    void openGap(int position);
-    int insertWorkPadRow(TMarletItem& row, int position);
+    // orderKey: the stored RecordOrder of a WorkPad row.
+    int insertItem(TItemTable table, const TMarletItem& item, qint64 orderKey = 0);
+    void spreadWorkPadKeys();
+    qint64 workPadKeyAt(int position, int movingID);
+    int insertWorkPadRow(const TMarletItem& row, int position);
     void ensureCurrentStyle();
+    // The stored text of a row's two dates, for a row read without turning them into times.
+    struct TStoredDates
+    {
+        QString Created;
+        QString Modified;
+    };
     QString renderItem(TItemTable table, const TMarletItem& item, const TContentStyle& style,
-                       const QString& templateText, bool preview);
+                       const QString& templateText, bool preview,
+                       const TStoredDates* storedDates = nullptr);
     static QString columnText(const TMarletItem& item, TItemTable table, const QString& name,
                               bool* found);
     void uploadFileList(const QByteArray& content);
-    TMarletItem newItemRow(const TNewItemValues& values);
+    void requirePublishersWritable() const;
+    template <typename F> auto readPublishers(F read) -> decltype(read());
+    // uniqueID 0: a number is drawn.
+    TMarletItem newItemRow(const TNewItemValues& values, int uniqueID = 0);
 
     UnitFunc_nvAppPath::TAppPaths m_paths;
     TMarletUserInterface* m_ui;
@@ -198,5 +222,7 @@ private:
     int m_currentStyleID = 0;
     qint64 m_dataVersion = -1;
     int m_currentPublisherID = 0;
+    // Why the Publishers table is read-only; empty when it is of the version known here.
+    QString m_publishersNote;
     TMarletPasswordKeeper* m_passwordKeeper = nullptr;
 };

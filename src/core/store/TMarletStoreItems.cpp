@@ -5,6 +5,7 @@
 #include "ufunc_HTML.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -28,13 +29,17 @@ QString itemColumns(TItemTable table, bool withContent)
     return cols;
 }
 
-TMarletItem readItem(TSQLiteStatement& st, TItemTable table)
+// parseDates false leaves the two dates invalid: turning their text into local times costs more
+// than the rest of the row, and a rendering needs them only where a template names them.
+TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = true)
 {
     TMarletItem item;
     item.UniqueID = int(st.columnInt(0));
     item.ItemType = st.isNull(1) ? TItemType::None : int(st.columnInt(1));
-    item.CreationDate = TMarletFormats::parseStoredDateTime(st.columnText(2));
-    item.ModifiedDate = TMarletFormats::parseStoredDateTime(st.columnText(3));
+    if (parseDates) {
+        item.CreationDate = TMarletFormats::parseStoredDateTime(st.columnText(2));
+        item.ModifiedDate = TMarletFormats::parseStoredDateTime(st.columnText(3));
+    }
     item.Title = st.columnText(4);
     item.ItemURL = st.columnText(5);
     item.SourceURL = st.columnText(6);
@@ -50,33 +55,36 @@ TMarletItem readItem(TSQLiteStatement& st, TItemTable table)
     if (table == TItemTable::Library) {
         item.ParentID = st.isNull(16) ? -1 : int(st.columnInt(16));
     } else {
-        item.RecordOrder = int(st.columnInt(16));
+        item.RecordOrder = 0; // the caller sets the position
         item.LibraryID = st.isNull(17) ? -1 : int(st.columnInt(17));
         item.IsModified = int(st.columnInt(18));
     }
     return item;
 }
 
-// Binds the shared columns as ?1..?16 in the order of itemColumns().
-void bindItem(TSQLiteStatement& st, const TMarletItem& item)
+// Binds the shared columns as ?1..?16 (after `offset` parameters) in the order of itemColumns().
+void bindItem(TSQLiteStatement& st, const TMarletItem& item, int offset = 0)
 {
-    st.bind(1, item.UniqueID)
-        .bind(2, item.ItemType)
-        .bind(3, TMarletFormats::storedDateTime(item.CreationDate))
-        .bind(4, TMarletFormats::storedDateTime(item.ModifiedDate))
-        .bind(5, item.Title)
-        .bind(6, item.ItemURL)
-        .bind(7, item.SourceURL)
-        .bind(8, item.HTMLContent)
-        .bind(9, item.BlobContent)
-        .bind(10, item.PreviewText)
-        .bind(11, item.KeyWords)
-        .bind(12, item.Categories)
-        .bind(13, item.Comments)
-        .bind(14, item.ThumbNail)
-        .bind(15, item.AutoGeneratePreview)
-        .bind(16, item.ShowIMGAsAnchor);
+    st.bind(offset + 1, item.UniqueID)
+        .bind(offset + 2, item.ItemType)
+        .bind(offset + 3, TMarletFormats::storedDateTime(item.CreationDate))
+        .bind(offset + 4, TMarletFormats::storedDateTime(item.ModifiedDate))
+        .bind(offset + 5, item.Title)
+        .bind(offset + 6, item.ItemURL)
+        .bind(offset + 7, item.SourceURL)
+        .bind(offset + 8, item.HTMLContent)
+        .bind(offset + 9, item.BlobContent)
+        .bind(offset + 10, item.PreviewText)
+        .bind(offset + 11, item.KeyWords)
+        .bind(offset + 12, item.Categories)
+        .bind(offset + 13, item.Comments)
+        .bind(offset + 14, item.ThumbNail)
+        .bind(offset + 15, item.AutoGeneratePreview)
+        .bind(offset + 16, item.ShowIMGAsAnchor);
 }
+
+// Parameters of one WorkPad row: the shared columns, then RecordOrder, LibraryID, IsModified.
+constexpr int kWorkPadParameters = 19;
 
 const QString kEmptyPost = QStringLiteral("<DIV>&nbsp;</DIV>");
 
@@ -84,7 +92,7 @@ const QString kEmptyPost = QStringLiteral("<DIV>&nbsp;</DIV>");
 // blank outside tags, other than the start of "&nbsp;". Tags are cut the way the plain-text
 // conversion cuts them. A post of any length usually answers within its first few characters,
 // so the full conversion runs only for posts that may be empty.
-bool hasVisibleText(const QString& html)
+bool hasVisibleText(QStringView html)
 {
     qsizetype pos = 0;
     const qsizetype n = html.size();
@@ -131,8 +139,10 @@ QList<TMarletItem> TMarletStore::WorkPadItems(bool withContent)
     QList<TMarletItem> result;
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM WorkPad ORDER BY RecordOrder, UniqueID")
                                .arg(itemColumns(TItemTable::WorkPad, withContent)));
-    while (st.step())
+    while (st.step()) {
         result.append(readItem(st, TItemTable::WorkPad));
+        result.last().RecordOrder = int(result.size()); // the position, not the stored key
+    }
     return result;
 }
 
@@ -186,7 +196,10 @@ std::optional<TMarletItem> TMarletStore::Item(TItemTable table, int uniqueID)
     st.bind(1, uniqueID);
     if (!st.step())
         return std::nullopt;
-    return readItem(st, table);
+    TMarletItem item = readItem(st, table);
+    if (table == TItemTable::WorkPad)
+        item.RecordOrder = RecordOrderOf(uniqueID); // the position, not the stored key
+    return item;
 }
 
 bool TMarletStore::IsEmpty(TItemTable table)
@@ -195,7 +208,7 @@ bool TMarletStore::IsEmpty(TItemTable table)
     return !st.step();
 }
 
-int TMarletStore::insertItem(TItemTable table, const TMarletItem& item)
+int TMarletStore::insertItem(TItemTable table, const TMarletItem& item, qint64 orderKey)
 {
     const QString sql =
         table == TItemTable::Library
@@ -208,18 +221,18 @@ int TMarletStore::insertItem(TItemTable table, const TMarletItem& item)
     if (table == TItemTable::Library) {
         st.bind(17, item.ParentID);
     } else {
-        st.bind(17, item.RecordOrder).bind(18, item.LibraryID).bind(19, item.IsModified);
+        st.bind(17, orderKey).bind(18, item.LibraryID).bind(19, item.IsModified);
     }
     st.exec();
     return item.UniqueID;
 }
 
-TMarletItem TMarletStore::newItemRow(const TNewItemValues& values)
+TMarletItem TMarletStore::newItemRow(const TNewItemValues& values, int uniqueID)
 {
     TMarletItem item;
     // The identifier is drawn (and committed) before the row's own transaction, so a cancelled
     // row leaves a gap and the number is never handed out again.
-    item.UniqueID = NextUniqueID();
+    item.UniqueID = uniqueID != 0 ? uniqueID : NextUniqueID();
     const QDateTime now = QDateTime::currentDateTime();
     item.CreationDate = values.CreationDate.isValid() ? values.CreationDate : now;
     item.ModifiedDate = now;
@@ -373,69 +386,133 @@ void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
 }
 
 // ---- WorkPad ------------------------------------------------------------------------------------
+//
+// The stored RecordOrder is the WorkPad's sort key (ties broken by UniqueID), not the position
+// itself: keys are spaced kOrderStep apart, a moved or inserted row takes a key between its new
+// neighbours, and only when two neighbours have no free key between them is the whole WorkPad
+// renumbered. Moving one row thus writes one row, not every row after it. Positions (1 = first,
+// without gaps) are counted from the keys wherever the store hands RecordOrder out, so callers
+// see the same 1..n as always; a database whose keys are 1..n (as older files have them) is
+// simply a WorkPad without free keys yet.
+
+namespace {
+constexpr qint64 kOrderStep = 1024;
+} // namespace
 
 int TMarletStore::LastRecordOrder()
 {
-    auto st = m_db.prepare(QStringLiteral("SELECT COALESCE(MAX(RecordOrder), 0) FROM WorkPad"));
+    auto st = m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM WorkPad"));
     st.step();
     return int(st.columnInt(0));
 }
 
 int TMarletStore::RecordOrderOf(int uniqueID)
 {
-    auto st = m_db.prepare(QStringLiteral("SELECT RecordOrder FROM WorkPad WHERE UniqueID = ?1"));
+    // Rows before it: a smaller key, or the same key and a smaller UniqueID; rows without a key
+    // sort first. Each count is answered from the RecOrder index.
+    auto st = m_db.prepare(
+        QStringLiteral("SELECT CASE WHEN t.RecordOrder IS NULL THEN 0 ELSE "
+                       "(SELECT COUNT(*) FROM WorkPad w WHERE w.RecordOrder IS NULL) + "
+                       "(SELECT COUNT(*) FROM WorkPad w WHERE w.RecordOrder < t.RecordOrder) END + "
+                       "(SELECT COUNT(*) FROM WorkPad w WHERE w.RecordOrder IS t.RecordOrder AND "
+                       "w.UniqueID <= t.UniqueID) FROM WorkPad t WHERE t.UniqueID = ?1"));
     st.bind(1, uniqueID);
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
-void TMarletStore::openGap(int position)
+// Gives every WorkPad row a key kOrderStep apart, keeping the order.
+void TMarletStore::spreadWorkPadKeys()
 {
-    auto st = m_db.prepare(
-        QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE RecordOrder >= ?1"));
-    st.bind(1, position).exec();
+    QList<int> ids;
+    {
+        auto st = m_db.prepare(
+            QStringLiteral("SELECT UniqueID FROM WorkPad ORDER BY RecordOrder, UniqueID"));
+        while (st.step())
+            ids.append(int(st.columnInt(0)));
+    }
+    auto set =
+        m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
+    for (qsizetype k = 0; k < ids.size(); ++k) {
+        set.bind(1, ids.at(k)).bind(2, qint64(k + 1) * kOrderStep).exec();
+        set.reset();
+    }
+}
+
+// The key that puts a row at a 1-based position among the WorkPad rows other than `movingID`
+// (a position below 1 or past the end appends). Spreads the keys first when there is no free
+// key there.
+qint64 TMarletStore::workPadKeyAt(int position, int movingID)
+{
+    using TKey = std::optional<qint64>; // a row's key; empty when the row has none (NULL)
+    auto keyOf = [](const TSQLiteStatement& st) {
+        return st.isNull(0) ? TKey() : TKey(st.columnInt(0));
+    };
+    auto afterLast = [&] {
+        auto last = m_db.prepare(
+            QStringLiteral("SELECT MAX(RecordOrder) FROM WorkPad WHERE UniqueID <> ?1"));
+        last.bind(1, movingID);
+        const qint64 max = last.step() && !last.isNull(0) ? last.columnInt(0) : 0;
+        return max + kOrderStep;
+    };
+    if (position < 1)
+        return afterLast();
+    const bool atFront = position == 1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The row before the position (none at the front) and the row at it.
+        auto st =
+            m_db.prepare(QStringLiteral("SELECT RecordOrder FROM WorkPad WHERE UniqueID <> ?1 "
+                                        "ORDER BY RecordOrder, UniqueID LIMIT ?2 OFFSET ?3"));
+        st.bind(1, movingID).bind(2, atFront ? 1 : 2).bind(3, atFront ? 0 : position - 2);
+        std::optional<TKey> before;
+        std::optional<TKey> at;
+        bool more = st.step();
+        if (!atFront && more) {
+            before = keyOf(st);
+            more = st.step();
+        }
+        if (more)
+            at = keyOf(st);
+        if (!at)
+            return afterLast(); // past the end
+        const TKey low = before ? *before : TKey(0);
+        if (low && *at && **at - *low >= 2)
+            return *low + (**at - *low) / 2;
+        spreadWorkPadKeys();
+    }
+    throw EMarletError(QStringLiteral("The WorkPad order could not be renumbered."));
 }
 
 void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
 {
-    TSQLiteTransaction transaction(m_db);
-    const int c = uniqueID == -1 ? 0 : RecordOrderOf(uniqueID);
-    const int last = LastRecordOrder();
-    if (position < 1 || position > last)
-        position = c == 0 ? last + 1 : last;
-    // Renumbering moves positions only: the rows are not edited, so their ModifiedDate and
-    // IsModified stay as they are. Closing the old place and opening the new one are folded
-    // into one statement over the rows between the two places; the result is the same as
-    // shifting everything after the old place down and everything from the new place up.
-    if (c == 0) {
-        openGap(position);
-    } else if (c != position) {
-        auto st = m_db.prepare(
-            c < position ? QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE "
-                                          "RecordOrder > ?1 AND RecordOrder <= ?2")
-                         : QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE "
-                                          "RecordOrder >= ?2 AND RecordOrder < ?1"));
-        st.bind(1, c).bind(2, position).exec();
+    {
+        TSQLiteTransaction transaction(m_db);
+        const int c = uniqueID == -1 ? 0 : RecordOrderOf(uniqueID);
+        // Without a row there is nothing to move; positions are counted, so no gap is needed
+        // before an insert either.
+        if (c == 0)
+            return;
+        const int last = LastRecordOrder();
+        if (position < 1 || position > last)
+            position = last;
+        if (c == position)
+            return;
+        // Renumbering moves positions only: the row is not edited, so its ModifiedDate and
+        // IsModified stay as they are.
         auto place =
             m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
-        place.bind(1, uniqueID).bind(2, position).exec();
+        place.bind(1, uniqueID).bind(2, workPadKeyAt(position, uniqueID)).exec();
+        transaction.commit();
     }
-    transaction.commit();
     Q_EMIT workPadChanged();
 }
 
 // Stores a new WorkPad row at a 1-based position (appended when the position is 0 or past
 // the end) and announces the change.
-int TMarletStore::insertWorkPadRow(TMarletItem& row, int position)
+int TMarletStore::insertWorkPadRow(const TMarletItem& row, int position)
 {
     {
         TSQLiteTransaction transaction(m_db);
-        int order = LastRecordOrder() + 1;
-        if (position > 0 && order >= position) {
-            openGap(position);
-            order = position;
-        }
-        row.RecordOrder = order;
-        insertItem(TItemTable::WorkPad, row);
+        insertItem(TItemTable::WorkPad, row, workPadKeyAt(position, row.UniqueID));
         transaction.commit();
     }
     Q_EMIT workPadChanged();
@@ -454,24 +531,83 @@ int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValu
     return insertWorkPadRow(row, position);
 }
 
-int TMarletStore::DeleteWorkPadItem(int uniqueID)
+QList<int> TMarletStore::AppendWorkPadItems(const QList<TNewItemValues>& values)
 {
-    const int n = RecordOrderOf(uniqueID);
-    if (n == 0)
-        return 0;
+    QList<int> ids;
+    QList<TMarletItem> rows;
+    const auto stored = std::count_if(values.cbegin(), values.cend(), [](const TNewItemValues& v) {
+        return v.ItemType != TItemType::EmbeddedFile;
+    });
+    int nextID = stored > 0 ? m_autoNum.NextUniqueIDs(int(stored)) : 0;
+    for (const TNewItemValues& v : values) {
+        if (v.ItemType == TItemType::EmbeddedFile) {
+            uploadFileList(v.Content);
+            ids.append(0);
+            continue;
+        }
+        TMarletItem row = newItemRow(v, nextID++);
+        row.LibraryID = -1;
+        row.IsModified = 1;
+        ids.append(row.UniqueID);
+        rows.append(std::move(row));
+    }
+    if (rows.isEmpty())
+        return ids;
     {
         TSQLiteTransaction transaction(m_db);
-        auto del = m_db.prepare(QStringLiteral("DELETE FROM WorkPad WHERE UniqueID = ?1"));
-        del.bind(1, uniqueID).exec();
-        auto st = m_db.prepare(QStringLiteral(
-            "UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1"));
-        st.bind(1, n).exec();
+        qint64 key = workPadKeyAt(0, -1);
+        // Many rows per statement: the search index's triggers then run inside one statement,
+        // and the index writes its new words once per statement instead of once per row.
+        constexpr qsizetype kRowsPerStatement = 200;
+        const QString columns = itemColumns(TItemTable::WorkPad, true);
+        for (qsizetype start = 0; start < rows.size(); start += kRowsPerStatement) {
+            const qsizetype n = std::min(kRowsPerStatement, rows.size() - start);
+            QString sql = QStringLiteral("INSERT INTO WorkPad (%1) VALUES ").arg(columns);
+            const QString tuple =
+                QStringLiteral("(?%1)").arg(QStringLiteral(", ?").repeated(kWorkPadParameters - 1));
+            for (qsizetype k = 0; k < n; ++k)
+                sql += (k == 0 ? QString() : QStringLiteral(", ")) + tuple;
+            auto st = m_db.prepare(sql);
+            for (qsizetype k = 0; k < n; ++k) {
+                const TMarletItem& row = rows.at(start + k);
+                const int offset = int(k) * kWorkPadParameters;
+                bindItem(st, row, offset);
+                st.bind(offset + 17, key)
+                    .bind(offset + 18, row.LibraryID)
+                    .bind(offset + 19, row.IsModified);
+                key += kOrderStep;
+            }
+            st.exec();
+        }
         transaction.commit();
     }
-    auto next = m_db.prepare(QStringLiteral(
-        "SELECT UniqueID FROM WorkPad ORDER BY (RecordOrder = ?1) DESC, RecordOrder DESC LIMIT 1"));
-    next.bind(1, n);
-    const int nextID = next.step() ? int(next.columnInt(0)) : 0;
+    Q_EMIT workPadChanged();
+    return ids;
+}
+
+int TMarletStore::DeleteWorkPadItem(int uniqueID)
+{
+    int nextID = 0;
+    {
+        TSQLiteTransaction transaction(m_db);
+        const int n = RecordOrderOf(uniqueID);
+        if (n == 0)
+            return 0;
+        auto del = m_db.prepare(QStringLiteral("DELETE FROM WorkPad WHERE UniqueID = ?1"));
+        del.bind(1, uniqueID).exec();
+        // The row now at the n-th position, or the last row when fewer remain.
+        auto next = m_db.prepare(QStringLiteral(
+            "SELECT UniqueID FROM WorkPad ORDER BY RecordOrder, UniqueID LIMIT 1 OFFSET ?1"));
+        next.bind(1, n - 1);
+        if (next.step()) {
+            nextID = int(next.columnInt(0));
+        } else {
+            auto last = m_db.prepare(QStringLiteral(
+                "SELECT UniqueID FROM WorkPad ORDER BY RecordOrder DESC, UniqueID DESC LIMIT 1"));
+            nextID = last.step() ? int(last.columnInt(0)) : 0;
+        }
+        transaction.commit();
+    }
     Q_EMIT workPadChanged();
     return nextID;
 }
@@ -613,13 +749,22 @@ QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, cons
 
 QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item,
                                  const TContentStyle& style, const QString& templateText,
-                                 bool preview)
+                                 bool preview, const TStoredDates* storedDates)
 {
+    auto value = [&](const QString& name) {
+        if (storedDates) {
+            const bool created =
+                name.compare(QLatin1String("CreationDate"), Qt::CaseInsensitive) == 0;
+            if (created || name.compare(QLatin1String("ModifiedDate"), Qt::CaseInsensitive) == 0)
+                return TMarletFormats::formatDateTime(TMarletFormats::parseStoredDateTime(
+                    created ? storedDates->Created : storedDates->Modified));
+        }
+        bool found = false;
+        return columnText(item, table, name, &found);
+    };
     auto plain = [&](const QString& text) {
         return TMarletTemplateRenderer::render(text, [&](const QString& name, bool hasParams) {
-            bool found = false;
-            const QString value = columnText(item, table, name, &found);
-            return hasParams ? QString() : value;
+            return hasParams ? QString() : value(name);
         });
     };
     return TMarletTemplateRenderer::render(templateText, [&](const QString& name, bool hasParams) {
@@ -658,32 +803,58 @@ QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item,
             return QStringLiteral("Thumbnail not yet supported.");
         if (hasParams)
             return QString();
-        bool found = false;
-        return columnText(item, table, name, &found);
+        return value(name);
     });
 }
 
 TRenderedPost TMarletStore::RenderWorkPad()
 {
+    // Reads only. Each row is rendered as it is read and its content dropped, and the post is
+    // put together once its size is known, so that a large WorkPad is neither held twice nor
+    // copied again and again while it grows.
     TRenderedPost post;
     const TContentStyle style = CurrentStyle();
     const QString& separator = style.HTMLItemSep;
-    QString result;
-    const QList<TMarletItem> items = WorkPadItems(true);
-    if (!items.isEmpty())
-        post.Title = items.first().Title;
-    for (const TMarletItem& item : items) {
-        QString rendered;
-        if (item.ItemType >= TItemType::Hyperlink && item.ItemType <= TItemType::ImageLink)
-            rendered = renderItem(TItemTable::WorkPad, item, style, style.HTMLItemTemplate, false);
-        if (!result.isEmpty() && !rendered.isEmpty())
-            result += separator;
-        result += rendered;
+    QList<QString> parts;
+    qsizetype size = 0;
+    int position = 0;
+    auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM WorkPad ORDER BY RecordOrder, UniqueID")
+                               .arg(itemColumns(TItemTable::WorkPad, true)));
+    while (st.step()) {
+        TMarletItem item = readItem(st, TItemTable::WorkPad, false);
+        item.RecordOrder = ++position;
+        if (position == 1)
+            post.Title = item.Title;
+        if (item.ItemType < TItemType::Hyperlink || item.ItemType > TItemType::ImageLink)
+            continue;
+        const TStoredDates dates{st.columnText(2), st.columnText(3)};
+        QString rendered =
+            renderItem(TItemTable::WorkPad, item, style, style.HTMLItemTemplate, false, &dates);
+        if (rendered.isEmpty())
+            continue;
+        size += rendered.size() + separator.size();
+        parts.append(std::move(rendered));
     }
-    if (!hasVisibleText(result) && ufunc_HTML::HTMLToText(result).isEmpty() &&
-        !result.toUpper().contains(QLatin1String("<IMG")))
-        result = kEmptyPost;
-    post.HTML = style.HTMLHeader + result + style.HTMLFooter;
+    QString& html = post.HTML;
+    html.reserve(style.HTMLHeader.size() + size + style.HTMLFooter.size());
+    html += style.HTMLHeader;
+    const qsizetype bodyStart = html.size();
+    for (const QString& part : std::as_const(parts)) {
+        if (html.size() > bodyStart)
+            html += separator;
+        html += part;
+    }
+    parts.clear();
+    const QStringView body = QStringView(html).mid(bodyStart);
+    if (!hasVisibleText(body)) {
+        const QString bodyText = body.toString();
+        if (ufunc_HTML::HTMLToText(bodyText).isEmpty() &&
+            !bodyText.toUpper().contains(QLatin1String("<IMG"))) {
+            html.truncate(bodyStart);
+            html += kEmptyPost;
+        }
+    }
+    html += style.HTMLFooter;
     return post;
 }
 

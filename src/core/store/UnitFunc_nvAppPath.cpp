@@ -7,17 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <optional>
-
 namespace UnitFunc_nvAppPath {
 
 namespace {
-std::optional<TAppPaths>& processPaths()
-{
-    static std::optional<TAppPaths> paths;
-    return paths;
-}
-
 QString withSeparator(QString folder)
 {
     folder = QDir::fromNativeSeparators(folder);
@@ -154,40 +146,8 @@ QString DescribeDataLocation(const TAppPaths& paths)
 
 const TAppPaths& AppPaths()
 {
-    auto& paths = processPaths();
-    if (!paths)
-        paths = AppPathsForExecutable(QCoreApplication::applicationFilePath());
-    return *paths;
-}
-
-void SetAppPaths(const TAppPaths& paths)
-{
-    processPaths() = paths;
-}
-
-QString AppFolder()
-{
-    return AppPaths().AppFolder;
-}
-
-QString AppBaseName()
-{
-    return AppPaths().AppBaseName;
-}
-
-QString AppIniFile()
-{
-    return AppPaths().AppIniFile;
-}
-
-QString DataFolder()
-{
-    return AppPaths().DataFolder;
-}
-
-QString DropFolder()
-{
-    return AppPaths().DropFolder;
+    static const TAppPaths paths = AppPathsForExecutable(QCoreApplication::applicationFilePath());
+    return paths;
 }
 
 } // namespace UnitFunc_nvAppPath

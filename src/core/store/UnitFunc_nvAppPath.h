@@ -65,14 +65,7 @@ bool CreateDataFolders(const TAppPaths& paths);
 // A text for the user saying where the data lives.
 QString DescribeDataLocation(const TAppPaths& paths);
 
-// Process-wide paths: computed once from QCoreApplication::applicationFilePath() on first use,
-// unless SetAppPaths() set them before (the CLI acting on another folder).
+// The running program's paths: computed once from QCoreApplication::applicationFilePath().
 const TAppPaths& AppPaths();
-void SetAppPaths(const TAppPaths& paths);
-QString AppFolder();
-QString AppBaseName();
-QString AppIniFile();
-QString DataFolder();
-QString DropFolder();
 
 } // namespace UnitFunc_nvAppPath

@@ -34,14 +34,37 @@ int TnvSQLiteAutoNum::NextID(const QString& tableName)
         checkedTableName(tableName.isEmpty() ? QStringLiteral("AutoNum") : tableName);
     TSQLiteDatabase& database = db();
     TSQLiteTransaction transaction(database);
-    database.exec(QStringLiteral("DELETE FROM %1; INSERT INTO %1 (dummy) VALUES (0);").arg(table));
-    auto query =
-        database.prepare(QStringLiteral("SELECT Max(auto_num) AS RECORD_NO FROM %1").arg(table));
-    if (!query.step() || query.isNull(0))
+    // The table holds one row at a time: the number just drawn is the one inserted.
+    database.prepare(QStringLiteral("DELETE FROM %1").arg(table)).exec();
+    database.prepare(QStringLiteral("INSERT INTO %1 (dummy) VALUES (0)").arg(table)).exec();
+    const qint64 value = database.lastInsertRowId();
+    if (value <= 0)
         throw ESQLiteError(QStringLiteral("The sequence %1 gave no number.").arg(tableName));
-    const int value = int(query.columnInt(0));
     transaction.commit();
-    return value;
+    return int(value);
+}
+
+int TnvSQLiteAutoNum::NextUniqueIDs(int count)
+{
+    if (count < 1)
+        throw ESQLiteError(QStringLiteral("Cannot draw %1 numbers.").arg(count));
+    TSQLiteDatabase& database = db();
+    TSQLiteTransaction transaction(database);
+    // Within one transaction the counter gives each insert the next number, so the numbers are
+    // consecutive; only the last row stays, as after NextID.
+    database.prepare(QStringLiteral("DELETE FROM \"AutoNum\"")).exec();
+    auto insert = database.prepare(QStringLiteral("INSERT INTO \"AutoNum\" (dummy) VALUES (0)"));
+    for (int i = 0; i < count; ++i) {
+        insert.exec();
+        insert.reset();
+    }
+    const qint64 last = database.lastInsertRowId();
+    auto trim = database.prepare(QStringLiteral("DELETE FROM \"AutoNum\" WHERE auto_num < ?1"));
+    trim.bind(1, last).exec();
+    if (last < count)
+        throw ESQLiteError(QStringLiteral("The sequence AutoNum gave no number."));
+    transaction.commit();
+    return int(last - count + 1);
 }
 
 void TnvSQLiteAutoNum::ExecSQL(const QString& sql)

@@ -21,6 +21,9 @@ public:
 
     // Draws the next number of the named sequence table ("AutoNum" when empty).
     int NextID(const QString& tableName = QString());
+    // `count` (at least 1) consecutive numbers of the sequence "AutoNum", drawn at once; returns
+    // the first.
+    int NextUniqueIDs(int count);
     // Runs a statement or script that returns no rows (program-written SQL only).
     void ExecSQL(const QString& sql);
     // "major.minor" of a table, or the empty text when the table does not exist.

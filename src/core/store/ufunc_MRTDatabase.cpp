@@ -182,7 +182,7 @@ template <typename F> void createTable(TnvSQLiteAutoNum& autoNum, const QString&
 void upgradePublishers(TnvSQLiteAutoNum& autoNum)
 {
     QString version = autoNum.TableVersion(QStringLiteral("Publishers"));
-    while (version != QLatin1String("1.1")) {
+    while (version != PublishersVersion()) {
         if (version == QLatin1String("1.0")) {
             TSQLiteTransaction transaction(*autoNum.database());
             autoNum.ExecSQL(QStringLiteral("ALTER TABLE Publishers ADD BlogAdminURL VARCHAR(100)"));
@@ -191,10 +191,11 @@ void upgradePublishers(TnvSQLiteAutoNum& autoNum)
             qCInfo(lcSchema, "Upgraded the table Publishers from version 1.0 to 1.1.");
             version = autoNum.TableVersion(QStringLiteral("Publishers"));
         } else {
-            // Written by a later version of the program: used as it is, never rewritten.
+            // Written by a later version of the program: used as it is, never rewritten; the
+            // store refuses to change its rows.
             qCWarning(lcSchema,
                       "The table Publishers has version %s, which this program does not "
-                      "know; it is opened unchanged.",
+                      "know; it is opened unchanged and read-only.",
                       qUtf8Printable(version));
             break;
         }
@@ -206,6 +207,11 @@ void upgradePublishers(TnvSQLiteAutoNum& autoNum)
 QString DatabaseFileName()
 {
     return QStringLiteral("MRTDB.sqlite");
+}
+
+QString PublishersVersion()
+{
+    return QStringLiteral("1.1");
 }
 
 QString ProductWebSite()

@@ -20,6 +20,9 @@ QString DatabaseFileName();
 // A "Publishers" table of an unknown version is left as it is (logged).
 void CreateOrUpgradeSchema(TnvSQLiteAutoNum& autoNum);
 
+// The version of the Publishers table this program reads and writes ("1.1").
+QString PublishersVersion();
+
 // Product web site named in the powered-by line of the styles.
 QString ProductWebSite();
 // The six styles a new database starts with (UniqueID left 0), and the values of a new style.

@@ -80,7 +80,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
     QStringList committedFiles;
     {
         TBusyScope busy(m_store.ui());
-        // One transaction for the whole intake (each item a savepoint of it), and the store's
+        // One transaction for the whole intake (each batch a savepoint of it), and the store's
         // signals held back until the end: a thousand packages make one commit and one refresh.
         std::optional<TSQLiteTransaction> transaction;
         if (m_store.isOpen())
@@ -88,6 +88,35 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
         const QSignalBlocker quiet(&m_store);
         QList<TPackageIntakeResult::Taken> stored;
         QStringList storedFiles;
+
+        // Packages read and waiting to be stored: they go into the WorkPad in batches, which the
+        // store writes many rows at a time. Bounded by count and bytes, so that large packages
+        // are not all held in memory at once.
+        QList<TNewItemValues> pendingValues;
+        QList<TPackageIntakeResult::Taken> pending;
+        qsizetype pendingBytes = 0;
+        auto storePending = [&] {
+            if (pending.isEmpty())
+                return;
+            try {
+                const QList<int> ids = m_store.AppendWorkPadItems(pendingValues);
+                for (qsizetype k = 0; k < pending.size(); ++k) {
+                    pending[k].UniqueID = ids.at(k);
+                    storedFiles.append(pending.at(k).File);
+                    stored.append(std::move(pending[k]));
+                }
+            } catch (const std::exception& e) {
+                // Not stored: keep the packages so that the next intake tries again.
+                const auto* marlet = dynamic_cast<const EMarletError*>(&e);
+                const QString reason = QStringLiteral("not stored: ") +
+                                       (marlet ? marlet->message() : QString::fromUtf8(e.what()));
+                for (const auto& taken : std::as_const(pending))
+                    result.LeftBehind.append({taken.File, reason});
+            }
+            pending.clear();
+            pendingValues.clear();
+            pendingBytes = 0;
+        };
 
         for (qsizetype k = 0; k < files.size(); ++k) {
             const QString& file = files[k];
@@ -129,21 +158,15 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
             values.CreationDate = TMRT_ContentPackager::FromPackageDate(f.PackageDate);
             values.Content = f.Content;
             values.KeyWords = f.KeyWords;
-
-            int id = 0;
-            try {
-                id = m_store.AddWorkPadItem(-1, -1, values);
-            } catch (const std::exception& e) {
-                // Not stored: keep the package so that the next intake tries again.
-                const auto* marlet = dynamic_cast<const EMarletError*>(&e);
-                result.LeftBehind.append(
-                    {file, QStringLiteral("not stored: ") +
-                               (marlet ? marlet->message() : QString::fromUtf8(e.what()))});
-                continue;
-            }
-            stored.append({file, f.ItemType, id, f.Title});
-            storedFiles.append(file);
+            pendingBytes += values.Content.size();
+            pendingValues.append(std::move(values));
+            pending.append({file, f.ItemType, 0, f.Title});
+            constexpr qsizetype kBatchItems = 200;
+            constexpr qsizetype kBatchBytes = 16 * 1024 * 1024;
+            if (pending.size() >= kBatchItems || pendingBytes >= kBatchBytes)
+                storePending();
         }
+        storePending();
 
         try {
             if (transaction)

@@ -3,7 +3,7 @@
 #include "EMarletError.h"
 #include "TDropMimeAdapter.h"
 #include "TMRT_ContentPackager.h"
-#include "TMarletIniFile.h"
+#include "TMarletDropPadSettings.h"
 #include "UnitFunc_nvShellFuncs.h"
 #include "ufunc_ConvertDrop.h"
 #include "ufunc_DesktopAutostart.h"
@@ -32,19 +32,6 @@ static void initDropPadResources()
 
 namespace {
 
-const char* const kKeyTop = "Top";
-const char* const kKeyLeft = "Left";
-const char* const kKeyWidth = "Width";
-const char* const kKeyHeight = "Height";
-const char* const kKeyBeep = "BeepOnDrop";
-const char* const kKeyVisible = "DropPadVisible";
-const char* const kKeyFade = "FadeDropPad";
-
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
 // Copy where the source allows it, else a link; a drag offering neither is refused.
 bool chooseAction(QDropEvent* e)
 {
@@ -68,11 +55,6 @@ QString Tfrm_DropPadMain::ApplicationTitle()
 QString Tfrm_DropPadMain::DesktopId()
 {
     return QStringLiteral("org.marlet.MarletDropPad");
-}
-
-QString Tfrm_DropPadMain::SettingsSection()
-{
-    return QStringLiteral("Main");
 }
 
 Tfrm_DropPadMain::Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
@@ -112,15 +94,6 @@ Tfrm_DropPadMain::Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
     setWindowTitle(ApplicationTitle());
     m_resting = QPixmap(QStringLiteral(":/droppad/resting.png"));
     m_drop = QPixmap(QStringLiteral(":/droppad/drop.png"));
-    img_Blue = new QLabel(this);
-    img_Blue->setObjectName(QStringLiteral("img_Blue"));
-    img_Blue->setPixmap(m_resting);
-    img_Blue->hide();
-    img_red = new QLabel(this);
-    img_red->setObjectName(QStringLiteral("img_red"));
-    img_red->setPixmap(m_drop);
-    img_red->hide();
-
     img_Logo = new QLabel(this);
     img_Logo->setObjectName(QStringLiteral("img_Logo"));
     img_Logo->setScaledContents(true);
@@ -147,7 +120,7 @@ Tfrm_DropPadMain::Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
     connect(img_Logo, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(img_Logo->mapToGlobal(pos)); });
 
-    loadSettings();
+    const bool storedVisible = loadSettings();
 
     const bool trayAvailable = m_env.TrayAvailable.has_value()
                                    ? *m_env.TrayAvailable
@@ -172,8 +145,7 @@ Tfrm_DropPadMain::Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
     // Executing the check action toggles it first, so this restores the stored state and shows
     // or hides the window to match. Without a tray a hidden pad could never be shown again, so
     // it is shown.
-    TMarletIniFile ini(m_paths.AppIniFile);
-    const bool visible = ini.readBool(SettingsSection(), key(kKeyVisible), true) || !m_trayActive;
+    const bool visible = storedVisible || !m_trayActive;
     act_DropPadVisible->setChecked(!visible);
     act_DropPadVisible->trigger();
 }
@@ -222,34 +194,37 @@ void Tfrm_DropPadMain::createActions()
     connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrm_DropPadMain::PopupMenu1Popup);
 }
 
-void Tfrm_DropPadMain::loadSettings()
+bool Tfrm_DropPadMain::loadSettings()
 {
-    TMarletIniFile ini(m_paths.AppIniFile);
-    const QString section = SettingsSection();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 0;
-    const int top = ini.readInteger(section, key(kKeyTop), screenHeight - height() - 50);
-    const int left = ini.readInteger(section, key(kKeyLeft), 0);
-    const int w = ini.readInteger(section, key(kKeyWidth), width());
-    const int h = ini.readInteger(section, key(kKeyHeight), height());
-    move(left, top);
-    resize(w, h);
-    act_BeepOnDrop->setChecked(ini.readBool(section, key(kKeyBeep), true));
-    act_FadeWhenNotUsed->setChecked(ini.readBool(section, key(kKeyFade), true));
+    TMarletDropPadSettings::Values defaults;
+    defaults.Top = screenHeight - height() - 50;
+    defaults.Left = 0;
+    defaults.Width = width();
+    defaults.Height = height();
+    const TMarletDropPadSettings::Values v =
+        TMarletDropPadSettings(m_paths.AppIniFile).values(defaults);
+    move(v.Left, v.Top);
+    resize(v.Width, v.Height);
+    act_BeepOnDrop->setChecked(v.BeepOnDrop);
+    act_FadeWhenNotUsed->setChecked(v.FadeDropPad);
+    return v.DropPadVisible;
 }
 
 void Tfrm_DropPadMain::SaveSettings()
 {
-    TMarletIniFile ini(m_paths.AppIniFile);
-    const QString section = SettingsSection();
-    ini.writeInteger(section, key(kKeyTop), y());
-    ini.writeInteger(section, key(kKeyLeft), x());
-    ini.writeInteger(section, key(kKeyWidth), width());
-    ini.writeInteger(section, key(kKeyHeight), height());
-    ini.writeBool(section, key(kKeyBeep), act_BeepOnDrop->isChecked());
-    ini.writeBool(section, key(kKeyVisible), act_DropPadVisible->isChecked());
-    ini.writeBool(section, key(kKeyFade), act_FadeWhenNotUsed->isChecked());
-    ini.save();
+    TMarletDropPadSettings settings(m_paths.AppIniFile);
+    TMarletDropPadSettings::Values v;
+    v.Top = y();
+    v.Left = x();
+    v.Width = width();
+    v.Height = height();
+    v.BeepOnDrop = act_BeepOnDrop->isChecked();
+    v.DropPadVisible = act_DropPadVisible->isChecked();
+    v.FadeDropPad = act_FadeWhenNotUsed->isChecked();
+    settings.setValues(v);
+    settings.save();
 }
 
 QString Tfrm_DropPadMain::PackageFolder() const

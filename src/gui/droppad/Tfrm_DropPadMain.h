@@ -15,7 +15,6 @@ class QMenu;
 class QMimeData;
 class QSystemTrayIcon;
 class QTimer;
-class TMarletIniFile;
 class TMRT_ContentPackager;
 
 // What the drop pad takes from its surroundings; tests replace the parts they watch.
@@ -47,7 +46,6 @@ public:
     static constexpr int kOpaqueAlpha = 255;
 
     static QString ApplicationTitle(); // "Marlet Drop Pad"
-    static QString SettingsSection();  // "Main"
 
     // paths: the drop pad's own folders (its settings file and the drop folder).
     explicit Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
@@ -84,7 +82,7 @@ public:
     void act_ExitExecute();
     void act_StartWithDesktopExecute(bool checked);
 
-    // Writes the seven settings of section "Main".
+    // Writes the settings file (TMarletDropPadSettings).
     void SaveSettings();
 
 Q_SIGNALS:
@@ -102,7 +100,9 @@ protected:
 
 private:
     void createActions();
-    void loadSettings();
+    // Places the window and sets the options from the settings file; returns whether the
+    // window is to be shown.
+    bool loadSettings();
     void setAlpha(int alpha);
     void showPicture(bool drop);
     void showError(const QString& message);
@@ -113,8 +113,6 @@ private:
     std::unique_ptr<TMRT_ContentPackager> m_packager;
 
     QLabel* img_Logo = nullptr;
-    QLabel* img_Blue = nullptr;
-    QLabel* img_red = nullptr;
     QSystemTrayIcon* JvTrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QTimer* Timer_Animation = nullptr;

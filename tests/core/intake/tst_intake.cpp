@@ -262,6 +262,39 @@ private Q_SLOTS:
         QVERIFY(!f.store->database().inTransaction());
     }
 
+    // The store takes packages in many at a time; across those batches the WorkPad keeps the
+    // order the folder listed them in, and file lists among them are offered, not stored.
+    void batchesKeepTheListingOrder()
+    {
+        Fixture f;
+        for (int i = 0; i < 450; ++i) {
+            if (i % 97 == 5)
+                f.drop(2, QStringLiteral("files %1").arg(i), "/x/f.txt\r\n");
+            else
+                f.drop(3, QStringLiteral("item %1").arg(i), "<p>x</p>");
+        }
+        QStringList listed;
+        QVERIFY(f.intake->packager().ListPackages(listed));
+        const TPackageIntakeResult r = f.intake->ImportPackages();
+        QCOMPARE(r.TakenIn.size(), 450);
+        QStringList expected;
+        for (qsizetype k = 0; k < r.TakenIn.size(); ++k) {
+            const auto& taken = r.TakenIn.at(k);
+            QCOMPARE(taken.File, listed.at(k));
+            QCOMPARE(taken.UniqueID == 0, taken.ItemType == 2);
+            if (taken.UniqueID != 0)
+                expected << taken.Title;
+        }
+        QStringList titles;
+        const QList<TMarletItem> items = f.store->WorkPadItems();
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            QCOMPARE(items.at(k).RecordOrder, int(k + 1));
+            titles << items.at(k).Title;
+        }
+        QCOMPARE(titles, expected);
+        QCOMPARE(f.ui.uploads.size(), 5);
+    }
+
     void emptyFolderDoesNothing()
     {
         Fixture f;

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 using UnitFunc_nvAppPath::AppPathsForFolder;
 
@@ -150,6 +152,9 @@ private Q_SLOTS:
         s.DeleteLibraryItem(a);
         open();
         QCOMPARE(m_store->NextUniqueID(), b + 1);
+        // A block drawn at once is consecutive and continues the sequence.
+        QCOMPARE(m_store->autoNum().NextUniqueIDs(3), b + 2);
+        QCOMPARE(m_store->NextUniqueID(), b + 5);
     }
 
     void publishersVersions_data()
@@ -196,6 +201,108 @@ private Q_SLOTS:
         QCOMPARE(m_store->Styles().size(), 6);
     }
 
+    // A Publishers table written by a newer program is opened as it is and never changed: its
+    // rows read while it has the columns known here, and every change is refused with the
+    // reason, before anything is written.
+    void newerPublishersTableIsNeverChanged_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("columns"); // the columns past UniqueID
+        QTest::addColumn<bool>("readable");
+        const QString known = QStringLiteral(
+            "PublisherType INTEGER, DisplayName VARCHAR(30), Host VARCHAR(50), Port INTEGER, "
+            "EndPoint VARCHAR(100), BlogID VARCHAR(20), UName VARCHAR(30), PWD VARCHAR(30), "
+            "URL VARCHAR(100), SupportedAPI INTEGER, BlogAdminURL VARCHAR(100)");
+        QTest::newRow("newer minor, a column added")
+            << 1 << 2 << known + QStringLiteral(", Nickname TEXT NOT NULL") << true;
+        QTest::newRow("newer major, same columns") << 2 << 0 << known << true;
+        QTest::newRow("newer major, a column renamed")
+            << 3 << 1 << QString(known).replace(QStringLiteral("UName"), QStringLiteral("Login"))
+            << false;
+    }
+
+    void newerPublishersTableIsNeverChanged()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QString, columns);
+        QFETCH(bool, readable);
+        const QString file =
+            m_dir.path() + QStringLiteral("/Data/") + ufunc_MRTDatabase::DatabaseFileName();
+        auto snapshot = [&file] {
+            TSQLiteDatabase db;
+            db.open(file);
+            QStringList out;
+            auto schema = db.prepare(QStringLiteral(
+                "SELECT sql FROM sqlite_master WHERE tbl_name = 'Publishers' ORDER BY name"));
+            while (schema.step())
+                out << schema.columnText(0);
+            auto rows = db.prepare(QStringLiteral("SELECT quote(UniqueID), quote(DisplayName), "
+                                                  "quote(PWD) FROM Publishers ORDER BY UniqueID"));
+            while (rows.step())
+                out << rows.columnText(0) + rows.columnText(1) + rows.columnText(2);
+            out << TnvSQLiteAutoNum(&db).TableVersion(QStringLiteral("Publishers"));
+            return out;
+        };
+        {
+            QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
+            TSQLiteDatabase db;
+            db.open(file);
+            db.exec(QStringLiteral("CREATE TABLE Publishers (UniqueID INTEGER PRIMARY KEY, %1)")
+                        .arg(columns));
+            const bool nickname = columns.contains(QLatin1String("Nickname"));
+            db.exec(QStringLiteral("INSERT INTO Publishers (UniqueID, DisplayName, PWD%1) VALUES "
+                                   "(5, 'My blog', 'p'%2)")
+                        .arg(nickname ? QStringLiteral(", Nickname") : QString(),
+                             nickname ? QStringLiteral(", 'nick'") : QString()));
+            TnvSQLiteAutoNum(&db).SetTableVersion(QStringLiteral("Publishers"), major, minor);
+        }
+        const QStringList before = snapshot();
+
+        TMarletStore& s = open();
+        QVERIFY(!s.PublishersWritable());
+        QCOMPARE(s.Styles().size(), 6); // the rest of the store works
+        if (readable) {
+            QCOMPARE(s.Publishers().size(), 1);
+            QCOMPARE(s.Publisher(5)->DisplayName, QStringLiteral("My blog"));
+        } else {
+            try {
+                s.Publishers();
+                QFAIL("a table without the known columns was read");
+            } catch (const EMarletError& e) {
+                QVERIFY2(
+                    e.message().contains(QStringLiteral("version %1.%2").arg(major).arg(minor)),
+                    qPrintable(e.message()));
+            }
+        }
+        TPublisherRecord p;
+        p.UniqueID = 5;
+        p.DisplayName = QStringLiteral("changed");
+        p.PWD = QStringLiteral("secret");
+        const std::function<void()> changes[] = {
+            [&] { s.InsertPublisher(p); },
+            [&] { s.UpdatePublisher(p); },
+            [&] { s.DeletePublisher(5); },
+        };
+        for (const auto& change : changes) {
+            try {
+                change();
+                QFAIL("a change of a newer Publishers table was accepted");
+            } catch (const EMarletError& e) {
+                QVERIFY2(e.message().contains(QLatin1String("newer version")),
+                         qPrintable(e.message()));
+            }
+        }
+        QVERIFY(!s.ClearStoredPassword(5, QStringLiteral("p")));
+        m_store.reset();
+        QCOMPARE(snapshot(), before);
+        // A second start finds it the same way.
+        QVERIFY(!open().PublishersWritable());
+        m_store.reset();
+        QCOMPARE(snapshot(), before);
+    }
+
     void partialDatabaseGetsMissingTables()
     {
         {
@@ -211,6 +318,46 @@ private Q_SLOTS:
         QCOMPARE(s.ItemCategories(), QStringList({QStringLiteral("Mine")}));
         QCOMPARE(s.Styles().size(), 6);
         QCOMPARE(s.LibraryItems().size(), 1);
+    }
+
+    // Statements are kept prepared and handed out again for the same text: a kept one starts
+    // without the old bindings, two of the same text at once are independent, a schema change
+    // in between is followed, and one outliving its connection is harmless.
+    void preparedStatementsAreKeptSafely()
+    {
+        TSQLiteDatabase db;
+        db.open(QStringLiteral(":memory:"));
+        db.exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT); "
+                               "INSERT INTO t VALUES (1, 'x'), (2, 'y'), (NULL, 'z');"));
+        const QString select = QStringLiteral("SELECT b FROM t WHERE a IS ?1 ORDER BY b");
+        auto firstOf = [&](std::optional<int> a) {
+            auto st = db.prepare(select);
+            if (a)
+                st.bind(1, *a);
+            return st.step() ? st.columnText(0) : QStringLiteral("-");
+        };
+        QCOMPARE(firstOf(2), QStringLiteral("y"));
+        QCOMPARE(firstOf(std::nullopt), QStringLiteral("z")); // no binding left over: NULL
+        {
+            auto outer = db.prepare(select);
+            outer.bind(1, 1);
+            QVERIFY(outer.step());
+            QCOMPARE(firstOf(2), QStringLiteral("y")); // same text while the first is in use
+            QCOMPARE(outer.columnText(0), QStringLiteral("x"));
+        }
+        // A kept statement over a table that changed shape, and over one that is gone.
+        db.exec(QStringLiteral("ALTER TABLE t ADD c INTEGER; UPDATE t SET b = b || '!';"));
+        QCOMPARE(firstOf(1), QStringLiteral("x!"));
+        db.exec(QStringLiteral("DROP TABLE t"));
+        QVERIFY_THROWS_EXCEPTION(ESQLiteError, firstOf(1));
+        db.exec(
+            QStringLiteral("CREATE TABLE t (b TEXT, a INTEGER); INSERT INTO t VALUES ('n', 1);"));
+        QCOMPARE(firstOf(1), QStringLiteral("n"));
+
+        auto late = db.prepare(select);
+        db.close();
+        db.open(QStringLiteral(":memory:"));
+        QVERIFY_THROWS_EXCEPTION(ESQLiteError, db.prepare(select)); // a new database, no table t
     }
 
     void buildSQLAssignments()
@@ -323,14 +470,101 @@ private Q_SLOTS:
     void workPadGapAndClear()
     {
         TMarletStore& s = workPadOf(3);
-        s.MoveWorkPadItem(-1, 2); // only opens a gap
-        QCOMPARE(s.RecordOrderOf(idOfTitle(TItemTable::WorkPad, QStringLiteral("2"))), 3);
-        QCOMPARE(s.LastRecordOrder(), 4);
+        // Positions are counted, so there is no gap to open: a move without a row does nothing.
+        s.MoveWorkPadItem(-1, 2);
+        QCOMPARE(workPadOrder(), QStringLiteral("1,2,3"));
+        QCOMPARE(s.RecordOrderOf(idOfTitle(TItemTable::WorkPad, QStringLiteral("2"))), 2);
+        QCOMPARE(s.LastRecordOrder(), 3);
         QCOMPARE(s.RecordOrderOf(424242), 0);
         s.ClearWorkPad();
         QCOMPARE(s.LastRecordOrder(), 0);
         QCOMPARE(s.DeleteWorkPadItem(424242), 0); // no such row: nothing happens
         QVERIFY(s.WorkPadItems().isEmpty());
+    }
+
+    // The stored keys may come from older files (1..n), from other writers (equal keys, rows
+    // without a key) or be worn down by many inserts at one place; the positions handed out
+    // stay 1..n in the order of the keys, and moves and inserts land where asked.
+    void workPadKeysOfAnyShape_data()
+    {
+        QTest::addColumn<QString>("keys"); // stored keys of rows "a", "b", ...; N for none
+        QTest::addColumn<QString>("order");
+        QTest::newRow("positions of older files") << "1,2,3,4"
+                                                  << "a,b,c,d";
+        QTest::newRow("equal keys by id") << "5,5,5,1"
+                                          << "d,a,b,c";
+        QTest::newRow("rows without a key first") << "N,2,N,1"
+                                                  << "a,c,d,b";
+        QTest::newRow("spread keys") << "1024,2048,3072,4096"
+                                     << "a,b,c,d";
+    }
+
+    void workPadKeysOfAnyShape()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, order);
+        TMarletStore& s = open();
+        QStringList model; // what the WorkPad must show, by position
+        {
+            auto st =
+                s.database().prepare(QStringLiteral("INSERT INTO WorkPad (UniqueID, RecordOrder, "
+                                                    "ItemType, Title) VALUES (?1, ?2, 3, ?3)"));
+            const QStringList parts = keys.split(QLatin1Char(','));
+            for (qsizetype k = 0; k < parts.size(); ++k) {
+                st.bind(1, int(5001 + k)).bind(3, QString(QChar(char16_t(u'a' + k))));
+                if (parts.at(k) == QLatin1String("N"))
+                    st.bindNull(2);
+                else
+                    st.bind(2, parts.at(k).toInt());
+                st.exec();
+                st.reset();
+            }
+            model = order.split(QLatin1Char(','));
+        }
+        auto check = [&](const char* step) {
+            QCOMPARE(workPadOrder(), model.join(QLatin1Char(',')));
+            QCOMPARE(s.LastRecordOrder(), int(model.size()));
+            for (qsizetype k = 0; k < model.size(); ++k) {
+                const int id = idOfTitle(TItemTable::WorkPad, model.at(k));
+                if (s.RecordOrderOf(id) != k + 1 ||
+                    s.Item(TItemTable::WorkPad, id)->RecordOrder != k + 1)
+                    QFAIL(qPrintable(QStringLiteral("%1: %2 is not at %3")
+                                         .arg(QLatin1String(step), model.at(k))
+                                         .arg(k + 1)));
+            }
+        };
+        check("as stored");
+        auto move = [&](int from, int to) {
+            const QString title = model.at(from - 1);
+            s.MoveWorkPadItem(idOfTitle(TItemTable::WorkPad, title), to);
+            model.removeAt(from - 1);
+            model.insert(to - 1, title);
+        };
+        auto insert = [&](int at, const QString& title) {
+            TNewItemValues v;
+            v.ItemType = TItemType::HTML;
+            v.Title = title;
+            s.AddWorkPadItem(-1, at, v);
+            model.insert(at - 1, title);
+        };
+        move(1, 3);
+        check("first to third");
+        move(4, 1);
+        check("last to first");
+        insert(2, QStringLiteral("n"));
+        check("insert at 2");
+        // Enough inserts at one place, and moves to the front, to use up every free key there.
+        for (int i = 0; i < 24; ++i)
+            insert(3, QStringLiteral("i%1").arg(i));
+        check("inserts at one place");
+        for (int i = 0; i < 24; ++i)
+            move(int(model.size()), 1);
+        check("moves to the front");
+        const int deleted = idOfTitle(TItemTable::WorkPad, model.at(2));
+        const int next = s.DeleteWorkPadItem(deleted);
+        model.removeAt(2);
+        QCOMPARE(next, idOfTitle(TItemTable::WorkPad, model.at(2)));
+        check("delete");
     }
 
     void modifiedFlagAndNewRowOptions()
