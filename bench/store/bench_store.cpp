@@ -166,9 +166,21 @@ void BM_MoveWorkPadItem10000(benchmark::State& state)
     const int first = items.first().UniqueID;
     bool down = true;
     for (auto _ : state) {
-        // First row to the end and back: the move that would renumber every row if positions
-        // were stored as they are shown.
+        // First row to the end and back: the largest renumbering there is.
         store.MoveWorkPadItem(first, down ? 10000 : 1);
+        down = !down;
+    }
+}
+
+// A row dragged one place down and back, as most moves are: two rows renumbered.
+void BM_MoveWorkPadItemOnePlace10000(benchmark::State& state)
+{
+    static TWorkPadFixture fixture(10000, false);
+    TMarletStore& store = *fixture.store;
+    const int middle = store.WorkPadItems().at(5000).UniqueID;
+    bool down = true;
+    for (auto _ : state) {
+        store.MoveWorkPadItem(middle, down ? 5002 : 5001);
         down = !down;
     }
 }
@@ -208,6 +220,10 @@ BENCHMARK(BM_NewDatabase)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_MoveWorkPadItem10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveWorkPadItemOnePlace10000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

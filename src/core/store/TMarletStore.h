@@ -191,10 +191,9 @@ Q_SIGNALS:
 
 private:
     void notify(TItemTable table);
-    // orderKey: the stored RecordOrder of a WorkPad row.
-    int insertItem(TItemTable table, const TMarletItem& item, qint64 orderKey = 0);
-    void spreadWorkPadKeys();
-    qint64 workPadKeyAt(int position, int movingID);
+    // recordOrder: the RecordOrder of a WorkPad row.
+    int insertItem(TItemTable table, const TMarletItem& item, qint64 recordOrder = 0);
+    void openGap(int position);
     int insertWorkPadRow(const TMarletItem& row, int position);
     void ensureCurrentStyle();
     // The stored text of a row's two dates, for a row read without turning them into times.

@@ -141,7 +141,7 @@ QList<TMarletItem> TMarletStore::WorkPadItems(bool withContent)
                                .arg(itemColumns(TItemTable::WorkPad, withContent)));
     while (st.step()) {
         result.append(readItem(st, TItemTable::WorkPad));
-        result.last().RecordOrder = int(result.size()); // the position, not the stored key
+        result.last().RecordOrder = int(result.size()); // the position
     }
     return result;
 }
@@ -198,7 +198,7 @@ std::optional<TMarletItem> TMarletStore::Item(TItemTable table, int uniqueID)
         return std::nullopt;
     TMarletItem item = readItem(st, table);
     if (table == TItemTable::WorkPad)
-        item.RecordOrder = RecordOrderOf(uniqueID); // the position, not the stored key
+        item.RecordOrder = RecordOrderOf(uniqueID); // the position
     return item;
 }
 
@@ -208,7 +208,7 @@ bool TMarletStore::IsEmpty(TItemTable table)
     return !st.step();
 }
 
-int TMarletStore::insertItem(TItemTable table, const TMarletItem& item, qint64 orderKey)
+int TMarletStore::insertItem(TItemTable table, const TMarletItem& item, qint64 recordOrder)
 {
     const QString sql =
         table == TItemTable::Library
@@ -221,7 +221,7 @@ int TMarletStore::insertItem(TItemTable table, const TMarletItem& item, qint64 o
     if (table == TItemTable::Library) {
         st.bind(17, item.ParentID);
     } else {
-        st.bind(17, orderKey).bind(18, item.LibraryID).bind(19, item.IsModified);
+        st.bind(17, recordOrder).bind(18, item.LibraryID).bind(19, item.IsModified);
     }
     st.exec();
     return item.UniqueID;
@@ -387,99 +387,29 @@ void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
 
 // ---- WorkPad ------------------------------------------------------------------------------------
 //
-// The stored RecordOrder is the WorkPad's sort key (ties broken by UniqueID), not the position
-// itself: keys are spaced kOrderStep apart, a moved or inserted row takes a key between its new
-// neighbours, and only when two neighbours have no free key between them is the whole WorkPad
-// renumbered. Moving one row thus writes one row, not every row after it. Positions (1 = first,
-// without gaps) are counted from the keys wherever the store hands RecordOrder out, so callers
-// see the same 1..n as always; a database whose keys are 1..n (as older files have them) is
-// simply a WorkPad without free keys yet.
-
-namespace {
-constexpr qint64 kOrderStep = 1024;
-} // namespace
+// RecordOrder is the row's position, 1 = first, without gaps after every operation: other
+// programs reading the file rely on it. Moves, inserts and deletes renumber the rows between the
+// old and the new place with one statement each.
 
 int TMarletStore::LastRecordOrder()
 {
-    auto st = m_db.prepare(QStringLiteral("SELECT COUNT(*) FROM WorkPad"));
+    auto st = m_db.prepare(QStringLiteral("SELECT COALESCE(MAX(RecordOrder), 0) FROM WorkPad"));
     st.step();
     return int(st.columnInt(0));
 }
 
 int TMarletStore::RecordOrderOf(int uniqueID)
 {
-    // Rows before it: a smaller key, or the same key and a smaller UniqueID; rows without a key
-    // sort first. Each count is answered from the RecOrder index.
-    auto st = m_db.prepare(
-        QStringLiteral("SELECT CASE WHEN t.RecordOrder IS NULL THEN 0 ELSE "
-                       "(SELECT COUNT(*) FROM WorkPad w WHERE w.RecordOrder IS NULL) + "
-                       "(SELECT COUNT(*) FROM WorkPad w WHERE w.RecordOrder < t.RecordOrder) END + "
-                       "(SELECT COUNT(*) FROM WorkPad w WHERE w.RecordOrder IS t.RecordOrder AND "
-                       "w.UniqueID <= t.UniqueID) FROM WorkPad t WHERE t.UniqueID = ?1"));
+    auto st = m_db.prepare(QStringLiteral("SELECT RecordOrder FROM WorkPad WHERE UniqueID = ?1"));
     st.bind(1, uniqueID);
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
-// Gives every WorkPad row a key kOrderStep apart, keeping the order.
-void TMarletStore::spreadWorkPadKeys()
+void TMarletStore::openGap(int position)
 {
-    QList<int> ids;
-    {
-        auto st = m_db.prepare(
-            QStringLiteral("SELECT UniqueID FROM WorkPad ORDER BY RecordOrder, UniqueID"));
-        while (st.step())
-            ids.append(int(st.columnInt(0)));
-    }
-    auto set =
-        m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
-    for (qsizetype k = 0; k < ids.size(); ++k) {
-        set.bind(1, ids.at(k)).bind(2, qint64(k + 1) * kOrderStep).exec();
-        set.reset();
-    }
-}
-
-// The key that puts a row at a 1-based position among the WorkPad rows other than `movingID`
-// (a position below 1 or past the end appends). Spreads the keys first when there is no free
-// key there.
-qint64 TMarletStore::workPadKeyAt(int position, int movingID)
-{
-    using TKey = std::optional<qint64>; // a row's key; empty when the row has none (NULL)
-    auto keyOf = [](const TSQLiteStatement& st) {
-        return st.isNull(0) ? TKey() : TKey(st.columnInt(0));
-    };
-    auto afterLast = [&] {
-        auto last = m_db.prepare(
-            QStringLiteral("SELECT MAX(RecordOrder) FROM WorkPad WHERE UniqueID <> ?1"));
-        last.bind(1, movingID);
-        const qint64 max = last.step() && !last.isNull(0) ? last.columnInt(0) : 0;
-        return max + kOrderStep;
-    };
-    if (position < 1)
-        return afterLast();
-    const bool atFront = position == 1;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // The row before the position (none at the front) and the row at it.
-        auto st =
-            m_db.prepare(QStringLiteral("SELECT RecordOrder FROM WorkPad WHERE UniqueID <> ?1 "
-                                        "ORDER BY RecordOrder, UniqueID LIMIT ?2 OFFSET ?3"));
-        st.bind(1, movingID).bind(2, atFront ? 1 : 2).bind(3, atFront ? 0 : position - 2);
-        std::optional<TKey> before;
-        std::optional<TKey> at;
-        bool more = st.step();
-        if (!atFront && more) {
-            before = keyOf(st);
-            more = st.step();
-        }
-        if (more)
-            at = keyOf(st);
-        if (!at)
-            return afterLast(); // past the end
-        const TKey low = before ? *before : TKey(0);
-        if (low && *at && **at - *low >= 2)
-            return *low + (**at - *low) / 2;
-        spreadWorkPadKeys();
-    }
-    throw EMarletError(QStringLiteral("The WorkPad order could not be renumbered."));
+    auto st = m_db.prepare(
+        QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE RecordOrder >= ?1"));
+    st.bind(1, position).exec();
 }
 
 void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
@@ -487,20 +417,28 @@ void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
     {
         TSQLiteTransaction transaction(m_db);
         const int c = uniqueID == -1 ? 0 : RecordOrderOf(uniqueID);
-        // Without a row there is nothing to move; positions are counted, so no gap is needed
-        // before an insert either.
-        if (c == 0)
-            return;
         const int last = LastRecordOrder();
         if (position < 1 || position > last)
-            position = last;
-        if (c == position)
-            return;
-        // Renumbering moves positions only: the row is not edited, so its ModifiedDate and
-        // IsModified stay as they are.
-        auto place =
-            m_db.prepare(QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
-        place.bind(1, uniqueID).bind(2, workPadKeyAt(position, uniqueID)).exec();
+            position = c == 0 ? last + 1 : last;
+        // Renumbering moves positions only: the rows are not edited, so their ModifiedDate and
+        // IsModified stay as they are. Closing the old place and opening the new one are folded
+        // into one statement over the rows between the two places; the result is the same as
+        // shifting everything after the old place down and everything from the new place up.
+        if (c == 0) {
+            openGap(position);
+        } else if (c != position) {
+            auto st = m_db.prepare(c < position
+                                       ? QStringLiteral("UPDATE WorkPad SET RecordOrder = "
+                                                        "RecordOrder - 1 WHERE RecordOrder > ?1 "
+                                                        "AND RecordOrder <= ?2")
+                                       : QStringLiteral("UPDATE WorkPad SET RecordOrder = "
+                                                        "RecordOrder + 1 WHERE RecordOrder >= ?2 "
+                                                        "AND RecordOrder < ?1"));
+            st.bind(1, c).bind(2, position).exec();
+            auto place = m_db.prepare(
+                QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));
+            place.bind(1, uniqueID).bind(2, position).exec();
+        }
         transaction.commit();
     }
     Q_EMIT workPadChanged();
@@ -512,7 +450,12 @@ int TMarletStore::insertWorkPadRow(const TMarletItem& row, int position)
 {
     {
         TSQLiteTransaction transaction(m_db);
-        insertItem(TItemTable::WorkPad, row, workPadKeyAt(position, row.UniqueID));
+        int order = LastRecordOrder() + 1;
+        if (position > 0 && order >= position) {
+            openGap(position);
+            order = position;
+        }
+        insertItem(TItemTable::WorkPad, row, order);
         transaction.commit();
     }
     Q_EMIT workPadChanged();
@@ -555,7 +498,7 @@ QList<int> TMarletStore::AppendWorkPadItems(const QList<TNewItemValues>& values)
         return ids;
     {
         TSQLiteTransaction transaction(m_db);
-        qint64 key = workPadKeyAt(0, -1);
+        qint64 key = LastRecordOrder() + 1;
         // Many rows per statement: the search index's triggers then run inside one statement,
         // and the index writes its new words once per statement instead of once per row.
         constexpr qsizetype kRowsPerStatement = 200;
@@ -575,7 +518,7 @@ QList<int> TMarletStore::AppendWorkPadItems(const QList<TNewItemValues>& values)
                 st.bind(offset + 17, key)
                     .bind(offset + 18, row.LibraryID)
                     .bind(offset + 19, row.IsModified);
-                key += kOrderStep;
+                ++key;
             }
             st.exec();
         }
@@ -595,17 +538,15 @@ int TMarletStore::DeleteWorkPadItem(int uniqueID)
             return 0;
         auto del = m_db.prepare(QStringLiteral("DELETE FROM WorkPad WHERE UniqueID = ?1"));
         del.bind(1, uniqueID).exec();
+        auto close = m_db.prepare(QStringLiteral(
+            "UPDATE WorkPad SET RecordOrder = RecordOrder - 1 WHERE RecordOrder > ?1"));
+        close.bind(1, n).exec();
         // The row now at the n-th position, or the last row when fewer remain.
-        auto next = m_db.prepare(QStringLiteral(
-            "SELECT UniqueID FROM WorkPad ORDER BY RecordOrder, UniqueID LIMIT 1 OFFSET ?1"));
-        next.bind(1, n - 1);
-        if (next.step()) {
-            nextID = int(next.columnInt(0));
-        } else {
-            auto last = m_db.prepare(QStringLiteral(
-                "SELECT UniqueID FROM WorkPad ORDER BY RecordOrder DESC, UniqueID DESC LIMIT 1"));
-            nextID = last.step() ? int(last.columnInt(0)) : 0;
-        }
+        auto next =
+            m_db.prepare(QStringLiteral("SELECT UniqueID FROM WorkPad ORDER BY "
+                                        "(RecordOrder = ?1) DESC, RecordOrder DESC LIMIT 1"));
+        next.bind(1, n);
+        nextID = next.step() ? int(next.columnInt(0)) : 0;
         transaction.commit();
     }
     Q_EMIT workPadChanged();

@@ -470,11 +470,9 @@ private Q_SLOTS:
     void workPadGapAndClear()
     {
         TMarletStore& s = workPadOf(3);
-        // Positions are counted, so there is no gap to open: a move without a row does nothing.
-        s.MoveWorkPadItem(-1, 2);
-        QCOMPARE(workPadOrder(), QStringLiteral("1,2,3"));
-        QCOMPARE(s.RecordOrderOf(idOfTitle(TItemTable::WorkPad, QStringLiteral("2"))), 2);
-        QCOMPARE(s.LastRecordOrder(), 3);
+        s.MoveWorkPadItem(-1, 2); // only opens a gap
+        QCOMPARE(s.RecordOrderOf(idOfTitle(TItemTable::WorkPad, QStringLiteral("2"))), 3);
+        QCOMPARE(s.LastRecordOrder(), 4);
         QCOMPARE(s.RecordOrderOf(424242), 0);
         s.ClearWorkPad();
         QCOMPARE(s.LastRecordOrder(), 0);
@@ -482,27 +480,12 @@ private Q_SLOTS:
         QVERIFY(s.WorkPadItems().isEmpty());
     }
 
-    // The stored keys may come from older files (1..n), from other writers (equal keys, rows
-    // without a key) or be worn down by many inserts at one place; the positions handed out
-    // stay 1..n in the order of the keys, and moves and inserts land where asked.
-    void workPadKeysOfAnyShape_data()
+    // Moves, inserts and deletes land where asked, and the stored RecordOrder column stays
+    // 1..n without gaps (other programs read the file).
+    void workPadStaysDense()
     {
-        QTest::addColumn<QString>("keys"); // stored keys of rows "a", "b", ...; N for none
-        QTest::addColumn<QString>("order");
-        QTest::newRow("positions of older files") << "1,2,3,4"
-                                                  << "a,b,c,d";
-        QTest::newRow("equal keys by id") << "5,5,5,1"
-                                          << "d,a,b,c";
-        QTest::newRow("rows without a key first") << "N,2,N,1"
-                                                  << "a,c,d,b";
-        QTest::newRow("spread keys") << "1024,2048,3072,4096"
-                                     << "a,b,c,d";
-    }
-
-    void workPadKeysOfAnyShape()
-    {
-        QFETCH(QString, keys);
-        QFETCH(QString, order);
+        const QString keys = QStringLiteral("1,2,3,4");
+        const QString order = QStringLiteral("a,b,c,d");
         TMarletStore& s = open();
         QStringList model; // what the WorkPad must show, by position
         {
@@ -512,10 +495,7 @@ private Q_SLOTS:
             const QStringList parts = keys.split(QLatin1Char(','));
             for (qsizetype k = 0; k < parts.size(); ++k) {
                 st.bind(1, int(5001 + k)).bind(3, QString(QChar(char16_t(u'a' + k))));
-                if (parts.at(k) == QLatin1String("N"))
-                    st.bindNull(2);
-                else
-                    st.bind(2, parts.at(k).toInt());
+                st.bind(2, parts.at(k).toInt());
                 st.exec();
                 st.reset();
             }
@@ -524,6 +504,14 @@ private Q_SLOTS:
         auto check = [&](const char* step) {
             QCOMPARE(workPadOrder(), model.join(QLatin1Char(',')));
             QCOMPARE(s.LastRecordOrder(), int(model.size()));
+            auto stored = s.database().prepare(
+                QStringLiteral("SELECT Title, RecordOrder FROM WorkPad ORDER BY RecordOrder"));
+            QStringList byColumn;
+            while (stored.step()) {
+                byColumn.append(stored.columnText(0));
+                QCOMPARE(stored.columnInt(1), qint64(byColumn.size()));
+            }
+            QCOMPARE(byColumn, model);
             for (qsizetype k = 0; k < model.size(); ++k) {
                 const int id = idOfTitle(TItemTable::WorkPad, model.at(k));
                 if (s.RecordOrderOf(id) != k + 1 ||
@@ -553,7 +541,6 @@ private Q_SLOTS:
         check("last to first");
         insert(2, QStringLiteral("n"));
         check("insert at 2");
-        // Enough inserts at one place, and moves to the front, to use up every free key there.
         for (int i = 0; i < 24; ++i)
             insert(3, QStringLiteral("i%1").arg(i));
         check("inserts at one place");
