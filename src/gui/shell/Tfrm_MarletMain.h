@@ -143,8 +143,10 @@ private:
     void contentStyleChosen(int comboIndex);
     void libraryCurrentChanged(const QModelIndex& current);
     void workPadCurrentChanged(const QModelIndex& current);
-    bool editItem(TItemTable table, int uniqueID);
-    bool editItemProperties(TItemTable table, int uniqueID);
+    // Open the item's window and return at once; changed runs after it closed having changed
+    // the row (never once this window is gone).
+    bool editItem(TItemTable table, int uniqueID, std::function<void()> changed = {});
+    bool editItemProperties(TItemTable table, int uniqueID, std::function<void()> changed = {});
     void selectLibraryId(int uniqueID);
     void selectWorkPadId(int uniqueID);
     int currentLibraryId() const;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -249,11 +250,14 @@ void Tfrm_MarletMain::act_FileExitExecute()
 
 void Tfrm_MarletMain::act_FileConfigureExecute()
 {
-    TMarletOptions options = m_store.options();
-    if (!m_windows.configureOptions(this, options))
-        return;
-    m_store.setOptions(options);
-    m_store.SaveOptions();
+    QPointer<Tfrm_MarletMain> self(this);
+    m_windows.configureOptions(this, m_store.options(),
+                               [this, self](bool accepted, const TMarletOptions& options) {
+                                   if (!self || !accepted)
+                                       return;
+                                   m_store.setOptions(options);
+                                   m_store.SaveOptions();
+                               });
 }
 
 void Tfrm_MarletMain::act_ViewPreviewExecute()
@@ -287,20 +291,24 @@ void Tfrm_MarletMain::act_UploadFileExecute()
 
 void Tfrm_MarletMain::act_WorkPadEditStylesExecute()
 {
-    TMarletStore& store = m_store;
-    const bool ok = m_windows.editStyles(this, store);
-    store.EnsureCurrentStyle();
-    if (!ok)
-        return;
-    fillStyleLists();
-    const int listed = m_styleCombo->currentData().toInt();
-    if (listed != store.CurrentStyleID()) {
-        const int index = m_styleCombo->findData(store.CurrentStyleID());
-        m_styleCombo->setCurrentIndex(index);
-        contentStyleChosen(index);
-    } else {
-        RefreshPreview();
-    }
+    QPointer<Tfrm_MarletMain> self(this);
+    m_windows.editStyles(this, m_store, [this, self](bool ok) {
+        if (!self)
+            return;
+        TMarletStore& store = m_store;
+        store.EnsureCurrentStyle();
+        if (!ok)
+            return;
+        fillStyleLists();
+        const int listed = m_styleCombo->currentData().toInt();
+        if (listed != store.CurrentStyleID()) {
+            const int index = m_styleCombo->findData(store.CurrentStyleID());
+            m_styleCombo->setCurrentIndex(index);
+            contentStyleChosen(index);
+        } else {
+            RefreshPreview();
+        }
+    });
 }
 
 void Tfrm_MarletMain::contentStyleChosen(int comboIndex)
@@ -316,24 +324,27 @@ void Tfrm_MarletMain::contentStyleChosen(int comboIndex)
 
 void Tfrm_MarletMain::act_WorkPadPublishExecute()
 {
-    TMarletStore& store = m_store;
-    TRenderedPost post = store.RenderWorkPad();
-    QString title = post.Title;
-    QString html = post.HTML;
-    if (!m_windows.editPublishContent(this, title, html))
-        return;
-    const int folder = TargetFolderOf(m_tree->currentIndex());
-    if (folder == -1)
-        return;
-    QString preview;
-    QString shortTitle;
-    ufunc_HTML::MakePreview(html, preview, shortTitle);
-    TNewItemValues values;
-    values.ItemType = TItemType::HTML;
-    values.Title = title;
-    values.PreviewText = preview;
-    values.Content = html.toUtf8();
-    store.AddLibraryItem(folder, values);
+    const TRenderedPost post = m_store.RenderWorkPad();
+    QPointer<Tfrm_MarletMain> self(this);
+    m_windows.editPublishContent(
+        this, post.Title, post.HTML,
+        [this, self](bool saved, const QString& title, const QString& html) {
+            // The draft goes to the folder focused when the review ended.
+            if (!self || !saved)
+                return;
+            const int folder = TargetFolderOf(m_tree->currentIndex());
+            if (folder == -1)
+                return;
+            QString preview;
+            QString shortTitle;
+            ufunc_HTML::MakePreview(html, preview, shortTitle);
+            TNewItemValues values;
+            values.ItemType = TItemType::HTML;
+            values.Title = title;
+            values.PreviewText = preview;
+            values.Content = html.toUtf8();
+            m_store.AddLibraryItem(folder, values);
+        });
 }
 
 // ---- Library
@@ -457,8 +468,8 @@ void Tfrm_MarletMain::act_WorkPadNewHTMLExecute()
 
 void Tfrm_MarletMain::act_WorkPadEditExecute()
 {
-    if (const int id = currentWorkPadId(); id && editItem(TItemTable::WorkPad, id))
-        RefreshWorkPadPreview();
+    if (const int id = currentWorkPadId())
+        editItem(TItemTable::WorkPad, id, [this] { RefreshWorkPadPreview(); });
 }
 
 void Tfrm_MarletMain::act_WorkPadRenameExecute()
@@ -484,8 +495,8 @@ void Tfrm_MarletMain::act_WorkPadClearExecute()
 
 void Tfrm_MarletMain::act_WorkPadPropertiesExecute()
 {
-    if (const int id = currentWorkPadId(); id && editItemProperties(TItemTable::WorkPad, id))
-        RefreshWorkPadPreview();
+    if (const int id = currentWorkPadId())
+        editItemProperties(TItemTable::WorkPad, id, [this] { RefreshWorkPadPreview(); });
 }
 
 void Tfrm_MarletMain::act_WorkPadShowPreviewExecute()
@@ -495,15 +506,26 @@ void Tfrm_MarletMain::act_WorkPadShowPreviewExecute()
 
 // ---- Opening an item -----------------------------------------------------------------------
 
-bool Tfrm_MarletMain::editItem(TItemTable table, int uniqueID)
+bool Tfrm_MarletMain::editItem(TItemTable table, int uniqueID, std::function<void()> changed)
 {
-    return ufunc_MRTItemCommands::EditItem(this, m_store, table, uniqueID, m_windows);
+    QPointer<Tfrm_MarletMain> self(this);
+    return ufunc_MRTItemCommands::EditItem(this, m_store, table, uniqueID, m_windows,
+                                           [self, changed](bool rowChanged) {
+                                               if (self && rowChanged && changed)
+                                                   changed();
+                                           });
 }
 
-bool Tfrm_MarletMain::editItemProperties(TItemTable table, int uniqueID)
+bool Tfrm_MarletMain::editItemProperties(TItemTable table, int uniqueID,
+                                         std::function<void()> changed)
 {
     if (!m_store.Item(table, uniqueID))
         return false;
     // The dialog saves through the store, whose change signal refreshes the pane.
-    return m_windows.editItemProperties(this, m_store, table, uniqueID);
+    QPointer<Tfrm_MarletMain> self(this);
+    return m_windows.editItemProperties(this, m_store, table, uniqueID,
+                                        [self, changed](bool accepted) {
+                                            if (self && accepted && changed)
+                                                changed();
+                                        });
 }
