@@ -36,6 +36,11 @@ Tdlg_MRTHTMLEditor& TMarletWindows::editor(QWidget* parent)
     return *m_editor;
 }
 
+Tdlg_MRTHTMLEditor* TMarletWindows::htmlEditor() const
+{
+    return m_editor;
+}
+
 bool TMarletWindows::raiseIfOpen(QWidget* dialog)
 {
     if (!dialog || !dialog->isVisible())

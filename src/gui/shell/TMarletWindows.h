@@ -55,7 +55,7 @@ public:
     configureOptions(QWidget* parent, const TMarletOptions& options,
                      std::function<void(bool accepted, const TMarletOptions& values)> done);
     // The HTML editor once created (null before its first use).
-    Tdlg_MRTHTMLEditor* htmlEditor() const { return m_editor; }
+    Tdlg_MRTHTMLEditor* htmlEditor() const;
     virtual bool openPublisherList(QWidget* parent, TMRTBlogManager& blog);
     virtual void openUploadDialog(QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
                                   QString& url);
