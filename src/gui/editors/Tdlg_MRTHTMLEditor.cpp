@@ -839,7 +839,7 @@ bool Tdlg_MRTHTMLEditor::runEntry(const QString& captionPrefix, const QString& s
     m_sessionDone = std::move(done);
     // Closing (saved or not) goes through QDialog::done, which ends the session.
     m_sessionEnd = connect(this, &QDialog::finished, this, &Tdlg_MRTHTMLEditor::endSession);
-    // Application modal as exec() made it, but the caller's command returns now: timers,
+    // Application modal as before, but the caller's command returns now: timers,
     // sockets and activation run between the editor's commands, never inside one.
     m_modalityBefore = windowModality();
     if (!isVisible())
