@@ -29,8 +29,14 @@ const char* const kWords[] = {"garden", "travel", "recipe", "music",  "camera", 
 class TNoItemWindows : public TMarletItemWindows
 {
 public:
-    bool editHTMLItem(QWidget*, QString&, QString&) override { return false; }
-    bool editItemProperties(QWidget*, TMarletStore&, TItemTable, int) override { return false; }
+    bool editHTMLItem(QWidget*, const QString&, const QString&, TEditDone) override
+    {
+        return false;
+    }
+    bool editItemProperties(QWidget*, TMarletStore&, TItemTable, int, TDialogDone) override
+    {
+        return false;
+    }
 };
 
 TNoItemWindows g_itemWindows;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -128,10 +129,11 @@ double timeOneOpen(const QString& html)
             dlg->action(QStringLiteral("act_FileClose"))->trigger();
         }
     });
-    QString title = QStringLiteral("Big");
-    QString text = html;
+    auto ended = std::make_shared<bool>(false);
     probe.start();
-    dlg->EditItemContent(title, text);
+    dlg->EditItemContent(QStringLiteral("Big"), html,
+                         [ended](bool, const QString&, const QString&) { *ended = true; });
+    waitFor([ended] { return *ended; });
     return ms;
 }
 

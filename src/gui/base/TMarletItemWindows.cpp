@@ -1,25 +1,48 @@
 #include "TMarletItemWindows.h"
 
+#include "EMarletError.h"
 #include "TMarletStore.h"
+#include "ufunc_MRTMessages.h"
+
+#include <QPointer>
+#include <QWidget>
 
 namespace ufunc_MRTItemCommands {
 
 bool EditItem(QWidget* parent, TMarletStore& store, TItemTable table, int uniqueID,
-              TMarletItemWindows& windows)
+              TMarletItemWindows& windows, std::function<void(bool changed)> done)
 {
     const auto item = store.Item(table, uniqueID);
     if (!item)
         return false;
     if (item->ItemType != TItemType::HTML) {
         if (item->ItemType >= TItemType::Hyperlink && item->ItemType <= TItemType::ImageLink)
-            return windows.editItemProperties(parent, store, table, uniqueID);
+            return windows.editItemProperties(parent, store, table, uniqueID, std::move(done));
         return false;
     }
-    QString title = item->Title;
-    QString html = item->HTMLContent;
-    if (!windows.editHTMLItem(parent, title, html))
-        return false;
-    return store.SaveEditedContent(table, uniqueID, title, html);
+    QPointer<QWidget> window(parent);
+    return windows.editHTMLItem(
+        parent, item->Title, item->HTMLContent,
+        [window, &store, table, uniqueID, done = std::move(done)](bool saved, const QString& title,
+                                                                  const QString& html) {
+            bool changed = false;
+            if (saved) {
+                // The row is read again by id: while the editor was open other commands and
+                // other processes went on.
+                try {
+                    changed = store.SaveEditedContent(table, uniqueID, title, html);
+                    if (!changed)
+                        ufunc_MRTMessages::MessageError(
+                            window, QStringLiteral("\u201C%1\u201D was deleted while it was open "
+                                                   "in the editor; the edited text was not saved.")
+                                        .arg(title));
+                } catch (const EMarletError& e) {
+                    ufunc_MRTMessages::MessageError(window, e.message());
+                }
+            }
+            if (done)
+                done(changed);
+        });
 }
 
 } // namespace ufunc_MRTItemCommands

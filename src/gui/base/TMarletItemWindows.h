@@ -2,29 +2,46 @@
 
 #include "TMarletItem.h"
 
+#include <functional>
+
 class QString;
 class QWidget;
 class TMarletStore;
 
+// How an editing session ended: saved is true when the user left with the save command; title
+// and html are then the edited values, otherwise the ones the session opened with.
+using TEditDone = std::function<void(bool saved, const QString& title, const QString& html)>;
+// How a dialog that changes something ended: true with OK.
+using TDialogDone = std::function<void(bool accepted)>;
+
 // The windows that open one item of the store: the HTML editor and the properties dialog. The
-// program gives its real windows; a test gives recorders.
+// program gives its real windows; a test gives recorders. Both open their window and return at
+// once; the continuation runs when the window has closed. It may run after the window that asked
+// is gone, so a continuation that touches a window holds it in a QPointer. False when nothing was
+// opened; the continuation never runs then.
 class TMarletItemWindows
 {
 public:
     virtual ~TMarletItemWindows() = default;
 
-    // HTML item editor in edit mode; true on OK with the edited values.
-    virtual bool editHTMLItem(QWidget* parent, QString& title, QString& html) = 0;
-    // Item properties dialog on one row; true when it ended with OK (the dialog saved the row).
+    // HTML item editor in edit mode on the values. While another session is open that editor
+    // comes to the front and false is returned.
+    virtual bool editHTMLItem(QWidget* parent, const QString& title, const QString& html,
+                              TEditDone done) = 0;
+    // Item properties dialog on one row; done(true) when it ended with OK (the dialog saved the
+    // row).
     virtual bool editItemProperties(QWidget* parent, TMarletStore& store, TItemTable table,
-                                    int uniqueID) = 0;
+                                    int uniqueID, TDialogDone done) = 0;
 };
 
 namespace ufunc_MRTItemCommands {
 
-// Opens a row for editing: an HTML item in the editor (saved through the store on OK), an item
-// of types 1 to 4 in the properties dialog, anything else not at all. True when the row changed.
+// Opens a row for editing: an HTML item in the editor (saved through the store when the editor
+// is left with its save command), an item of types 1 to 4 in the properties dialog, anything
+// else not at all. Returns whether a window opened; done(changed) runs after it closed, with
+// true when the row was changed. The store outlives the windows (the program frees the windows
+// first), so the continuation may write to it.
 bool EditItem(QWidget* parent, TMarletStore& store, TItemTable table, int uniqueID,
-              TMarletItemWindows& windows);
+              TMarletItemWindows& windows, std::function<void(bool changed)> done);
 
 } // namespace ufunc_MRTItemCommands

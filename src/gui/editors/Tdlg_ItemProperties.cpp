@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <utility>
 
 using namespace ufunc_ItemCategoryText;
 
@@ -215,16 +215,20 @@ void Tdlg_ItemProperties::fillCategories()
 
 void Tdlg_ItemProperties::editCategories()
 {
-    auto dialog = std::make_unique<Tdlg_ItemCategories>(m_store, this);
+    auto* dialog = new Tdlg_ItemCategories(m_store, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setCategoriesText(m_item.Categories.isNull() ? QString() : m_item.Categories);
-    if (dialog->exec() == QDialog::Accepted) {
-        const QString text = dialog->CategoriesText();
-        m_item.Categories = text.isEmpty() ? QString() : text;
-        markEditing();
-    }
-    dialog.reset();
-    // Categories may have been added or deleted meanwhile.
-    fillCategories();
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        if (result == QDialog::Accepted) {
+            const QString text = dialog->CategoriesText();
+            m_item.Categories = text.isEmpty() ? QString() : text;
+            markEditing();
+        }
+        // Categories may have been added or deleted meanwhile.
+        fillCategories();
+    });
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }
 
 void Tdlg_ItemProperties::markEditing()
@@ -248,12 +252,20 @@ void Tdlg_ItemProperties::done(int result)
     Tfrm_MRT_X_BaseDialog::done(result);
 }
 
-bool Tdlg_ItemProperties::EditItemProperties(TMarletStore& store, TItemTable table, int uniqueID,
-                                             QWidget* parent)
+Tdlg_ItemProperties* Tdlg_ItemProperties::EditItemProperties(TMarletStore& store, TItemTable table,
+                                                             int uniqueID, QWidget* parent,
+                                                             std::function<void(bool)> done)
 {
     const std::optional<TMarletItem> item = store.Item(table, uniqueID);
     if (!item)
-        return false;
-    auto dialog = std::make_unique<Tdlg_ItemProperties>(store, table, *item, parent);
-    return dialog->exec() == QDialog::Accepted;
+        return nullptr;
+    auto* dialog = new Tdlg_ItemProperties(store, table, *item, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, dialog, [done = std::move(done)](int result) {
+        if (done)
+            done(result == QDialog::Accepted);
+    });
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    return dialog;
 }

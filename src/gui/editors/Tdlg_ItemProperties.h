@@ -3,6 +3,8 @@
 #include "TMarletItem.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
 
+#include <functional>
+
 class QCheckBox;
 class QFormLayout;
 class QLabel;
@@ -23,10 +25,12 @@ public:
     Tdlg_ItemProperties(TMarletStore& store, TItemTable table, const TMarletItem& item,
                         QWidget* parent = nullptr);
 
-    // Opens the dialog on a row of a table; true when it ended with OK. False at once when the
-    // row does not exist.
-    static bool EditItemProperties(TMarletStore& store, TItemTable table, int uniqueID,
-                                   QWidget* parent = nullptr);
+    // Opens the dialog on a row of a table (application modal) and returns it at once; it
+    // deletes itself when closed, after done ran with true when it ended with OK (the row is
+    // then saved). Null, and done never runs, when the row does not exist.
+    static Tdlg_ItemProperties* EditItemProperties(TMarletStore& store, TItemTable table,
+                                                   int uniqueID, QWidget* parent,
+                                                   std::function<void(bool accepted)> done);
 
     // The row as edited so far, and whether anything was changed.
     const TMarletItem& item() const { return m_item; }

@@ -46,6 +46,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <utility>
+
 namespace {
 
 Tdlg_MRTHTMLEditor::TTitlePrompt& titlePrompt()
@@ -804,12 +806,36 @@ void Tdlg_MRTHTMLEditor::ClearDocument()
     m_documentFile.clear();
 }
 
-bool Tdlg_MRTHTMLEditor::runEntry(const QString& captionPrefix, const QString& saveCaption,
-                                  QString& title, QString& html)
+bool Tdlg_MRTHTMLEditor::isEditing() const
 {
+    return m_inSession && isVisible();
+}
+
+bool Tdlg_MRTHTMLEditor::refuseWhileEditing()
+{
+    // A window hidden without closing (nothing in the program does that) ends its session as
+    // left without saving, so that the editor is never stuck.
+    if (m_inSession && !isVisible())
+        endSession();
+    if (!m_inSession)
+        return false;
+    // One document at a time: the open one is never replaced under the user's hands.
+    raise();
+    activateWindow();
+    if (m_pages->currentWidget() == m_pageWysiwyg)
+        m_edit->focusDocument();
+    return true;
+}
+
+bool Tdlg_MRTHTMLEditor::runEntry(const QString& captionPrefix, const QString& saveCaption,
+                                  const QString& title, const QString& html, TEditDone done)
+{
+    if (refuseWhileEditing())
+        return false;
     setWindowTitle(captionPrefix + title);
     m_title->setText(title);
     m_openedTitle = title;
+    m_openedHtml = html;
     m_documentFile.clear();
     m_savedHtml.clear();
     m_source->clear();
@@ -820,33 +846,57 @@ bool Tdlg_MRTHTMLEditor::runEntry(const QString& captionPrefix, const QString& s
     m_pages->setCurrentWidget(m_pageWysiwyg);
     m_focusOnActivate = true;
     m_edit->focusDocument();
-    exec();
+    m_inSession = true;
+    m_sessionDone = std::move(done);
+    // Closing (saved or not) goes through QDialog::done, which ends the session.
+    m_sessionEnd = connect(this, &QDialog::finished, this, &Tdlg_MRTHTMLEditor::endSession);
+    // Application modal as before, but the caller's command returns now: timers,
+    // sockets and activation run between the editor's commands, never inside one.
+    m_modalityBefore = windowModality();
+    if (!isVisible())
+        setWindowModality(Qt::ApplicationModal);
+    show();
+    return true;
+}
+
+void Tdlg_MRTHTMLEditor::endSession()
+{
+    disconnect(m_sessionEnd);
     const bool saved = m_saved;
-    if (saved) {
-        title = m_title->text();
-        html = m_savedHtml;
-    }
+    const QString title = saved ? m_title->text() : m_openedTitle;
+    const QString html = saved ? m_savedHtml : m_openedHtml;
     ClearDocument();
     m_source->clear();
     m_sourceShown.clear();
-    return saved;
+    m_openedHtml.clear();
+    if (!isVisible())
+        setWindowModality(m_modalityBefore);
+    m_inSession = false;
+    // Taken out first: done may open the next session.
+    const TEditDone done = std::exchange(m_sessionDone, nullptr);
+    Q_EMIT sessionFinished(saved, title, html);
+    if (done)
+        done(saved, title, html);
 }
 
-bool Tdlg_MRTHTMLEditor::EditItemContent(QString& title, QString& html)
+bool Tdlg_MRTHTMLEditor::EditItemContent(const QString& title, const QString& html, TEditDone done)
 {
-    return runEntry(QStringLiteral("HTML Editor - "), QStringLiteral("Save and Close"), title,
-                    html);
+    return runEntry(QStringLiteral("HTML Editor - "), QStringLiteral("Save and Close"), title, html,
+                    std::move(done));
 }
 
-bool Tdlg_MRTHTMLEditor::EditPublishContent(QString& title, QString& html)
+bool Tdlg_MRTHTMLEditor::EditPublishContent(const QString& title, const QString& html,
+                                            TEditDone done)
 {
     return runEntry(QStringLiteral("Publish Content - "), QStringLiteral("Save as Draft"), title,
-                    html);
+                    html, std::move(done));
 }
 
-bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID, QString& title,
-                                      QString& html)
+bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID, TEditDone done)
 {
+    // The check comes before the publishing panel is filled: that belongs to the open session.
+    if (refuseWhileEditing())
+        return false;
     if (m_blog)
         ufunc_MRTPublishingGui::FillPublisherCombo(m_server, *m_blog);
     m_server->setCurrentIndex(std::max(0, m_server->findData(publisherID)));
@@ -855,13 +905,14 @@ bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID
     for (int i = 0; i < m_categories->entryCount(); ++i)
         m_categories->setTicked(i, true);
     m_publishPanel->LoadPost(post);
-    title = post.title;
-    html = post.content;
-    const bool saved =
-        runEntry(QStringLiteral("Blog Post - "), QStringLiteral("Save to Library"), title, html);
-    m_publishPanel->Clear();
-    m_categories->setCaptions({});
-    return saved;
+    return runEntry(
+        QStringLiteral("Blog Post - "), QStringLiteral("Save to Library"), post.title, post.content,
+        [this, done = std::move(done)](bool saved, const QString& title, const QString& html) {
+            m_publishPanel->Clear();
+            m_categories->setCaptions({});
+            if (done)
+                done(saved, title, html);
+        });
 }
 
 void Tdlg_MRTHTMLEditor::onPageChanging(int index)

@@ -38,12 +38,21 @@ public:
                                 QWidget* parent = nullptr);
     ~Tdlg_MRTHTMLEditor() override;
 
-    // Both are modal; true when the user left with the save command (title and html replaced).
-    // Closing with unsaved changes asks whether to save them.
-    bool EditItemContent(QString& title, QString& html);
-    bool EditPublishContent(QString& title, QString& html);
+    // How an editing session ended: saved is true when the user left with the save command;
+    // title and html are then the edited values, otherwise the ones the session opened with.
+    using TEditDone = std::function<void(bool saved, const QString& title, const QString& html)>;
+
+    // Each opens a session on the values and returns at once; done runs (and sessionFinished is
+    // emitted) when the window has closed. The window is application modal, as before, but no
+    // event loop waits for it. Closing with unsaved changes asks whether to save them. While a
+    // session is open a further request brings that window to the front and returns false;
+    // its done never runs.
+    bool EditItemContent(const QString& title, const QString& html, TEditDone done);
+    bool EditPublishContent(const QString& title, const QString& html, TEditDone done);
     // A post opened from the blog: Publish becomes Update (metaWeblog.editPost) for it.
-    bool EditBlogPost(const TMRTPostDraft& post, int publisherID, QString& title, QString& html);
+    bool EditBlogPost(const TMRTPostDraft& post, int publisherID, TEditDone done);
+    // Whether a session is open (the window is up on a document).
+    bool isEditing() const;
     Tfrm_MRTPublishPanel* publishPanel() const { return m_publishPanel; }
 
     // Asks for a post title; tests replace it. Returns false when cancelled.
@@ -93,6 +102,9 @@ public:
 public Q_SLOTS:
     void reject() override;
 
+Q_SIGNALS:
+    void sessionFinished(bool saved, const QString& title, const QString& html);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -101,8 +113,11 @@ protected:
 
 private:
     static TTitlePrompt& titlePromptFn();
-    bool runEntry(const QString& captionPrefix, const QString& saveCaption, QString& title,
-                  QString& html);
+    bool runEntry(const QString& captionPrefix, const QString& saveCaption, const QString& title,
+                  const QString& html, TEditDone done);
+    // True (and the open session's window comes to the front) while a session is open.
+    bool refuseWhileEditing();
+    void endSession();
     void createActions();
     void createMenus();
     void createToolbars(class QVBoxLayout* layout);
@@ -148,6 +163,11 @@ private:
     QString m_documentFile;
     QString m_savedHtml;
     QString m_openedTitle;
+    QString m_openedHtml;
+    bool m_inSession = false;
+    TEditDone m_sessionDone;
+    QMetaObject::Connection m_sessionEnd;
+    Qt::WindowModality m_modalityBefore = Qt::NonModal;
     // The source view's text as it was shown, to tell whether the user changed it.
     QString m_sourceShown;
     bool m_closing = false;

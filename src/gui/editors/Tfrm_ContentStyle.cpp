@@ -20,7 +20,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -396,9 +396,11 @@ void Tfrm_ContentStyle::done(int result)
     Tfrm_MRT_X_BaseNewDeleteDialog::done(result);
 }
 
-bool Tfrm_ContentStyle::EditStyles(TMarletStore& store, QWidget* parent)
+Tfrm_ContentStyle* Tfrm_ContentStyle::EditStyles(TMarletStore& store, QWidget* parent,
+                                                 std::function<void(bool accepted)> done)
 {
-    auto dialog = std::make_unique<Tfrm_ContentStyle>(store, parent);
+    auto* dialog = new Tfrm_ContentStyle(store, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Centred over the window that opened it (the screen without one), as the other dialogs.
     QRect area;
     if (parent)
@@ -407,5 +409,11 @@ bool Tfrm_ContentStyle::EditStyles(TMarletStore& store, QWidget* parent)
         area = screen->availableGeometry();
     if (area.isValid())
         dialog->move(area.center() - dialog->rect().center());
-    return dialog->exec() == QDialog::Accepted;
+    connect(dialog, &QDialog::finished, dialog, [done = std::move(done)](int result) {
+        if (done)
+            done(result == QDialog::Accepted);
+    });
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    return dialog;
 }

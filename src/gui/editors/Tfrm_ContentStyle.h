@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QSplitter;
@@ -22,8 +24,10 @@ class Tfrm_ContentStyle : public Tfrm_MRT_X_BaseNewDeleteDialog
 public:
     explicit Tfrm_ContentStyle(TMarletStore& store, QWidget* parent = nullptr);
 
-    // Shows the editor on the store's styles; true when it was closed with "&OK".
-    static bool EditStyles(TMarletStore& store, QWidget* parent = nullptr);
+    // Opens the editor on the store's styles (application modal) and returns it at once; it
+    // deletes itself when closed, after done ran with true when it was closed with "&OK".
+    static Tfrm_ContentStyle* EditStyles(TMarletStore& store, QWidget* parent,
+                                         std::function<void(bool accepted)> done);
 
     // The twelve fields of the property list, in row order, and their row captions.
     static QStringList PropertyFieldNames();

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <utility>
 
 Tfrm_MRTConfigure::Tfrm_MRTConfigure(QWidget* parent) : Tfrm_MRT_X_BaseDialog(parent)
 {
@@ -97,12 +97,23 @@ TMarletOptions Tfrm_MRTConfigure::values() const
     return v;
 }
 
-bool Tfrm_MRTConfigure::ConfigureOptions(TMarletOptions& options, QWidget* parent)
+Tfrm_MRTConfigure*
+Tfrm_MRTConfigure::ConfigureOptions(const TMarletOptions& options, QWidget* parent,
+                                    std::function<void(bool, const TMarletOptions&)> done)
 {
-    auto dialog = std::make_unique<Tfrm_MRTConfigure>(parent);
+    auto* dialog = new Tfrm_MRTConfigure(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setValues(options);
-    if (dialog->exec() != QDialog::Accepted)
-        return false;
-    options = dialog->values();
-    return true;
+    connect(dialog, &QDialog::finished, dialog,
+            [dialog, options, done = std::move(done)](int result) {
+                if (!done)
+                    return;
+                if (result == QDialog::Accepted)
+                    done(true, dialog->values());
+                else
+                    done(false, options);
+            });
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    return dialog;
 }

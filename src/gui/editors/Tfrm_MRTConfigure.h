@@ -3,6 +3,8 @@
 #include "TMarletItem.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
 
+#include <functional>
+
 class QCheckBox;
 class QRadioButton;
 class QTabWidget;
@@ -14,10 +16,12 @@ class Tfrm_MRTConfigure : public Tfrm_MRT_X_BaseDialog
 public:
     explicit Tfrm_MRTConfigure(QWidget* parent = nullptr);
 
-    // Shows the dialog for the given options. On OK the options take the dialog's values and
-    // true is returned; on any other result they are left untouched. Storing them is the
-    // caller's job (only after OK).
-    static bool ConfigureOptions(TMarletOptions& options, QWidget* parent = nullptr);
+    // Opens the dialog on the given options (application modal) and returns it at once; it
+    // deletes itself when closed, after done ran: with true and the dialog's values on OK, with
+    // false and the given options otherwise. Storing them is the caller's job (only after OK).
+    static Tfrm_MRTConfigure*
+    ConfigureOptions(const TMarletOptions& options, QWidget* parent,
+                     std::function<void(bool accepted, const TMarletOptions& values)> done);
 
     void setValues(const TMarletOptions& values);
     TMarletOptions values() const;

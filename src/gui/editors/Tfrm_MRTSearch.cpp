@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -248,15 +249,16 @@ void Tfrm_MRTSearch::cxGrid1DBTableView1DblClick(const QModelIndex& index)
     if (id == 0)
         return;
     const TItemTable table = m_model->table();
-    bool changed = false;
+    QPointer<Tfrm_MRTSearch> self(this);
     try {
-        changed = ufunc_MRTItemCommands::EditItem(this, m_store, table, id, m_itemWindows);
+        ufunc_MRTItemCommands::EditItem(this, m_store, table, id, m_itemWindows,
+                                        [this, self, table, id](bool changed) {
+                                            if (!self || !changed)
+                                                return;
+                                            m_model->refreshRow(id);
+                                            Q_EMIT itemChanged(table, id);
+                                        });
     } catch (const EMarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
-        return;
-    }
-    if (changed) {
-        m_model->refreshRow(id);
-        Q_EMIT itemChanged(table, id);
     }
 }

@@ -270,7 +270,8 @@ void TMRTLibraryPane::addFolder()
 void TMRTLibraryPane::edit()
 {
     if (const int id = currentId())
-        ufunc_MRTItemCommands::EditItem(window(), m_store, TItemTable::Library, id, m_windows);
+        ufunc_MRTItemCommands::EditItem(window(), m_store, TItemTable::Library, id, m_windows,
+                                        [](bool) {});
 }
 
 void TMRTLibraryPane::deleteCurrent()
@@ -295,7 +296,7 @@ void TMRTLibraryPane::properties()
     if (!id || !m_store.Item(TItemTable::Library, id))
         return;
     // The dialog saves through the store, whose change signal refreshes the tree.
-    m_windows.editItemProperties(window(), m_store, TItemTable::Library, id);
+    m_windows.editItemProperties(window(), m_store, TItemTable::Library, id, [](bool) {});
 }
 
 void TMRTLibraryPane::expandBranch()

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -303,19 +304,23 @@ void TMRTWorkPadPane::contentStyleChosen(int comboIndex)
 
 void TMRTWorkPadPane::editStyles()
 {
-    const bool ok = m_windows.editStyles(window(), m_store);
-    m_store.EnsureCurrentStyle();
-    if (!ok)
-        return;
-    fillStyleLists();
-    const int listed = m_styleCombo->currentData().toInt();
-    if (listed != m_store.CurrentStyleID()) {
-        const int index = m_styleCombo->findData(m_store.CurrentStyleID());
-        m_styleCombo->setCurrentIndex(index);
-        contentStyleChosen(index);
-    } else {
-        Q_EMIT contentStyleChanged();
-    }
+    QPointer<TMRTWorkPadPane> self(this);
+    m_windows.editStyles(window(), m_store, [this, self](bool ok) {
+        if (!self)
+            return;
+        m_store.EnsureCurrentStyle();
+        if (!ok)
+            return;
+        fillStyleLists();
+        const int listed = m_styleCombo->currentData().toInt();
+        if (listed != m_store.CurrentStyleID()) {
+            const int index = m_styleCombo->findData(m_store.CurrentStyleID());
+            m_styleCombo->setCurrentIndex(index);
+            contentStyleChosen(index);
+        } else {
+            Q_EMIT contentStyleChanged();
+        }
+    });
 }
 
 // ---- Commands -------------------------------------------------------------------------------
@@ -333,10 +338,15 @@ void TMRTWorkPadPane::newHTML()
 
 void TMRTWorkPadPane::edit()
 {
-    if (const int id = currentId();
-        id &&
-        ufunc_MRTItemCommands::EditItem(window(), m_store, TItemTable::WorkPad, id, m_windows))
-        Q_EMIT previewOutdated();
+    const int id = currentId();
+    if (!id)
+        return;
+    QPointer<TMRTWorkPadPane> self(this);
+    ufunc_MRTItemCommands::EditItem(window(), m_store, TItemTable::WorkPad, id, m_windows,
+                                    [this, self](bool changed) {
+                                        if (self && changed)
+                                            Q_EMIT previewOutdated();
+                                    });
 }
 
 void TMRTWorkPadPane::deleteCurrent()
@@ -361,31 +371,39 @@ void TMRTWorkPadPane::properties()
     if (!id || !m_store.Item(TItemTable::WorkPad, id))
         return;
     // The dialog saves through the store, whose change signal refreshes the list.
-    if (m_windows.editItemProperties(window(), m_store, TItemTable::WorkPad, id))
-        Q_EMIT previewOutdated();
+    QPointer<TMRTWorkPadPane> self(this);
+    m_windows.editItemProperties(window(), m_store, TItemTable::WorkPad, id,
+                                 [this, self](bool accepted) {
+                                     if (self && accepted)
+                                         Q_EMIT previewOutdated();
+                                 });
 }
 
 void TMRTWorkPadPane::publish()
 {
-    TRenderedPost post = m_store.RenderWorkPad();
-    QString title = post.Title;
-    QString html = post.HTML;
-    if (!m_windows.editPublishContent(window(), title, html))
-        return;
-    // The draft is kept in the Library's focused folder; without one nothing is stored.
-    const int folder =
-        m_library ? m_library->TargetFolderOf(m_library->view()->currentIndex()) : -1;
-    if (folder == -1)
-        return;
-    QString preview;
-    QString shortTitle;
-    ufunc_HTML::MakePreview(html, preview, shortTitle);
-    TNewItemValues values;
-    values.ItemType = TItemType::HTML;
-    values.Title = title;
-    values.PreviewText = preview;
-    values.Content = html.toUtf8();
-    m_store.AddLibraryItem(folder, values);
+    const TRenderedPost post = m_store.RenderWorkPad();
+    QPointer<TMRTWorkPadPane> self(this);
+    m_windows.editPublishContent(
+        window(), post.Title, post.HTML,
+        [this, self](bool saved, const QString& title, const QString& html) {
+            // The draft is kept in the Library folder focused when the review ended; without
+            // one nothing is stored.
+            if (!self || !saved)
+                return;
+            const int folder =
+                m_library ? m_library->TargetFolderOf(m_library->view()->currentIndex()) : -1;
+            if (folder == -1)
+                return;
+            QString preview;
+            QString shortTitle;
+            ufunc_HTML::MakePreview(html, preview, shortTitle);
+            TNewItemValues values;
+            values.ItemType = TItemType::HTML;
+            values.Title = title;
+            values.PreviewText = preview;
+            values.Content = html.toUtf8();
+            m_store.AddLibraryItem(folder, values);
+        });
 }
 
 // ---- Drops ----------------------------------------------------------------------------------

@@ -13,7 +13,11 @@
 #include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
 
+#include <QPointer>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 TMarletWindows::TMarletWindows(const QString& appFolder) : m_appFolder(appFolder) {}
 
@@ -23,34 +27,65 @@ TMarletWindows::~TMarletWindows()
     delete m_editor.data();
 }
 
-bool TMarletWindows::editHTMLItem(QWidget* parent, QString& title, QString& html)
+Tdlg_MRTHTMLEditor& TMarletWindows::editor(QWidget* parent)
 {
+    // Parented to the main window where there is one, so that it is freed with it and not with
+    // whichever page asked first.
     if (!m_editor)
-        m_editor = new Tdlg_MRTHTMLEditor(m_blog, m_appFolder, parent);
-    return m_editor->EditItemContent(title, html);
+        m_editor = new Tdlg_MRTHTMLEditor(m_blog, m_appFolder,
+                                          m_mainWindow ? m_mainWindow.data() : parent);
+    return *m_editor;
 }
 
-bool TMarletWindows::editPublishContent(QWidget* parent, QString& title, QString& html)
+Tdlg_MRTHTMLEditor* TMarletWindows::htmlEditor() const
 {
-    if (!m_editor)
-        m_editor = new Tdlg_MRTHTMLEditor(m_blog, m_appFolder, parent);
-    return m_editor->EditPublishContent(title, html);
+    return m_editor;
+}
+
+bool TMarletWindows::raiseIfOpen(QWidget* dialog)
+{
+    if (!dialog || !dialog->isVisible())
+        return false;
+    dialog->raise();
+    dialog->activateWindow();
+    return true;
+}
+
+bool TMarletWindows::editHTMLItem(QWidget* parent, const QString& title, const QString& html,
+                                  TEditDone done)
+{
+    return editor(parent).EditItemContent(title, html, std::move(done));
+}
+
+bool TMarletWindows::editPublishContent(QWidget* parent, const QString& title, const QString& html,
+                                        TEditDone done)
+{
+    return editor(parent).EditPublishContent(title, html, std::move(done));
 }
 
 bool TMarletWindows::editItemProperties(QWidget* parent, TMarletStore& store, TItemTable table,
-                                        int uniqueID)
+                                        int uniqueID, TDialogDone done)
 {
-    return Tdlg_ItemProperties::EditItemProperties(store, table, uniqueID, parent);
+    return Tdlg_ItemProperties::EditItemProperties(store, table, uniqueID, parent,
+                                                   std::move(done)) != nullptr;
 }
 
-bool TMarletWindows::editStyles(QWidget* parent, TMarletStore& store)
+bool TMarletWindows::editStyles(QWidget* parent, TMarletStore& store, TDialogDone done)
 {
-    return Tfrm_ContentStyle::EditStyles(store, parent);
+    if (raiseIfOpen(m_styleEditor))
+        return false;
+    m_styleEditor = Tfrm_ContentStyle::EditStyles(store, parent, std::move(done));
+    return true;
 }
 
-bool TMarletWindows::configureOptions(QWidget* parent, TMarletOptions& options)
+bool TMarletWindows::configureOptions(
+    QWidget* parent, const TMarletOptions& options,
+    std::function<void(bool accepted, const TMarletOptions& values)> done)
 {
-    return Tfrm_MRTConfigure::ConfigureOptions(options, parent);
+    if (raiseIfOpen(m_configure))
+        return false;
+    m_configure = Tfrm_MRTConfigure::ConfigureOptions(options, parent, std::move(done));
+    return true;
 }
 
 bool TMarletWindows::openPublisherList(QWidget* parent, TMRTBlogManager& blog)
@@ -75,23 +110,30 @@ Tfrm_MRT_X_BaseEmbedForm*
 TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, TMRTBlogManager& blog)
 {
     auto* page = new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
-    // An opened post goes to the editor, whose Publish then updates it; the row follows.
+    // An opened post goes to the editor, whose Publish then updates it; the row follows while
+    // the session is open.
     QObject::connect(
         page, &Tfrm_MRTBlogManager::postOpened, page,
         [this, page, mainWindow, &blog](const TMRTPostDraft& post, int publisherID) {
-            if (!m_editor)
-                m_editor = new Tdlg_MRTHTMLEditor(m_blog, m_appFolder, mainWindow);
-            const auto sent = QObject::connect(
-                m_editor->publishPanel(), &Tfrm_MRTPublishPanel::postSent, page,
+            Tdlg_MRTHTMLEditor& ed = editor(mainWindow);
+            auto sent = std::make_shared<QMetaObject::Connection>();
+            QPointer<QWidget> window(mainWindow);
+            const QString tags = post.tags;
+            // The editor's "Save to Library" keeps the post as a Library item.
+            auto done = [sent, window, &blog, tags](bool keep, const QString& title,
+                                                    const QString& html) {
+                QObject::disconnect(*sent);
+                if (keep && window)
+                    ufunc_MRTPublishingGui::SavePostToLibrary(window, blog, title, html, tags);
+            };
+            if (!ed.EditBlogPost(post, publisherID, done))
+                return;
+            // The page is the connection's context: the row is never updated on a freed page.
+            *sent = QObject::connect(
+                ed.publishPanel(), &Tfrm_MRTPublishPanel::postSent, page,
                 [page](const QString& id, const QString& title, bool published) {
                     page->UpdatePostRow(id, title, published ? QString() : QStringLiteral("draft"));
                 });
-            QString title, html;
-            const bool keep = m_editor->EditBlogPost(post, publisherID, title, html);
-            QObject::disconnect(sent);
-            // The editor's "Save to Library" keeps the post as a Library item.
-            if (keep)
-                ufunc_MRTPublishingGui::SavePostToLibrary(mainWindow, blog, title, html, post.tags);
         });
     return page;
 }

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TMRTBlogManager;
 class TMarletStore;
@@ -34,17 +36,26 @@ public:
     QWidget* mainWindow() const { return m_mainWindow; }
     void setBlog(TMRTBlogManager* blog) { m_blog = blog; }
 
-    // HTML item editor in edit mode; true on OK with the edited values.
-    bool editHTMLItem(QWidget* parent, QString& title, QString& html) override;
-    // HTML item editor in publish review mode; true when left with "Save as Draft".
-    virtual bool editPublishContent(QWidget* parent, QString& title, QString& html);
-    // Item properties dialog on one row; true when it ended with OK (it saved the row).
-    bool editItemProperties(QWidget* parent, TMarletStore& store, TItemTable table,
-                            int uniqueID) override;
-    // Content style editor; true when it ended with OK.
-    virtual bool editStyles(QWidget* parent, TMarletStore& store);
-    // Configuration dialog on the options; true on OK with the new values.
-    virtual bool configureOptions(QWidget* parent, TMarletOptions& options);
+    // Each opens its window and returns at once (false when nothing opened); the continuation
+    // runs once the window has closed. The HTML editor is one window for the whole program:
+    // while it holds a session, a further request brings it to the front and returns false.
+    // HTML item editor in edit mode.
+    bool editHTMLItem(QWidget* parent, const QString& title, const QString& html,
+                      TEditDone done) override;
+    // HTML item editor in publish review mode; saved when left with "Save as Draft".
+    virtual bool editPublishContent(QWidget* parent, const QString& title, const QString& html,
+                                    TEditDone done);
+    // Item properties dialog on one row; done(true) when it ended with OK (it saved the row).
+    bool editItemProperties(QWidget* parent, TMarletStore& store, TItemTable table, int uniqueID,
+                            TDialogDone done) override;
+    // Content style editor; done(true) when it ended with OK. One at a time.
+    virtual bool editStyles(QWidget* parent, TMarletStore& store, TDialogDone done);
+    // Configuration dialog on the options; done(true, values) on OK. One at a time.
+    virtual bool
+    configureOptions(QWidget* parent, const TMarletOptions& options,
+                     std::function<void(bool accepted, const TMarletOptions& values)> done);
+    // The HTML editor once created (null before its first use).
+    Tdlg_MRTHTMLEditor* htmlEditor() const;
     virtual bool openPublisherList(QWidget* parent, TMRTBlogManager& blog);
     virtual void openUploadDialog(QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
                                   QString& url);
@@ -72,12 +83,17 @@ public:
 
 private:
     void offerPendingUploads();
+    Tdlg_MRTHTMLEditor& editor(QWidget* parent);
+    // An open single-instance dialog comes to the front instead of a second one.
+    static bool raiseIfOpen(QWidget* dialog);
 
     QString m_appFolder;
     QPointer<QWidget> m_mainWindow;
     TMRTBlogManager* m_blog = nullptr;
     // The one HTML item editor: created on first use, parented to the main window.
     QPointer<Tdlg_MRTHTMLEditor> m_editor;
+    QPointer<QWidget> m_styleEditor;
+    QPointer<QWidget> m_configure;
     QStringList m_pendingUploads;
     // Context of the queued upload offer: it goes away with this object.
     QObject m_queue;

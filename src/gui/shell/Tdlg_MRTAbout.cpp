@@ -105,6 +105,9 @@ bool Tdlg_MRTAbout::eventFilter(QObject* watched, QEvent* event)
 
 void Tdlg_MRTAbout::Execute(QWidget* parent)
 {
-    Tdlg_MRTAbout dialog(parent ? parent : QApplication::activeWindow());
-    dialog.exec();
+    // Shown without waiting for it: the command returns and the program runs on beneath it.
+    auto* dialog = new Tdlg_MRTAbout(parent ? parent : QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }

@@ -14,7 +14,7 @@ public:
     explicit Tdlg_MRTAbout(QWidget* parent = nullptr);
     ~Tdlg_MRTAbout() override;
 
-    // Creates the dialog, shows it modally and releases it.
+    // Creates the dialog and shows it modally; it frees itself when closed (nothing waits).
     static void Execute(QWidget* parent = nullptr);
 
 protected:

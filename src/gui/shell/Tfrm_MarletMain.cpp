@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -563,9 +564,12 @@ bool Tfrm_MarletMain::SetActivePage(int page)
 
 void Tfrm_MarletMain::configure()
 {
-    TMarletOptions options = m_store.options();
-    if (!m_windows.configureOptions(this, options))
-        return;
-    m_store.setOptions(options);
-    m_store.SaveOptions();
+    QPointer<Tfrm_MarletMain> self(this);
+    m_windows.configureOptions(this, m_store.options(),
+                               [this, self](bool accepted, const TMarletOptions& options) {
+                                   if (!self || !accepted)
+                                       return;
+                                   m_store.setOptions(options);
+                                   m_store.SaveOptions();
+                               });
 }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -32,6 +33,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using ufunc_MRTMessages::MessageKind;
 
@@ -53,25 +55,28 @@ public:
     }
     void beginBusy() override {}
     void endBusy() override {}
-    bool editHTMLItem(QWidget*, QString& title, QString& html) override
+    bool editHTMLItem(QWidget*, const QString& title, const QString&, TEditDone done) override
     {
         htmlEdited << title;
-        title = QStringLiteral("Edited title");
-        html = QStringLiteral("<HTML><HEAD></HEAD><BODY>edited</BODY></HTML>");
+        done(true, QStringLiteral("Edited title"),
+             QStringLiteral("<HTML><HEAD></HEAD><BODY>edited</BODY></HTML>"));
         return true;
     }
-    bool editItemProperties(QWidget*, TMarletStore&, TItemTable table, int uniqueID) override
+    bool editItemProperties(QWidget*, TMarletStore&, TItemTable table, int uniqueID,
+                            TDialogDone done) override
     {
         if (recordProperties) {
             propertiesOpened << uniqueID;
+            done(true);
             return true;
         }
-        return Tdlg_ItemProperties::EditItemProperties(*store, table, uniqueID);
+        return Tdlg_ItemProperties::EditItemProperties(*store, table, uniqueID, nullptr,
+                                                       std::move(done));
     }
     void uploadFile(const QString&) override {}
 };
 
-// Runs action on the next modal dialog once it is up (dialogs shown with exec()).
+// Runs action on the next modal dialog once it is up.
 void onModal(std::function<void(QWidget*)> action)
 {
     auto* timer = new QTimer(qApp);
@@ -353,7 +358,7 @@ private Q_SLOTS:
             categories->cxbtn_OK()->click();
         });
         dialog->cxbtn_EditCategories()->click();
-        QCOMPARE(dialog->item().Categories, QStringLiteral("Books,Music"));
+        QTRY_COMPARE(dialog->item().Categories, QStringLiteral("Books,Music"));
         QVERIFY(dialog->isEditing());
         // The box was refilled with the added category.
         QVERIFY(dialog->cxccb_Categories()->captions().contains(QStringLiteral("Jazz")));
@@ -447,14 +452,19 @@ private Q_SLOTS:
     void storeOpensPropertiesOnCurrentRow()
     {
         const int id = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
-        onModal([](QWidget* modal) {
-            auto* dialog = qobject_cast<Tdlg_ItemProperties*>(modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Item Properties - Hyperlink"));
-            dialog->cxte_KeyWords()->setText(QStringLiteral("unused"));
-            dialog->cxbtn_OK()->click();
-        });
-        QVERIFY(ufunc_MRTItemCommands::EditItem(nullptr, *m_store, TItemTable::Library, id, *m_ui));
+        auto changed = std::make_shared<std::optional<bool>>();
+        QVERIFY(ufunc_MRTItemCommands::EditItem(nullptr, *m_store, TItemTable::Library, id, *m_ui,
+                                                [changed](bool c) { *changed = c; }));
+        // The command returned with the dialog up; its end comes later.
+        auto* dialog = qobject_cast<Tdlg_ItemProperties*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Item Properties - Hyperlink"));
+        QVERIFY(!changed->has_value());
+        QTest::keyClicks(dialog->cxte_KeyWords(), QStringLiteral("typed"));
+        dialog->cxbtn_OK()->click();
+        QTRY_VERIFY(changed->has_value());
+        QVERIFY(**changed);
+        QCOMPARE(m_store->Item(TItemTable::Library, id)->KeyWords, QStringLiteral("typed"));
     }
 
     // ---- Content style editor ------------------------------------------------------------
@@ -516,19 +526,23 @@ private Q_SLOTS:
     void closeBoxKeepsTemplateChange()
     {
         const int id = m_store->CurrentStyleID();
-        onModal([](QWidget* modal) {
-            auto* editor = qobject_cast<Tfrm_ContentStyle*>(modal);
-            QVERIFY(editor);
-            TMRTMemoPopupEdit* memo = editor->memoEdit(QStringLiteral("HTMLHeader"));
-            memo->findChild<QToolButton*>(QStringLiteral("cxbtn_MemoPopup"))->click();
-            QVERIFY(memo->popup());
-            memo->popupMemo()->setPlainText(QStringLiteral("<HTML><BODY class=changed>"));
-            memo->popup()->findChild<QPushButton*>(QStringLiteral("cxbtn_PopupOK"))->click();
-            QTRY_VERIFY(!memo->popup());
-            editor->close();
-        });
-        QVERIFY(!Tfrm_ContentStyle::EditStyles(*m_store));
+        auto accepted = std::make_shared<std::optional<bool>>();
+        QPointer<Tfrm_ContentStyle> editor = Tfrm_ContentStyle::EditStyles(
+            *m_store, nullptr, [accepted](bool ok) { *accepted = ok; });
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), editor.data());
+        TMRTMemoPopupEdit* memo = editor->memoEdit(QStringLiteral("HTMLHeader"));
+        memo->findChild<QToolButton*>(QStringLiteral("cxbtn_MemoPopup"))->click();
+        QVERIFY(memo->popup());
+        memo->popupMemo()->setPlainText(QStringLiteral("<HTML><BODY class=changed>"));
+        memo->popup()->findChild<QPushButton*>(QStringLiteral("cxbtn_PopupOK"))->click();
+        QTRY_VERIFY(!memo->popup());
+        editor->close();
+        QTRY_VERIFY(accepted->has_value());
+        QVERIFY(!**accepted);
         QCOMPARE(m_store->Style(id)->HTMLHeader, QStringLiteral("<HTML><BODY class=changed>"));
+        // The closed editor frees itself.
+        QTRY_VERIFY(!editor);
     }
 
     void memoPopupCancelDropsTheEdit()
@@ -558,24 +572,28 @@ private Q_SLOTS:
     {
         QFETCH(bool, ok);
         const TMarletOptions before = m_store->options();
-        onModal([ok](QWidget* modal) {
-            auto* dialog = qobject_cast<Tfrm_MRTConfigure*>(modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Configure"));
-            QVERIFY(dialog->cxrb_DropImg_IMG()->isChecked());
-            QVERIFY(dialog->cxcb_RecreatePreviewTextOnEdit()->isChecked());
-            dialog->cxrb_DropImg_A()->click();
-            dialog->cxcb_ClearWorkpadOnExit()->click();
-            dialog->cxckb_AutoArchiveOnClear()->click();
-            (ok ? dialog->cxbtn_OK() : dialog->cxbtn_Cancel())->click();
-        });
-        TMarletOptions options = m_store->options();
-        const bool accepted = Tfrm_MRTConfigure::ConfigureOptions(options);
-        if (accepted) {
-            m_store->setOptions(options);
-            m_store->SaveOptions();
-        }
-        QCOMPARE(accepted, ok);
+        auto ended = std::make_shared<std::optional<bool>>();
+        TMarletStore* store = m_store.get();
+        Tfrm_MRTConfigure* dialog = Tfrm_MRTConfigure::ConfigureOptions(
+            m_store->options(), nullptr,
+            [ended, store](bool accepted, const TMarletOptions& options) {
+                *ended = accepted;
+                if (accepted) {
+                    store->setOptions(options);
+                    store->SaveOptions();
+                }
+            });
+        QVERIFY(dialog);
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Configure"));
+        QVERIFY(dialog->cxrb_DropImg_IMG()->isChecked());
+        QVERIFY(dialog->cxcb_RecreatePreviewTextOnEdit()->isChecked());
+        dialog->cxrb_DropImg_A()->click();
+        dialog->cxcb_ClearWorkpadOnExit()->click();
+        dialog->cxckb_AutoArchiveOnClear()->click();
+        (ok ? dialog->cxbtn_OK() : dialog->cxbtn_Cancel())->click();
+        QTRY_VERIFY(ended->has_value());
+        QCOMPARE(**ended, ok);
         const QString iniFile = m_store->paths().AppIniFile;
         if (ok) {
             TMarletIniFile ini(iniFile);

@@ -73,16 +73,25 @@ public:
         : TMarletWindows(folder), m_edited(edited), m_uploads(uploads)
     {
     }
-    bool editHTMLItem(QWidget*, QString& title, QString&) override
+    bool editHTMLItem(QWidget*, const QString& title, const QString& html, TEditDone done) override
     {
         m_edited << title;
+        done(false, title, html);
+        return true;
+    }
+    bool editPublishContent(QWidget*, const QString& title, const QString& html,
+                            TEditDone done) override
+    {
+        QString t = title;
+        QString h = html;
+        const bool saved = publish && publish(t, h);
+        done(saved, t, h);
+        return true;
+    }
+    bool editItemProperties(QWidget*, TMarletStore&, TItemTable, int, TDialogDone) override
+    {
         return false;
     }
-    bool editPublishContent(QWidget*, QString& title, QString& html) override
-    {
-        return publish && publish(title, html);
-    }
-    bool editItemProperties(QWidget*, TMarletStore&, TItemTable, int) override { return false; }
     void openUploadDialog(QWidget*, TMRTBlogManager&, const QString& file, QString& url) override
     {
         m_uploads << file;

@@ -1,15 +1,20 @@
 #include "ShellTestSupport.h"
+#include "TMRTHTMLEdit.h"
 #include "TMRTLibraryPane.h"
+#include "TMRTWorkPadModel.h"
 #include "TMRTWorkPadPane.h"
 #include "TMarletIniFile.h"
+#include "Tdlg_MRTHTMLEditor.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "Tfrm_MarletMain.h"
 #include "ufunc_MRTMessages.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -20,6 +25,8 @@ class tst_ProgramWindows : public QObject
 private Q_SLOTS:
     void pagesAreEmbeddedAndReleasedAtClose();
     void controlsFitAtFirstStartSize();
+    void programRunsWhileEditorIsOpen();
+    void secondEditKeepsOpenSession();
 };
 
 void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
@@ -99,6 +106,96 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
     for (QAction* action : {window.act_ViewPreview, window.libraryPane()->act_LibraryShowPreview,
                             window.workPadPane()->act_WorkPadShowPreview})
         QVERIFY(action->isCheckable() && !action->isIconVisibleInMenu());
+    window.close();
+}
+
+void tst_ProgramWindows::programRunsWhileEditorIsOpen()
+{
+    // The editor is modal for the user, but the command that opened it has returned: timers
+    // keep firing and the main window follows the writes of other processes meanwhile.
+    ufunc_MRTMessages::SetAutoAnswer(true);
+    QTemporaryDir dir;
+    TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()),
+                      std::make_unique<TMarletWindows>(dir.path()));
+    Tfrm_MarletMain& window = parts.openWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.act_WorkPadNewHTML->trigger();
+    Tdlg_MRTHTMLEditor* editor = parts.windows->htmlEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->isEditing());
+    QCOMPARE(QApplication::activeModalWidget(), editor);
+    const int edited = parts.store->WorkPadItems().first().UniqueID;
+
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    timer.start(10);
+    int checks = 0;
+    auto* follow = window.findChild<QTimer*>(QStringLiteral("tmr_FollowOtherWriters"));
+    QVERIFY(follow && follow->isActive());
+    connect(follow, &QTimer::timeout, this, [&checks] { ++checks; });
+    TMarletStore other(parts.paths);
+    other.OpenDatabase();
+    TNewItemValues values;
+    values.ItemType = TItemType::Hyperlink;
+    values.Title = QStringLiteral("written elsewhere");
+    values.ItemURL = QStringLiteral("https://example.org/elsewhere");
+    other.AddWorkPadItem(-1, 1, values);
+    QTRY_COMPARE_WITH_TIMEOUT(window.workPadModel()->rowCount(), 2, 10000);
+    QVERIFY(checks >= 1);
+    QVERIFY(ticks >= 3);
+    QVERIFY(editor->isEditing());
+    QCOMPARE(QApplication::activeModalWidget(), editor);
+
+    // Saving ends the session and writes the row through the store.
+    QTRY_VERIFY(editor->DHTMLEdit()->hasState());
+    editor->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"))
+        ->setText(QStringLiteral("Edited meanwhile"));
+    editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+    QTRY_VERIFY(!editor->isEditing());
+    QCOMPARE(parts.store->Item(TItemTable::WorkPad, edited)->Title,
+             QStringLiteral("Edited meanwhile"));
+    QVERIFY(!QApplication::activeModalWidget());
+    window.close();
+}
+
+void tst_ProgramWindows::secondEditKeepsOpenSession()
+{
+    // An edit request while the editor holds an item (an activation, a timer or a page may
+    // start one) brings the open editor to the front and neither replaces nor ends its session.
+    ufunc_MRTMessages::SetAutoAnswer(true);
+    QTemporaryDir dir;
+    TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()),
+                      std::make_unique<TMarletWindows>(dir.path()));
+    Tfrm_MarletMain& window = parts.openWindow();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.act_WorkPadNewHTML->trigger();
+    Tdlg_MRTHTMLEditor* editor = parts.windows->htmlEditor();
+    QVERIFY(editor && editor->isEditing());
+    const int edited = parts.store->WorkPadItems().first().UniqueID;
+    auto* title = editor->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"));
+    title->setText(QStringLiteral("Typed before"));
+    const int libraryRows = int(parts.store->LibraryItems().size());
+
+    bool secondEnded = false;
+    QVERIFY(!parts.windows->editHTMLItem(
+        &window, QStringLiteral("Other"), QString(),
+        [&](bool, const QString&, const QString&) { secondEnded = true; }));
+    window.act_WorkPadEdit->trigger();
+    window.act_WorkPadPublish->trigger();
+    QVERIFY(editor->isEditing());
+    QCOMPARE(title->text(), QStringLiteral("Typed before"));
+    QCOMPARE(editor->windowTitle(), QStringLiteral("HTML Editor - New HTML Item"));
+
+    QTRY_VERIFY(editor->DHTMLEdit()->hasState());
+    editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+    QTRY_VERIFY(!editor->isEditing());
+    QCOMPARE(parts.store->Item(TItemTable::WorkPad, edited)->Title, QStringLiteral("Typed before"));
+    // The refused requests never ran their continuations: no draft was stored.
+    QVERIFY(!secondEnded);
+    QCOMPARE(int(parts.store->LibraryItems().size()), libraryRows);
     window.close();
 }
 

@@ -53,6 +53,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace ufunc_MRTMessages;
@@ -197,6 +198,26 @@ template <typename T> void whenModal(QObject* context, std::function<void(T*)> f
     });
 }
 
+// Records how an editing session ended (shared, so that a session outliving a failed check
+// writes into live memory).
+struct TSessionEnd : std::enable_shared_from_this<TSessionEnd>
+{
+    bool ended = false;
+    bool saved = false;
+    QString title;
+    QString html;
+
+    Tdlg_MRTHTMLEditor::TEditDone recorder()
+    {
+        return [self = shared_from_this()](bool s, const QString& t, const QString& h) {
+            self->ended = true;
+            self->saved = s;
+            self->title = t;
+            self->html = h;
+        };
+    }
+};
+
 int countOf(const QString& text, const QString& what)
 {
     return int(text.count(what));
@@ -242,6 +263,7 @@ private Q_SLOTS:
     void spellCheckChangesWord();
     void thesaurusReplacesSelectedWord();
     void editItemContentSaveAndCancel();
+    void secondOpeningKeepsOpenSession();
     void closeQuestion_data();
     void closeQuestion();
     void timedOutReadStoresNothing();
@@ -930,39 +952,89 @@ void tst_editor::thesaurusReplacesSelectedWord()
 void tst_editor::editItemContentSaveAndCancel()
 {
     m_editor->hide();
-    QString title = QStringLiteral("Item");
-    QString html = QStringLiteral("<p>body</p>");
-    QString caption, saveCaption;
-    whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
-        caption = ed->windowTitle();
-        saveCaption = ed->action(QStringLiteral("act_FileSaveAndClose"))->text();
-        // Nothing changed: the window closes without a question.
-        ed->close();
-    });
-    QVERIFY(!m_editor->EditItemContent(title, html));
+    // The entry returns at once with the window up and modal; the end comes through done.
+    auto end = std::make_shared<TSessionEnd>();
+    QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), QStringLiteral("<p>body</p>"),
+                                      end->recorder()));
+    QVERIFY(m_editor->isEditing());
+    QCOMPARE(QApplication::activeModalWidget(), m_editor.get());
+    QCOMPARE(m_editor->windowTitle(), QStringLiteral("HTML Editor - Item"));
+    QCOMPARE(m_editor->action(QStringLiteral("act_FileSaveAndClose"))->text(),
+             QStringLiteral("Save and Close"));
+    // Nothing changed: the window closes without a question.
+    QTRY_VERIFY(!edit()->isBusy());
+    m_editor->close();
+    QTRY_VERIFY(end->ended);
     QVERIFY(!m_editor->closeQuestion());
-    QCOMPARE(caption, QStringLiteral("HTML Editor - Item"));
-    QCOMPARE(saveCaption, QStringLiteral("Save and Close"));
-    QCOMPARE(title, QStringLiteral("Item"));
-    QCOMPARE(html, QStringLiteral("<p>body</p>"));
+    QVERIFY(!end->saved);
+    QCOMPARE(end->title, QStringLiteral("Item"));
+    QCOMPARE(end->html, QStringLiteral("<p>body</p>"));
+    QVERIFY(!m_editor->isEditing());
+    QVERIFY(!m_editor->isModal());
 
-    whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
-        saveCaption = ed->action(QStringLiteral("act_FileSaveAndClose"))->text();
-        ed->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"))
-            ->setText(QStringLiteral("Renamed"));
-        QTRY_VERIFY(!ed->DHTMLEdit()->isBusy());
-        selectAll(ed->DHTMLEdit());
-        ed->DHTMLEdit()->execCommand(TEditCommand::Bold);
-        ed->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
-    });
-    QVERIFY(m_editor->EditPublishContent(title, html));
-    QCOMPARE(saveCaption, QStringLiteral("Save as Draft"));
-    QCOMPARE(title, QStringLiteral("Renamed"));
-    QVERIFY2(
-        html.contains(QLatin1String("<html><head></head><body><p><b>body</b></p></body></html>")),
-        qPrintable(html));
+    end = std::make_shared<TSessionEnd>();
+    QSignalSpy finished(m_editor.get(), &Tdlg_MRTHTMLEditor::sessionFinished);
+    QVERIFY(m_editor->EditPublishContent(QStringLiteral("Item"), QStringLiteral("<p>body</p>"),
+                                         end->recorder()));
+    QCOMPARE(m_editor->action(QStringLiteral("act_FileSaveAndClose"))->text(),
+             QStringLiteral("Save as Draft"));
+    m_editor->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"))
+        ->setText(QStringLiteral("Renamed"));
+    QTRY_VERIFY(!edit()->isBusy());
+    selectAll(edit());
+    edit()->execCommand(TEditCommand::Bold);
+    m_editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+    QTRY_VERIFY(end->ended);
+    QVERIFY(end->saved);
+    QCOMPARE(end->title, QStringLiteral("Renamed"));
+    QVERIFY2(end->html.contains(
+                 QLatin1String("<html><head></head><body><p><b>body</b></p></body></html>")),
+             qPrintable(end->html));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(2).toString(), end->html);
     // Nothing stays in the hidden window.
     QVERIFY(!bodyOf(edit()).contains(QLatin1String("body</")));
+    m_editor->show();
+}
+
+void tst_editor::secondOpeningKeepsOpenSession()
+{
+    // A request while a session is open (a timer, an activation, another page) neither replaces
+    // the document nor ends the session: the open window comes to the front, the request is
+    // refused and its continuation never runs.
+    m_editor->hide();
+    auto first = std::make_shared<TSessionEnd>();
+    auto second = std::make_shared<TSessionEnd>();
+    QVERIFY(m_editor->EditItemContent(QStringLiteral("First"), QStringLiteral("<p>one</p>"),
+                                      first->recorder()));
+    QTRY_VERIFY(edit()->hasState());
+    typeInto(edit(), QStringLiteral("typed "));
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("typed one")));
+    QVERIFY(!m_editor->EditItemContent(QStringLiteral("Second"), QStringLiteral("<p>two</p>"),
+                                       second->recorder()));
+    QVERIFY(!m_editor->EditPublishContent(QStringLiteral("Second"), QStringLiteral("<p>two</p>"),
+                                          second->recorder()));
+    TMRTPostDraft post;
+    post.title = QStringLiteral("Second");
+    post.content = QStringLiteral("<p>two</p>");
+    QVERIFY(!m_editor->EditBlogPost(post, 0, second->recorder()));
+    QVERIFY(m_editor->isEditing());
+    QCOMPARE(m_editor->windowTitle(), QStringLiteral("HTML Editor - First"));
+    QCOMPARE(m_editor->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"))->text(),
+             QStringLiteral("First"));
+    QCOMPARE(m_editor->action(QStringLiteral("act_BlogPost"))->text(), QStringLiteral("Publish"));
+    m_editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+    QTRY_VERIFY(first->ended);
+    QVERIFY(first->saved);
+    QVERIFY2(first->html.contains(QLatin1String("<p>typed one</p>")), qPrintable(first->html));
+    QVERIFY(!second->ended);
+    // Once it ended, the next request opens.
+    QVERIFY(m_editor->EditItemContent(QStringLiteral("Second"), QStringLiteral("<p>two</p>"),
+                                      second->recorder()));
+    QCOMPARE(m_editor->windowTitle(), QStringLiteral("HTML Editor - Second"));
+    m_editor->close();
+    QTRY_VERIFY(second->ended);
+    QVERIFY(!second->saved);
     m_editor->show();
 }
 
@@ -984,38 +1056,33 @@ void tst_editor::closeQuestion()
     QFETCH(int, answer);
     QFETCH(bool, saved);
     m_editor->hide();
-    QString title = QStringLiteral("Costs");
-    QString html = QStringLiteral("<p>body</p>");
-    QString question;
-    bool defaultIsSave = false;
-    bool openAfterCancel = false;
-    whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
-        QTRY_VERIFY(ed->DHTMLEdit()->hasState());
-        typeInto(ed->DHTMLEdit(), QStringLiteral("new "));
-        QTRY_VERIFY(ed->DHTMLEdit()->isModified());
-        if (escape)
-            QTest::keyClick(ed, Qt::Key_Escape);
-        else
-            ed->close();
-        QTRY_VERIFY(ed->closeQuestion());
-        question = ed->closeQuestion()->text();
-        defaultIsSave =
-            ed->closeQuestion()->defaultButton() == ed->closeQuestion()->button(QMessageBox::Save);
-        ed->closeQuestion()->button(QMessageBox::StandardButton(answer))->click();
-        if (answer == QMessageBox::Cancel) {
-            QTest::qWait(50);
-            openAfterCancel = ed->isVisible() && !ed->closeQuestion();
-            ed->close();
-            QTRY_VERIFY(ed->closeQuestion());
-            ed->closeQuestion()->button(QMessageBox::Discard)->click();
-        }
-    });
-    QCOMPARE(m_editor->EditItemContent(title, html), saved);
-    QCOMPARE(question, QStringLiteral("Save changes to \u201CCosts\u201D?"));
-    QVERIFY(defaultIsSave);
-    if (answer == QMessageBox::Cancel)
-        QVERIFY(openAfterCancel);
-    QCOMPARE(html.contains(QLatin1String("new body")), saved);
+    auto end = std::make_shared<TSessionEnd>();
+    QVERIFY(m_editor->EditItemContent(QStringLiteral("Costs"), QStringLiteral("<p>body</p>"),
+                                      end->recorder()));
+    QTRY_VERIFY(edit()->hasState());
+    typeInto(edit(), QStringLiteral("new "));
+    QTRY_VERIFY(edit()->isModified());
+    if (escape)
+        QTest::keyClick(m_editor.get(), Qt::Key_Escape);
+    else
+        m_editor->close();
+    QTRY_VERIFY(m_editor->closeQuestion());
+    QCOMPARE(m_editor->closeQuestion()->text(),
+             QStringLiteral("Save changes to \u201CCosts\u201D?"));
+    QCOMPARE(m_editor->closeQuestion()->defaultButton(),
+             m_editor->closeQuestion()->button(QMessageBox::Save));
+    m_editor->closeQuestion()->button(QMessageBox::StandardButton(answer))->click();
+    if (answer == QMessageBox::Cancel) {
+        QTest::qWait(50);
+        QVERIFY(m_editor->isVisible() && !m_editor->closeQuestion());
+        QVERIFY(!end->ended);
+        m_editor->close();
+        QTRY_VERIFY(m_editor->closeQuestion());
+        m_editor->closeQuestion()->button(QMessageBox::Discard)->click();
+    }
+    QTRY_VERIFY(end->ended);
+    QCOMPARE(end->saved, saved);
+    QCOMPARE(end->html.contains(QLatin1String("new body")), saved);
     m_editor->show();
 }
 
@@ -1024,35 +1091,35 @@ void tst_editor::timedOutReadStoresNothing()
     // The page is stuck (a long script in the bridge's world) while the user saves: the read
     // times out, the user is told, the item keeps its text and the window stays open.
     m_editor->hide();
-    QString title = QStringLiteral("Item");
-    QString html = QStringLiteral("<p>kept</p>");
+    auto end = std::make_shared<TSessionEnd>();
+    QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), QStringLiteral("<p>kept</p>"),
+                                      end->recorder()));
+    TMRTHTMLEdit* e = edit();
+    QTRY_VERIFY(e->hasState());
+    e->setBridgeTimeout(300);
+    e->page()->runJavaScript(
+        QStringLiteral("(function(){var t=Date.now();while(Date.now()-t<2500){}})()"),
+        QWebEngineScript::ApplicationWorld);
+    ClearShownMessages();
+    m_editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+    QTRY_VERIFY(!ShownMessages().isEmpty());
     QStringList errors;
-    bool stillOpen = false;
-    whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
-        TMRTHTMLEdit* e = ed->DHTMLEdit();
-        QTRY_VERIFY(e->hasState());
-        e->setBridgeTimeout(300);
-        e->page()->runJavaScript(
-            QStringLiteral("(function(){var t=Date.now();while(Date.now()-t<2500){}})()"),
-            QWebEngineScript::ApplicationWorld);
-        ClearShownMessages();
-        ed->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
-        QTRY_VERIFY(!ShownMessages().isEmpty());
-        for (const auto& m : ShownMessages())
-            errors << m.text;
-        stillOpen = ed->isVisible();
-        e->setBridgeTimeout(5000);
-        QTest::qWait(2600);
-        ed->close();
-        if (ed->closeQuestion())
-            ed->closeQuestion()->button(QMessageBox::Discard)->click();
-    });
-    QVERIFY(!m_editor->EditItemContent(title, html));
-    QVERIFY(stillOpen);
+    for (const auto& m : ShownMessages())
+        errors << m.text;
+    QVERIFY(m_editor->isVisible());
+    QVERIFY(!end->ended);
+    e->setBridgeTimeout(5000);
+    QTest::qWait(2600);
+    m_editor->close();
+    QTRY_VERIFY(m_editor->closeQuestion() || end->ended);
+    if (m_editor->closeQuestion())
+        m_editor->closeQuestion()->button(QMessageBox::Discard)->click();
+    QTRY_VERIFY(end->ended);
+    QVERIFY(!end->saved);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QLatin1String("did not answer in time")),
              qPrintable(errors.first()));
-    QCOMPARE(html, QStringLiteral("<p>kept</p>"));
+    QCOMPARE(end->html, QStringLiteral("<p>kept</p>"));
     m_editor->show();
 }
 
@@ -1062,16 +1129,16 @@ void tst_editor::focusAfterEveryOpening()
     // caret in the document: key presses sent to whatever has the focus land in the text.
     m_editor->hide();
     for (int opening = 0; opening < 2; ++opening) {
-        QString title = QStringLiteral("Item");
-        QString html = QStringLiteral("<p>end</p>");
-        whenModal<Tdlg_MRTHTMLEditor>(this, [&](Tdlg_MRTHTMLEditor* ed) {
-            QTRY_VERIFY(ed->DHTMLEdit()->hasState());
-            typeInto(ed->DHTMLEdit(), QStringLiteral("typed "));
-            QTRY_VERIFY(bodyOf(ed->DHTMLEdit()).contains(QLatin1String("typed end")));
-            ed->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
-        });
-        QVERIFY(m_editor->EditItemContent(title, html));
-        QVERIFY2(html.contains(QLatin1String("<p>typed end</p>")), qPrintable(html));
+        auto end = std::make_shared<TSessionEnd>();
+        QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), QStringLiteral("<p>end</p>"),
+                                          end->recorder()));
+        QTRY_VERIFY(edit()->hasState());
+        typeInto(edit(), QStringLiteral("typed "));
+        QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("typed end")));
+        m_editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+        QTRY_VERIFY(end->ended);
+        QVERIFY(end->saved);
+        QVERIFY2(end->html.contains(QLatin1String("<p>typed end</p>")), qPrintable(end->html));
     }
     m_editor->show();
     // A file loaded into the open window.
