@@ -10,6 +10,7 @@ var marletEditor = {
   segments: [],
   ready: false,
   countsDirty: true,
+  keysSeen: 0,
   // Live spelling: words asked about, words found misspelt, the underline layer.
   spell: { on: false, dirty: true, asked: {}, bad: {}, count: 0, layer: null, context: null },
   words: 0,
@@ -34,7 +35,9 @@ var marletEditor = {
       self.schedulePush();
     }, true);
     document.addEventListener('keydown', function (e) { self.onKeyDown(e); }, true);
-    document.addEventListener('keyup', schedule, true);
+    // Key releases reach the page after the key's own effect: the application counts them to
+    // know its later calls find that effect in place.
+    document.addEventListener('keyup', function () { ++self.keysSeen; self.schedulePush(); }, true);
     document.addEventListener('mouseup', schedule, true);
     // Links never navigate, whatever the click.
     document.addEventListener('click', function (e) {
@@ -222,6 +225,7 @@ var marletEditor = {
       tableCols: cols,
       showBorders: self.showBorders,
       modified: self.modified,
+      keys: self.keysSeen,
       words: self.counts().words,
       chars: self.counts().chars
     };
@@ -251,10 +255,51 @@ var marletEditor = {
 
   // ---- commands ------------------------------------------------------------------------------
 
+  // Commands that move whole paragraphs: the engine leaves the caret at the start of the moved
+  // paragraph, where the next key press would go in (a line made a list and typed on at once
+  // would get the typing in front of its text).
+  KEEPS_CARET: { insertUnorderedList: true, insertOrderedList: true, indent: true, outdent: true },
+
   exec: function (a) {
+    var self = marletEditor;
+    var sel = document.getSelection();
+    // Where the caret is in its paragraph's text: the text stays the same, its elements may not.
+    var offset = self.KEEPS_CARET[a.name] && sel && sel.rangeCount && sel.isCollapsed ? self.caretInBlock() : null;
     var ok = document.execCommand(a.name, false, a.value === undefined ? null : a.value);
-    marletEditor.schedulePush();
+    if (offset && offset.chars > 0 && sel.rangeCount && sel.isCollapsed) {
+      var now = self.caretInBlock();
+      if (now && now.chars === 0) self.caretToBlockOffset(now.block, offset.chars);
+    }
+    self.schedulePush();
     return ok;
+  },
+
+  // The block around the caret and the number of characters of its text before the caret.
+  caretInBlock: function () {
+    var self = marletEditor;
+    var sel = document.getSelection();
+    if (!sel || !sel.rangeCount || !document.body) return null;
+    var r = sel.getRangeAt(0);
+    var b = r.startContainer.nodeType === 1 ? r.startContainer : r.startContainer.parentNode;
+    while (b && b !== document.body && !self.WORD_EDGES[b.tagName]) b = b.parentNode;
+    if (!b) return null;
+    var head = document.createRange();
+    head.setStart(b, 0);
+    head.setEnd(r.startContainer, r.startOffset);
+    return { block: b, chars: head.toString().length };
+  },
+
+  caretToBlockOffset: function (block, chars) {
+    var walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+    var n, left = chars;
+    while ((n = walker.nextNode())) {
+      if (left <= n.data.length) {
+        document.getSelection().collapse(n, left);
+        return true;
+      }
+      left -= n.data.length;
+    }
+    return false;
   },
 
   setJustify: function (a) {
@@ -903,6 +948,10 @@ var marletEditor = {
     'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HR', 'MAIN', 'NAV', 'OL', 'P', 'PRE',
     'SECTION', 'TABLE', 'UL'],
 
+  // The elements whose edges end a word and a paragraph's text: the blocks, list items, cells
+  // and captions (a set).
+  WORD_EDGES: {},
+
   // What is saved is valid and shows on a blog as it shows here: no block element inside a
   // paragraph, the caption inside its table, empty cells holding a space, no tab spans.
   normalize: function (root) {
@@ -1197,6 +1246,8 @@ var marletEditor = {
     return { v: result === undefined ? null : result };
   }
 };
+
+marletEditor.BLOCKS.concat(['LI', 'TD', 'TH', 'CAPTION']).forEach(function (t) { marletEditor.WORD_EDGES[t] = true; });
 
 // Editable from the start, so that the document is laid out once, already editable.
 document.designMode = 'on';

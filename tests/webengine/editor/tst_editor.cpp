@@ -1168,26 +1168,24 @@ void tst_editor::savedStructure()
 
 void tst_editor::listTypedAfterParagraph()
 {
-    // Typed as a user does: a paragraph, Enter, a line made a list with the bullets key, a
-    // second item.
+    // Typed as a fast typist does, without waiting for anything: a paragraph, Enter, a line
+    // made a list with the bullets key, Enter and a second item. The list command goes to the
+    // page another way than the keys: the keys must neither overtake it (the list would go to
+    // the second line) nor land where the engine leaves the caret (in front of "one").
     load(QStringLiteral("<p>Intro</p>"));
     caretToEnd(edit());
     edit()->focusDocument();
     QWidget* keys = edit()->focusProxy();
     QTest::keyClick(keys, Qt::Key_Return);
     QTest::keyClicks(keys, QStringLiteral("one"));
-    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("one")));
     QTest::keyClick(keys, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(m_editor->action(QStringLiteral("act_Paragraph_Bullets_Bullets"))->isChecked());
     QTest::keyClick(keys, Qt::Key_Return);
     QTest::keyClicks(keys, QStringLiteral("two"));
-    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String("<li>two</li>")),
-                 qPrintable(bodyOf(edit())));
+    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String("two")), qPrintable(bodyOf(edit())));
+    QVERIFY(m_editor->action(QStringLiteral("act_Paragraph_Bullets_Bullets"))->isChecked());
     const QString html = htmlOf(edit());
     QVERIFY2(structureFaults(html).isEmpty(), qPrintable(html));
-    QVERIFY2(bodyOf(edit()).contains(
-                 QRegularExpression(QStringLiteral("<ul>(<li>one</li>)?<li>two</li></ul>"))),
-             qPrintable(bodyOf(edit())));
+    QCOMPARE(bodyOf(edit()), QStringLiteral("<p>Intro</p><ul><li>one</li><li>two</li></ul>"));
 }
 
 void tst_editor::pasteCleansOfficeHtml()
