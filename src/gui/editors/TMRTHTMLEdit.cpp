@@ -54,6 +54,9 @@ static void initEditorResources()
 
 namespace {
 
+// How long typing must pause before the words are counted again.
+constexpr int kCountDelayMs = 300;
+
 // The scheme has to be known before the application object exists.
 const bool schemeRegistered = [] {
     TMRTHTMLEdit::registerUrlScheme();
@@ -374,6 +377,11 @@ TMRTHTMLEdit::TMRTHTMLEdit(QWidget* parent) : QWebEngineView(parent)
         sendAfterKeys();
     });
 
+    m_countTimer = new QTimer(this);
+    m_countTimer->setSingleShot(true);
+    m_countTimer->setInterval(kCountDelayMs);
+    connect(m_countTimer, &QTimer::timeout, this, &TMRTHTMLEdit::recount);
+
     TMRTEditSchemeHandler::of(page->profile());
     connect(this, &QWebEngineView::loadFinished, this, &TMRTHTMLEdit::onLoadFinished);
     setAcceptDrops(true);
@@ -627,11 +635,34 @@ void TMRTHTMLEdit::applyState(const QVariantMap& state)
     m_tableRows = state.value(QStringLiteral("tableRows")).toInt();
     m_tableCols = state.value(QStringLiteral("tableCols")).toInt();
     m_modified = state.value(QStringLiteral("modified")).toBool();
-    if (state.contains(QStringLiteral("words"))) {
-        m_words = state.value(QStringLiteral("words")).toInt();
-        m_chars = state.value(QStringLiteral("chars")).toInt();
+    if (state.value(QStringLiteral("countsDirty")).toBool()) {
+        // Counting walks the whole document: once typing pauses, not per key press.
+        m_countTimer->start();
+    } else if (state.contains(QStringLiteral("words"))) {
+        setCounts(state.value(QStringLiteral("words")).toInt(),
+                  state.value(QStringLiteral("chars")).toInt());
     }
     Q_EMIT displayChanged();
+}
+
+void TMRTHTMLEdit::setCounts(int words, int chars)
+{
+    if (words == m_words && chars == m_chars)
+        return;
+    m_words = words;
+    m_chars = chars;
+    Q_EMIT countsChanged();
+}
+
+void TMRTHTMLEdit::recount()
+{
+    call(QStringLiteral("counts"), {}, [this](const TBridgeReply& r) {
+        if (!r.ok)
+            return;
+        const QVariantMap m = r.value.toMap();
+        setCounts(m.value(QStringLiteral("words")).toInt(),
+                  m.value(QStringLiteral("chars")).toInt());
+    });
 }
 
 void TMRTHTMLEdit::focusDocument()

@@ -121,7 +121,8 @@ public:
     bool showBorders() const { return m_showBorders; }
     void setShowBorders(bool on);
 
-    // Words and characters of the document's text, as last reported.
+    // Words and characters of the document's text, as last counted (the page counts again once
+    // typing pauses; countsChanged() follows).
     int wordCount() const { return m_words; }
     int charCount() const { return m_chars; }
 
@@ -182,6 +183,7 @@ Q_SIGNALS:
     void busyChanged(bool busy);
     // The loaded document answered for the first time: commands are live.
     void documentReady();
+    void countsChanged();
     // A picture file was pasted or dropped; the editor inserts it.
     void pictureFilesOffered(const QStringList& files);
 
@@ -199,6 +201,8 @@ private:
     void setNotBusy();
     void watchInputWidget();
     void checkWords(const QStringList& words);
+    void setCounts(int words, int chars);
+    void recount();
     void sendSpellingState(bool reset);
     void send(const std::shared_ptr<TPendingCall>& pending);
     void runCall(const std::shared_ptr<TPendingCall>& pending);
@@ -243,6 +247,7 @@ private:
     int m_tableRows = 0;
     int m_tableCols = 0;
     bool m_modified = false;
+    QTimer* m_countTimer = nullptr;
     int m_words = 0;
     int m_chars = 0;
     bool m_liveSpelling = true;

@@ -253,6 +253,7 @@ private Q_SLOTS:
     void sourceEditRoundTrip();
     void localPictureInsertedAndSaved();
     void statusShowsCounts();
+    void liveSpellingFollowsTheView();
     void liveSpellingUnderlinesAndSuggests();
     void menuShortcuts_data();
     void menuShortcuts();
@@ -1337,6 +1338,33 @@ void tst_editor::statusShowsCounts()
     auto* label = m_editor->findChild<QLabel*>(QStringLiteral("lbl_WordCount"));
     QVERIFY(label);
     QTRY_COMPARE(label->text(), QStringLiteral("Words: 3   Characters: 12"));
+    // Counted again once typing pauses.
+    caretToEnd(edit());
+    edit()->focusDocument();
+    typeInto(edit(), QStringLiteral(" four"));
+    QTRY_COMPARE(label->text(), QStringLiteral("Words: 4   Characters: 17"));
+}
+
+void tst_editor::liveSpellingFollowsTheView()
+{
+    // A long document: the words scrolled into view and the words typed get their underlines.
+    QString html;
+    for (int i = 0; i < 400; ++i)
+        html += QStringLiteral("<p>Paragraph %1 with some plain words.</p>").arg(i);
+    html += QStringLiteral("<p>The lsat one.</p>");
+    load(html);
+    auto underlined = [this] {
+        return callSync(edit(), QStringLiteral("spellState"))
+            .value.toMap()
+            .value(QStringLiteral("underlined"))
+            .toInt();
+    };
+    QVERIFY(findSync(edit(), QStringLiteral("lsat")));
+    QTRY_COMPARE(underlined(), 1);
+    caretToEnd(edit());
+    edit()->focusDocument();
+    typeInto(edit(), QStringLiteral(" Realy"));
+    QTRY_COMPARE(underlined(), 2);
 }
 
 void tst_editor::menuShortcuts_data()
