@@ -447,12 +447,13 @@ void TMRTHTMLEdit::setNotBusy()
     for (const auto& pending : queued)
         if (!pending->finished)
             send(pending);
-    releaseHeldInput();
     if (m_showBorders)
         call(QStringLiteral("setShowBorders"), {{QStringLiteral("on"), true}});
     sendSpellingState(false);
     if (m_focusWanted)
         focusDocument();
+    // Keys typed while the document loaded go in after its caret is placed.
+    releaseHeldInput();
     Q_EMIT documentReady();
 }
 
@@ -603,6 +604,7 @@ void TMRTHTMLEdit::refreshState(std::function<void()> done)
 void TMRTHTMLEdit::applyState(const QVariantMap& state)
 {
     const bool ready = state.value(QStringLiteral("ready")).toBool();
+    const bool wasReady = m_bridgeReady;
     if (m_busy) {
         // While a document loads, a report of the previous one tells nothing. The new document is
         // ready for work once its bridge runs (the page's text is all there); pictures may still be
@@ -614,6 +616,10 @@ void TMRTHTMLEdit::applyState(const QVariantMap& state)
         setNotBusy();
     }
     m_bridgeReady = ready;
+    // The load may have finished before the page's bridge answered: the caret the document was
+    // meant to get goes in now.
+    if (ready && !wasReady && m_focusWanted && !m_busy)
+        focusDocument();
     if (state.contains(QStringLiteral("keys"))) {
         m_keysSeen = std::max(m_keysSeen, state.value(QStringLiteral("keys")).toInt());
         sendAfterKeys();
