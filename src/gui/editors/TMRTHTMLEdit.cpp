@@ -1180,6 +1180,15 @@ bool TMRTHTMLEdit::eventFilter(QObject* watched, QEvent* event)
         return QWebEngineView::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
+        // The engine keeps Escape to itself; in the editor it leaves the window as the close box
+        // does.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && window() != this) {
+            QKeyEvent copy(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(window(), &copy);
+            return true;
+        }
+        [[fallthrough]];
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
         // Typing waits for a command still on its way to the page, and for a document still

@@ -971,8 +971,8 @@ void tst_editor::closeQuestion()
         QTRY_VERIFY(ed->DHTMLEdit()->hasState());
         typeInto(ed->DHTMLEdit(), QStringLiteral("new "));
         QTRY_VERIFY(ed->DHTMLEdit()->isModified());
-        if (escape)
-            QTest::keyClick(ed, Qt::Key_Escape);
+        if (escape) // pressed while typing: the document has the keyboard
+            QTest::keyClick(ed->DHTMLEdit()->focusProxy(), Qt::Key_Escape);
         else
             ed->close();
         QTRY_VERIFY(ed->closeQuestion());
