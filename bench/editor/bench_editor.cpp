@@ -213,7 +213,7 @@ void BM_ToolbarFollowsSelection(benchmark::State& state)
 }
 
 // A key press sent to the page's input widget, until the page has taken the character (its state
-// message arrived) and the view has rendered the next frame after that.
+// message arrived) and the view has rendered a frame since the key press.
 void BM_KeyToPaintedFrame(benchmark::State& state)
 {
     Tdlg_MRTHTMLEditor* dlg = editor();
@@ -237,12 +237,15 @@ void BM_KeyToPaintedFrame(benchmark::State& state)
         t.start();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        const int framesAtKey = frames;
         QCoreApplication::sendEvent(target, &press);
         QCoreApplication::sendEvent(target, &release);
         waitFor([&] { return changes > changesBefore; }, 2000);
-        const int framesBefore = frames;
+        // The frame showing the character may reach the view before the state message (they
+        // travel separately); waiting for yet another frame then would measure the 100 ms cap,
+        // not the editor.
         if (quick)
-            waitFor([&] { return frames > framesBefore; }, 100);
+            waitFor([&] { return frames > framesAtKey; }, 100);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         all.push_back(ms);
         state.SetIterationTime(ms / 1000.0);

@@ -10,6 +10,7 @@ var marletEditor = {
   segments: [],
   ready: false,
   countsDirty: true,
+  keysSeen: 0,
   // Live spelling: words asked about, words found misspelt, the underline layer.
   spell: { on: false, dirty: true, asked: {}, bad: {}, count: 0, layer: null, context: null },
   words: 0,
@@ -34,7 +35,9 @@ var marletEditor = {
       self.schedulePush();
     }, true);
     document.addEventListener('keydown', function (e) { self.onKeyDown(e); }, true);
-    document.addEventListener('keyup', schedule, true);
+    // Key releases reach the page after the key's own effect: the application counts them to
+    // know its later calls find that effect in place.
+    document.addEventListener('keyup', function () { ++self.keysSeen; self.schedulePush(); }, true);
     document.addEventListener('mouseup', schedule, true);
     // Links never navigate, whatever the click.
     document.addEventListener('click', function (e) {
@@ -45,8 +48,9 @@ var marletEditor = {
       }
     }, true);
     document.addEventListener('submit', function (e) { e.preventDefault(); }, true);
-    document.addEventListener('scroll', function () { if (self.spell.on) self.spellPaint(); }, true);
-    window.addEventListener('resize', function () { if (self.spell.on) self.spellPaint(); }, true);
+    // New words come into view: they are asked about and underlined.
+    document.addEventListener('scroll', function () { if (self.spell.on) self.spellUpdate(); }, true);
+    window.addEventListener('resize', function () { if (self.spell.on) self.spellUpdate(); }, true);
     // A caret at the start, so that the commands are available before the first click.
     var sel = document.getSelection();
     if (document.body && sel && !sel.rangeCount) self.caretToStart();
@@ -222,8 +226,12 @@ var marletEditor = {
       tableCols: cols,
       showBorders: self.showBorders,
       modified: self.modified,
-      words: self.counts().words,
-      chars: self.counts().chars
+      keys: self.keysSeen,
+      // Counting walks the whole document: it is not done per key press. The application asks
+      // for the counts (counts) once typing pauses.
+      countsDirty: self.countsDirty,
+      words: self.words,
+      chars: self.chars
     };
   },
 
@@ -251,10 +259,51 @@ var marletEditor = {
 
   // ---- commands ------------------------------------------------------------------------------
 
+  // Commands that move whole paragraphs: the engine leaves the caret at the start of the moved
+  // paragraph, where the next key press would go in (a line made a list and typed on at once
+  // would get the typing in front of its text).
+  KEEPS_CARET: { insertUnorderedList: true, insertOrderedList: true, indent: true, outdent: true },
+
   exec: function (a) {
+    var self = marletEditor;
+    var sel = document.getSelection();
+    // Where the caret is in its paragraph's text: the text stays the same, its elements may not.
+    var offset = self.KEEPS_CARET[a.name] && sel && sel.rangeCount && sel.isCollapsed ? self.caretInBlock() : null;
     var ok = document.execCommand(a.name, false, a.value === undefined ? null : a.value);
-    marletEditor.schedulePush();
+    if (offset && offset.chars > 0 && sel.rangeCount && sel.isCollapsed) {
+      var now = self.caretInBlock();
+      if (now && now.chars === 0) self.caretToBlockOffset(now.block, offset.chars);
+    }
+    self.schedulePush();
     return ok;
+  },
+
+  // The block around the caret and the number of characters of its text before the caret.
+  caretInBlock: function () {
+    var self = marletEditor;
+    var sel = document.getSelection();
+    if (!sel || !sel.rangeCount || !document.body) return null;
+    var r = sel.getRangeAt(0);
+    var b = r.startContainer.nodeType === 1 ? r.startContainer : r.startContainer.parentNode;
+    while (b && b !== document.body && !self.WORD_EDGES[b.tagName]) b = b.parentNode;
+    if (!b) return null;
+    var head = document.createRange();
+    head.setStart(b, 0);
+    head.setEnd(r.startContainer, r.startOffset);
+    return { block: b, chars: head.toString().length };
+  },
+
+  caretToBlockOffset: function (block, chars) {
+    var walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+    var n, left = chars;
+    while ((n = walker.nextNode())) {
+      if (left <= n.data.length) {
+        document.getSelection().collapse(n, left);
+        return true;
+      }
+      left -= n.data.length;
+    }
+    return false;
   },
 
   setJustify: function (a) {
@@ -875,13 +924,16 @@ var marletEditor = {
     if (self.countsDirty && document.body) {
       // Words end at blanks and at the edges of blocks (a paragraph's last word and the next
       // one's first are two words, though no blank lies between them in the text).
-      var words = 0, chars = 0, inWord = false, lastBlock = null;
+      var words = 0, chars = 0, inWord = false, lastBlock = null, lastParent = null;
       var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-      var n;
+      var n, b = null;
       while ((n = walker.nextNode())) {
-        var b = n.parentNode;
-        while (b && b !== document.body && self.BLOCKS.indexOf(b.tagName) < 0 && b.tagName !== 'LI' &&
-               b.tagName !== 'TD' && b.tagName !== 'TH' && b.tagName !== 'CAPTION') b = b.parentNode;
+        // Neighbouring text nodes mostly share their parent: its block is looked up once.
+        if (n.parentNode !== lastParent) {
+          lastParent = n.parentNode;
+          b = lastParent;
+          while (b && b !== document.body && !self.WORD_EDGES[b.tagName]) b = b.parentNode;
+        }
         if (b !== lastBlock) { inWord = false; lastBlock = b; }
         var d = n.data;
         for (var i = 0; i < d.length; ++i) {
@@ -902,6 +954,10 @@ var marletEditor = {
   BLOCKS: ['ADDRESS', 'ARTICLE', 'ASIDE', 'BLOCKQUOTE', 'DIV', 'DL', 'FIELDSET', 'FIGURE', 'FOOTER',
     'FORM', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'HEADER', 'HR', 'MAIN', 'NAV', 'OL', 'P', 'PRE',
     'SECTION', 'TABLE', 'UL'],
+
+  // The elements whose edges end a word and a paragraph's text: the blocks, list items, cells
+  // and captions (a set).
+  WORD_EDGES: {},
 
   // What is saved is valid and shows on a blog as it shows here: no block element inside a
   // paragraph, the caption inside its table, empty cells holding a space, no tab spans.
@@ -1081,10 +1137,13 @@ var marletEditor = {
     return true;
   },
 
+  // Only the words in view are asked about and underlined: they are all a reader sees, and
+  // finding them costs the same in a long document as in a short one. Scrolling brings the next
+  // ones in (see init).
   spellUpdate: function () {
     var self = marletEditor, sp = self.spell;
     sp.dirty = false;
-    var nodes = self.textNodes();
+    var nodes = self.textNodesInView();
     var fresh = [];
     for (var i = 0; i < nodes.length && fresh.length < 3000; ++i) {
       var m = nodes[i].data.match(self.WORD_RE);
@@ -1095,12 +1154,65 @@ var marletEditor = {
       }
     }
     if (fresh.length && self.bridge && self.bridge.checkWords) self.bridge.checkWords(JSON.stringify(fresh));
-    self.spellPaint();
+    self.spellPaint(nodes);
+  },
+
+  // The first text node at or after a boundary point, in document order.
+  textFrom: function (container, offset) {
+    if (container.nodeType === 3) return container;
+    var start = container.childNodes[offset];
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    if (start) {
+      if (start.nodeType === 3) return start;
+      walker.currentNode = start;
+    } else {
+      // After the container's last child: the text that follows the container.
+      var n = container;
+      while (n && n !== document.body && !n.nextSibling) n = n.parentNode;
+      if (!n || n === document.body) return null;
+      if (n.nextSibling.nodeType === 3) return n.nextSibling;
+      walker.currentNode = n.nextSibling;
+    }
+    return walker.nextNode();
+  },
+
+  // The text nodes from the top to the bottom of the view, found from the points at the view's
+  // edges rather than by walking the document.
+  textNodesInView: function () {
+    var self = marletEditor, out = [];
+    var body = document.body;
+    if (!body) return out;
+    var vw = window.innerWidth, vh = window.innerHeight;
+    var at = function (x, y) {
+      var r = document.caretRangeFromPoint ? document.caretRangeFromPoint(x, y) : null;
+      return r && body.contains(r.startContainer) ? r : null;
+    };
+    // Points in the page's margins hit no text: the middle of the edge is tried too.
+    var top = at(1, 1) || at(vw / 2, 1);
+    var bottom = at(vw - 20, vh - 2) || at(vw / 2, vh - 2) || at(1, vh - 2);
+    var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT);
+    var n = top ? self.textFrom(top.startContainer, top.startOffset) : null;
+    if (!n) {
+      walker.currentNode = body;
+      n = walker.nextNode();
+    } else {
+      walker.currentNode = n;
+    }
+    var last = bottom ? self.textFrom(bottom.startContainer, bottom.startOffset) : null;
+    // A bound for pages whose document order runs against the view (positioned boxes).
+    for (var count = 0; n && count < 20000; ++count) {
+      var p = n.parentNode;
+      if (!(p && p.closest && p.closest('script, style, noscript, textarea'))) out.push(n);
+      if (n === last) break;
+      if (!last && p && p.getBoundingClientRect().top > vh) break;
+      n = walker.nextNode();
+    }
+    return out;
   },
 
   // Red wavy lines under the misspelt words in view, drawn on a layer of ours above the text
   // (never part of the document).
-  spellPaint: function () {
+  spellPaint: function (nodesInView) {
     var self = marletEditor, sp = self.spell;
     if (sp.layer && sp.layer.parentNode) sp.layer.parentNode.removeChild(sp.layer);
     sp.layer = null;
@@ -1116,12 +1228,11 @@ var marletEditor = {
     var wave = 'url("data:image/svg+xml;utf8,<svg xmlns=%27http://www.w3.org/2000/svg%27 width=%276%27 height=%273%27>' +
       '<path d=%27M0 2.5 Q1.5 0 3 1.5 T6 1%27 fill=%27none%27 stroke=%27%23e00000%27 stroke-width=%270.9%27/></svg>")';
     var vh = window.innerHeight, sx = window.scrollX, sy = window.scrollY;
-    var nodes = self.textNodes();
+    var nodes = nodesInView || self.textNodesInView();
     var range = document.createRange();
     for (var i = 0; i < nodes.length; ++i) {
       var n = nodes[i];
-      var box = n.parentNode && n.parentNode.getBoundingClientRect ? n.parentNode.getBoundingClientRect() : null;
-      if (box && (box.bottom < 0 || box.top > vh)) continue;
+      if (!n.isConnected) continue;
       self.WORD_RE.lastIndex = 0;
       var m;
       while ((m = self.WORD_RE.exec(n.data))) {
@@ -1189,7 +1300,7 @@ var marletEditor = {
     var allowed = ['state', 'html', 'clearModified', 'exec', 'setJustify', 'setShowBorders', 'saveSelection',
       'restoreSelection', 'selectedText', 'insertLink', 'insertImage', 'replaceSelection', 'find',
       'spellSegments', 'spellSelect', 'spellReplace', 'insertTable', 'tableInfo', 'tableCommand', 'applyTable',
-      'focus', 'replaceBody', 'pasteHTML', 'caretAt', 'bodyHTML', 'markModified',
+      'focus', 'replaceBody', 'pasteHTML', 'caretAt', 'bodyHTML', 'markModified', 'counts',
       'setSpelling', 'wordAt', 'replaceContextWord', 'spellState'];
     if (allowed.indexOf(msg.fn) < 0) throw new Error('unknown bridge function ' + msg.fn);
     var result = marletEditor[msg.fn](msg.args || {});
@@ -1197,6 +1308,8 @@ var marletEditor = {
     return { v: result === undefined ? null : result };
   }
 };
+
+marletEditor.BLOCKS.concat(['LI', 'TD', 'TH', 'CAPTION']).forEach(function (t) { marletEditor.WORD_EDGES[t] = true; });
 
 // Editable from the start, so that the document is laid out once, already editable.
 document.designMode = 'on';

@@ -1,5 +1,7 @@
 #include "TMRTSpellChecker.h"
 
+#include "TMRTSpellSettings.h"
+
 #include <algorithm>
 #include <tuple>
 #include <vector>
@@ -99,7 +101,7 @@ TMRTSpellChecker::TMRTSpellChecker(const QString& appFolder, const QString& user
                       : appFolder + QLatin1Char('/')),
       m_userName(sanitizeFilePart(userName.isEmpty() ? currentUserName() : userName))
 {
-    m_options = TMRTSpellOptions::load(configFile(), m_userName);
+    m_options = TMRTSpellSettings(configFile()).options(m_userName);
     loadDictionary();
 }
 
@@ -205,8 +207,10 @@ void TMRTSpellChecker::loadUserFiles()
 void TMRTSpellChecker::setOptions(const TMRTSpellOptions& options)
 {
     const bool reload = options.mainDictionary != m_options.mainDictionary;
+    TMRTSpellSettings settings(configFile());
+    settings.setOptions(m_userName, options);
+    settings.save();
     m_options = options;
-    m_options.save(configFile(), m_userName);
     if (reload)
         loadDictionary();
 }

@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the interactive spell check skips or flags, and which main dictionary it uses.
-// Kept per user in "Spell.cfg" of the app folder.
+// Kept per user in "Spell.cfg" of the app folder (TMRTSpellSettings).
 struct TMRTSpellOptions
 {
     bool skipInternet = true; // internet and e-mail addresses
@@ -15,10 +15,4 @@ struct TMRTSpellOptions
     QString mainDictionary = QStringLiteral("American");
 
     bool operator==(const TMRTSpellOptions&) const = default;
-
-    // Reads the section of userName from the file; missing keys keep their defaults.
-    static TMRTSpellOptions load(const QString& cfgFile, const QString& userName);
-    // Rewrites the user's section and keeps every other line of the file as it was.
-    // Throws EMarletError when the file cannot be written.
-    void save(const QString& cfgFile, const QString& userName) const;
 };

@@ -54,6 +54,9 @@ static void initEditorResources()
 
 namespace {
 
+// How long typing must pause before the words are counted again.
+constexpr int kCountDelayMs = 300;
+
 // The scheme has to be known before the application object exists.
 const bool schemeRegistered = [] {
     TMRTHTMLEdit::registerUrlScheme();
@@ -365,6 +368,20 @@ TMRTHTMLEdit::TMRTHTMLEdit(QWidget* parent) : QWebEngineView(parent)
     channel->registerObject(QStringLiteral("marletBridge"), m_bridge);
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
 
+    m_keysTimer = new QTimer(this);
+    m_keysTimer->setSingleShot(true);
+    // A key the page never reports (taken by an input method, say) holds nothing up for long.
+    m_keysTimer->setInterval(300);
+    connect(m_keysTimer, &QTimer::timeout, this, [this] {
+        m_keysSeen = m_keysSent;
+        sendAfterKeys();
+    });
+
+    m_countTimer = new QTimer(this);
+    m_countTimer->setSingleShot(true);
+    m_countTimer->setInterval(kCountDelayMs);
+    connect(m_countTimer, &QTimer::timeout, this, &TMRTHTMLEdit::recount);
+
     TMRTEditSchemeHandler::of(page->profile());
     connect(this, &QWebEngineView::loadFinished, this, &TMRTHTMLEdit::onLoadFinished);
     setAcceptDrops(true);
@@ -378,6 +395,8 @@ TMRTHTMLEdit::~TMRTHTMLEdit()
     // Continuations of calls still under way must not run on a half-destroyed control.
     for (const auto& pending : std::as_const(m_queue))
         pending->finished = true;
+    for (const auto& pending : m_afterKeys)
+        pending->finished = true;
 }
 
 void TMRTHTMLEdit::loadUrl(const QUrl& url)
@@ -386,6 +405,9 @@ void TMRTHTMLEdit::loadUrl(const QUrl& url)
     if (focusProxy() && focusProxy()->hasFocus())
         m_focusWanted = true;
     m_busy = true;
+    // The new page counts its own keys; calls waiting for the old one's go to the new one.
+    m_keysSent = m_keysSeen = 0;
+    sendAfterKeys();
     m_loadOk = false;
     m_bridgeReady = false;
     m_modified = false;
@@ -430,6 +452,8 @@ void TMRTHTMLEdit::setNotBusy()
     sendSpellingState(false);
     if (m_focusWanted)
         focusDocument();
+    // Keys typed while the document loaded go in after its caret is placed.
+    releaseHeldInput();
     Q_EMIT documentReady();
 }
 
@@ -472,6 +496,20 @@ void TMRTHTMLEdit::stopLoading()
         stop();
 }
 
+bool TMRTHTMLEdit::holdsTyping(const QString& function)
+{
+    // Calls that only read, or touch nothing the caret or the text depend on, let typing through.
+    static const QStringList readers = {
+        QStringLiteral("state"),         QStringLiteral("html"),
+        QStringLiteral("bodyHTML"),      QStringLiteral("selectedText"),
+        QStringLiteral("tableInfo"),     QStringLiteral("spellState"),
+        QStringLiteral("spellSegments"), QStringLiteral("wordAt"),
+        QStringLiteral("setSpelling"),   QStringLiteral("saveSelection"),
+        QStringLiteral("counts"),        QStringLiteral("clearModified"),
+        QStringLiteral("markModified"),  QStringLiteral("setShowBorders")};
+    return !readers.contains(function);
+}
+
 void TMRTHTMLEdit::call(const QString& function, const QJsonObject& args, TBridgeDone done)
 {
     const QJsonObject msg{{QStringLiteral("fn"), function}, {QStringLiteral("args"), args}};
@@ -479,7 +517,20 @@ void TMRTHTMLEdit::call(const QString& function, const QJsonObject& args, TBridg
     pending->script = QStringLiteral("marletEditor.dispatch(") +
                       QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
                       QLatin1Char(')');
-    pending->done = std::move(done);
+    if (holdsTyping(function)) {
+        // The command reaches the page by another way than the keys: keys pressed after it wait
+        // until it has run, so that they land where it left the caret (a list made with a
+        // shortcut and typed on at once gets the typing, not the paragraph after it).
+        ++m_editsInFlight;
+        pending->done = [this, inner = std::move(done)](const TBridgeReply& r) {
+            if (inner)
+                inner(r);
+            --m_editsInFlight;
+            releaseHeldInput();
+        };
+    } else {
+        pending->done = std::move(done);
+    }
     const QString name = function;
     QTimer::singleShot(m_bridgeTimeoutMs, this, [this, pending, name] {
         if (pending->finished)
@@ -499,6 +550,31 @@ void TMRTHTMLEdit::call(const QString& function, const QJsonObject& args, TBridg
 }
 
 void TMRTHTMLEdit::send(const std::shared_ptr<TPendingCall>& pending)
+{
+    // Keys go to the page another way than calls: a call waits until the keys pressed before it
+    // have reached the page (a save right after typing stores the last letters too; a command
+    // right after typing applies where the typing went).
+    if (m_keysSent > m_keysSeen || !m_afterKeys.empty()) {
+        m_afterKeys.push_back(pending);
+        if (!m_keysTimer->isActive())
+            m_keysTimer->start();
+        return;
+    }
+    runCall(pending);
+}
+
+void TMRTHTMLEdit::sendAfterKeys()
+{
+    if (m_keysSent > m_keysSeen)
+        return;
+    m_keysTimer->stop();
+    const auto waiting = std::exchange(m_afterKeys, {});
+    for (const auto& pending : waiting)
+        if (!pending->finished)
+            runCall(pending);
+}
+
+void TMRTHTMLEdit::runCall(const std::shared_ptr<TPendingCall>& pending)
 {
     QPointer<TMRTHTMLEdit> self(this);
     page()->runJavaScript(
@@ -528,6 +604,7 @@ void TMRTHTMLEdit::refreshState(std::function<void()> done)
 void TMRTHTMLEdit::applyState(const QVariantMap& state)
 {
     const bool ready = state.value(QStringLiteral("ready")).toBool();
+    const bool wasReady = m_bridgeReady;
     if (m_busy) {
         // While a document loads, a report of the previous one tells nothing. The new document is
         // ready for work once its bridge runs (the page's text is all there); pictures may still be
@@ -539,6 +616,14 @@ void TMRTHTMLEdit::applyState(const QVariantMap& state)
         setNotBusy();
     }
     m_bridgeReady = ready;
+    // The load may have finished before the page's bridge answered: the caret the document was
+    // meant to get goes in now.
+    if (ready && !wasReady && m_focusWanted && !m_busy)
+        focusDocument();
+    if (state.contains(QStringLiteral("keys"))) {
+        m_keysSeen = std::max(m_keysSeen, state.value(QStringLiteral("keys")).toInt());
+        sendAfterKeys();
+    }
     const QVariantMap cmds = state.value(QStringLiteral("commands")).toMap();
     m_commands.clear();
     for (auto it = cmds.cbegin(); it != cmds.cend(); ++it) {
@@ -556,11 +641,34 @@ void TMRTHTMLEdit::applyState(const QVariantMap& state)
     m_tableRows = state.value(QStringLiteral("tableRows")).toInt();
     m_tableCols = state.value(QStringLiteral("tableCols")).toInt();
     m_modified = state.value(QStringLiteral("modified")).toBool();
-    if (state.contains(QStringLiteral("words"))) {
-        m_words = state.value(QStringLiteral("words")).toInt();
-        m_chars = state.value(QStringLiteral("chars")).toInt();
+    if (state.value(QStringLiteral("countsDirty")).toBool()) {
+        // Counting walks the whole document: once typing pauses, not per key press.
+        m_countTimer->start();
+    } else if (state.contains(QStringLiteral("words"))) {
+        setCounts(state.value(QStringLiteral("words")).toInt(),
+                  state.value(QStringLiteral("chars")).toInt());
     }
     Q_EMIT displayChanged();
+}
+
+void TMRTHTMLEdit::setCounts(int words, int chars)
+{
+    if (words == m_words && chars == m_chars)
+        return;
+    m_words = words;
+    m_chars = chars;
+    Q_EMIT countsChanged();
+}
+
+void TMRTHTMLEdit::recount()
+{
+    call(QStringLiteral("counts"), {}, [this](const TBridgeReply& r) {
+        if (!r.ok)
+            return;
+        const QVariantMap m = r.value.toMap();
+        setCounts(m.value(QStringLiteral("words")).toInt(),
+                  m.value(QStringLiteral("chars")).toInt());
+    });
 }
 
 void TMRTHTMLEdit::focusDocument()
@@ -1042,12 +1150,63 @@ bool TMRTHTMLEdit::handlePaste(bool plain)
     return false;
 }
 
+void TMRTHTMLEdit::releaseHeldInput()
+{
+    if (m_busy || m_editsInFlight > 0 || m_heldInput.empty() || m_releasing)
+        return;
+    // In the order pressed, to the widget that has the page's input now (the engine may have
+    // replaced it meanwhile).
+    m_releasing = true;
+    auto held = std::exchange(m_heldInput, {});
+    std::size_t sent = 0;
+    while (sent < held.size()) {
+        QWidget* target = focusProxy();
+        if (!target)
+            break;
+        QCoreApplication::sendEvent(target, held[sent++].get());
+        // A key may start a command whose call holds what follows.
+        if (m_busy || m_editsInFlight > 0)
+            break;
+    }
+    // What is left waits again, in front of anything held meanwhile.
+    m_heldInput.insert(m_heldInput.begin(), std::make_move_iterator(held.begin() + qsizetype(sent)),
+                       std::make_move_iterator(held.end()));
+    m_releasing = false;
+}
+
 bool TMRTHTMLEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_filteredProxy)
         return QWebEngineView::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::KeyPress:
+        // The engine keeps Escape to itself; in the editor it leaves the window as the close box
+        // does.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && window() != this) {
+            QKeyEvent copy(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(window(), &copy);
+            return true;
+        }
+        [[fallthrough]];
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        // Typing waits for a command still on its way to the page, and for a document still
+        // loading (it goes into the new document, not the one leaving).
+        if (!m_releasing && (m_busy || m_editsInFlight > 0 || !m_heldInput.empty())) {
+            m_heldInput.push_back(std::unique_ptr<QEvent>(event->clone()));
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease)
+            ++m_keysSent;
+        break;
     case QEvent::ShortcutOverride: {
+        // While typing waits, a shortcut waits behind it too: its key comes here, is held, and
+        // triggers its command when it is let through.
+        if (!m_releasing && (m_busy || m_editsInFlight > 0 || !m_heldInput.empty())) {
+            event->accept();
+            return true;
+        }
         // Paste goes through our cleanup, not the engine's own: leave these keys to the
         // window's actions.
         auto* key = static_cast<QKeyEvent*>(event);

@@ -12,8 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPrinter;
+class QTimer;
 class TMRTEditBridge;
 
 // What a bridge call answered: ok with the function's value, or not ok with a message for the
@@ -43,6 +45,10 @@ struct TSpellingHooks
 // Every call into the page is asynchronous: it takes a continuation that runs with the page's
 // answer (or with an error once the bridge time-out passed). Calls made while a document loads
 // wait in order for it and run once it is ready. Nothing here waits in an event loop.
+//
+// Keys and calls reach the page by different ways, so the control keeps them in the order the
+// user made them: a call waits until the keys pressed before it have reached the page, and keys
+// pressed after a call that edits wait until it has run (also while a document loads).
 class TMRTHTMLEdit : public QWebEngineView
 {
     Q_OBJECT
@@ -115,7 +121,8 @@ public:
     bool showBorders() const { return m_showBorders; }
     void setShowBorders(bool on);
 
-    // Words and characters of the document's text, as last reported.
+    // Words and characters of the document's text, as last counted (the page counts again once
+    // typing pauses; countsChanged() follows).
     int wordCount() const { return m_words; }
     int charCount() const { return m_chars; }
 
@@ -176,6 +183,7 @@ Q_SIGNALS:
     void busyChanged(bool busy);
     // The loaded document answered for the first time: commands are live.
     void documentReady();
+    void countsChanged();
     // A picture file was pasted or dropped; the editor inserts it.
     void pictureFilesOffered(const QStringList& files);
 
@@ -193,8 +201,14 @@ private:
     void setNotBusy();
     void watchInputWidget();
     void checkWords(const QStringList& words);
+    void setCounts(int words, int chars);
+    void recount();
     void sendSpellingState(bool reset);
     void send(const std::shared_ptr<TPendingCall>& pending);
+    void runCall(const std::shared_ptr<TPendingCall>& pending);
+    void sendAfterKeys();
+    static bool holdsTyping(const QString& function);
+    void releaseHeldInput();
     bool handlePaste(bool plain);
     void openFind();
     void openFontDialog();
@@ -211,6 +225,15 @@ private:
     int m_bridgeTimeoutMs = 5000;
     QList<std::shared_ptr<TPendingCall>> m_queue;
     QPointer<QWidget> m_filteredProxy;
+    // Calls on their way to the page that typing must not overtake, and the input held meanwhile.
+    int m_editsInFlight = 0;
+    std::vector<std::unique_ptr<QEvent>> m_heldInput;
+    bool m_releasing = false;
+    // Key releases passed to the page and those it reported; calls waiting for the difference.
+    int m_keysSent = 0;
+    int m_keysSeen = 0;
+    std::vector<std::shared_ptr<TPendingCall>> m_afterKeys;
+    QTimer* m_keysTimer = nullptr;
 
     QHash<int, QPair<bool, bool>> m_commands;
     QString m_fontName;
@@ -224,6 +247,7 @@ private:
     int m_tableRows = 0;
     int m_tableCols = 0;
     bool m_modified = false;
+    QTimer* m_countTimer = nullptr;
     int m_words = 0;
     int m_chars = 0;
     bool m_liveSpelling = true;

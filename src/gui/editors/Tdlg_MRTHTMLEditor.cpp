@@ -180,7 +180,7 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& app
     });
     connect(m_edit, &TMRTHTMLEdit::displayChanged, this,
             &Tdlg_MRTHTMLEditor::ProfEditorDisplayChanged);
-    connect(m_edit, &TMRTHTMLEdit::displayChanged, this, &Tdlg_MRTHTMLEditor::updateCounts);
+    connect(m_edit, &TMRTHTMLEdit::countsChanged, this, &Tdlg_MRTHTMLEditor::updateCounts);
     connect(m_edit, &TMRTHTMLEdit::pictureFilesOffered, this,
             &Tdlg_MRTHTMLEditor::InsertPictureFiles);
     // A document opened while the window is active gets the caret as soon as it is there.

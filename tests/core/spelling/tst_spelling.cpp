@@ -1,4 +1,5 @@
 #include "TMRTSpellChecker.h"
+#include "TMRTSpellSettings.h"
 #include "TMRTThesaurus.h"
 
 #include <QFile>
@@ -154,11 +155,28 @@ void tst_spelling::optionsRoundTripKeepsOtherUsers()
     o.skipCapitals = false;
     o.flagRepeated = false;
     o.quoteChar = QStringLiteral("|");
-    o.save(cfg, QStringLiteral("tester"));
-    QCOMPARE(TMRTSpellOptions::load(cfg, QStringLiteral("tester")), o);
-    QVERIFY(!TMRTSpellOptions::load(cfg, QStringLiteral("other")).skipInternet);
+    {
+        TMRTSpellSettings settings(cfg);
+        settings.setOptions(QStringLiteral("tester"), o);
+        settings.save();
+    }
+    QCOMPARE(TMRTSpellSettings(cfg).options(QStringLiteral("tester")), o);
+    QVERIFY(!TMRTSpellSettings(cfg).options(QStringLiteral("other")).skipInternet);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().startsWith("; spelling settings\n[other]\nSkipInternet=0\n"));
+    // The file as earlier versions wrote it: other sections untouched, ours in this order.
+    QCOMPARE(f.readAll(), QByteArray("; spelling settings\n[other]\nSkipInternet=0\n"
+                                     "[tester]\nMainDictionary=American\nSkipInternet=1\n"
+                                     "SkipCapitals=0\nSkipQuoted=0\nFlagRepeated=0\n"
+                                     "FlagDualCaps=1\nQuoteChar=|\n"));
+    f.close();
+
+    // A changed option rewrites its own line only.
+    o.skipQuoted = true;
+    TMRTSpellChecker checker(dir.path(), QStringLiteral("tester"));
+    checker.setOptions(o);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("SkipCapitals=0\nSkipQuoted=1\nFlagRepeated=0\n"));
+    QCOMPARE(TMRTSpellChecker(dir.path(), QStringLiteral("tester")).options(), o);
 }
 
 void tst_spelling::unknownMainDictionaryIsReported()
@@ -166,7 +184,9 @@ void tst_spelling::unknownMainDictionaryIsReported()
     QTemporaryDir dir;
     TMRTSpellOptions o;
     o.mainDictionary = QStringLiteral("Klingon");
-    o.save(dir.filePath(QStringLiteral("Spell.cfg")), QStringLiteral("tester"));
+    TMRTSpellSettings settings(dir.filePath(QStringLiteral("Spell.cfg")));
+    settings.setOptions(QStringLiteral("tester"), o);
+    settings.save();
     TMRTSpellChecker checker(dir.path(), QStringLiteral("tester"));
     QVERIFY(!checker.isReady());
     QVERIFY(checker.errorString().contains(QStringLiteral("Klingon")));

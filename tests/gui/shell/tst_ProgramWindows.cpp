@@ -120,7 +120,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     Tfrm_MarletMain& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.act_WorkPadNewHTML->trigger();
+    window.workPadPane()->act_WorkPadNewHTML->trigger();
     Tdlg_MRTHTMLEditor* editor = parts.windows->htmlEditor();
     QVERIFY(editor);
     QVERIFY(editor->isEditing());
@@ -171,7 +171,7 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     Tfrm_MarletMain& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.act_WorkPadNewHTML->trigger();
+    window.workPadPane()->act_WorkPadNewHTML->trigger();
     Tdlg_MRTHTMLEditor* editor = parts.windows->htmlEditor();
     QVERIFY(editor && editor->isEditing());
     const int edited = parts.store->WorkPadItems().first().UniqueID;
@@ -183,8 +183,8 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     QVERIFY(!parts.windows->editHTMLItem(
         &window, QStringLiteral("Other"), QString(),
         [&](bool, const QString&, const QString&) { secondEnded = true; }));
-    window.act_WorkPadEdit->trigger();
-    window.act_WorkPadPublish->trigger();
+    window.workPadPane()->act_WorkPadEdit->trigger();
+    window.workPadPane()->act_WorkPadPublish->trigger();
     QVERIFY(editor->isEditing());
     QCOMPARE(title->text(), QStringLiteral("Typed before"));
     QCOMPARE(editor->windowTitle(), QStringLiteral("HTML Editor - New HTML Item"));

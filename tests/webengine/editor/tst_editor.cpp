@@ -277,6 +277,7 @@ private Q_SLOTS:
     void sourceEditRoundTrip();
     void localPictureInsertedAndSaved();
     void statusShowsCounts();
+    void liveSpellingFollowsTheView();
     void liveSpellingUnderlinesAndSuggests();
     void menuShortcuts_data();
     void menuShortcuts();
@@ -1062,8 +1063,8 @@ void tst_editor::closeQuestion()
     QTRY_VERIFY(edit()->hasState());
     typeInto(edit(), QStringLiteral("new "));
     QTRY_VERIFY(edit()->isModified());
-    if (escape)
-        QTest::keyClick(m_editor.get(), Qt::Key_Escape);
+    if (escape) // pressed while typing: the document has the keyboard
+        QTest::keyClick(edit()->focusProxy(), Qt::Key_Escape);
     else
         m_editor->close();
     QTRY_VERIFY(m_editor->closeQuestion());
@@ -1258,26 +1259,24 @@ void tst_editor::savedStructure()
 
 void tst_editor::listTypedAfterParagraph()
 {
-    // Typed as a user does: a paragraph, Enter, a line made a list with the bullets key, a
-    // second item.
+    // Typed as a fast typist does, without waiting for anything: a paragraph, Enter, a line
+    // made a list with the bullets key, Enter and a second item. The list command goes to the
+    // page another way than the keys: the keys must neither overtake it (the list would go to
+    // the second line) nor land where the engine leaves the caret (in front of "one").
     load(QStringLiteral("<p>Intro</p>"));
     caretToEnd(edit());
     edit()->focusDocument();
     QWidget* keys = edit()->focusProxy();
     QTest::keyClick(keys, Qt::Key_Return);
     QTest::keyClicks(keys, QStringLiteral("one"));
-    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("one")));
     QTest::keyClick(keys, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_VERIFY(m_editor->action(QStringLiteral("act_Paragraph_Bullets_Bullets"))->isChecked());
     QTest::keyClick(keys, Qt::Key_Return);
     QTest::keyClicks(keys, QStringLiteral("two"));
-    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String("<li>two</li>")),
-                 qPrintable(bodyOf(edit())));
+    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String("two")), qPrintable(bodyOf(edit())));
+    QVERIFY(m_editor->action(QStringLiteral("act_Paragraph_Bullets_Bullets"))->isChecked());
     const QString html = htmlOf(edit());
     QVERIFY2(structureFaults(html).isEmpty(), qPrintable(html));
-    QVERIFY2(bodyOf(edit()).contains(
-                 QRegularExpression(QStringLiteral("<ul>(<li>one</li>)?<li>two</li></ul>"))),
-             qPrintable(bodyOf(edit())));
+    QCOMPARE(bodyOf(edit()), QStringLiteral("<p>Intro</p><ul><li>one</li><li>two</li></ul>"));
 }
 
 void tst_editor::pasteCleansOfficeHtml()
@@ -1429,6 +1428,33 @@ void tst_editor::statusShowsCounts()
     auto* label = m_editor->findChild<QLabel*>(QStringLiteral("lbl_WordCount"));
     QVERIFY(label);
     QTRY_COMPARE(label->text(), QStringLiteral("Words: 3   Characters: 12"));
+    // Counted again once typing pauses.
+    caretToEnd(edit());
+    edit()->focusDocument();
+    typeInto(edit(), QStringLiteral(" four"));
+    QTRY_COMPARE(label->text(), QStringLiteral("Words: 4   Characters: 17"));
+}
+
+void tst_editor::liveSpellingFollowsTheView()
+{
+    // A long document: the words scrolled into view and the words typed get their underlines.
+    QString html;
+    for (int i = 0; i < 400; ++i)
+        html += QStringLiteral("<p>Paragraph %1 with some plain words.</p>").arg(i);
+    html += QStringLiteral("<p>The lsat one.</p>");
+    load(html);
+    auto underlined = [this] {
+        return callSync(edit(), QStringLiteral("spellState"))
+            .value.toMap()
+            .value(QStringLiteral("underlined"))
+            .toInt();
+    };
+    QVERIFY(findSync(edit(), QStringLiteral("lsat")));
+    QTRY_COMPARE(underlined(), 1);
+    caretToEnd(edit());
+    edit()->focusDocument();
+    typeInto(edit(), QStringLiteral(" Realy"));
+    QTRY_COMPARE(underlined(), 2);
 }
 
 void tst_editor::menuShortcuts_data()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "TMRTSpellOptions.h"
+#include "TMarletIniFile.h"
+
+#include <QString>
+
+// The spelling settings file ("Spell.cfg" in the app folder) as typed values: one section per
+// user, every key spelled here once. Lines the program does not change stay as they were, other
+// users' sections included.
+class TMRTSpellSettings
+{
+public:
+    explicit TMRTSpellSettings(const QString& cfgFile);
+
+    // The user's options; missing keys keep their defaults.
+    TMRTSpellOptions options(const QString& userName) const;
+    void setOptions(const QString& userName, const TMRTSpellOptions& options);
+
+    // Writes the file atomically; throws EMarletError when it cannot.
+    void save() const { m_ini.save(); }
+
+private:
+    TMarletIniFile m_ini;
+};
