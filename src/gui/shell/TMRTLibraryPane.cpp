@@ -92,12 +92,7 @@ void TMRTLibraryPane::createActions()
 
 void TMRTLibraryPane::createMenus()
 {
-    m_linesAction = new TMRTNumberAction(tr("Preview Lines"), 1, 10, this);
-    m_linesAction->setObjectName(QStringLiteral("cxse_LibraryPreviewLines"));
-    ufunc_MRTGui::SetActionHint(m_linesAction, tr("Preview Lines"));
-    m_linesAction->setValue(5);
-    connect(m_linesAction, &TMRTNumberAction::valueChanged, this,
-            [this](int lines) { m_tree->setPreviewLines(lines); });
+    m_linesAction = createLinesAction("cxse_LibraryPreviewLines");
 
     const auto menu = [this](const char* name, const QString& title) {
         auto* m = new QMenu(title, this);
@@ -146,6 +141,7 @@ void TMRTLibraryPane::createLayout()
 
     m_model = new TMRTLibraryModel(this);
     m_tree = new TMRTPaneView(0, TMRTLibraryModel::PreviewTextRole, this);
+    setView(m_tree);
     m_tree->setObjectName(QStringLiteral("tl_Library"));
     m_tree->setModel(m_model);
     m_tree->setDropHandler(this);
@@ -187,22 +183,6 @@ void TMRTLibraryPane::Disconnect()
 {
     m_connected = false;
     m_model->Disconnect();
-}
-
-void TMRTLibraryPane::EndEditing()
-{
-    m_tree->EndEditing();
-}
-
-int TMRTLibraryPane::previewLines() const
-{
-    return m_tree->paneDelegate()->previewLines();
-}
-
-void TMRTLibraryPane::setPreviewLines(int lines)
-{
-    m_linesAction->setValue(lines);
-    m_tree->setPreviewLines(qBound(1, lines, 10));
 }
 
 void TMRTLibraryPane::applyShowPreview()

@@ -24,7 +24,6 @@ public:
     TMRTLibraryPane(TMarletStore& store, TMarletWindows& windows, QWidget* parent = nullptr);
     ~TMRTLibraryPane() override;
 
-    TMRTPaneView* view() const { return m_tree; }
     TMRTLibraryModel* model() const { return m_model; }
     // WorkPad rows are dragged in from this list.
     void setWorkPadView(TMRTPaneView* list) { m_workPadList = list; }
@@ -36,10 +35,7 @@ public:
     void Connect();
     void Disconnect();
     bool isConnected() const { return m_connected; }
-    void EndEditing();
 
-    int previewLines() const;
-    void setPreviewLines(int lines);
     // Applies the "Show Preview" state to the tree.
     void applyShowPreview();
 

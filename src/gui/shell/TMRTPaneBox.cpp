@@ -1,5 +1,10 @@
 #include "TMRTPaneBox.h"
 
+#include "TMRTNumberAction.h"
+#include "TMRTPaneDelegate.h"
+#include "TMRTPaneView.h"
+#include "ufunc_MRTGui.h"
+
 #include <QLabel>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,4 +65,33 @@ void TMRTPaneBox::addSpacer(QToolBar* bar)
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
+}
+
+TMRTNumberAction* TMRTPaneBox::createLinesAction(const char* name)
+{
+    m_previewLinesAction = new TMRTNumberAction(tr("Preview Lines"), 1, 10, this);
+    m_previewLinesAction->setObjectName(QString::fromLatin1(name));
+    ufunc_MRTGui::SetActionHint(m_previewLinesAction, tr("Preview Lines"));
+    m_previewLinesAction->setValue(5);
+    connect(m_previewLinesAction, &TMRTNumberAction::valueChanged, this, [this](int lines) {
+        if (m_view)
+            m_view->setPreviewLines(lines);
+    });
+    return m_previewLinesAction;
+}
+
+void TMRTPaneBox::EndEditing()
+{
+    m_view->EndEditing();
+}
+
+int TMRTPaneBox::previewLines() const
+{
+    return m_view->paneDelegate()->previewLines();
+}
+
+void TMRTPaneBox::setPreviewLines(int lines)
+{
+    m_previewLinesAction->setValue(lines);
+    m_view->setPreviewLines(qBound(1, lines, 10));
 }

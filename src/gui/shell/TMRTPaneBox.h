@@ -3,6 +3,8 @@
 #include <QFrame>
 
 class QAction;
+class TMRTNumberAction;
+class TMRTPaneView;
 class QToolBar;
 class QToolButton;
 class QVBoxLayout;
@@ -19,6 +21,13 @@ public:
     void setShadow(bool shadow);
     bool hasShadow() const { return m_shadow; }
 
+    // The pane's list or tree.
+    TMRTPaneView* view() const { return m_view; }
+    // Commits an in-place edit of the view.
+    void EndEditing();
+    int previewLines() const;
+    void setPreviewLines(int lines);
+
 protected:
     QVBoxLayout* boxLayout() const { return m_layout; }
     // A toolbar of 16-pixel buttons that never asks for more width than the pane has.
@@ -26,8 +35,14 @@ protected:
     static QToolButton* addButton(QToolBar* bar, QAction* action, const char* name,
                                   const QString& hint);
     static void addSpacer(QToolBar* bar);
+    void setView(TMRTPaneView* view) { m_view = view; }
+    // The "Preview Lines" entry of the pane's menu (1 to 10, 5 at first); it sets the view's
+    // preview lines.
+    TMRTNumberAction* createLinesAction(const char* name);
 
 private:
     QVBoxLayout* m_layout;
     bool m_shadow = false;
+    TMRTPaneView* m_view = nullptr;
+    TMRTNumberAction* m_previewLinesAction = nullptr;
 };

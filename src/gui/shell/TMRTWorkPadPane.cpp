@@ -100,12 +100,7 @@ void TMRTWorkPadPane::createActions()
 
 void TMRTWorkPadPane::createMenus()
 {
-    m_linesAction = new TMRTNumberAction(tr("Preview Lines"), 1, 10, this);
-    m_linesAction->setObjectName(QStringLiteral("cxse_WorkPadPreviewLines"));
-    ufunc_MRTGui::SetActionHint(m_linesAction, tr("Preview Lines"));
-    m_linesAction->setValue(5);
-    connect(m_linesAction, &TMRTNumberAction::valueChanged, this,
-            [this](int lines) { m_list->setPreviewLines(lines); });
+    m_linesAction = createLinesAction("cxse_WorkPadPreviewLines");
 
     m_menu = new QMenu(tr("&Work Pad"), this);
     m_menu->setObjectName(QStringLiteral("mnu_WorkPad"));
@@ -159,6 +154,7 @@ void TMRTWorkPadPane::createLayout()
     m_model = new TMRTWorkPadModel(this);
     m_list =
         new TMRTPaneView(TMRTWorkPadModel::TitleColumn, TMRTWorkPadModel::PreviewTextRole, this);
+    setView(m_list);
     m_list->setObjectName(QStringLiteral("grd_WorkPad"));
     m_list->setModel(m_model);
     m_list->setRootIsDecorated(false);
@@ -203,22 +199,6 @@ void TMRTWorkPadPane::Disconnect()
     m_connected = false;
     m_model->Disconnect();
     disconnect(&m_store, nullptr, this, nullptr);
-}
-
-void TMRTWorkPadPane::EndEditing()
-{
-    m_list->EndEditing();
-}
-
-int TMRTWorkPadPane::previewLines() const
-{
-    return m_list->paneDelegate()->previewLines();
-}
-
-void TMRTWorkPadPane::setPreviewLines(int lines)
-{
-    m_linesAction->setValue(lines);
-    m_list->setPreviewLines(qBound(1, lines, 10));
 }
 
 void TMRTWorkPadPane::applyShowPreview()

@@ -27,7 +27,6 @@ public:
                     QWidget* parent = nullptr);
     ~TMRTWorkPadPane() override;
 
-    TMRTPaneView* view() const { return m_list; }
     TMRTWorkPadModel* model() const { return m_model; }
     // Drafts of Publish go into the Library's focused folder; Library rows are dragged in.
     void setLibrary(TMRTLibraryPane* library) { m_library = library; }
@@ -40,13 +39,10 @@ public:
     void Connect();
     void Disconnect();
     bool isConnected() const { return m_connected; }
-    void EndEditing();
     // Takes every waiting content package in (re-entry returns at once); the newest becomes
     // the selected row.
     void ImportPackages();
 
-    int previewLines() const;
-    void setPreviewLines(int lines);
     // Applies the "Show Preview" state to the list.
     void applyShowPreview();
 
