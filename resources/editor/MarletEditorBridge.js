@@ -1055,6 +1055,10 @@ var marletEditor = {
     var sel = document.getSelection();
     if (!sel || !sel.rangeCount || !sel.isCollapsed) return;
     var node = sel.anchorNode, offset = sel.anchorOffset;
+    // The selection the page had before it got the keyboard is not where the editing machinery
+    // puts typed text (an empty document has nowhere to move it either): place it anew.
+    sel.removeAllRanges();
+    try { sel.collapse(node, offset); } catch (e) { return; }
     sel.modify('move', 'forward', 'character');
     if (sel.anchorNode !== node || sel.anchorOffset !== offset) {
       sel.modify('move', 'backward', 'character');

@@ -687,7 +687,12 @@ void TMRTHTMLEdit::focusDocument()
         proxy->setFocus(Qt::OtherFocusReason);
     // Until the input widget really has the keyboard (it may still be replaced), keep wanting it.
     m_focusWanted = !(proxy && proxy->hasFocus());
-    call(QStringLiteral("focus"));
+    // The engine learns of the keyboard after Qt does: a page not yet focused places its caret
+    // when it gets the keyboard, and the next activation tries again.
+    call(QStringLiteral("focus"), {}, [this](const TBridgeReply& r) {
+        if (r.ok && !r.value.toBool())
+            m_focusWanted = true;
+    });
 }
 
 void TMRTHTMLEdit::readDocumentHTML(TBridgeDone done)

@@ -1126,20 +1126,26 @@ void tst_editor::timedOutReadStoresNothing()
 
 void tst_editor::focusAfterEveryOpening()
 {
-    // Each opening of an item (the first and every later one) and each loaded file puts the
-    // caret in the document: key presses sent to whatever has the focus land in the text.
+    // Each opening of an item (the first and every later one, an empty new one too) and each
+    // loaded file puts the caret in the document: key presses sent to whatever has the focus
+    // land in the text.
     m_editor->hide();
-    for (int opening = 0; opening < 2; ++opening) {
+    const QString openings[][2] = {
+        {QString(), QStringLiteral("typed")},
+        {QStringLiteral("<p>end</p>"), QStringLiteral("<p>typed end</p>")}};
+    for (const auto& [html, typed] : openings) {
         auto end = std::make_shared<TSessionEnd>();
-        QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), QStringLiteral("<p>end</p>"),
-                                          end->recorder()));
+        QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), html, end->recorder()));
         QTRY_VERIFY(edit()->hasState());
+        // The window manager activates the window once it is shown.
+        QApplication::setActiveWindow(m_editor.get());
+        QTRY_VERIFY(m_editor->isActiveWindow());
         typeInto(edit(), QStringLiteral("typed "));
-        QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("typed end")));
+        QTRY_VERIFY2(bodyOf(edit()).contains(typed), qPrintable(bodyOf(edit())));
         m_editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
         QTRY_VERIFY(end->ended);
         QVERIFY(end->saved);
-        QVERIFY2(end->html.contains(QLatin1String("<p>typed end</p>")), qPrintable(end->html));
+        QVERIFY2(end->html.contains(typed), qPrintable(end->html));
     }
     m_editor->show();
     // A file loaded into the open window.
