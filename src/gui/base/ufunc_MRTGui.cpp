@@ -1,5 +1,7 @@
 #include "ufunc_MRTGui.h"
 
+#include <QDialog>
+
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -100,6 +102,17 @@ void ForceEndBusy()
 int BusyCount()
 {
     return g_busyCount;
+}
+
+void OpenModal(QDialog* dialog, std::function<void(bool accepted)> done)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [done = std::move(done)](int result) {
+        if (done)
+            done(result == QDialog::Accepted);
+    });
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
 }
 
 } // namespace ufunc_MRTGui

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAction;
+class QDialog;
 class QIcon;
 class QObject;
 
@@ -23,6 +26,10 @@ void FillActionHints(QObject* owner);
 
 // The icon of an item type (0 folder to 4 image link), the same in every view; null for others.
 QIcon ItemTypeIcon(int itemType);
+
+// Shows the dialog application-modal without waiting for it: it frees itself when it closes,
+// and done (when set) runs then with whether it was accepted.
+void OpenModal(QDialog* dialog, std::function<void(bool accepted)> done);
 
 // Nestable busy pointer (the application's override cursor).
 void BeginBusy();

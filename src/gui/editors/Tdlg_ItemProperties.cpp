@@ -6,6 +6,7 @@
 #include "TMarletTemplateRenderer.h"
 #include "Tdlg_ItemCategories.h"
 #include "ufunc_ItemCategoryText.h"
+#include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QCheckBox>
@@ -260,12 +261,6 @@ Tdlg_ItemProperties* Tdlg_ItemProperties::EditItemProperties(TMarletStore& store
     if (!item)
         return nullptr;
     auto* dialog = new Tdlg_ItemProperties(store, table, *item, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, dialog, [done = std::move(done)](int result) {
-        if (done)
-            done(result == QDialog::Accepted);
-    });
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    ufunc_MRTGui::OpenModal(dialog, std::move(done));
     return dialog;
 }

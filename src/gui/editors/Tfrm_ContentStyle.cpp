@@ -3,6 +3,7 @@
 #include "EMarletError.h"
 #include "TMRTMemoPopupEdit.h"
 #include "TMarletStore.h"
+#include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QGridLayout>
@@ -400,7 +401,6 @@ Tfrm_ContentStyle* Tfrm_ContentStyle::EditStyles(TMarletStore& store, QWidget* p
                                                  std::function<void(bool accepted)> done)
 {
     auto* dialog = new Tfrm_ContentStyle(store, parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     // Centred over the window that opened it (the screen without one), as the other dialogs.
     QRect area;
     if (parent)
@@ -409,11 +409,6 @@ Tfrm_ContentStyle* Tfrm_ContentStyle::EditStyles(TMarletStore& store, QWidget* p
         area = screen->availableGeometry();
     if (area.isValid())
         dialog->move(area.center() - dialog->rect().center());
-    connect(dialog, &QDialog::finished, dialog, [done = std::move(done)](int result) {
-        if (done)
-            done(result == QDialog::Accepted);
-    });
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->show();
+    ufunc_MRTGui::OpenModal(dialog, std::move(done));
     return dialog;
 }
