@@ -55,7 +55,7 @@ TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = t
     if (table == TItemTable::Library) {
         item.ParentID = st.isNull(16) ? -1 : int(st.columnInt(16));
     } else {
-        item.RecordOrder = 0; // the caller sets the position
+        item.RecordOrder = int(st.columnInt(16));
         item.LibraryID = st.isNull(17) ? -1 : int(st.columnInt(17));
         item.IsModified = int(st.columnInt(18));
     }
@@ -139,10 +139,8 @@ QList<TMarletItem> TMarletStore::WorkPadItems(bool withContent)
     QList<TMarletItem> result;
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM WorkPad ORDER BY RecordOrder, UniqueID")
                                .arg(itemColumns(TItemTable::WorkPad, withContent)));
-    while (st.step()) {
+    while (st.step())
         result.append(readItem(st, TItemTable::WorkPad));
-        result.last().RecordOrder = int(result.size()); // the position
-    }
     return result;
 }
 
@@ -196,10 +194,7 @@ std::optional<TMarletItem> TMarletStore::Item(TItemTable table, int uniqueID)
     st.bind(1, uniqueID);
     if (!st.step())
         return std::nullopt;
-    TMarletItem item = readItem(st, table);
-    if (table == TItemTable::WorkPad)
-        item.RecordOrder = RecordOrderOf(uniqueID); // the position
-    return item;
+    return readItem(st, table);
 }
 
 bool TMarletStore::IsEmpty(TItemTable table)
@@ -758,14 +753,14 @@ TRenderedPost TMarletStore::RenderWorkPad()
     const QString& separator = style.HTMLItemSep;
     QList<QString> parts;
     qsizetype size = 0;
-    int position = 0;
+    bool first = true;
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM WorkPad ORDER BY RecordOrder, UniqueID")
                                .arg(itemColumns(TItemTable::WorkPad, true)));
     while (st.step()) {
         TMarletItem item = readItem(st, TItemTable::WorkPad, false);
-        item.RecordOrder = ++position;
-        if (position == 1)
+        if (first)
             post.Title = item.Title;
+        first = false;
         if (item.ItemType < TItemType::Hyperlink || item.ItemType > TItemType::ImageLink)
             continue;
         const TStoredDates dates{st.columnText(2), st.columnText(3)};
