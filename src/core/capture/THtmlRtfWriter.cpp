@@ -577,8 +577,8 @@ private:
             pict += QStringLiteral("\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4")
                         .arg(w)
                         .arg(h)
-                        .arg(w * 15)
-                        .arg(h * 15);
+                        .arg(qint64(w) * 15) // twips; a forged header's size must not overflow
+                        .arg(qint64(h) * 15);
         pict += QStringLiteral("\r\n");
         const QByteArray hex = data.toHex();
         for (qsizetype k = 0; k < hex.size(); k += 128) {

@@ -269,6 +269,19 @@ private Q_SLOTS:
         QVERIFY(rtf.contains(QLatin1String("{\\b\\i x}")));
     }
 
+    void forgedPictureSizeDoesNotOverflow()
+    {
+        // A PNG header claiming a width near 2^31: the size in twips is written whole.
+        QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        png += QByteArray::fromHex("7fffffff00000002") + QByteArray(8, '\0');
+        const QString html = QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
+                                 .arg(QString::fromLatin1(png.toBase64()));
+        const QString rtf = ConvertToRTF(html);
+        QVERIFY(balanced(rtf));
+        QVERIFY2(rtf.contains(QLatin1String("\\picw2147483647\\pich2\\picwgoal32212254705")),
+                 qPrintable(rtf.left(300)));
+    }
+
     void rtfPassesThroughBalanced()
     {
         QCOMPARE(ConvertToRTF(QStringLiteral("{\\rtf1 a}")), QStringLiteral("{\\rtf1 a}"));
