@@ -1,9 +1,12 @@
 #include "ufunc_MRTMessages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QQueue>
+
+#include <memory>
 
 namespace ufunc_MRTMessages {
 
@@ -32,14 +35,10 @@ bool takeAnswer(QMessageBox::StandardButton fallback, QMessageBox::StandardButto
     return false;
 }
 
-QMessageBox::StandardButton show(QWidget* parent, MessageKind kind, const QString& text,
-                                 const QString& title, QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton)
+QMessageBox* makeBox(QWidget* parent, MessageKind kind, const QString& text, const QString& title,
+                     QMessageBox::StandardButtons buttons,
+                     QMessageBox::StandardButton defaultButton)
 {
-    g_shown.append({kind, text, titleOr(title)});
-    QMessageBox::StandardButton answer = defaultButton;
-    if (takeAnswer(defaultButton, answer))
-        return answer;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
     case MessageKind::Information:
@@ -55,9 +54,36 @@ QMessageBox::StandardButton show(QWidget* parent, MessageKind kind, const QStrin
         icon = QMessageBox::NoIcon;
         break;
     }
-    QMessageBox box(icon, titleOr(title), text, buttons, parent);
-    box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    auto* box = new QMessageBox(icon, titleOr(title), text, buttons,
+                                parent != nullptr ? parent->window() : nullptr);
+    box->setDefaultButton(defaultButton);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
+// Shows a notice without waiting for it.
+void notify(QWidget* parent, MessageKind kind, const QString& text, const QString& title)
+{
+    g_shown.append({kind, text, titleOr(title)});
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    if (takeAnswer(QMessageBox::Ok, answer))
+        return;
+    makeBox(parent, kind, text, title, QMessageBox::Ok, QMessageBox::Ok)->show();
+}
+
+QMessageBox::StandardButton show(QWidget* parent, MessageKind kind, const QString& text,
+                                 const QString& title, QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton)
+{
+    g_shown.append({kind, text, titleOr(title)});
+    QMessageBox::StandardButton answer = defaultButton;
+    if (takeAnswer(defaultButton, answer))
+        return answer;
+    QMessageBox* box = makeBox(parent, kind, text, title, buttons, defaultButton);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    const std::unique_ptr<QMessageBox> owner(box);
+    return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
 bool takeFiles(QStringList& files)
@@ -76,17 +102,17 @@ bool takeFiles(QStringList& files)
 
 void MessageInfo(QWidget* parent, const QString& text, const QString& title)
 {
-    show(parent, MessageKind::Information, text, title, QMessageBox::Ok, QMessageBox::Ok);
+    notify(parent, MessageKind::Information, text, title);
 }
 
 void MessageError(QWidget* parent, const QString& text, const QString& title)
 {
-    show(parent, MessageKind::Error, text, title, QMessageBox::Ok, QMessageBox::Ok);
+    notify(parent, MessageKind::Error, text, title);
 }
 
 void MessagePlain(QWidget* parent, const QString& text, const QString& title)
 {
-    show(parent, MessageKind::Plain, text, title, QMessageBox::Ok, QMessageBox::Ok);
+    notify(parent, MessageKind::Plain, text, title);
 }
 
 QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
@@ -94,6 +120,29 @@ QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
                                            const QString& title)
 {
     return show(parent, MessageKind::Confirmation, text, title, buttons, QMessageBox::No);
+}
+
+void AskConfirm(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+                const QString& title, TButtonAnswer done)
+{
+    g_shown.append({MessageKind::Confirmation, text, titleOr(title)});
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    if (takeAnswer(QMessageBox::No, answer)) {
+        if (done)
+            done(answer);
+        return;
+    }
+    QMessageBox* box =
+        makeBox(parent, MessageKind::Confirmation, text, title, buttons, QMessageBox::No);
+    // A box closed without a button (Escape on a box without Cancel) answers No.
+    QObject::connect(box, &QMessageBox::finished, box, [box, done = std::move(done)](int) {
+        QAbstractButton* clicked = box->clickedButton();
+        const QMessageBox::StandardButton button =
+            clicked != nullptr ? box->standardButton(clicked) : QMessageBox::NoButton;
+        if (done)
+            done(button == QMessageBox::NoButton ? QMessageBox::No : button);
+    });
+    box->show();
 }
 
 QString QtFileFilter(const QString& filter)
@@ -191,6 +240,101 @@ QString GetExistingDirectory(QWidget* parent, const QString& caption, const QStr
     if (takeFiles(files))
         return files.value(0);
     return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+namespace {
+
+// A file dialog that frees itself and calls back when it closes.
+QFileDialog* openDialog(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter, TFilesAnswer done)
+{
+    auto* dialog = new QFileDialog(parent, caption, dir);
+    prepareDialog(*dialog, filter);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(
+        dialog, &QDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+            if (done)
+                done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
+        });
+    return dialog;
+}
+
+TFilesAnswer firstOf(TFileAnswer done)
+{
+    return [done = std::move(done)](const QStringList& files) {
+        if (done)
+            done(files.value(0));
+    };
+}
+
+} // namespace
+
+void AskOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                     const QString& filter, TFileAnswer done)
+{
+    QStringList files;
+    if (takeFiles(files)) {
+        if (done)
+            done(files.value(0));
+        return;
+    }
+    QFileDialog* dialog = openDialog(parent, caption, dir, filter, firstOf(std::move(done)));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->show();
+}
+
+void AskOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                      const QString& filter, TFilesAnswer done)
+{
+    QStringList files;
+    if (takeFiles(files)) {
+        if (done)
+            done(files);
+        return;
+    }
+    QFileDialog* dialog = openDialog(parent, caption, dir, filter, std::move(done));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->show();
+}
+
+void AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                     const QString& filter, const QString& defaultSuffix, bool confirmOverwrite,
+                     TFileAnswer done)
+{
+    QStringList files;
+    if (takeFiles(files)) {
+        QString file = files.value(0);
+        if (!file.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(file).suffix().isEmpty())
+            file += QLatin1Char('.') + defaultSuffix;
+        if (done)
+            done(file);
+        return;
+    }
+    QFileDialog* dialog = openDialog(parent, caption, dir, filter, firstOf(std::move(done)));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    if (!defaultSuffix.isEmpty())
+        dialog->setDefaultSuffix(defaultSuffix);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    dialog->show();
+}
+
+void AskExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
+                          TFileAnswer done)
+{
+    QStringList files;
+    if (takeFiles(files)) {
+        if (done)
+            done(files.value(0));
+        return;
+    }
+    QFileDialog* dialog = openDialog(parent, caption, dir, QString(), firstOf(std::move(done)));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->show();
 }
 
 void QueueMessageAnswer(QMessageBox::StandardButton answer)

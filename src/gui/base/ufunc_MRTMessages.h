@@ -4,10 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
-// Every modal message box and file dialog of the main program goes through these wrappers,
-// so that tests can answer them in advance and see what was asked.
+// Every message box and file dialog of the main program goes through these wrappers, so that
+// tests can answer them in advance and see what was asked. The notices (information, error,
+// plain) never wait: the box is shown application-modal and the caller goes on. Questions and
+// file dialogs come in two forms: the Ask* form shows the window and calls back with the answer
+// when it closes (at once when a test answered in advance); the older form waits for the answer.
 namespace ufunc_MRTMessages {
 
 enum class MessageKind
@@ -37,8 +42,13 @@ QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
                                                                                   QMessageBox::No,
                                            const QString& title = QString());
 
-// File dialogs; an empty result (or empty list) means the user cancelled.
-// File dialogs. A filter is either Qt's form ("HTML Files (*.htm *.html);;...") or the
+// Asks without waiting; done runs with the answer (the default No when the box is closed).
+using TButtonAnswer = std::function<void(QMessageBox::StandardButton)>;
+void AskConfirm(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+                const QString& title, TButtonAnswer done);
+
+// File dialogs; an empty result (or empty list) means the user cancelled. A filter is either
+// Qt's form ("HTML Files (*.htm *.html);;...") or the
 // "description|patterns|description|patterns" form, whose patterns are separated by ';' and
 // whose descriptions are shown exactly as written.
 QString QtFileFilter(const QString& filter);
@@ -54,6 +64,19 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         bool confirmOverwrite = true);
 QString GetExistingDirectory(QWidget* parent, const QString& caption,
                              const QString& dir = QString());
+
+// The same dialogs without waiting: done runs with the choice when the dialog closes.
+using TFileAnswer = std::function<void(const QString&)>;
+using TFilesAnswer = std::function<void(const QStringList&)>;
+void AskOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                     const QString& filter, TFileAnswer done);
+void AskOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
+                      const QString& filter, TFilesAnswer done);
+void AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                     const QString& filter, const QString& defaultSuffix, bool confirmOverwrite,
+                     TFileAnswer done);
+void AskExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
+                          TFileAnswer done);
 
 // Test hooks. While answers are queued, the wrappers show nothing and take the next answer
 // instead (a message box without a queued answer gets its default: OK, or No for a confirmation).
