@@ -42,9 +42,6 @@ public:
     }
     void beginBusy() override {}
     void endBusy() override {}
-    bool showPublisherList() override { return false; }
-    void uploadFileDialog(const QString&, QString&) override {}
-    void uploadFileList(QStringList&) override {}
 
     QStringList messages;
     QStringList errors;

@@ -298,9 +298,12 @@ bool TMRTBlogManager::PreparePublisher(int uniqueID)
     return false;
 }
 
-bool TMRTBlogManager::ShowPublisherList()
+void TMRTBlogManager::ShowPublisherList(TMRTBlogUserInterface::TListClosed done)
 {
-    return m_ui ? m_ui->showPublisherList() : false;
+    if (m_ui)
+        m_ui->showPublisherList(std::move(done));
+    else if (done)
+        done(false);
 }
 
 QList<TPublisherRecord> TMRTBlogManager::PublisherList() const
@@ -1202,15 +1205,20 @@ bool TMRTBlogManager::TestLogin()
     }
 }
 
-void TMRTBlogManager::UploadFileDialog(const QString& localFile, QString& url)
+void TMRTBlogManager::UploadFileDialog(const QString& localFile,
+                                       TMRTBlogUserInterface::TUploadClosed done)
 {
-    url.clear();
     if (m_ui)
-        m_ui->uploadFileDialog(localFile, url);
+        m_ui->uploadFileDialog(localFile, std::move(done));
+    else if (done)
+        done(QString());
 }
 
-void TMRTBlogManager::UploadFileList(QStringList& files)
+void TMRTBlogManager::UploadFileList(const QStringList& files,
+                                     TMRTBlogUserInterface::TUploadsClosed done)
 {
     if (m_ui)
-        m_ui->uploadFileList(files);
+        m_ui->uploadFileList(files, std::move(done));
+    else if (done)
+        done(QStringList());
 }

@@ -88,9 +88,11 @@ public:
     bool SelectPublisher(int uniqueID);
     bool IsConfigured() const;
     // SelectPublisher, then IsConfigured; when either fails shows "Please configure Host, Port
-    // and EndPoint for this publisher.", runs ShowPublisherList and returns false.
+    // and EndPoint for this publisher.", opens the publisher list and returns false.
     bool PreparePublisher(int uniqueID);
-    bool ShowPublisherList();
+    // The user interface's publisher list; it does not wait: `done` (when set) runs when the
+    // list closed, with whether it was closed with OK (at once with false without a window).
+    void ShowPublisherList(TMRTBlogUserInterface::TListClosed done = {});
     // The publishers in table order: what a publisher box lists.
     QList<TPublisherRecord> PublisherList() const;
     // Loads the fields from a record (no table needed: marlet-cli's direct publishers).
@@ -198,8 +200,10 @@ public:
     bool GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
                              Tmt_GetPostTitles& titles);
     bool TestLogin();
-    void UploadFileDialog(const QString& localFile, QString& url);
-    void UploadFileList(QStringList& files);
+    // The upload dialog(s) of the user interface, without waiting: `done` (when set) gets the
+    // uploaded address(es) once the dialog(s) closed (see TMRTBlogUserInterface).
+    void UploadFileDialog(const QString& localFile, TMRTBlogUserInterface::TUploadClosed done = {});
+    void UploadFileList(const QStringList& files, TMRTBlogUserInterface::TUploadsClosed done = {});
 
 private:
     void showMessage(TMessageKind kind, const QString& text);

@@ -5,22 +5,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What the blog client asks of the user interface: its message boxes, the busy pointer, the
 // publisher list dialog and the upload dialog. The main program implements it with windows;
 // marlet-cli prints the messages; tests record them.
+//
+// The dialogs never wait: they open and return at once, and their continuation runs when they
+// close. A user interface without these windows (marlet-cli) keeps the defaults, which open
+// nothing and run the continuation at once with the empty answer.
 class TMRTBlogUserInterface
 {
 public:
+    using TListClosed = std::function<void(bool accepted)>;
+    using TUploadClosed = std::function<void(const QString& url)>;
+    using TUploadsClosed = std::function<void(const QStringList& urls)>;
+
     virtual ~TMRTBlogUserInterface() = default;
 
-    // A modal message box with an OK button (kinds Information, Error or Plain).
+    // A message box with an OK button (kinds Information, Error or Plain).
     virtual void showMessage(TMessageKind kind, const QString& text) = 0;
     virtual void beginBusy() = 0;
     virtual void endBusy() = 0;
-    // The publisher list dialog, modally; true when it was closed with OK.
-    virtual bool showPublisherList() = 0;
-    // The upload dialog on one local file (may be empty); `url` receives the uploaded address.
-    virtual void uploadFileDialog(const QString& localFile, QString& url) = 0;
-    // The upload dialog on a list of local files, replaced by the resulting addresses.
-    virtual void uploadFileList(QStringList& files) = 0;
+    // The publisher list dialog; `done` gets whether it was closed with OK.
+    virtual void showPublisherList(TListClosed done);
+    // The upload dialog on one local file (may be empty); `done` gets the uploaded address when
+    // the dialog was closed with "&Close", an empty text otherwise.
+    virtual void uploadFileDialog(const QString& localFile, TUploadClosed done);
+    // The upload dialog on each non-empty path in order, one after the other; `done` gets the
+    // non-empty addresses once the last one closed.
+    virtual void uploadFileList(const QStringList& files, TUploadsClosed done);
 };

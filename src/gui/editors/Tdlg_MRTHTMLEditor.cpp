@@ -406,10 +406,8 @@ void Tdlg_MRTHTMLEditor::createActions()
             &QAction::triggered, this, &Tdlg_MRTHTMLEditor::act_BlogPostExecute);
     connect(addAction(QStringLiteral("act_UploadFile"), QStringLiteral("Upload File...")),
             &QAction::triggered, this, [this] {
-                if (!m_blog)
-                    return;
-                QString url;
-                m_blog->UploadFileDialog(QString(), url);
+                if (m_blog)
+                    m_blog->UploadFileDialog(QString());
             });
     connect(addAction(QStringLiteral("act_BlogConfigure"),
                       QStringLiteral("Configure Publishers..."),
@@ -417,8 +415,10 @@ void Tdlg_MRTHTMLEditor::createActions()
             &QAction::triggered, this, [this] {
                 if (!m_blog)
                     return;
-                m_blog->ShowPublisherList();
-                RefreshPublishers();
+                m_blog->ShowPublisherList([self = QPointer<Tdlg_MRTHTMLEditor>(this)](bool) {
+                    if (self)
+                        self->RefreshPublishers();
+                });
             });
 }
 

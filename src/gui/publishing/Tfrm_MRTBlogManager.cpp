@@ -480,43 +480,55 @@ void Tfrm_MRTBlogManager::BlogDelete()
             ? tr("Move this post to the blog's trash?")
             : tr("Delete this post on the blog server? Depending on the server, it is moved to "
                  "a trash or removed for good.");
-    if (ufunc_MRTMessages::MessageConfirm(this, question,
-                                          QMessageBox::Yes | QMessageBox::No |
-                                              QMessageBox::Cancel) != QMessageBox::Yes)
-        return;
-    runJob(
-        tr("Deleting the post..."),
-        [number](TMRTBlogManager& blog, TMRTBlogJob&) {
-            return std::any(blog.BloggerDeletePost(QString::number(number)));
-        },
-        [this](TMRTBlogJob&) { m_refreshAfterJob = true; });
+    QPointer<Tfrm_MRTBlogManager> self(this);
+    ufunc_MRTMessages::AskConfirm(
+        this, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QString(),
+        [self, number](QMessageBox::StandardButton answer) {
+            // The list may have moved on while the question was open: delete only the post that
+            // was asked about, and only when nothing else runs.
+            if (!self || answer != QMessageBox::Yes || self->m_job)
+                return;
+            self->runJob(
+                tr("Deleting the post..."),
+                [number](TMRTBlogManager& blog, TMRTBlogJob&) {
+                    return std::any(blog.BloggerDeletePost(QString::number(number)));
+                },
+                [raw = self.data()](TMRTBlogJob&) { raw->m_refreshAfterJob = true; });
+        });
 }
 
 void Tfrm_MRTBlogManager::BlogUploadFile()
 {
-    if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) > 1) {
-        QString url;
-        m_blog.UploadFileDialog(QString(), url);
-    } else {
+    if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) > 1)
+        m_blog.UploadFileDialog(QString());
+    else
         ufunc_MRTMessages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
-    }
 }
 
 void Tfrm_MRTBlogManager::BlogConfigure()
 {
     if (m_job)
         return;
-    m_blog.ShowPublisherList();
-    ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
-    PublishersChange();
+    QPointer<Tfrm_MRTBlogManager> self(this);
+    m_blog.ShowPublisherList([self](bool) {
+        if (self)
+            self->publishersChanged();
+    });
 }
 
 void Tfrm_MRTBlogManager::AddPublisher()
 {
     if (m_job)
         return;
-    Tfrm_PublishDestinations destinations(m_blog, this);
-    destinations.NewPublisher();
+    QPointer<Tfrm_MRTBlogManager> self(this);
+    Tfrm_PublishDestinations::NewPublisherWizard(m_blog, this, [self](int) {
+        if (self)
+            self->publishersChanged();
+    });
+}
+
+void Tfrm_MRTBlogManager::publishersChanged()
+{
     ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
     PublishersChange();
 }

@@ -80,6 +80,8 @@ Q_SIGNALS:
 
 private:
     void build();
+    // The publishers box and the page follow a change of the publisher list.
+    void publishersChanged();
     void appendPost(const Tmt_GetPostTitle& post);
     void showEmptyState(bool empty);
     void updateActions();

@@ -3,6 +3,7 @@
 #include "TMRTBlogJob.h"
 #include "TMRTBlogManager.h"
 #include "Tfrm_MRTJobProgress.h"
+#include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QCheckBox>
@@ -191,12 +192,21 @@ void Tfrm_MRTPublishPanel::NewCategory(int publisherID)
 {
     if (!m_blog || m_job)
         return;
-    bool ok = false;
-    const QString name =
-        QInputDialog::getText(this, tr("New Category"), tr("Name of the new category:"),
-                              QLineEdit::Normal, QString(), &ok)
-            .trimmed();
-    if (!ok || name.isEmpty() || !m_blog->PreparePublisher(publisherID))
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName(QStringLiteral("dlg_NewCategory"));
+    dialog->setWindowTitle(tr("New Category"));
+    dialog->setLabelText(tr("Name of the new category:"));
+    QPointer<Tfrm_MRTPublishPanel> self(this);
+    ufunc_MRTGui::OpenModal(dialog, [self, dialog, publisherID](bool accepted) {
+        const QString name = dialog->textValue().trimmed();
+        if (self && accepted && !name.isEmpty())
+            self->addCategory(publisherID, name);
+    });
+}
+
+void Tfrm_MRTPublishPanel::addCategory(int publisherID, const QString& name)
+{
+    if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
         return;
     if (!m_blog->HasWordPressMethods()) {
         // Other interfaces create a category named with a post.

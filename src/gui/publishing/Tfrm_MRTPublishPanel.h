@@ -48,7 +48,8 @@ public:
               int publisherID, bool publish);
     TMRTBlogJob* currentJob() const { return m_job; }
 
-    // Asks for a category name; WordPress servers create it at once, others with the post.
+    // Asks for a category name in a small dialog (dlg_NewCategory, not waiting for it);
+    // WordPress servers create the category at once, others with the post.
     void NewCategory(int publisherID);
     // Reads the publisher's category names as a job; categoriesLoaded() brings them. False when
     // nothing was started (no usable publisher, or another operation still running).
@@ -69,6 +70,7 @@ Q_SIGNALS:
     void postSent(const QString& postID, const QString& title, bool published);
 
 private:
+    void addCategory(int publisherID, const QString& name);
     // Runs one server operation with the panel's progress; `done` gets the finished job.
     void runJob(const QString& title, TMRTBlogJob::TWork work,
                 std::function<void(TMRTBlogJob&)> done);

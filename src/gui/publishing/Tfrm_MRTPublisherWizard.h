@@ -64,7 +64,7 @@ public:
     Tfrm_MRTPublisherWizard(TMRTBlogManager& blogManager, QWidget* parent = nullptr);
     ~Tfrm_MRTPublisherWizard() override;
 
-    // The publisher values; set them before exec(), read them after it returned Accepted.
+    // The publisher values; set them before the wizard shows, read them once it was accepted.
     TPublisherWizardValues& values() { return m_values; }
     const TPublisherWizardValues& values() const { return m_values; }
     void setValues(const TPublisherWizardValues& values) { m_values = values; }

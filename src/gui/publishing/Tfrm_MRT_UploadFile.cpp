@@ -215,10 +215,12 @@ void Tfrm_MRT_UploadFile::PublishersChange()
 
 void Tfrm_MRT_UploadFile::BrowseLocalFile()
 {
-    const QString chosen = ufunc_MRTMessages::GetOpenFileName(this, tr("Local File"),
-                                                              cxbe_LocalFile->text(), FileFilter());
-    if (!chosen.isEmpty())
-        cxbe_LocalFile->setText(chosen);
+    QPointer<QLineEdit> box(cxbe_LocalFile);
+    ufunc_MRTMessages::AskOpenFileName(this, tr("Local File"), cxbe_LocalFile->text(), FileFilter(),
+                                       [box](const QString& chosen) {
+                                           if (box && !chosen.isEmpty())
+                                               box->setText(chosen);
+                                       });
 }
 
 void Tfrm_MRT_UploadFile::CopyURL()
@@ -230,9 +232,14 @@ void Tfrm_MRT_UploadFile::CopyURL()
 
 void Tfrm_MRT_UploadFile::ConfigurePublishers()
 {
-    m_blog.ShowPublisherList();
-    ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
-    PublishersChange();
+    // Opened over this dialog (both are application-modal), so that it shows on top of it.
+    QPointer<Tfrm_MRT_UploadFile> self(this);
+    ufunc_MRTPublishingGui::ShowPublisherList(this, m_blog, [self](bool) {
+        if (!self)
+            return;
+        ufunc_MRTPublishingGui::FillPublisherCombo(self->dxBarCombo_Publishers, self->m_blog);
+        self->PublishersChange();
+    });
 }
 
 void Tfrm_MRT_UploadFile::setBusy(bool busy, bool withProgress)

@@ -3,15 +3,20 @@
 #include "TMRTBlogManager.h"
 #include "TMarletStore.h"
 #include "Tfrm_MRTPublisherWizard.h"
+#include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -84,10 +89,9 @@ Tfrm_PublishDestinations::Tfrm_PublishDestinations(TMRTBlogManager& blog, QWidge
     cxbtn_Cancel()->hide();
     act_Cancel()->setVisible(false);
 
-    connect(cxbtn_New(), &QPushButton::clicked, this, &Tfrm_PublishDestinations::NewPublisher);
-    connect(cxbtn_Delete(), &QPushButton::clicked, this,
-            &Tfrm_PublishDestinations::DeletePublisher);
-    connect(m_btnEdit, &QPushButton::clicked, this, &Tfrm_PublishDestinations::EditPublisher);
+    connect(cxbtn_New(), &QPushButton::clicked, this, [this] { NewPublisher(); });
+    connect(cxbtn_Delete(), &QPushButton::clicked, this, [this] { DeletePublisher(); });
+    connect(m_btnEdit, &QPushButton::clicked, this, [this] { EditPublisher(); });
     // Only a double-click on a row edits; the header and empty space give no valid index.
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -146,83 +150,155 @@ void Tfrm_PublishDestinations::focusPublisher(int uniqueID)
     }
 }
 
-bool Tfrm_PublishDestinations::runWizard(TPublisherWizardValues& values)
+void Tfrm_PublishDestinations::runWizard(TMRTBlogManager& blog, QWidget* parent,
+                                         const TPublisherWizardValues& values,
+                                         const std::function<void(QWidget*)>& announce,
+                                         TWizardDone finished)
 {
-    Tfrm_MRTPublisherWizard wizard(m_blog, this);
-    wizard.setValues(values);
-    Q_EMIT wizardCreated(&wizard);
-    if (wizard.exec() != QDialog::Accepted)
-        return false;
-    values = wizard.values();
-    return true;
+    auto* wizard = new Tfrm_MRTPublisherWizard(blog, parent);
+    wizard->setValues(values);
+    if (announce)
+        announce(wizard);
+    ufunc_MRTGui::OpenModal(wizard, [wizard, finished = std::move(finished)](bool accepted) {
+        // Runs from the wizard's finished signal; the wizard is deleted later.
+        if (finished)
+            finished(accepted, wizard->values());
+    });
 }
 
-void Tfrm_PublishDestinations::NewPublisher()
+namespace {
+
+// Inserts a publisher made by the wizard; -1 (and the error shown) when the table refused it.
+int insertPublisher(TMarletStore& store, const TPublisherWizardValues& values, QWidget* parent)
 {
-    TMarletStore* store = m_blog.publishersTable();
-    if (!store)
-        return;
-    TPublisherWizardValues values;
-    if (!runWizard(values))
-        return;
     // A new row starts from the table's defaults; the wizard's values then replace them.
     TPublisherRecord row;
     copyWizardValues(values, row);
-    int newID = -1;
     try {
-        newID = store->InsertPublisher(row);
+        return store.InsertPublisher(row);
     } catch (const std::exception& error) {
         // The row is not kept; say why instead of dropping the user's settings unnoticed.
-        ufunc_MRTPublishingGui::ShowErrorBox(this, error);
+        ufunc_MRTPublishingGui::ShowErrorBox(parent, error);
+        return -1;
     }
-    refill(newID);
 }
 
-void Tfrm_PublishDestinations::EditPublisher()
+} // namespace
+
+void Tfrm_PublishDestinations::NewPublisherWizard(TMRTBlogManager& blog, QWidget* parent,
+                                                  TChanged done)
+{
+    QPointer<QWidget> owner(parent);
+    runWizard(blog, parent, TPublisherWizardValues(), {},
+              [&blog, owner, done = std::move(done)](bool accepted,
+                                                     const TPublisherWizardValues& values) {
+                  int id = -1;
+                  if (accepted && blog.publishersTable())
+                      id = insertPublisher(*blog.publishersTable(), values, owner);
+                  if (done)
+                      done(id);
+              });
+}
+
+void Tfrm_PublishDestinations::NewPublisher(TChanged done)
+{
+    if (!m_blog.publishersTable()) {
+        if (done)
+            done(-1);
+        return;
+    }
+    QPointer<Tfrm_PublishDestinations> self(this);
+    runWizard(
+        m_blog, this, TPublisherWizardValues(),
+        [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
+        [self, done = std::move(done)](bool accepted, const TPublisherWizardValues& values) {
+            int id = -1;
+            if (self && accepted) {
+                if (TMarletStore* store = self->m_blog.publishersTable())
+                    id = insertPublisher(*store, values, self);
+                self->refill(id);
+            }
+            if (done)
+                done(id);
+        });
+}
+
+void Tfrm_PublishDestinations::EditPublisher(TChanged done)
 {
     TMarletStore* store = m_blog.publishersTable();
-    if (!store)
+    if (!store) {
+        if (done)
+            done(-1);
         return;
+    }
     const int id = focusedPublisherID();
     std::optional<TPublisherRecord> row;
     if (id >= 0)
         row = store->Publisher(id);
     if (!row) {
         // Editing an empty list makes a new publisher.
-        NewPublisher();
+        NewPublisher(std::move(done));
         return;
     }
-    TPublisherWizardValues values = wizardValuesOf(*row);
-    if (!runWizard(values))
-        return;
-    copyWizardValues(values, *row);
-    try {
-        store->UpdatePublisher(*row);
-    } catch (const std::exception& error) {
-        ufunc_MRTPublishingGui::ShowErrorBox(this, error);
-    }
-    refill(id);
+    QPointer<Tfrm_PublishDestinations> self(this);
+    runWizard(
+        m_blog, this, wizardValuesOf(*row),
+        [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
+        [self, id, done = std::move(done)](bool accepted, const TPublisherWizardValues& values) {
+            TMarletStore* table = self ? self->m_blog.publishersTable() : nullptr;
+            if (!accepted || !table) {
+                if (done)
+                    done(-1);
+                return;
+            }
+            // The row is read again: it may have changed while the wizard was open.
+            std::optional<TPublisherRecord> current = table->Publisher(id);
+            if (current) {
+                copyWizardValues(values, *current);
+                try {
+                    table->UpdatePublisher(*current);
+                } catch (const std::exception& error) {
+                    ufunc_MRTPublishingGui::ShowErrorBox(self, error);
+                }
+            }
+            self->refill(id);
+            if (done)
+                done(current ? id : -1);
+        });
 }
 
-void Tfrm_PublishDestinations::DeletePublisher()
+void Tfrm_PublishDestinations::DeletePublisher(TChanged done)
 {
     TMarletStore* store = m_blog.publishersTable();
     const int id = focusedPublisherID();
-    if (!store || id < 0)
+    if (!store || id < 0) {
+        if (done)
+            done(-1);
         return;
-    if (ufunc_MRTMessages::MessageConfirm(this, tr("Confirm deletion of Publisher.")) !=
-        QMessageBox::Yes)
-        return;
-    const int row = m_grid->currentIndex().row();
-    try {
-        store->DeletePublisher(id);
-    } catch (const std::exception& error) {
-        ufunc_MRTPublishingGui::ShowErrorBox(this, error);
     }
-    refill(-1);
-    const int next = std::min(row, m_model->rowCount() - 1);
-    if (next >= 0) {
-        m_grid->setCurrentIndex(m_model->index(next, 0));
-        m_grid->selectRow(next);
-    }
+    QPointer<Tfrm_PublishDestinations> self(this);
+    ufunc_MRTMessages::AskConfirm(
+        this, tr("Confirm deletion of Publisher."), QMessageBox::Yes | QMessageBox::No, QString(),
+        [self, id, done](QMessageBox::StandardButton answer) {
+            if (!self || answer != QMessageBox::Yes) {
+                if (done)
+                    done(-1);
+                return;
+            }
+            const int row = self->m_grid->currentIndex().row();
+            try {
+                if (TMarletStore* table = self->m_blog.publishersTable())
+                    table->DeletePublisher(id);
+            } catch (const std::exception& error) {
+                ufunc_MRTPublishingGui::ShowErrorBox(self, error);
+            }
+            self->refill(-1);
+            const int next = std::min(row, self->m_model->rowCount() - 1);
+            if (next >= 0) {
+                self->m_grid->setCurrentIndex(self->m_model->index(next, 0));
+                self->m_grid->selectRow(next);
+            }
+            if (done)
+                done(id);
+        });
 }

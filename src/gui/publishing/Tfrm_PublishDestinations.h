@@ -2,6 +2,8 @@
 
 #include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
 
+#include <functional>
+
 class QLabel;
 class QModelIndex;
 class QPushButton;
@@ -21,9 +23,15 @@ public:
     explicit Tfrm_PublishDestinations(TMRTBlogManager& blog, QWidget* parent = nullptr);
     ~Tfrm_PublishDestinations() override;
 
-    void NewPublisher();
-    void EditPublisher();
-    void DeletePublisher();
+    // Each opens its window (wizard or question) without waiting; `done`, when set, runs once the
+    // change is written (or was declined) with the UniqueID concerned (-1 when nothing changed).
+    using TChanged = std::function<void(int uniqueID)>;
+    void NewPublisher(TChanged done = {});
+    void EditPublisher(TChanged done = {});
+    void DeletePublisher(TChanged done = {});
+    // The wizard on a new publisher without the list: the row is inserted when the wizard
+    // closes with "&Finish"; `done` gets its UniqueID (-1 when cancelled or not stored).
+    static void NewPublisherWizard(TMRTBlogManager& blog, QWidget* parent, TChanged done);
     // UniqueID of the focused row, -1 when the list is empty.
     int focusedPublisherID() const;
     void focusPublisher(int uniqueID);
@@ -34,8 +42,13 @@ Q_SIGNALS:
 
 private:
     void refill(int focusID);
-    // Shows the wizard on values; true when it closed with "&Finish".
-    bool runWizard(TPublisherWizardValues& values);
+    // Opens the wizard on values without waiting; `finished` runs when it closed, with whether
+    // that was with "&Finish" and the values. `announce` (when set) gets the wizard before it
+    // shows.
+    using TWizardDone = std::function<void(bool accepted, const TPublisherWizardValues& values)>;
+    static void runWizard(TMRTBlogManager& blog, QWidget* parent,
+                          const TPublisherWizardValues& values,
+                          const std::function<void(QWidget*)>& announce, TWizardDone finished);
 
     TMRTBlogManager& m_blog;
     QStandardItemModel* m_model = nullptr;

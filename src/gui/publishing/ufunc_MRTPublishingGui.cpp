@@ -6,12 +6,16 @@
 #include "Tfrm_MRT_UploadFile.h"
 #include "Tfrm_PublishDestinations.h"
 #include "ufunc_HTML.h"
+#include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
+
+#include <memory>
 
 namespace ufunc_MRTPublishingGui {
 
@@ -50,36 +54,85 @@ int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& tit
     }
 }
 
-bool ShowPublisherList(QWidget* parent, TMRTBlogManager& blog)
+Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, TMRTBlogManager& blog,
+                                            std::function<void(bool accepted)> done)
 {
-    if (!blog.publishersTable())
-        return false;
-    Tfrm_PublishDestinations dialog(blog, parent);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-void UploadFileDialog(QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
-                      QString& url)
-{
-    url.clear();
-    Tfrm_MRT_UploadFile dialog(blog, parent);
-    dialog.setLocalFile(localFile);
-    if (dialog.exec() == QDialog::Accepted)
-        url = dialog.uploadedURL();
-}
-
-void UploadFileList(QWidget* parent, TMRTBlogManager& blog, QStringList& files)
-{
-    QStringList urls;
-    for (const QString& file : std::as_const(files)) {
-        if (file.isEmpty())
-            continue;
-        QString url;
-        UploadFileDialog(parent, blog, file, url);
-        if (!url.isEmpty())
-            urls.append(url);
+    if (!blog.publishersTable()) {
+        if (done)
+            done(false);
+        return nullptr;
     }
-    files = urls;
+    auto* dialog = new Tfrm_PublishDestinations(blog, parent);
+    ufunc_MRTGui::OpenModal(dialog, std::move(done));
+    return dialog;
+}
+
+Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, TMRTBlogManager& blog,
+                                      const QString& localFile,
+                                      std::function<void(const QString& url)> done)
+{
+    auto* dialog = new Tfrm_MRT_UploadFile(blog, parent);
+    dialog->setLocalFile(localFile);
+    ufunc_MRTGui::OpenModal(dialog, [dialog, done = std::move(done)](bool accepted) {
+        // Runs from the dialog's finished signal: the dialog is still there (it is deleted later).
+        if (done)
+            done(accepted ? dialog->uploadedURL() : QString());
+    });
+    return dialog;
+}
+
+void UploadEach(const QStringList& files, TUploadOpener open,
+                std::function<void(const QStringList& urls)> done)
+{
+    // The state lives as long as the chain: each step holds it until it has opened the next.
+    struct TChain
+    {
+        QStringList files;
+        qsizetype next = 0;
+        QStringList urls;
+        TUploadOpener open;
+        std::function<void(const QStringList&)> done;
+    };
+    auto chain = std::make_shared<TChain>();
+    chain->files = files;
+    chain->open = std::move(open);
+    chain->done = std::move(done);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [chain, weakStep = std::weak_ptr<std::function<void()>>(step)] {
+        while (chain->next < chain->files.size() && chain->files[chain->next].isEmpty())
+            ++chain->next;
+        if (chain->next >= chain->files.size()) {
+            if (chain->done)
+                chain->done(chain->urls);
+            return;
+        }
+        const QString file = chain->files[chain->next++];
+        auto self = weakStep.lock();
+        chain->open(file, [chain, self](const QString& url) {
+            if (!url.isEmpty())
+                chain->urls.append(url);
+            (*self)();
+        });
+    };
+    (*step)();
+}
+
+void UploadFileList(QWidget* parent, TMRTBlogManager& blog, const QStringList& files,
+                    std::function<void(const QStringList& urls)> done)
+{
+    QPointer<QWidget> owner(parent);
+    const bool hadParent = parent != nullptr;
+    UploadEach(
+        files,
+        [owner, hadParent, &blog](const QString& file, std::function<void(const QString&)> closed) {
+            // A parent that went away ends the chain here: nothing opens over a closed window.
+            if (hadParent && !owner) {
+                closed(QString());
+                return;
+            }
+            UploadFileDialog(owner, blog, file, std::move(closed));
+        },
+        std::move(done));
 }
 
 bool FillPublisherCombo(QComboBox* combo, TMRTBlogManager& blog)

@@ -4,28 +4,42 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
 
 class QComboBox;
 class QMenu;
 class QWidget;
 class TMRTBlogManager;
+class Tfrm_MRT_UploadFile;
+class Tfrm_PublishDestinations;
 
 // Entry points of the publishing windows for the blog client's user interface, and the small
 // helpers the windows share.
 namespace ufunc_MRTPublishingGui {
 
-// The publisher list dialog on the blog client's Publishers table, modally; true when it was
-// closed with "&OK". Without a table it shows nothing and returns false.
-bool ShowPublisherList(QWidget* parent, TMRTBlogManager& blog);
+// The publisher list dialog on the blog client's Publishers table, application-modal without
+// waiting; `done` (when set) runs when it closed, with whether it was closed with "&OK". Without
+// a table it shows nothing, runs `done(false)` and returns nullptr.
+Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, TMRTBlogManager& blog,
+                                            std::function<void(bool accepted)> done = {});
 
-// The upload dialog on one local file (may be empty). `url` receives the "URL" box's text when
-// the dialog was closed with "&Close", and is empty otherwise.
-void UploadFileDialog(QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
-                      QString& url);
+// The upload dialog on one local file (may be empty), application-modal without waiting; `done`
+// (when set) gets the "URL" box's text when the dialog was closed with "&Close", an empty text
+// otherwise.
+Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, TMRTBlogManager& blog,
+                                      const QString& localFile,
+                                      std::function<void(const QString& url)> done = {});
 
-// Runs the upload dialog for each non-empty path in order and replaces the list by the
-// non-empty addresses returned.
-void UploadFileList(QWidget* parent, TMRTBlogManager& blog, QStringList& files);
+// Opens one upload at a time through `open` for each non-empty path in order (the next when the
+// previous one closed); `done` gets the non-empty addresses once the last one closed.
+using TUploadOpener =
+    std::function<void(const QString& file, std::function<void(const QString& url)> closed)>;
+void UploadEach(const QStringList& files, TUploadOpener open,
+                std::function<void(const QStringList& urls)> done);
+
+// UploadEach with the upload dialog.
+void UploadFileList(QWidget* parent, TMRTBlogManager& blog, const QStringList& files,
+                    std::function<void(const QStringList& urls)> done = {});
 
 // Refills a publishers box from the blog client's publisher list (DisplayName shown, UniqueID
 // as the item data), keeping the selected publisher where it still exists; with nothing

@@ -88,15 +88,15 @@ bool TMarletWindows::configureOptions(
     return true;
 }
 
-bool TMarletWindows::openPublisherList(QWidget* parent, TMRTBlogManager& blog)
+void TMarletWindows::openPublisherList(QWidget* parent, TMRTBlogManager& blog, TListClosed done)
 {
-    return ufunc_MRTPublishingGui::ShowPublisherList(parent, blog);
+    ufunc_MRTPublishingGui::ShowPublisherList(parent, blog, std::move(done));
 }
 
 void TMarletWindows::openUploadDialog(QWidget* parent, TMRTBlogManager& blog,
-                                      const QString& localFile, QString& url)
+                                      const QString& localFile, TUploadClosed done)
 {
-    ufunc_MRTPublishingGui::UploadFileDialog(parent, blog, localFile, url);
+    ufunc_MRTPublishingGui::UploadFileDialog(parent, blog, localFile, std::move(done));
 }
 
 Tfrm_MRT_X_BaseEmbedForm* TMarletWindows::createSearchPage(QWidget* mainWindow, QWidget* tabPage,
@@ -195,7 +195,7 @@ void TMarletWindows::offerPendingUploads()
     QStringList files;
     files.swap(m_pendingUploads);
     if (m_blog)
-        uploadFileList(files);
+        uploadFileList(files, {});
 }
 
 void TMarletWindows::showMessage(TMessageKind kind, const QString& text)
@@ -203,29 +203,29 @@ void TMarletWindows::showMessage(TMessageKind kind, const QString& text)
     messageBox(kind, text, TMessageButtons::OK);
 }
 
-bool TMarletWindows::showPublisherList()
+void TMarletWindows::showPublisherList(TListClosed done)
 {
-    return m_blog && openPublisherList(m_mainWindow, *m_blog);
-}
-
-void TMarletWindows::uploadFileDialog(const QString& localFile, QString& url)
-{
-    url.clear();
     if (m_blog)
-        openUploadDialog(m_mainWindow, *m_blog, localFile, url);
+        openPublisherList(m_mainWindow, *m_blog, std::move(done));
+    else if (done)
+        done(false);
 }
 
-void TMarletWindows::uploadFileList(QStringList& files)
+void TMarletWindows::uploadFileDialog(const QString& localFile, TUploadClosed done)
 {
-    // One upload dialog per file, in order; the list becomes the addresses of the uploads.
-    QStringList urls;
-    for (const QString& file : std::as_const(files)) {
-        if (file.isEmpty())
-            continue;
-        QString url;
-        uploadFileDialog(file, url);
-        if (!url.isEmpty())
-            urls.append(url);
-    }
-    files = urls;
+    if (m_blog)
+        openUploadDialog(m_mainWindow, *m_blog, localFile, std::move(done));
+    else if (done)
+        done(QString());
+}
+
+void TMarletWindows::uploadFileList(const QStringList& files, TUploadsClosed done)
+{
+    // One upload dialog per file, in order, each opened when the one before closed.
+    ufunc_MRTPublishingGui::UploadEach(
+        files,
+        [this](const QString& file, TUploadClosed closed) {
+            uploadFileDialog(file, std::move(closed));
+        },
+        std::move(done));
 }

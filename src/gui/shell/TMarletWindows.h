@@ -56,9 +56,10 @@ public:
                      std::function<void(bool accepted, const TMarletOptions& values)> done);
     // The HTML editor once created (null before its first use).
     Tdlg_MRTHTMLEditor* htmlEditor() const;
-    virtual bool openPublisherList(QWidget* parent, TMRTBlogManager& blog);
+    // The publisher list and the upload dialog open without waiting; done runs when they close.
+    virtual void openPublisherList(QWidget* parent, TMRTBlogManager& blog, TListClosed done);
     virtual void openUploadDialog(QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
-                                  QString& url);
+                                  TUploadClosed done);
     // The embedded pages of the main window (nullptr leaves the tab empty).
     virtual Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget* mainWindow, QWidget* tabPage,
                                                        TMarletStore& store,
@@ -77,9 +78,9 @@ public:
 
     // TMRTBlogUserInterface
     void showMessage(TMessageKind kind, const QString& text) override;
-    bool showPublisherList() override;
-    void uploadFileDialog(const QString& localFile, QString& url) override;
-    void uploadFileList(QStringList& files) override;
+    void showPublisherList(TListClosed done) override;
+    void uploadFileDialog(const QString& localFile, TUploadClosed done) override;
+    void uploadFileList(const QStringList& files, TUploadsClosed done) override;
 
 private:
     void offerPendingUploads();

@@ -123,10 +123,8 @@ void Tfrm_MarletMain::createActions()
          [this] { configure(); });
     make(act_WorkPadEditPublishers, "act_WorkPadEditPublishers", tr("Edit Publishers..."),
          [this] { m_blog.ShowPublisherList(); });
-    make(act_UploadFile, "act_UploadFile", tr("Upload File..."), [this] {
-        QString url;
-        m_blog.UploadFileDialog(QString(), url);
-    });
+    make(act_UploadFile, "act_UploadFile", tr("Upload File..."),
+         [this] { m_blog.UploadFileDialog(QString()); });
     make(act_ViewPreview, "act_ViewPreview", tr("Preview Window"), [this] { applyViewPreview(); });
     act_ViewPreview->setCheckable(true);
     act_ViewPreview->setChecked(true);

@@ -25,6 +25,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,18 +69,18 @@ public:
     }
     void beginBusy() override { ufunc_MRTGui::BeginBusy(); }
     void endBusy() override { ufunc_MRTGui::EndBusy(); }
-    bool showPublisherList() override
+    void showPublisherList(TListClosed done) override
     {
-        return ufunc_MRTPublishingGui::ShowPublisherList(nullptr, *blog);
+        ufunc_MRTPublishingGui::ShowPublisherList(nullptr, *blog, std::move(done));
     }
-    void uploadFileDialog(const QString& localFile, QString& url) override
+    void uploadFileDialog(const QString& localFile, TUploadClosed done) override
     {
         ++uploadDialogs;
-        ufunc_MRTPublishingGui::UploadFileDialog(nullptr, *blog, localFile, url);
+        ufunc_MRTPublishingGui::UploadFileDialog(nullptr, *blog, localFile, std::move(done));
     }
-    void uploadFileList(QStringList& files) override
+    void uploadFileList(const QStringList& files, TUploadsClosed done) override
     {
-        ufunc_MRTPublishingGui::UploadFileList(nullptr, *blog, files);
+        ufunc_MRTPublishingGui::UploadFileList(nullptr, *blog, files, std::move(done));
     }
 };
 
@@ -566,14 +567,22 @@ private Q_SLOTS:
             });
         });
 
+        // Each command returns at once; `changed` gets the UniqueID when the wizard closed.
+        int changed = -2;
+        const auto record = [&changed](int id) { changed = id; };
+
         // "New" closed with "&Cancel" adds nothing.
         finish = false;
-        list.NewPublisher();
+        list.NewPublisher(record);
+        QCOMPARE(changed, -2);
+        QTRY_COMPARE(changed, -1);
         QCOMPARE(m_store->Publishers().size(), 0);
 
         // "Edit" on an empty list makes a new row.
         finish = true;
-        list.EditPublisher();
+        changed = -2;
+        list.EditPublisher(record);
+        QTRY_VERIFY(changed > 0);
         QCOMPARE(wizards, 2);
         QList<TPublisherRecord> rows = m_store->Publishers();
         QCOMPARE(rows.size(), 1);
@@ -583,11 +592,14 @@ private Q_SLOTS:
         QCOMPARE(rows[0].PWD, QStringLiteral("secret"));
         QCOMPARE(rows[0].BlogID, QStringLiteral("1"));
         QCOMPARE(rows[0].PublisherType, 1);
+        QCOMPARE(changed, id);
 
         // Editing keeps the UniqueID; the wizard opens on the manual setup page.
         title = QStringLiteral("Renamed");
         list.focusPublisher(id);
-        list.EditPublisher();
+        changed = -2;
+        list.EditPublisher(record);
+        QTRY_COMPARE(changed, id);
         rows = m_store->Publishers();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].UniqueID, id);
@@ -607,6 +619,71 @@ private Q_SLOTS:
         QCOMPARE(confirms[0].text, QStringLiteral("Confirm deletion of Publisher."));
         QVERIFY(!child<QPushButton>(&list, "cxbtn_OK")->isHidden());
         QVERIFY(child<QPushButton>(&list, "cxbtn_Cancel")->isHidden());
+    }
+
+    // ---- Dialogs that do not wait ----------------------------------------------------------
+
+    void dialogsOpenWithoutWaiting_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QByteArray>("className");
+        QTest::newRow("publisher list") << 0 << QByteArray("Tfrm_PublishDestinations");
+        QTest::newRow("upload dialog") << 1 << QByteArray("Tfrm_MRT_UploadFile");
+        QTest::newRow("publisher wizard") << 2 << QByteArray("Tfrm_MRTPublisherWizard");
+        QTest::newRow("new category") << 3 << QByteArray("QInputDialog");
+    }
+
+    // The call returns with its dialog open, the application's timers keep firing while it is
+    // open, and the continuation runs once it closed; the dialog then frees itself.
+    void dialogsOpenWithoutWaiting()
+    {
+        QFETCH(int, which);
+        QFETCH(QByteArray, className);
+        const int id = m_store->InsertPublisher(serverPublisher(2));
+        Tfrm_MRTPublishPanel panel(m_blog.get());
+        bool closed = false;
+        QString category;
+        switch (which) {
+        case 0:
+            m_blog->ShowPublisherList([&closed](bool) { closed = true; });
+            break;
+        case 1:
+            m_blog->UploadFileDialog(QString(), [&closed](const QString&) { closed = true; });
+            break;
+        case 2:
+            Tfrm_PublishDestinations::NewPublisherWizard(*m_blog, nullptr,
+                                                         [&closed](int) { closed = true; });
+            break;
+        default:
+            // A blog without WordPress methods takes the new name with the next post.
+            connect(&panel, &Tfrm_MRTPublishPanel::categoryAdded, this, [&](const QString& name) {
+                category = name;
+                closed = true;
+            });
+            panel.NewCategory(id);
+            break;
+        }
+        QVERIFY(!closed);
+        QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(QByteArray(dialog->metaObject()->className()), className);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(5);
+        QTRY_VERIFY(ticks >= 5);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!closed);
+        if (auto* input = qobject_cast<QInputDialog*>(dialog.data())) {
+            input->setTextValue(QStringLiteral(" Road trips "));
+            input->accept();
+        } else {
+            dialog->reject();
+        }
+        QTRY_VERIFY(closed);
+        QTRY_VERIFY(!dialog);
+        if (which == 3)
+            QCOMPARE(category, QStringLiteral("Road trips"));
     }
 
     // ---- Upload dialog ---------------------------------------------------------------------
@@ -637,7 +714,14 @@ private Q_SLOTS:
             QTRY_VERIFY(!dialog->isUploading());
             dialog->act_OK()->trigger();
         });
-        m_blog->UploadFileDialog(files.filePath(QStringLiteral("other.gif")), url);
+        bool closed = false;
+        m_blog->UploadFileDialog(files.filePath(QStringLiteral("other.gif")),
+                                 [&](const QString& returned) {
+                                     url = returned;
+                                     closed = true;
+                                 });
+        QVERIFY(!closed);
+        QTRY_VERIFY(closed);
         QCOMPARE(remoteAtOpen, QStringLiteral("other.gif"));
         QCOMPARE(remoteAfterPick, QStringLiteral("picture.png"));
         QCOMPARE(url, m_server.baseAddress() + QStringLiteral("/media/picture.png"));
@@ -752,7 +836,12 @@ private Q_SLOTS:
             copied = QApplication::clipboard()->text();
             dialog->close(); // the close box returns no address
         });
-        m_blog->UploadFileDialog(path, url);
+        bool closed = false;
+        m_blog->UploadFileDialog(path, [&](const QString& returned) {
+            url = returned;
+            closed = true;
+        });
+        QTRY_VERIFY(closed);
         QVERIFY(!shownURL.isEmpty());
         QCOMPARE(copied, shownURL);
         QVERIFY(url.isEmpty());
@@ -787,9 +876,15 @@ private Q_SLOTS:
             dialog->act_OK()->trigger();
         };
         whenModal<Tfrm_MRT_UploadFile>(drive);
-        m_blog->UploadFileList(paths);
+        QStringList urls;
+        bool closed = false;
+        m_blog->UploadFileList(paths, [&](const QStringList& returned) {
+            urls = returned;
+            closed = true;
+        });
+        QTRY_VERIFY(closed);
         QCOMPARE(opened, 2);
-        QCOMPARE(paths, QStringList({m_server.baseAddress() + QStringLiteral("/media/one.txt")}));
+        QCOMPARE(urls, QStringList({m_server.baseAddress() + QStringLiteral("/media/one.txt")}));
     }
 
     void largeUploadShowsProgressAndCancels()

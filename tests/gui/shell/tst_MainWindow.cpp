@@ -92,10 +92,11 @@ public:
     {
         return false;
     }
-    void openUploadDialog(QWidget*, TMRTBlogManager&, const QString& file, QString& url) override
+    void openUploadDialog(QWidget*, TMRTBlogManager&, const QString& file,
+                          TUploadClosed done) override
     {
         m_uploads << file;
-        url.clear();
+        done(QString());
     }
     Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget*, QWidget*, TMarletStore&,
                                                TMarletItemWindows&) override

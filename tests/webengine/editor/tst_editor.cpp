@@ -1541,9 +1541,6 @@ void tst_editor::publish()
         }
         void beginBusy() override {}
         void endBusy() override {}
-        bool showPublisherList() override { return false; }
-        void uploadFileDialog(const QString&, QString&) override {}
-        void uploadFileList(QStringList&) override {}
     } ui;
     QTemporaryDir storeDir;
     TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(storeDir.path()));
