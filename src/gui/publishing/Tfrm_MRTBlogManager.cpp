@@ -2,6 +2,7 @@
 
 #include "TMRTBlogJob.h"
 #include "TMRTBlogManager.h"
+#include "TMRTSortArrowStyle.h"
 #include "Tfrm_MRTJobProgress.h"
 #include "Tfrm_PublishDestinations.h"
 #include "ufunc_MRTGui.h"
@@ -217,6 +218,10 @@ void Tfrm_MRTBlogManager::build()
     cxGrid1->verticalHeader()->setDefaultSectionSize(cxGrid1->fontMetrics().height() + 6);
     cxGrid1->horizontalHeader()->setSortIndicator(ColDate, Qt::DescendingOrder);
     cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    // Newest first: the arrow points down, as the dates run.
+    auto* arrowStyle = new TMRTSortArrowStyle();
+    arrowStyle->setParent(cxGrid1->horizontalHeader());
+    cxGrid1->horizontalHeader()->setStyle(arrowStyle);
     // Wide enough for a date and a time in the program's formats.
     cxGrid1->setColumnWidth(ColDate, std::max(120, cxGrid1->fontMetrics().horizontalAdvance(
                                                        QStringLiteral("00/00/0000 00:00 AM")) +

@@ -26,13 +26,12 @@ public:
     }
     void beginBusy() override {}
     void endBusy() override {}
-    bool showPublisherList() override
+    void showPublisherList(TListClosed done) override
     {
         ++publisherLists;
-        return false;
+        if (done)
+            done(false);
     }
-    void uploadFileDialog(const QString&, QString&) override {}
-    void uploadFileList(QStringList&) override {}
 
     QStringList messages;
     int publisherLists = 0;

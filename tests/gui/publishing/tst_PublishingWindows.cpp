@@ -4,6 +4,7 @@
 
 #include "TMRTBlogManager.h"
 #include "TMRTBlogServices.h"
+#include "TMRTSortArrowStyle.h"
 #include "TMarletStore.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
@@ -25,6 +26,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -33,6 +35,7 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -1053,6 +1056,55 @@ private Q_SLOTS:
         QVERIFY(request.contains("blogger.deletePost"));
         QVERIFY2(request.contains("<string>42</string>"), request.constData());
         QVERIFY(!request.contains("0042"));
+    }
+
+    void sortArrowFollowsOrder_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<int>("arrow");
+        QTest::newRow("newest first points down")
+            << int(Qt::DescendingOrder) << int(QStyle::PE_IndicatorArrowDown);
+        QTest::newRow("oldest first points up")
+            << int(Qt::AscendingOrder) << int(QStyle::PE_IndicatorArrowUp);
+    }
+
+    // The header's arrow is drawn as the order reads, whatever the style does with Qt's SortUp.
+    void sortArrowFollowsOrder()
+    {
+        QFETCH(int, order);
+        QFETCH(int, arrow);
+        class TRecordingStyle : public QProxyStyle
+        {
+        public:
+            mutable QList<int> drawn;
+            void drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const override
+            {
+                drawn << int(element);
+                QProxyStyle::drawPrimitive(element, option, painter, widget);
+            }
+        };
+        auto* recording = new TRecordingStyle;
+        TMRTSortArrowStyle style(recording);
+        QStandardItemModel model(0, 2);
+        QHeaderView header(Qt::Horizontal);
+        header.setModel(&model);
+        header.setStyle(&style);
+        header.setSortIndicator(0, Qt::SortOrder(order));
+        header.setSortIndicatorShown(true);
+        header.resize(300, 30);
+        header.grab();
+        QVERIFY(recording->drawn.contains(arrow));
+        const int other = arrow == int(QStyle::PE_IndicatorArrowDown)
+                              ? int(QStyle::PE_IndicatorArrowUp)
+                              : int(QStyle::PE_IndicatorArrowDown);
+        QVERIFY(!recording->drawn.contains(other));
+
+        // The Blog Manager's list (newest first) draws its header with it.
+        Tfrm_MRTBlogManager page(*m_blog);
+        auto* grid = child<QTableView>(&page, "cxGrid1");
+        QVERIFY(qobject_cast<TMRTSortArrowStyle*>(grid->horizontalHeader()->style()));
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
     void blogManagerWithBloggerOnlyPublisher()
