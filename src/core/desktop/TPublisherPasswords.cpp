@@ -148,6 +148,8 @@ bool TPublisherPasswords::waitIdle(int timeoutMs)
 {
     if (m_running == 0)
         return true;
+    // Only marlet-cli (before it exits) and tests wait here; the windows never call this, they
+    // follow idle() and busy() instead.
     QEventLoop loop;
     connect(this, &TPublisherPasswords::idle, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);

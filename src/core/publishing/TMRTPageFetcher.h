@@ -10,7 +10,9 @@ class QNetworkAccessManager;
 // The page fetches of blog discovery: only http and https addresses (a redirect elsewhere
 // fails), GET with our own User-Agent and Accept header, redirects
 // followed (never from https down to http), cookies kept for the life of the object (one per
-// wizard window). The wait runs a local event loop that leaves user input queued.
+// wizard window). The wait runs a local event loop that leaves user input queued, in the
+// calling thread: the wizard calls it only inside a job (TMRTBlogJob, a worker thread),
+// marlet-cli and tests directly. No window thread ever waits here.
 class TMRTPageFetcher
 {
 public:

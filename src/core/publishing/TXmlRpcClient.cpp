@@ -285,7 +285,8 @@ struct TCallLimits
     TXmlRpcCancelToken cancel;
 };
 
-// One POST on a fresh connection, waited for in a local event loop of the calling thread.
+// One POST on a fresh connection, waited for in a local event loop of the calling thread: a job's
+// worker thread for the windows (TMRTBlogJob), the main thread only in marlet-cli and tests.
 THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
                      const TCallLimits& limits, const TXmlRpcProgress& progress)
 {
