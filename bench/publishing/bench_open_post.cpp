@@ -3,7 +3,8 @@
 // (it arrives at once over the loopback) until the editor window shows the document and its
 // commands are live (the editor's documentReady). The time is split where the post changes
 // hands: answer -> postOpened (reading the answer, building the post, the job handing it to the
-// window thread) and postOpened -> ready (the editor loading the document). The first opening in
+// window thread) and postOpened -> ready (the editor loading the document; of it, the time inside
+// the EditBlogPost call, which fills the window and the publishing panel). The first opening in
 // the process creates the editor window and starts the web engine; later openings reuse them.
 //
 // Run with QT_QPA_PLATFORM=offscreen (and QTWEBENGINE_DISABLE_SANDBOX=1 as root).
@@ -189,6 +190,7 @@ struct TOpening
 {
     double answerToPost = -1; // ms
     double postToReady = -1;  // ms
+    double editCall = -1;     // ms inside EditBlogPost (filling the window and the panel)
     double total() const { return answerToPost + postToReady; }
 };
 
@@ -218,9 +220,11 @@ TOpening openOnce(TFixture& f)
                                      result.postToReady = nowMs() - postAt;
                                      ready = true;
                                  });
+            const double callAt = nowMs();
             f.editor->EditBlogPost(
                 post, publisherID,
                 [&ended](bool, const QString&, const QString&) { ended = true; });
+            result.editCall = nowMs() - callAt;
         });
     f.server.answeredAt = -1;
     f.page->BlogOpen();
@@ -232,7 +236,7 @@ TOpening openOnce(TFixture& f)
         bool read = false;
         f.editor->DHTMLEdit()->readDocumentHTML([&](const TBridgeReply& reply) {
             const QString html = reply.value.toString();
-            if (!reply.ok || html.size() < 90 * 1024 ||
+            if (!reply.ok || html.toUtf8().size() < 100 * 1024 ||
                 !html.contains(QStringLiteral("\u65e5\u672c")))
                 result.postToReady = -1;
             read = true;
@@ -257,16 +261,19 @@ void report(benchmark::State& state, const std::vector<TOpening>& runs)
     std::vector<double> total;
     std::vector<double> mine;
     std::vector<double> editor;
+    std::vector<double> call;
     for (const TOpening& r : runs) {
         total.push_back(r.total());
         mine.push_back(r.answerToPost);
         editor.push_back(r.postToReady);
+        call.push_back(r.editCall);
     }
     state.counters["min_ms"] = *std::min_element(total.begin(), total.end());
     state.counters["median_ms"] = median(total);
     state.counters["max_ms"] = *std::max_element(total.begin(), total.end());
     state.counters["answer_to_post_median_ms"] = median(mine);
     state.counters["post_to_ready_median_ms"] = median(editor);
+    state.counters["edit_call_median_ms"] = median(call);
 }
 
 void BM_OpenPostFirst(benchmark::State& state)
