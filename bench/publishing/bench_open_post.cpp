@@ -13,11 +13,14 @@
 #include "TMarletStore.h"
 #include "Tdlg_MRTHTMLEditor.h"
 #include "Tfrm_MRTBlogManager.h"
+#include "Tfrm_MRTPublishPanel.h"
 #include "UnitFunc_nvAppPath.h"
 #include "ufunc_MRTMessages.h"
+#include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpServer>
@@ -191,6 +194,7 @@ struct TOpening
     double answerToPost = -1; // ms
     double postToReady = -1;  // ms
     double editCall = -1;     // ms inside EditBlogPost (filling the window and the panel)
+    double panelFill = -1;    // ms of it in the publishing code: the publisher box and the panel
     double total() const { return answerToPost + postToReady; }
 };
 
@@ -201,12 +205,14 @@ TOpening openOnce(TFixture& f)
     if (f.editor)
         waitFor([&f] { return !f.editor->DHTMLEdit()->isBusy(); });
     double postAt = -1;
+    TMRTPostDraft openedPost;
     bool ready = false;
     bool ended = false;
     const auto opened = QObject::connect(
         f.page.get(), &Tfrm_MRTBlogManager::postOpened, f.page.get(),
         [&](const TMRTPostDraft& post, int publisherID) {
             postAt = nowMs();
+            openedPost = post;
             // As TMarletWindows does it: the editor is made on first use.
             if (!f.editor)
                 f.editor = new Tdlg_MRTHTMLEditor(f.blog.get(), QString());
@@ -232,6 +238,13 @@ TOpening openOnce(TFixture& f)
     QObject::disconnect(opened);
     if (ready) {
         result.answerToPost = postAt - f.server.answeredAt;
+        // Outside the time: the publishing code's share of EditBlogPost, done again on its own.
+        QElapsedTimer own;
+        own.start();
+        QComboBox box;
+        ufunc_MRTPublishingGui::FillPublisherCombo(&box, *f.blog);
+        f.editor->publishPanel()->LoadPost(openedPost);
+        result.panelFill = double(own.nsecsElapsed()) / 1e6;
         // Outside the time: the editor holds the whole post.
         bool read = false;
         f.editor->DHTMLEdit()->readDocumentHTML([&](const TBridgeReply& reply) {
@@ -262,11 +275,13 @@ void report(benchmark::State& state, const std::vector<TOpening>& runs)
     std::vector<double> mine;
     std::vector<double> editor;
     std::vector<double> call;
+    std::vector<double> fill;
     for (const TOpening& r : runs) {
         total.push_back(r.total());
         mine.push_back(r.answerToPost);
         editor.push_back(r.postToReady);
         call.push_back(r.editCall);
+        fill.push_back(r.panelFill);
     }
     state.counters["min_ms"] = *std::min_element(total.begin(), total.end());
     state.counters["median_ms"] = median(total);
@@ -274,6 +289,7 @@ void report(benchmark::State& state, const std::vector<TOpening>& runs)
     state.counters["answer_to_post_median_ms"] = median(mine);
     state.counters["post_to_ready_median_ms"] = median(editor);
     state.counters["edit_call_median_ms"] = median(call);
+    state.counters["panel_fill_median_ms"] = median(fill);
 }
 
 void BM_OpenPostFirst(benchmark::State& state)
