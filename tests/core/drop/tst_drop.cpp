@@ -16,6 +16,15 @@ using namespace ufunc_ConvertDrop;
 
 namespace {
 
+// The content as a package carries it: the HTML as UTF-8, or each file name followed by CR LF.
+QByteArray contentBytes(const TNewItemValues& item)
+{
+    QByteArray bytes = item.HTMLContent.toUtf8();
+    for (const QString& name : item.FileNames)
+        bytes += name.toUtf8() + "\r\n";
+    return bytes;
+}
+
 QString dataPath(const QString& name)
 {
     return QStringLiteral(MARLET_TEST_DATA_DIR "/drop/") + name;
@@ -251,13 +260,13 @@ private Q_SLOTS:
         default:
             break;
         }
-        const DroppedItem item = ConvertDrop(in);
-        QTEST(item.ItemType, "type");
+        const TNewItemValues item = ConvertDrop(in);
+        QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QTEST(item.PreviewText, "preview");
         QTEST(item.ItemURL, "itemURL");
         QTEST(item.SourceURL, "sourceURL");
-        QTEST(item.Content, "content");
+        QTEST(contentBytes(item), "content");
         QVERIFY(item.KeyWords.isEmpty());
         QVERIFY(!item.Title.contains(QLatin1Char('\n')) && !item.Title.contains(QLatin1Char('\r')));
     }
@@ -342,8 +351,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, folder);
         const auto mime = uFunc_DropRecording::Load(recording(folder));
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
-        QTEST(item.ItemType, "type");
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
+        QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QFETCH(QString, preview);
         if (!preview.isEmpty())
@@ -352,15 +361,15 @@ private Q_SLOTS:
         // Neither browser offers the page's address; Chromium's origin is not taken for it.
         QCOMPARE(item.SourceURL, QString());
         QFETCH(QStringList, contentHas);
-        const QString content = QString::fromUtf8(item.Content);
-        if (item.ItemType == 3) {
+        const QString content = item.HTMLContent;
+        if (item.ItemType == TItemType::HTML) {
             QVERIFY2(content.startsWith(QLatin1String("<HTML><HEAD></HEAD><BODY>")),
                      qPrintable(content));
             // Browser wrapping is not content.
             QVERIFY(!content.contains(QLatin1String("<meta"), Qt::CaseInsensitive));
             QVERIFY(!content.contains(QLatin1String("Apple-interchange-newline")));
         } else {
-            QVERIFY(item.Content.isEmpty());
+            QVERIFY(item.HTMLContent.isEmpty() && item.FileNames.isEmpty());
         }
         for (const QString& part : contentHas)
             QVERIFY2(content.contains(part),
@@ -387,12 +396,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         const auto mime = loadDrag(file);
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
-        QTEST(item.ItemType, "type");
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
+        QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QCOMPARE(item.SourceURL, QString());
         QFETCH(QString, contentHas);
-        QVERIFY2(QString::fromUtf8(item.Content).contains(contentHas), item.Content.constData());
+        const QString content = QString::fromUtf8(contentBytes(item));
+        QVERIFY2(content.contains(contentHas), qPrintable(content));
     }
 
     // The page address comes from every format that carries it; the renderer's origin is not
@@ -424,13 +434,13 @@ private Q_SLOTS:
         mime.setHtml(QStringLiteral("<p>See <a href=\"next.html\">the next post</a></p>"));
         mime.setText(QStringLiteral("See the next post"));
         mime.setData(format, bytes);
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, 3);
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, TItemType::HTML);
         QTEST(item.SourceURL, "source");
         QFETCH(QString, href);
-        QVERIFY2(QString::fromUtf8(item.Content)
+        QVERIFY2(item.HTMLContent
                      .contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
-                 item.Content.constData());
+                 qPrintable(item.HTMLContent));
     }
 
     void activeContentRemoved_data()
@@ -471,9 +481,9 @@ private Q_SLOTS:
         QMimeData mime;
         mime.setHtml(QStringLiteral("<p onclick=\"x()\">Hi<script>x()</script> <b>there</b></p>"));
         mime.setText(QStringLiteral("Hi there"));
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, 3);
-        QCOMPARE(QString::fromUtf8(item.Content),
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, TItemType::HTML);
+        QCOMPARE(item.HTMLContent,
                  QStringLiteral("<HTML><HEAD></HEAD><BODY><p>Hi <b>there</b></p></BODY></HTML>"));
     }
 
@@ -513,8 +523,8 @@ private Q_SLOTS:
                                              "<!--EndFragment-->"));
             break;
         }
-        const DroppedItem item = ConvertDrop(in);
-        QCOMPARE(item.ItemType, 3);
+        const TNewItemValues item = ConvertDrop(in);
+        QCOMPARE(item.ItemType, TItemType::HTML);
         QTEST(item.Title, "title");
         QTEST(item.PreviewText, "preview");
     }
@@ -546,9 +556,9 @@ private Q_SLOTS:
         // A source that offers text/html and nothing else: the HTML, and a text form made of it.
         QMimeData mime;
         mime.setHtml(QStringLiteral("<p>First <b>line</b> &amp; caf&eacute;</p>"));
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, 3);
-        QCOMPARE(QString::fromUtf8(item.Content),
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, TItemType::HTML);
+        QCOMPARE(item.HTMLContent,
                  QStringLiteral("<HTML><HEAD></HEAD><BODY><p>First <b>line</b> &amp; "
                                 "caf&eacute;</p></BODY></HTML>"));
         QCOMPARE(item.Title, QStringLiteral("First line & caf\u00e9"));
@@ -563,11 +573,11 @@ private Q_SLOTS:
         mime.setData(QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""),
                      readData(QStringLiteral("windows-rich-text-format.rtf")));
         mime.setText(QStringLiteral("Caf\u00e9 na\u00efve \u2014 the guide and"));
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, 3);
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, TItemType::HTML);
         QCOMPARE(item.SourceURL, QStringLiteral("https://www.example.org/blog/2024/post.html"));
         QCOMPARE(
-            QString::fromUtf8(item.Content),
+            item.HTMLContent,
             QStringLiteral(
                 "<HTML><HEAD></HEAD><BODY><p>Caf&eacute; na&iuml;ve &mdash; "
                 "<a href=\"https://www.example.org/blog/docs/guide.html\">the guide</a>"

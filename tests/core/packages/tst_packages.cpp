@@ -14,10 +14,11 @@
 
 namespace {
 
+// `type` may be a number no item type has: the package is then forged for a refusal.
 QByteArray pkg(int type, const QString& title, const QByteArray& content = {},
                const QByteArray* second = nullptr)
 {
-    return TMRT_ContentPackager::WritePackage(type, title, QStringLiteral("preview"),
+    return TMRT_ContentPackager::WritePackage(static_cast<TItemType>(type), title, QStringLiteral("preview"),
                                               QStringLiteral("http://src/"),
                                               QStringLiteral("http://item/"), QString(), content,
                                               second, QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
@@ -116,7 +117,7 @@ private Q_SLOTS:
         const QByteArray content("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>");
         TMRT_PackageFields f;
         QVERIFY(readBack(pkg(3, QStringLiteral("T"), content, &second), f));
-        QCOMPARE(f.ItemType, 3);
+        QCOMPARE(f.ItemType, TItemType::HTML);
         QCOMPARE(f.Title, QStringLiteral("T"));
         QCOMPARE(f.PreviewText, QStringLiteral("preview"));
         QCOMPARE(f.SourceURL, QStringLiteral("http://src/"));
@@ -201,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(packager.ReadPackage(pkg(1, QStringLiteral("before"))));
         QVERIFY(!packager.ReadPackage(bytes));
         // A refused package leaves the packager cleared.
-        QCOMPARE(packager.fields().ItemType, -1);
+        QCOMPARE(packager.fields().ItemType, TItemType::None);
         QVERIFY(packager.fields().Title.isEmpty());
         QVERIFY(packager.fields().Content.isEmpty());
         QCOMPARE(packager.fields().PackageDate, 0.0);

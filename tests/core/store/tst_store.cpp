@@ -71,12 +71,12 @@ private:
         return 0;
     }
 
-    int addLibraryItem(int folder, int type, const QString& title, const QString& html = QString())
+    int addLibraryItem(int folder, TItemType type, const QString& title, const QString& html = QString())
     {
         TNewItemValues v;
         v.ItemType = type;
         v.Title = title;
-        v.Content = html.toUtf8();
+        v.HTMLContent = html;
         return m_store->AddLibraryItem(folder, v);
     }
 
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(library.at(0).UniqueID, 1007);
         QCOMPARE(library.at(0).Title, QStringLiteral("New Folder"));
         QCOMPARE(library.at(0).ParentID, -1);
-        QCOMPARE(library.at(0).ItemType, 0);
+        QCOMPARE(library.at(0).ItemType, TItemType::Folder);
         QCOMPARE(library.at(0).AutoGeneratePreview, 0);
 
         // Opening again adds nothing and keeps counting.
@@ -668,7 +668,7 @@ private Q_SLOTS:
         TMarletStore& s = open();
         TNewItemValues v;
         v.ItemType = TItemType::EmbeddedFile;
-        v.Content = "/tmp/a.png\n\n/tmp/b c.zip\r\n";
+        v.FileNames = {QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip")};
         QCOMPARE(s.AddLibraryItem(1007, v), 0);
         QCOMPARE(s.AddWorkPadItem(-1, 0, v), 0);
         QCOMPARE(m_ui.uploads,
@@ -766,9 +766,8 @@ private Q_SLOTS:
         TNewItemValues b;
         b.ItemType = TItemType::HTML;
         b.Title = QStringLiteral("html");
-        b.Content = QStringLiteral("<HTML><BODY><div class=\"x\">My web-log about the garden and "
-                                   "the caf\u00e9</div></BODY></HTML>")
-                        .toUtf8();
+        b.HTMLContent = QStringLiteral("<HTML><BODY><div class=\"x\">My web-log about the garden "
+                                       "and the caf\u00e9</div></BODY></HTML>");
         s.AddWorkPadItem(-1, 0, b);
         QStringList found;
         for (const int id : s.SearchItems(TItemTable::WorkPad, text,

@@ -186,7 +186,7 @@ private:
         return m_window->workPadModel()->index(row, TMRTWorkPadModel::TitleColumn);
     }
     int addWorkPad(const QString& title);
-    int addLibraryItem(int folder, const QString& title, int type = TItemType::Hyperlink);
+    int addLibraryItem(int folder, const QString& title, TItemType type = TItemType::Hyperlink);
     QStringList workPadTitles();
     void dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QPoint& pos,
                      bool* accepted = nullptr);
@@ -252,7 +252,7 @@ int tst_MainWindow::addWorkPad(const QString& title)
     return store().AddWorkPadItem(-1, -1, values);
 }
 
-int tst_MainWindow::addLibraryItem(int folder, const QString& title, int type)
+int tst_MainWindow::addLibraryItem(int folder, const QString& title, TItemType type)
 {
     if (type == TItemType::Folder)
         return store().AddFolder(folder, title);
@@ -945,7 +945,7 @@ void tst_MainWindow::packagesAreTakenInByRefresh()
     QFile package(m_dir->filePath(QStringLiteral("DropData/dropped.mcp")));
     QVERIFY(package.open(QIODevice::WriteOnly));
     package.write(TMRT_ContentPackager::WritePackage(
-        1, QStringLiteral("From the drop pad"), QStringLiteral("https://example.org/pad"),
+        TItemType::Hyperlink, QStringLiteral("From the drop pad"), QStringLiteral("https://example.org/pad"),
         QString(), QStringLiteral("https://example.org/pad"), QString(), QByteArray()));
     package.close();
     w.RefreshPreview();
