@@ -663,6 +663,43 @@ private Q_SLOTS:
         QVERIFY(!s.FollowOtherWriters());
     }
 
+    // A row of an item type this version does not know (a newer one wrote it) stays visible in
+    // the lists without a type, is never rendered, and reading it alone says what is wrong.
+    void rowsOfUnknownItemTypes()
+    {
+        TMarletStore& s = workPadOf(2);
+        auto insert = s.database().prepare(
+            QStringLiteral("INSERT INTO WorkPad (UniqueID, RecordOrder, ItemType, Title, "
+                           "HTMLContent) VALUES (5001, 3, 7, 'newer', '<p>newer body</p>')"));
+        insert.exec();
+        auto library = s.database().prepare(QStringLiteral(
+            "INSERT INTO Library (UniqueID, ParentID, ItemType, Title) VALUES (5002, -1, 9, 'x')"));
+        library.exec();
+
+        const QList<TMarletItem> rows = s.WorkPadItems(true);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.last().ItemType, TItemType::None);
+        QCOMPARE(rows.last().Title, QStringLiteral("newer"));
+        QCOMPARE(workPadOrder(), QStringLiteral("1,2,newer"));
+        QVERIFY(!s.RenderWorkPad().HTML.contains(QLatin1String("newer body")));
+        bool listed = false;
+        for (const TLibraryTreeRow& row : s.LibraryRowsBelow({-1}))
+            listed = listed || (row.Item.UniqueID == 5002 && row.Item.ItemType == TItemType::None);
+        QVERIFY(listed);
+
+        try {
+            s.Item(TItemTable::WorkPad, 5001);
+            QFAIL("a row of an unknown type was read");
+        } catch (const EMarletError& e) {
+            QCOMPARE(e.message(), QStringLiteral("WorkPad row 5001 has item type 7, which this "
+                                                 "version of Marlet does not know."));
+        }
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToLibrary(TItemTable::WorkPad, 5001, 1007));
+        // It can still be deleted.
+        s.DeleteWorkPadItem(5001);
+        QCOMPARE(workPadOrder(), QStringLiteral("1,2"));
+    }
+
     void embeddedFilesAreUploadedNotStored()
     {
         TMarletStore& s = open();
