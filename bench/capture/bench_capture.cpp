@@ -113,8 +113,9 @@ void BM_Read50MBPackage(benchmark::State& state)
     const QString app = dir.path() + QLatin1Char('/');
     const QString file = dir.path() + QStringLiteral("/big.mcp");
     {
-        QByteArray head = TMRT_ContentPackager::WritePackage(
-            TItemType::HTML, QStringLiteral("big"), QString(), QString(), QString(), QString(), QByteArray());
+        QByteArray head =
+            TMRT_ContentPackager::WritePackage(TItemType::HTML, QStringLiteral("big"), QString(),
+                                               QString(), QString(), QString(), QByteArray());
         head.chop(4); // the empty content's length and the second stream's length
         constexpr quint32 kSize = 50u * 1024u * 1024u;
         head += '\x04';

@@ -62,9 +62,10 @@ public:
 
     // The bytes of a package with the content as given; a missing second stream is written as
     // length 0.
-    static QByteArray WritePackage(TItemType itemType, const QString& title, const QString& previewText,
-                                   const QString& sourceURL, const QString& itemURL,
-                                   const QString& keyWords, const QByteArray& content,
+    static QByteArray WritePackage(TItemType itemType, const QString& title,
+                                   const QString& previewText, const QString& sourceURL,
+                                   const QString& itemURL, const QString& keyWords,
+                                   const QByteArray& content,
                                    const QByteArray* secondStream = nullptr,
                                    const QDateTime& packageDate = QDateTime::currentDateTime());
 

@@ -36,8 +36,7 @@ enum class TUnknownType
     List    // the row is listed with type None, so it can be seen and deleted; the log says why
 };
 
-TItemType storedItemType(TSQLiteStatement& st, TItemTable table, int uniqueID,
-                         TUnknownType unknown)
+TItemType storedItemType(TSQLiteStatement& st, TItemTable table, int uniqueID, TUnknownType unknown)
 {
     if (st.isNull(1))
         return TItemType::None;

@@ -13,11 +13,11 @@
 #include "ufunc_PaneDrops.h"
 #include "ufunc_ShellCommand.h"
 
-#include <QPointer>
 #include <QAction>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>

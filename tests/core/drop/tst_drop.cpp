@@ -438,8 +438,7 @@ private Q_SLOTS:
         QCOMPARE(item.ItemType, TItemType::HTML);
         QTEST(item.SourceURL, "source");
         QFETCH(QString, href);
-        QVERIFY2(item.HTMLContent
-                     .contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
+        QVERIFY2(item.HTMLContent.contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
                  qPrintable(item.HTMLContent));
     }
 

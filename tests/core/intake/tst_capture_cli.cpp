@@ -118,16 +118,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         const QString out = QDir::temp().filePath(QStringLiteral("never-written.mcp"));
         for (const char* type : {"0", "5", "-1", "x"}) {
-            QTest::addRow("package write --type %s", type)
-                << QStringList{QStringLiteral("package"), QStringLiteral("write"),
-                               QStringLiteral("--out"), out, QStringLiteral("--type"),
-                               QString::fromLatin1(type)};
+            QTest::addRow("package write --type %s", type) << QStringList{
+                QStringLiteral("package"), QStringLiteral("write"),  QStringLiteral("--out"), out,
+                QStringLiteral("--type"),  QString::fromLatin1(type)};
             QTest::addRow("workpad add --type %s", type)
-                << QStringList{QStringLiteral("--app-folder"), QDir::temp().filePath(
-                                   QStringLiteral("marlet-cli-never-opened")),
-                               QStringLiteral("workpad"), QStringLiteral("add"),
-                               QStringLiteral("--type"), QString::fromLatin1(type),
-                               QStringLiteral("--title"), QStringLiteral("t")};
+                << QStringList{QStringLiteral("--app-folder"),
+                               QDir::temp().filePath(QStringLiteral("marlet-cli-never-opened")),
+                               QStringLiteral("workpad"),
+                               QStringLiteral("add"),
+                               QStringLiteral("--type"),
+                               QString::fromLatin1(type),
+                               QStringLiteral("--title"),
+                               QStringLiteral("t")};
         }
     }
     void unknownItemTypesAreRefused()

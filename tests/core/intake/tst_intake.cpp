@@ -82,7 +82,8 @@ struct Fixture
                  const QDateTime& date = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)))
     {
         return intake->packager().SavePackage(TMRT_ContentPackager::WritePackage(
-            CheckedItemType(type, QStringLiteral("test package")), title, QStringLiteral("preview of ") + title, QStringLiteral("http://src.org/"),
+            CheckedItemType(type, QStringLiteral("test package")), title,
+            QStringLiteral("preview of ") + title, QStringLiteral("http://src.org/"),
             type == 4 ? QStringLiteral("http://img.org/a.png") : QString(), QString(), content,
             nullptr, date));
     }
@@ -159,8 +160,9 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         };
-        const QByteArray good = TMRT_ContentPackager::WritePackage(
-            TItemType::Hyperlink, QStringLiteral("t"), QString(), QString(), QString(), QString(), QByteArray("abc"));
+        const QByteArray good =
+            TMRT_ContentPackager::WritePackage(TItemType::Hyperlink, QStringLiteral("t"), QString(),
+                                               QString(), QString(), QString(), QByteArray("abc"));
         QByteArray badType = good;
         badType[25] = 9; // the item type's value
         QByteArray negative = good;

@@ -18,10 +18,10 @@ namespace {
 QByteArray pkg(int type, const QString& title, const QByteArray& content = {},
                const QByteArray* second = nullptr)
 {
-    return TMRT_ContentPackager::WritePackage(static_cast<TItemType>(type), title, QStringLiteral("preview"),
-                                              QStringLiteral("http://src/"),
-                                              QStringLiteral("http://item/"), QString(), content,
-                                              second, QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
+    return TMRT_ContentPackager::WritePackage(
+        static_cast<TItemType>(type), title, QStringLiteral("preview"),
+        QStringLiteral("http://src/"), QStringLiteral("http://item/"), QString(), content, second,
+        QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
 }
 
 // Offset of the field after the date: magic (22) + version (2) + type + date (9).
@@ -120,11 +120,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QByteArray>("contentBytes");
-        QTest::newRow("html")
-            << 3 << QStringLiteral("<HTML><BODY>caf\u00e9 \u4e2d</BODY></HTML>") << QStringList()
-            << QByteArray("<HTML><BODY>caf\xC3\xA9 \xE4\xB8\xAD</BODY></HTML>");
-        QTest::newRow("link without content")
-            << 1 << QString() << QStringList() << QByteArray();
+        QTest::newRow("html") << 3 << QStringLiteral("<HTML><BODY>caf\u00e9 \u4e2d</BODY></HTML>")
+                              << QStringList()
+                              << QByteArray("<HTML><BODY>caf\xC3\xA9 \xE4\xB8\xAD</BODY></HTML>");
+        QTest::newRow("link without content") << 1 << QString() << QStringList() << QByteArray();
         QTest::newRow("file list")
             << 2 << QString()
             << QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/b/t\u00e9 two.zip")}

@@ -71,7 +71,8 @@ private:
         return 0;
     }
 
-    int addLibraryItem(int folder, TItemType type, const QString& title, const QString& html = QString())
+    int addLibraryItem(int folder, TItemType type, const QString& title,
+                       const QString& html = QString())
     {
         TNewItemValues v;
         v.ItemType = type;
