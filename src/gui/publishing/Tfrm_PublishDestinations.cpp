@@ -13,41 +13,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-
-TPublisherWizardValues wizardValuesOf(const TPublisherRecord& row)
-{
-    TPublisherWizardValues values;
-    values.SupportedAPI = row.SupportedAPI;
-    values.Host = row.Host;
-    values.EndPoint = row.EndPoint;
-    values.Port = row.Port;
-    values.UName = row.UName;
-    values.PWD = row.PWD;
-    values.DisplayName = row.DisplayName;
-    values.URL = row.URL;
-    values.BlogAdminURL = row.BlogAdminURL;
-    values.BlogID = row.BlogID;
-    return values;
-}
-
-// Copies what the wizard returns into a row; PublisherType stays as it is.
-void copyWizardValues(const TPublisherWizardValues& values, TPublisherRecord& row)
-{
-    row.SupportedAPI = values.SupportedAPI;
-    row.Host = values.Host;
-    row.EndPoint = values.EndPoint;
-    row.Port = values.Port;
-    row.UName = values.UName;
-    row.PWD = values.PWD;
-    row.DisplayName = values.DisplayName;
-    row.URL = values.URL;
-    row.BlogAdminURL = values.BlogAdminURL;
-    row.BlogID = values.BlogID;
-}
-
-} // namespace
-
 Tfrm_PublishDestinations::Tfrm_PublishDestinations(TMRTBlogManager& blog, QWidget* parent)
     : Tfrm_MRT_X_BaseNewDeleteDialog(parent), m_blog(blog)
 {
@@ -146,7 +111,7 @@ void Tfrm_PublishDestinations::focusPublisher(int uniqueID)
     }
 }
 
-bool Tfrm_PublishDestinations::runWizard(TPublisherWizardValues& values)
+bool Tfrm_PublishDestinations::runWizard(TPublisherRecord& values)
 {
     Tfrm_MRTPublisherWizard wizard(m_blog, this);
     wizard.setValues(values);
@@ -162,12 +127,13 @@ void Tfrm_PublishDestinations::NewPublisher()
     TMarletStore* store = m_blog.publishersTable();
     if (!store)
         return;
-    TPublisherWizardValues values;
-    if (!runWizard(values))
-        return;
-    // A new row starts from the table's defaults; the wizard's values then replace them.
+    // A new row starts from the table's defaults, but the wizard shows a new publisher with no
+    // name and no port.
     TPublisherRecord row;
-    copyWizardValues(values, row);
+    row.DisplayName.clear();
+    row.Port = 0;
+    if (!runWizard(row))
+        return;
     int newID = -1;
     try {
         newID = store->InsertPublisher(row);
@@ -192,10 +158,8 @@ void Tfrm_PublishDestinations::EditPublisher()
         NewPublisher();
         return;
     }
-    TPublisherWizardValues values = wizardValuesOf(*row);
-    if (!runWizard(values))
+    if (!runWizard(*row))
         return;
-    copyWizardValues(values, *row);
     try {
         store->UpdatePublisher(*row);
     } catch (const std::exception& error) {

@@ -8,7 +8,7 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class TMRTBlogManager;
-struct TPublisherWizardValues;
+struct TPublisherRecord;
 
 // The publisher list: one row per publisher of the Publishers table, made and changed through
 // the publisher wizard. Every change is written to the table at once, so closing with "&OK" or
@@ -35,7 +35,7 @@ Q_SIGNALS:
 private:
     void refill(int focusID);
     // Shows the wizard on values; true when it closed with "&Finish".
-    bool runWizard(TPublisherWizardValues& values);
+    bool runWizard(TPublisherRecord& values);
 
     TMRTBlogManager& m_blog;
     QStandardItemModel* m_model = nullptr;
