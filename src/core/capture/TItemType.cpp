@@ -13,10 +13,14 @@ TItemType CheckedItemType(qint64 number, const QString& source)
 {
     if (const std::optional<TItemType> type = ItemTypeOfNumber(number))
         return *type;
-    throw EMarletError(
-        QStringLiteral("%1 has item type %2, which this version of Marlet does not know.")
-            .arg(source)
-            .arg(number));
+    throw EMarletError(UnknownItemTypeText(number, source));
+}
+
+QString UnknownItemTypeText(qint64 number, const QString& source)
+{
+    return QStringLiteral("%1 has item type %2, which this version of Marlet does not know.")
+        .arg(source)
+        .arg(number);
 }
 
 QString ItemTypeName(TItemType type)

@@ -27,8 +27,11 @@ constexpr int ItemTypeNumber(TItemType type)
 std::optional<TItemType> ItemTypeOfNumber(qint64 number);
 
 // ItemTypeOfNumber for numbers that come from outside (a package file, a command line, a
-// database row): throws EMarletError naming `source` for a number no type has.
+// database row): throws EMarletError with UnknownItemTypeText for a number no type has.
 TItemType CheckedItemType(qint64 number, const QString& source);
+
+// "`source` has item type `number`, which this version of Marlet does not know."
+QString UnknownItemTypeText(qint64 number, const QString& source);
 
 // The name shown for an item type; empty for None.
 QString ItemTypeName(TItemType type);

@@ -43,14 +43,10 @@ TItemType storedItemType(TSQLiteStatement& st, TItemTable table, int uniqueID, T
     const qint64 number = st.columnInt(1);
     if (const std::optional<TItemType> type = ItemTypeOfNumber(number))
         return *type;
-    const EMarletError error(
-        QStringLiteral("%1 row %2 has item type %3, which this version of Marlet does not know.")
-            .arg(tableName(table))
-            .arg(uniqueID)
-            .arg(number));
+    const QString source = QStringLiteral("%1 row %2").arg(tableName(table)).arg(uniqueID);
     if (unknown == TUnknownType::Refuse)
-        throw error;
-    qWarning("%s", error.what());
+        throw EMarletError(UnknownItemTypeText(number, source));
+    qWarning("%s", qUtf8Printable(UnknownItemTypeText(number, source)));
     return TItemType::None;
 }
 
