@@ -284,6 +284,35 @@ private Q_SLOTS:
         }
     }
 
+    // 8-bit clipboard text carrying UTF-8: complete sequences become their character, anything
+    // else stays the character its byte stands for, whatever surrounds it.
+    void eightBitUtf8ToUnicode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QByteArray("<p>a</p>") << QStringLiteral("<p>a</p>");
+        QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")
+                               << QStringLiteral("caf\u00e9 \u20ac \U0001F600");
+        QTest::newRow("byte order mark kept")
+            << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx");
+        QTest::newRow("lone Windows-1252 bytes")
+            << QByteArray("caf\xE9 \x80 \xC3\xA9") << QStringLiteral("caf\u00e9 \u20ac \u00e9");
+        QTest::newRow("cut sequence at the end")
+            << QByteArray("a\xE2\x82") << QStringLiteral("a\u00e2\u201a");
+        QTest::newRow("overlong and surrogate forms")
+            << QByteArray("\xC0\xAF\xED\xA0\x80")
+            << QStringLiteral("\u00c0\u00af\u00ed\u00a0\u20ac");
+    }
+    void eightBitUtf8ToUnicode()
+    {
+        QFETCH(QByteArray, bytes);
+        QTEST(uFunc_Cp1252::utf8BytesToUnicode(uFunc_Cp1252::decode(bytes)), "text");
+        // A character outside the code page between the bytes stays itself and splits them.
+        const QString mixed = uFunc_Cp1252::decode(QByteArray("\xC3")) + QChar(0x4E2D) +
+                              uFunc_Cp1252::decode(QByteArray("\xA9"));
+        QCOMPARE(uFunc_Cp1252::utf8BytesToUnicode(mixed), QStringLiteral("\u00c3\u4e2d\u00a9"));
+    }
+
     void builtClipboardHtmlKeepsCharacters()
     {
         // The clipboard HTML made from text/html holds UTF-8 bytes with offsets of those bytes.
