@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         in.Files.FileNames = QString::fromUtf8(p[5]).split(QLatin1Char('\n'));
     in.Image.Present = (flags & 2) != 0;
     try {
-        const DroppedItem item = ufunc_ConvertDrop::ConvertDrop(in);
+        const TNewItemValues item = ufunc_ConvertDrop::ConvertDrop(in);
         (void)item;
         (void)ufunc_ConvertDrop::ClipboardHTMLToFragment(in.Text.AnsiText);
     } catch (const EMarletError&) {

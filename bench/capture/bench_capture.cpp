@@ -44,7 +44,7 @@ void BM_IntakeOf1000Packages(benchmark::State& state)
         auto intake = std::make_unique<TMRT_PackageIntake>(*store, app);
         for (int i = 0; i < 1000; ++i)
             intake->packager().SavePackage(TMRT_ContentPackager::WritePackage(
-                3, QStringLiteral("Item %1").arg(i), QStringLiteral("preview"),
+                TItemType::HTML, QStringLiteral("Item %1").arg(i), QStringLiteral("preview"),
                 QStringLiteral("http://example.org/"), QString(), QString(), html5k(i)));
         state.ResumeTiming();
         const TPackageIntakeResult r = intake->ImportPackages();
@@ -77,8 +77,8 @@ void BM_ConvertDrop1MBClipboardHtml5000Links(benchmark::State& state)
     in.Text.RichText = QStringLiteral("{\\rtf1 x}");
     const int links = int(html.count(QLatin1String("<a href")));
     for (auto _ : state) {
-        const DroppedItem item = ufunc_ConvertDrop::ConvertDrop(in);
-        benchmark::DoNotOptimize(item.Content.size());
+        const TNewItemValues item = ufunc_ConvertDrop::ConvertDrop(in);
+        benchmark::DoNotOptimize(item.HTMLContent.size());
     }
     state.counters["links"] = links;
     state.counters["bytes"] = double(in.Text.AnsiText.size());
@@ -113,8 +113,9 @@ void BM_Read50MBPackage(benchmark::State& state)
     const QString app = dir.path() + QLatin1Char('/');
     const QString file = dir.path() + QStringLiteral("/big.mcp");
     {
-        QByteArray head = TMRT_ContentPackager::WritePackage(
-            3, QStringLiteral("big"), QString(), QString(), QString(), QString(), QByteArray());
+        QByteArray head =
+            TMRT_ContentPackager::WritePackage(TItemType::HTML, QStringLiteral("big"), QString(),
+                                               QString(), QString(), QString(), QByteArray());
         head.chop(4); // the empty content's length and the second stream's length
         constexpr quint32 kSize = 50u * 1024u * 1024u;
         head += '\x04';

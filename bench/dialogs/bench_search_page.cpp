@@ -63,7 +63,8 @@ TBenchWorld& world()
             for (int i = 0; i < kItems; ++i) {
                 TNewItemValues v;
                 // No type 2: dropped files become uploads, not rows.
-                static const int types[] = {1, 3, 4, 3};
+                static const TItemType types[] = {TItemType::Hyperlink, TItemType::HTML,
+                                                  TItemType::ImageLink, TItemType::HTML};
                 v.ItemType = types[i % 4];
                 v.Title =
                     QStringLiteral("%1 %2 %3")
@@ -75,8 +76,8 @@ TBenchWorld& world()
                 v.KeyWords = QLatin1String(kWords[(i / 7) % 12]);
                 v.Comments =
                     QStringLiteral("comment on %1").arg(QLatin1String(kWords[(i / 3) % 12]));
-                v.Content =
-                    QByteArrayLiteral("<HTML><HEAD></HEAD><BODY>some body text</BODY></HTML>");
+                v.HTMLContent =
+                    QStringLiteral("<HTML><HEAD></HEAD><BODY>some body text</BODY></HTML>");
                 made.store->AddLibraryItem(folder, v);
             }
             transaction.commit();

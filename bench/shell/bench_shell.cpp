@@ -61,21 +61,25 @@ void fill(const QString& folder, int libraryItems, int workPadItems)
             continue;
         }
         TNewItemValues values;
-        values.ItemType = 1 + i % 4 == 2 ? 3 : 1 + i % 4;
+        // Types 1, 3, 3, 4 in turn (no type 2: dropped files become uploads, not rows).
+        static const TItemType types[] = {TItemType::Hyperlink, TItemType::HTML, TItemType::HTML,
+                                          TItemType::ImageLink};
+        values.ItemType = types[i % 4];
         values.Title = QStringLiteral("Library item %1").arg(i);
         values.ItemURL = QStringLiteral("https://example.org/item/%1").arg(i);
         values.PreviewText = preview;
-        values.Content = "<p>Item body</p>";
+        values.HTMLContent = QStringLiteral("<p>Item body</p>");
         store.AddLibraryItem(folders.last(), values);
     }
     for (int i = 0; i < workPadItems; ++i) {
         TNewItemValues values;
-        values.ItemType = i % 3 == 0 ? 3 : 1;
+        values.ItemType = i % 3 == 0 ? TItemType::HTML : TItemType::Hyperlink;
         values.Title = QStringLiteral("WorkPad item %1").arg(i);
         values.ItemURL = QStringLiteral("https://example.org/pad/%1").arg(i);
         values.PreviewText = preview;
-        values.Content = QByteArray("<HTML><HEAD></HEAD><BODY><p>Paragraph of item ") +
-                         QByteArray::number(i) + "</p></BODY></HTML>";
+        values.HTMLContent =
+            QStringLiteral("<HTML><HEAD></HEAD><BODY><p>Paragraph of item %1</p></BODY></HTML>")
+                .arg(i);
         store.AddWorkPadItem(-1, -1, values);
     }
     transaction.commit();

@@ -151,7 +151,7 @@ struct TWorkPadFixture
             v.ItemURL = QStringLiteral("http://www.example.org/%1").arg(i);
             v.SourceURL = i % 2 ? QStringLiteral("http://source.example.org/%1").arg(i) : QString();
             if (withContent)
-                v.Content = itemHTML(rng, false).toUtf8();
+                v.HTMLContent = itemHTML(rng, false);
             store->AddWorkPadItem(-1, 0, v);
         }
         transaction.commit();

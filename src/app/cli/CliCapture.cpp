@@ -47,15 +47,19 @@ int rtfFromHtml(cli::Context&, cli::Args& args)
     return 0;
 }
 
-QJsonObject droppedItemJson(const DroppedItem& item)
+QJsonObject droppedItemJson(const TNewItemValues& item)
 {
-    return QJsonObject{{QStringLiteral("ItemType"), item.ItemType},
+    // Content as a package holds it: the HTML, or the file names each followed by CR LF.
+    QString content = item.HTMLContent;
+    for (const QString& name : item.FileNames)
+        content += name + QStringLiteral("\r\n");
+    return QJsonObject{{QStringLiteral("ItemType"), ItemTypeNumber(item.ItemType)},
                        {QStringLiteral("Title"), item.Title},
                        {QStringLiteral("PreviewText"), item.PreviewText},
                        {QStringLiteral("ItemURL"), item.ItemURL},
                        {QStringLiteral("SourceURL"), item.SourceURL},
                        {QStringLiteral("KeyWords"), item.KeyWords},
-                       {QStringLiteral("Content"), QString::fromUtf8(item.Content)}};
+                       {QStringLiteral("Content"), content}};
 }
 
 int drop(cli::Context& ctx, cli::Args& args)
@@ -108,15 +112,13 @@ int drop(cli::Context& ctx, cli::Args& args)
         in.Image.Present = image;
     }
 
-    const DroppedItem item = ufunc_ConvertDrop::ConvertDrop(in);
+    const TNewItemValues item = ufunc_ConvertDrop::ConvertDrop(in);
     QJsonObject out = droppedItemJson(item);
     if (package) {
         UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
         TMRT_ContentPackager packager(ctx.appFolder);
-        const QByteArray bytes = TMRT_ContentPackager::WritePackage(
-            item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
-            item.KeyWords, item.Content);
-        out.insert(QStringLiteral("PackageFile"), packager.SavePackage(bytes));
+        out.insert(QStringLiteral("PackageFile"),
+                   packager.SavePackage(TMRT_ContentPackager::WritePackage(item)));
     }
     cli::printJson(out);
     return 0;
@@ -137,7 +139,7 @@ int packageRead(cli::Context&, cli::Args& args)
         throw cli::EFailure(QStringLiteral("%1: not a readable content package").arg(file));
     const QDateTime date = TMRT_ContentPackager::FromPackageDate(f.PackageDate);
     cli::printJson(
-        QJsonObject{{QStringLiteral("ItemType"), f.ItemType},
+        QJsonObject{{QStringLiteral("ItemType"), ItemTypeNumber(f.ItemType)},
                     {QStringLiteral("PackageDate"),
                      date.isValid() ? date.toString(Qt::ISODateWithMs) : QString()},
                     {QStringLiteral("Title"), f.Title},
@@ -154,8 +156,8 @@ int packageRead(cli::Context&, cli::Args& args)
 int packageWrite(cli::Context&, cli::Args& args)
 {
     const QString out = args.requiredOption(QStringLiteral("out"));
-    const int type =
-        cli::toInt(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
+    const TItemType type =
+        cli::toItemType(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
     const QString title = args.option(QStringLiteral("title"), QString());
     const QString preview = args.option(QStringLiteral("preview"), QString());
     const QString source = args.option(QStringLiteral("source-url"), QString());
@@ -198,7 +200,7 @@ int workpadImport(cli::Context& ctx, cli::Args& args)
     QJsonArray taken;
     for (const auto& t : result.TakenIn)
         taken.append(QJsonObject{{QStringLiteral("File"), t.File},
-                                 {QStringLiteral("ItemType"), t.ItemType},
+                                 {QStringLiteral("ItemType"), ItemTypeNumber(t.ItemType)},
                                  {QStringLiteral("UniqueID"), t.UniqueID},
                                  {QStringLiteral("Title"), t.Title}});
     QJsonArray left;

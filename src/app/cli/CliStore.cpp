@@ -35,7 +35,7 @@ QString dateJson(const QDateTime& value)
 QJsonObject itemJson(const TMarletItem& item, TItemTable table, bool full)
 {
     QJsonObject o{{QStringLiteral("UniqueID"), item.UniqueID},
-                  {QStringLiteral("ItemType"), item.ItemType},
+                  {QStringLiteral("ItemType"), ItemTypeNumber(item.ItemType)},
                   {QStringLiteral("CreationDate"), dateJson(item.CreationDate)},
                   {QStringLiteral("ModifiedDate"), dateJson(item.ModifiedDate)},
                   {QStringLiteral("Title"), item.Title},
@@ -74,9 +74,8 @@ QJsonArray itemsJson(const QList<TMarletItem>& items, TItemTable table, bool ful
 TNewItemValues readValues(cli::Args& args)
 {
     TNewItemValues v;
-    v.ItemType = cli::toInt(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
-    if (v.ItemType < 1 || v.ItemType > 4)
-        throw cli::EUsage(QStringLiteral("--type must be 1 to 4"));
+    v.ItemType =
+        cli::toItemType(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
     v.Title = args.requiredOption(QStringLiteral("title"));
     v.ItemURL = args.option(QStringLiteral("url"), QString());
     v.SourceURL = args.option(QStringLiteral("source-url"), QString());
@@ -84,8 +83,18 @@ TNewItemValues readValues(cli::Args& args)
     v.KeyWords = args.option(QStringLiteral("keywords"), QString());
     v.Categories = args.option(QStringLiteral("categories"), QString());
     v.Comments = args.option(QStringLiteral("comments"), QString());
-    if (const auto file = args.option(QStringLiteral("content")))
-        v.Content = cli::readFileBytes(*file);
+    if (const auto file = args.option(QStringLiteral("content"))) {
+        // UTF-8: the HTML document, or for a file item the paths, one a line.
+        const QString content = QString::fromUtf8(cli::readFileBytes(*file));
+        if (v.ItemType != TItemType::EmbeddedFile) {
+            v.HTMLContent = content;
+        } else {
+            for (const QString& line : content.split(QLatin1Char('\n'))) {
+                if (!line.trimmed().isEmpty())
+                    v.FileNames.append(line.trimmed());
+            }
+        }
+    }
     return v;
 }
 
@@ -166,7 +175,7 @@ int workpadAdd(cli::Context& ctx, cli::Args& args)
     const TNewItemValues values = readValues(args);
     args.finish();
     // An embedded file is not kept on the WorkPad: its files are uploaded to the blog instead.
-    if (values.ItemType == TItemType::EmbeddedFile && values.Content.trimmed().isEmpty())
+    if (values.ItemType == TItemType::EmbeddedFile && values.FileNames.isEmpty())
         throw cli::EFailure(QStringLiteral("a file item (type 2) is not added to the WorkPad: "
                                            "its files are uploaded to the blog; give them with "
                                            "--content FILE (one path a line)"));

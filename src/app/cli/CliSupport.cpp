@@ -216,4 +216,12 @@ int toInt(const QString& text, const QString& what)
     return v;
 }
 
+TItemType toItemType(const QString& text, const QString& what)
+{
+    const std::optional<TItemType> type = ItemTypeOfNumber(toInt(text, what));
+    if (!type || *type == TItemType::None || *type == TItemType::Folder)
+        throw EUsage(QStringLiteral("%1 must be 1 to 4").arg(what));
+    return *type;
+}
+
 } // namespace cli

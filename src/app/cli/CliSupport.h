@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TItemType.h"
 #include "UnitFunc_nvAppPath.h"
 
 #include <QByteArray>
@@ -90,5 +91,8 @@ void writeStdout(const QByteArray& bytes);
 void writeStdout(const QString& text); // UTF-8, exactly as given
 void printJson(const QJsonValue& value);
 int toInt(const QString& text, const QString& what);
+// The item type an option names: 1 link, 2 file list, 3 HTML, 4 image link; throws EUsage for any
+// other number.
+TItemType toItemType(const QString& text, const QString& what);
 
 } // namespace cli

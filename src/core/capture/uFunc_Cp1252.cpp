@@ -1,5 +1,7 @@
 #include "uFunc_Cp1252.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 
 namespace {
@@ -122,6 +124,16 @@ QByteArray encode(QStringView text)
 
 QString utf8BytesToUnicode(QStringView eightBit)
 {
+    // Usually the bytes are UTF-8 throughout and decode in one go. A character outside the code
+    // page turns into its own UTF-8 sequence, which starts with a lead byte and so can never join
+    // the bytes around it into another character: the result is the one below.
+    const QByteArray bytes = encode(eightBit);
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom);
+    QString whole = strict.decode(bytes);
+    if (!strict.hasError())
+        return whole;
+
     QString out;
     out.reserve(eightBit.size());
     QByteArray run;

@@ -127,9 +127,9 @@ QString TextToFragment(const QString& data)
     return ClipboardHTMLToFragment(data).Fragment;
 }
 
-DroppedItem ConvertDrop(const TDropInputs& inputs)
+TNewItemValues ConvertDrop(const TDropInputs& inputs)
 {
-    DroppedItem item;
+    TNewItemValues item;
     const TDropTextData& text = inputs.Text;
 
     // Content: HTML from rich text or clipboard HTML, wrapped in the document frame, without
@@ -158,9 +158,9 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
                 : uFunc_DropText::PreviewOfHTML(document, eightBit);
         item.PreviewText = preview.Preview;
         item.Title = preview.Title;
-        // The 8-bit form gives back the bytes it was made of (UTF-8 from the clipboard).
-        item.Content = eightBit ? uFunc_Cp1252::encode(document) : document.toUtf8();
-        item.ItemType = 3;
+        // The 8-bit form carries the clipboard's UTF-8 bytes, one character each.
+        item.HTMLContent = eightBit ? uFunc_Cp1252::utf8BytesToUnicode(document) : document;
+        item.ItemType = TItemType::HTML;
     };
 
     if (inputs.Image.hasData()) {
@@ -196,7 +196,7 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
         if (item.Title.isEmpty())
             item.Title = QStringLiteral("Dropped Image");
         item.ItemURL = address;
-        item.ItemType = 4;
+        item.ItemType = TItemType::ImageLink;
     } else if (inputs.Link.hasData()) {
         item.SourceURL.clear();
         if (text.hasData() && !text.RichText.isEmpty()) {
@@ -209,17 +209,17 @@ DroppedItem ConvertDrop(const TDropInputs& inputs)
                 item.Title = UnitFunc_nvURLFuncs::URLFileName(item.ItemURL);
             if (item.Title.isEmpty())
                 item.Title = item.ItemURL;
-            item.ItemType = 1;
+            item.ItemType = TItemType::Hyperlink;
         }
     } else if (inputs.Files.hasData()) {
-        QByteArray list;
-        for (const QString& name : inputs.Files.FileNames)
-            list += name.toUtf8() + "\r\n";
-        item.Content = list;
+        for (const QString& name : inputs.Files.FileNames) {
+            if (!name.isEmpty())
+                item.FileNames.append(name);
+        }
         item.Title = QStringLiteral("File");
         item.PreviewText.clear();
         item.SourceURL.clear();
-        item.ItemType = 2;
+        item.ItemType = TItemType::EmbeddedFile;
     } else if (text.hasData()) {
         // A browser's selection keeps its HTML although no browser offers rich text with it.
         takeContent(!text.RichText.isEmpty() || text.SourceHTML);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "DroppedItem.h"
+#include "TDropInputs.h"
+#include "TNewItemValues.h"
 
 #include <QString>
 
@@ -8,14 +9,15 @@
 // same item whether it lands on the main window or on the drop pad.
 namespace ufunc_ConvertDrop {
 
-// Looks at the inputs in the order image, link, files, text and returns the item. Text that is
+// Looks at the inputs in the order image, link, files, text and returns the item (undated: it
+// is dated when stored or packed). Text that is
 // HTML the source offered (TDropTextData::SourceHTML) stays HTML even without rich text; HTML
 // content loses scripts and event attributes; titles and previews show characters, never
 // character references. Throws
 // EMarletError with "Embedded bitmaps not currently supported." for a picture without an
 // address, and for a clipboard HTML header whose fragment offset is not a whole number; nothing
 // is returned then.
-DroppedItem ConvertDrop(const TDropInputs& inputs);
+TNewItemValues ConvertDrop(const TDropInputs& inputs);
 
 struct TClipboardFragment
 {

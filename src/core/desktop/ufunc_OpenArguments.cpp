@@ -85,12 +85,11 @@ TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
     TOpenResult result;
     for (const QString& argument : arguments) {
         try {
-            DroppedItem dropped = ufunc_ConvertDrop::ConvertDrop(InputsFor(argument));
-            if (dropped.ItemType == TItemType::None) {
+            const TNewItemValues values = ufunc_ConvertDrop::ConvertDrop(InputsFor(argument));
+            if (values.ItemType == TItemType::None) {
                 result.Errors.append(QStringLiteral("Nothing to add from %1.").arg(argument));
                 continue;
             }
-            TNewItemValues values = NewItemValuesOfDrop(std::move(dropped));
             const int id = store.AddWorkPadItem(-1, -1, values);
             if (id > 0)
                 result.Added.append(id);

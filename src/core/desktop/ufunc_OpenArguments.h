@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DroppedItem.h"
+#include "TDropInputs.h"
 
 #include <QList>
 #include <QString>

@@ -401,7 +401,49 @@ QDateTime TMRT_ContentPackager::FromPackageDate(double days)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
-QByteArray TMRT_ContentPackager::WritePackage(int itemType, const QString& title,
+QByteArray TMRT_ContentPackager::ContentBytesOf(const TNewItemValues& item)
+{
+    if (item.ItemType != TItemType::EmbeddedFile)
+        return item.HTMLContent.toUtf8();
+    QByteArray list;
+    for (const QString& name : item.FileNames)
+        list += name.toUtf8() + "\r\n";
+    return list;
+}
+
+TNewItemValues TMRT_ContentPackager::ItemOf(const TMRT_PackageFields& fields)
+{
+    TNewItemValues item;
+    item.ItemType = fields.ItemType;
+    item.Title = fields.Title;
+    item.PreviewText = fields.PreviewText;
+    item.ItemURL = fields.ItemURL;
+    item.SourceURL = fields.SourceURL;
+    item.KeyWords = fields.KeyWords;
+    item.CreationDate = FromPackageDate(fields.PackageDate);
+    const QString content = QString::fromUtf8(fields.Content);
+    if (fields.ItemType == TItemType::EmbeddedFile) {
+        // One name a line; the blanks around a name and empty lines are not names.
+        for (const QString& line : content.split(QLatin1Char('\n'))) {
+            const QString name = line.trimmed();
+            if (!name.isEmpty())
+                item.FileNames.append(name);
+        }
+    } else {
+        item.HTMLContent = content;
+    }
+    return item;
+}
+
+QByteArray TMRT_ContentPackager::WritePackage(const TNewItemValues& item)
+{
+    return WritePackage(item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
+                        item.KeyWords, ContentBytesOf(item), nullptr,
+                        item.CreationDate.isValid() ? item.CreationDate
+                                                    : QDateTime::currentDateTime());
+}
+
+QByteArray TMRT_ContentPackager::WritePackage(TItemType itemType, const QString& title,
                                               const QString& previewText, const QString& sourceURL,
                                               const QString& itemURL, const QString& keyWords,
                                               const QByteArray& content,
@@ -413,7 +455,7 @@ QByteArray TMRT_ContentPackager::WritePackage(int itemType, const QString& title
               previewText.size() + sourceURL.size() + itemURL.size() + keyWords.size());
     w.writeString(QLatin1String(kMagic));
     w.writeInteger(kVersion);
-    w.writeInteger(itemType);
+    w.writeInteger(ItemTypeNumber(itemType));
     w.writeDate(ToPackageDate(packageDate));
     w.writeString(title);
     w.writeString(previewText);
@@ -468,9 +510,19 @@ bool TMRT_ContentPackager::ListPackages(QStringList& list) const
     return !list.isEmpty();
 }
 
-bool TMRT_ContentPackager::IsPackageItemType(int itemType)
+bool TMRT_ContentPackager::IsPackageItemType(TItemType itemType)
 {
-    return itemType >= 1 && itemType <= 4;
+    switch (itemType) {
+    case TItemType::Hyperlink:
+    case TItemType::EmbeddedFile:
+    case TItemType::HTML:
+    case TItemType::ImageLink:
+        return true;
+    case TItemType::None:
+    case TItemType::Folder:
+        break;
+    }
+    return false;
 }
 
 std::optional<QByteArray> TMRT_ContentPackager::LoadFile(const QString& fileName)
@@ -574,9 +626,10 @@ bool TMRT_ContentPackager::ReadPackage(QIODevice* stream, TMRT_PackageFields& ou
             if (r.readInteger() != kVersion)
                 throw ReadFailure{"a content package of another version"};
             TMRT_PackageFields f;
-            f.ItemType = r.readInteger();
-            if (!IsPackageItemType(f.ItemType))
+            const std::optional<TItemType> type = ItemTypeOfNumber(r.readInteger());
+            if (!type || !IsPackageItemType(*type))
                 throw ReadFailure{"an unknown item type"};
+            f.ItemType = *type;
             f.PackageDate = r.readDate();
             f.Title = r.readString();
             f.PreviewText = r.readString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TNewItemValues.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -10,10 +12,11 @@
 
 class QIODevice;
 
-// The fields one content package carries (the dropped item plus the date it was packed).
+// The fields one content package carries (the dropped item plus the date it was packed), as the
+// file holds them. ItemOf turns them into the item's values.
 struct TMRT_PackageFields
 {
-    int ItemType = -1;
+    TItemType ItemType = TItemType::None;
     QString Title;
     QString PreviewText;
     QString SourceURL;
@@ -47,16 +50,22 @@ public:
 
     // The fields of the package last read (cleared on any failure).
     const TMRT_PackageFields& fields() const { return m_fields; }
-    int ItemType() const { return m_fields.ItemType; }
+    TItemType ItemType() const { return m_fields.ItemType; }
     // The package date as local date and time; a null QDateTime when the date is 0.
     QDateTime PackageDateTime() const;
 
     void Clear();
 
-    // The bytes of a package; a missing second stream is written as length 0.
-    static QByteArray WritePackage(int itemType, const QString& title, const QString& previewText,
-                                   const QString& sourceURL, const QString& itemURL,
-                                   const QString& keyWords, const QByteArray& content,
+    // The bytes of a package holding an item; its CreationDate (now when invalid) is the
+    // package date.
+    static QByteArray WritePackage(const TNewItemValues& item);
+
+    // The bytes of a package with the content as given; a missing second stream is written as
+    // length 0.
+    static QByteArray WritePackage(TItemType itemType, const QString& title,
+                                   const QString& previewText, const QString& sourceURL,
+                                   const QString& itemURL, const QString& keyWords,
+                                   const QByteArray& content,
                                    const QByteArray* secondStream = nullptr,
                                    const QDateTime& packageDate = QDateTime::currentDateTime());
 
@@ -75,7 +84,14 @@ public:
     static constexpr qint64 kMaxPackageSize = 256LL * 1024 * 1024;
 
     // The item types a package carries: 1 link, 2 file list, 3 HTML, 4 image link.
-    static bool IsPackageItemType(int itemType);
+    static bool IsPackageItemType(TItemType itemType);
+
+    // The content field of a package: an HTML document as UTF-8, or for a file list the names,
+    // each followed by CR LF.
+    static QByteArray ContentBytesOf(const TNewItemValues& item);
+    // The item a package holds: the content read back as text (a file list as its names), the
+    // package date as CreationDate.
+    static TNewItemValues ItemOf(const TMRT_PackageFields& fields);
 
     // The whole file, or nothing when it does not exist. Throws EMarletError when the file is a
     // link, a device, a pipe or larger than kMaxPackageSize, or cannot be opened or read.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "DroppedItem.h"
+#include "TItemType.h"
+#include "TNewItemValues.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,22 +14,12 @@ enum class TItemTable
     WorkPad
 };
 
-// Item types as stored in ItemType.
-namespace TItemType {
-constexpr int None = -1;
-constexpr int Folder = 0;
-constexpr int Hyperlink = 1;
-constexpr int EmbeddedFile = 2;
-constexpr int HTML = 3;
-constexpr int ImageLink = 4;
-} // namespace TItemType
-
 // One row of "Library" or "WorkPad". Field names are the column names. ParentID belongs to
 // Library rows; RecordOrder, LibraryID and IsModified to WorkPad rows.
 struct TMarletItem
 {
     int UniqueID = 0;
-    int ItemType = TItemType::None;
+    TItemType ItemType = TItemType::None;
     QDateTime CreationDate;
     QDateTime ModifiedDate;
     QString Title;
@@ -50,26 +41,6 @@ struct TMarletItem
     int LibraryID = -1;
     int IsModified = 0;
 };
-
-// The values a new item is made from (a drop on the main window, a content package, a rendered
-// post). Content is the item's content as bytes: for type 2 a list of file paths, one per line;
-// for every other type UTF-8 text that becomes HTMLContent. An invalid CreationDate means "now".
-struct TNewItemValues
-{
-    int ItemType = TItemType::None;
-    QString Title;
-    QString PreviewText;
-    QString ItemURL;
-    QString SourceURL;
-    QDateTime CreationDate;
-    QByteArray Content;
-    QString KeyWords;
-    QString Categories;
-    QString Comments;
-};
-
-// The values of a new item made from a drop, dated now.
-TNewItemValues NewItemValuesOfDrop(DroppedItem dropped);
 
 // A row of "Publishers". PWD is the plain password; the table stores it scrambled.
 struct TPublisherRecord
@@ -115,6 +86,3 @@ struct TMarletOptions
     int ImgDropResponse = 0; // 0: dropped images show as images, 1: as links
     bool RegeneratePreviewOnEdit = true;
 };
-
-// The name shown for an item type; empty for unknown numbers.
-QString ItemTypeName(int itemType);

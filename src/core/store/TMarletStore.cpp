@@ -97,24 +97,6 @@ void bindPublisher(TSQLiteStatement& st, const TPublisherRecord& p)
 
 } // namespace
 
-QString ItemTypeName(int itemType)
-{
-    switch (itemType) {
-    case TItemType::Folder:
-        return QStringLiteral("Folder");
-    case TItemType::Hyperlink:
-        return QStringLiteral("Hyperlink");
-    case TItemType::EmbeddedFile:
-        return QStringLiteral("Embedded File");
-    case TItemType::HTML:
-        return QStringLiteral("HTML");
-    case TItemType::ImageLink:
-        return QStringLiteral("Image Link");
-    default:
-        return QString();
-    }
-}
-
 TMarletStore::TMarletStore(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletUserInterface* ui,
                            QObject* parent)
     : QObject(parent), m_paths(paths), m_ui(ui)

@@ -80,6 +80,8 @@ public:
     // is opened. -1 stands for the top level, which also takes every row whose parent does not
     // exist, so such a row is not lost. UniqueID order.
     QList<TLibraryTreeRow> LibraryRowsBelow(const QList<int>& parentIDs);
+    // A row whose item type this version does not know (written by a newer one) is listed by
+    // the reads above with type None; reading it alone throws an error that says so.
     std::optional<TMarletItem> Item(TItemTable table, int uniqueID);
     bool IsEmpty(TItemTable table);
 
@@ -207,7 +209,7 @@ private:
                        const TStoredDates* storedDates = nullptr);
     static QString columnText(const TMarletItem& item, TItemTable table, const QString& name,
                               bool* found);
-    void uploadFileList(const QByteArray& content);
+    void uploadFileList(const QStringList& fileNames);
     void requirePublishersWritable() const;
     template <typename F> auto readPublishers(F read) -> decltype(read());
     // uniqueID 0: a number is drawn.

@@ -29,13 +29,35 @@ QString itemColumns(TItemTable table, bool withContent)
     return cols;
 }
 
+// How a row whose ItemType this version does not know (a newer version wrote it) is read.
+enum class TUnknownType
+{
+    Refuse, // the read throws the error that names the row and the number
+    List    // the row is listed with type None, so it can be seen and deleted; the log says why
+};
+
+TItemType storedItemType(TSQLiteStatement& st, TItemTable table, int uniqueID, TUnknownType unknown)
+{
+    if (st.isNull(1))
+        return TItemType::None;
+    const qint64 number = st.columnInt(1);
+    if (const std::optional<TItemType> type = ItemTypeOfNumber(number))
+        return *type;
+    const QString source = QStringLiteral("%1 row %2").arg(tableName(table)).arg(uniqueID);
+    if (unknown == TUnknownType::Refuse)
+        throw EMarletError(UnknownItemTypeText(number, source));
+    qWarning("%s", qUtf8Printable(UnknownItemTypeText(number, source)));
+    return TItemType::None;
+}
+
 // parseDates false leaves the two dates invalid: turning their text into local times costs more
 // than the rest of the row, and a rendering needs them only where a template names them.
-TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = true)
+TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = true,
+                     TUnknownType unknown = TUnknownType::List)
 {
     TMarletItem item;
     item.UniqueID = int(st.columnInt(0));
-    item.ItemType = st.isNull(1) ? TItemType::None : int(st.columnInt(1));
+    item.ItemType = storedItemType(st, table, item.UniqueID, unknown);
     if (parseDates) {
         item.CreationDate = TMarletFormats::parseStoredDateTime(st.columnText(2));
         item.ModifiedDate = TMarletFormats::parseStoredDateTime(st.columnText(3));
@@ -66,7 +88,7 @@ TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = t
 void bindItem(TSQLiteStatement& st, const TMarletItem& item, int offset = 0)
 {
     st.bind(offset + 1, item.UniqueID)
-        .bind(offset + 2, item.ItemType)
+        .bind(offset + 2, ItemTypeNumber(item.ItemType))
         .bind(offset + 3, TMarletFormats::storedDateTime(item.CreationDate))
         .bind(offset + 4, TMarletFormats::storedDateTime(item.ModifiedDate))
         .bind(offset + 5, item.Title)
@@ -194,7 +216,7 @@ std::optional<TMarletItem> TMarletStore::Item(TItemTable table, int uniqueID)
     st.bind(1, uniqueID);
     if (!st.step())
         return std::nullopt;
-    return readItem(st, table);
+    return readItem(st, table, true, TUnknownType::Refuse);
 }
 
 bool TMarletStore::IsEmpty(TItemTable table)
@@ -238,12 +260,7 @@ TMarletItem TMarletStore::newItemRow(const TNewItemValues& values, int uniqueID)
     item.ItemURL = values.ItemURL;
     item.SourceURL = values.SourceURL;
     item.PreviewText = values.PreviewText;
-    if (!values.Content.isEmpty()) {
-        if (values.ItemType == TItemType::EmbeddedFile)
-            item.BlobContent = values.Content;
-        else
-            item.HTMLContent = QString::fromUtf8(values.Content);
-    }
+    item.HTMLContent = values.HTMLContent;
     item.KeyWords = values.KeyWords;
     item.Categories = values.Categories;
     item.Comments = values.Comments;
@@ -319,20 +336,18 @@ int TMarletStore::AddFolder(int parentID, const QString& title)
     return row.UniqueID;
 }
 
-void TMarletStore::uploadFileList(const QByteArray& content)
+void TMarletStore::uploadFileList(const QStringList& fileNames)
 {
-    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (!line.isEmpty() && m_ui)
-            m_ui->uploadFile(line);
-    }
+    if (!m_ui)
+        return;
+    for (const QString& name : fileNames)
+        m_ui->uploadFile(name);
 }
 
 int TMarletStore::AddLibraryItem(int folderID, const TNewItemValues& values)
 {
     if (values.ItemType == TItemType::EmbeddedFile) {
-        uploadFileList(values.Content);
+        uploadFileList(values.FileNames);
         return 0;
     }
     requireFolder(*this, folderID);
@@ -460,7 +475,7 @@ int TMarletStore::insertWorkPadRow(const TMarletItem& row, int position)
 int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValues& values)
 {
     if (values.ItemType == TItemType::EmbeddedFile) {
-        uploadFileList(values.Content);
+        uploadFileList(values.FileNames);
         return 0;
     }
     TMarletItem row = newItemRow(values);
@@ -479,7 +494,7 @@ QList<int> TMarletStore::AppendWorkPadItems(const QList<TNewItemValues>& values)
     int nextID = stored > 0 ? m_autoNum.NextUniqueIDs(int(stored)) : 0;
     for (const TNewItemValues& v : values) {
         if (v.ItemType == TItemType::EmbeddedFile) {
-            uploadFileList(v.Content);
+            uploadFileList(v.FileNames);
             ids.append(0);
             continue;
         }
@@ -642,7 +657,7 @@ QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, cons
     if (is("UniqueID"))
         return QString::number(item.UniqueID);
     if (is("ItemType"))
-        return QString::number(item.ItemType);
+        return QString::number(ItemTypeNumber(item.ItemType));
     if (is("CreationDate"))
         return TMarletFormats::formatDateTime(item.CreationDate);
     if (is("ModifiedDate"))
@@ -761,7 +776,7 @@ TRenderedPost TMarletStore::RenderWorkPad()
         if (first)
             post.Title = item.Title;
         first = false;
-        if (item.ItemType < TItemType::Hyperlink || item.ItemType > TItemType::ImageLink)
+        if (item.ItemType == TItemType::None || item.ItemType == TItemType::Folder)
             continue;
         const TStoredDates dates{st.columnText(2), st.columnText(3)};
         QString rendered =

@@ -5,28 +5,13 @@
 #include <QString>
 #include <QStringList>
 
-// Message boxes of the four kinds the program uses.
+// The kinds of notice the core gives. The core never asks a question: a command that needs an
+// answer asks it in the GUI before or after calling the core.
 enum class TMessageKind
 {
     Information,
     Error,
-    Confirmation,
     Plain
-};
-
-enum class TMessageButtons
-{
-    OK,
-    YesNo,
-    YesNoCancel
-};
-
-enum class TMessageResult
-{
-    OK,
-    Yes,
-    No,
-    Cancel
 };
 
 // What the content store and the package intake tell the user: messages, the busy pointer and
@@ -38,8 +23,8 @@ class TMarletUserInterface
 public:
     virtual ~TMarletUserInterface() = default;
 
-    virtual TMessageResult messageBox(TMessageKind kind, const QString& text,
-                                      TMessageButtons buttons = TMessageButtons::OK) = 0;
+    // A notice; it never waits for the user to close it.
+    virtual void showMessage(TMessageKind kind, const QString& text) = 0;
     // Nested busy pointer: the normal pointer returns when the outermost endBusy() runs.
     virtual void beginBusy() = 0;
     virtual void endBusy() = 0;
@@ -50,17 +35,12 @@ public:
     virtual void uploadFile(const QString& filePath) = 0;
 };
 
-// The store's questions answered without a display, for command-line tools, benchmarks and
-// tests: a box with only OK answers OK, every question answers No; messages are recorded, no
-// window opens, and files offered for upload are collected.
+// The store's user interface without a display, for command-line tools, benchmarks and tests:
+// messages are recorded, no window opens, and files offered for upload are collected.
 class TMarletHeadlessUserInterface : public TMarletUserInterface
 {
 public:
-    TMessageResult messageBox(TMessageKind, const QString& text, TMessageButtons buttons) override
-    {
-        messages << text;
-        return buttons == TMessageButtons::OK ? TMessageResult::OK : TMessageResult::No;
-    }
+    void showMessage(TMessageKind, const QString& text) override { messages << text; }
     void beginBusy() override {}
     void endBusy() override {}
     void uploadFile(const QString& filePath) override { uploads << filePath; }

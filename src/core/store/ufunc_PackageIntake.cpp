@@ -149,16 +149,8 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                 continue;
             }
 
-            TNewItemValues values;
-            values.ItemType = f.ItemType;
-            values.Title = f.Title;
-            values.PreviewText = f.PreviewText;
-            values.ItemURL = f.ItemURL;
-            values.SourceURL = f.SourceURL;
-            values.CreationDate = TMRT_ContentPackager::FromPackageDate(f.PackageDate);
-            values.Content = f.Content;
-            values.KeyWords = f.KeyWords;
-            pendingBytes += values.Content.size();
+            TNewItemValues values = TMRT_ContentPackager::ItemOf(f);
+            pendingBytes += f.Content.size();
             pendingValues.append(std::move(values));
             pending.append({file, f.ItemType, 0, f.Title});
             constexpr qsizetype kBatchItems = 200;
@@ -194,7 +186,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
 
     if (failed) {
         if (m_store.ui())
-            m_store.ui()->messageBox(TMessageKind::Error, result.Error);
+            m_store.ui()->showMessage(TMessageKind::Error, result.Error);
         return result;
     }
     if (m_refresh)

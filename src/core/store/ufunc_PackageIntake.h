@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TItemType.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,7 @@ struct TPackageIntakeResult
     struct Taken
     {
         QString File;
-        int ItemType = -1;
+        TItemType ItemType = TItemType::None;
         int UniqueID = 0; // 0 for a file list (offered for upload, no item)
         QString Title;
     };

@@ -61,7 +61,7 @@ void FillActionHints(QObject* owner)
         FillActionHints(owner->findChildren<QAction*>());
 }
 
-QIcon ItemTypeIcon(int itemType)
+QIcon ItemTypeIcon(TItemType itemType)
 {
     // Made once: an icon built per cell would decode its picture on every paint.
     static const QList<QIcon> icons = [] {
@@ -72,7 +72,8 @@ QIcon ItemTypeIcon(int itemType)
                             QIcon(QStringLiteral(":/marlet/base/type-html.svg")),
                             QIcon(QStringLiteral(":/marlet/base/type-image.svg"))};
     }();
-    return itemType >= 0 && itemType < icons.size() ? icons.at(itemType) : QIcon();
+    const int n = ItemTypeNumber(itemType);
+    return n >= 0 && n < icons.size() ? icons.at(n) : QIcon();
 }
 
 void BeginBusy()

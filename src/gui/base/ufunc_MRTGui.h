@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TItemType.h"
+
 #include <QList>
 #include <QString>
 
@@ -25,7 +27,7 @@ void FillActionHints(const QList<QAction*>& actions);
 void FillActionHints(QObject* owner);
 
 // The icon of an item type (0 folder to 4 image link), the same in every view; null for others.
-QIcon ItemTypeIcon(int itemType);
+QIcon ItemTypeIcon(TItemType itemType);
 
 // Shows the dialog application-modal without waiting for it: it frees itself when it closes,
 // and done (when set) runs then with whether it was accepted.

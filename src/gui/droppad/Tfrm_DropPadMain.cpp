@@ -349,15 +349,12 @@ QString Tfrm_DropPadMain::HandleDrop(const QMimeData& mime)
 
     QString message;
     try {
-        const DroppedItem item =
+        const TNewItemValues item =
             ufunc_ConvertDrop::ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
         // Nothing recognised: a package would only make an empty item in the main program.
-        if (item.ItemType < 1)
+        if (item.ItemType == TItemType::None)
             return {};
-        const QByteArray package = TMRT_ContentPackager::WritePackage(
-            item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
-            item.KeyWords, item.Content);
-        return m_packager->SavePackage(package);
+        return m_packager->SavePackage(TMRT_ContentPackager::WritePackage(item));
     } catch (const EMarletError& e) {
         message = e.message();
     } catch (const std::exception& e) {

@@ -47,7 +47,7 @@ public:
 
     // The field name shown in each column.
     static QString columnField(int column);
-    static QIcon itemTypeIcon(int itemType);
+    static QIcon itemTypeIcon(TItemType itemType);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -4,6 +4,7 @@
 #include "Tfrm_MRT_X_BaseDialog.h"
 
 #include "TMRTBlogRecords.h"
+#include "TMarletItem.h"
 #include "ufunc_MRTGui.h"
 
 #include <QPointer>
@@ -27,22 +28,6 @@ class TMRTBlogJob;
 class TMRTPageFetcher;
 struct TMRTDiscoveryResult;
 
-// The publisher values the wizard edits: set by the publisher list before the window is shown,
-// read back after it closed with "&Finish". A new publisher starts with everything empty and 0.
-struct TPublisherWizardValues
-{
-    int SupportedAPI = 0;
-    QString Host;
-    QString EndPoint;
-    int Port = 0;
-    QString UName;
-    QString PWD; // plain text
-    QString DisplayName;
-    QString URL;
-    QString BlogAdminURL;
-    QString BlogID;
-};
-
 // Five-page wizard that discovers a blog's XML-RPC interface from the address the user reads
 // the blog at, lets the server settings be corrected by hand, tests the login, lists the user's
 // blogs and collects the title and addresses of the chosen one.
@@ -65,9 +50,9 @@ public:
     ~Tfrm_MRTPublisherWizard() override;
 
     // The publisher values; set them before the wizard shows, read them once it was accepted.
-    TPublisherWizardValues& values() { return m_values; }
-    const TPublisherWizardValues& values() const { return m_values; }
-    void setValues(const TPublisherWizardValues& values) { m_values = values; }
+    TPublisherRecord& values() { return m_values; }
+    const TPublisherRecord& values() const { return m_values; }
+    void setValues(const TPublisherRecord& values) { m_values = values; }
 
     QString DiscoveredBlogID() const { return m_discoveredBlogID; }
     int NextPage() const { return m_nextPage; }
@@ -125,7 +110,7 @@ private:
     QPointer<TMRTBlogJob> m_job;
     std::optional<ufunc_MRTGui::TBusyPointer> m_busy;
     class Tfrm_MRTJobProgress* m_jobProgress = nullptr;
-    TPublisherWizardValues m_values;
+    TPublisherRecord m_values;
     QString m_discoveredBlogID;
     int m_nextPage = PageNone;
     bool m_shownOnce = false;

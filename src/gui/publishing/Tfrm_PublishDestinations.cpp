@@ -20,35 +20,13 @@
 
 namespace {
 
-TPublisherWizardValues wizardValuesOf(const TPublisherRecord& row)
+// A new publisher as the wizard shows it: no name and no port yet.
+TPublisherRecord newPublisherValues()
 {
-    TPublisherWizardValues values;
-    values.SupportedAPI = row.SupportedAPI;
-    values.Host = row.Host;
-    values.EndPoint = row.EndPoint;
-    values.Port = row.Port;
-    values.UName = row.UName;
-    values.PWD = row.PWD;
-    values.DisplayName = row.DisplayName;
-    values.URL = row.URL;
-    values.BlogAdminURL = row.BlogAdminURL;
-    values.BlogID = row.BlogID;
+    TPublisherRecord values;
+    values.DisplayName.clear();
+    values.Port = 0;
     return values;
-}
-
-// Copies what the wizard returns into a row; PublisherType stays as it is.
-void copyWizardValues(const TPublisherWizardValues& values, TPublisherRecord& row)
-{
-    row.SupportedAPI = values.SupportedAPI;
-    row.Host = values.Host;
-    row.EndPoint = values.EndPoint;
-    row.Port = values.Port;
-    row.UName = values.UName;
-    row.PWD = values.PWD;
-    row.DisplayName = values.DisplayName;
-    row.URL = values.URL;
-    row.BlogAdminURL = values.BlogAdminURL;
-    row.BlogID = values.BlogID;
 }
 
 } // namespace
@@ -151,7 +129,7 @@ void Tfrm_PublishDestinations::focusPublisher(int uniqueID)
 }
 
 void Tfrm_PublishDestinations::runWizard(TMRTBlogManager& blog, QWidget* parent,
-                                         const TPublisherWizardValues& values,
+                                         const TPublisherRecord& values,
                                          const std::function<void(QWidget*)>& announce,
                                          TWizardDone finished)
 {
@@ -169,13 +147,10 @@ void Tfrm_PublishDestinations::runWizard(TMRTBlogManager& blog, QWidget* parent,
 namespace {
 
 // Inserts a publisher made by the wizard; -1 (and the error shown) when the table refused it.
-int insertPublisher(TMarletStore& store, const TPublisherWizardValues& values, QWidget* parent)
+int insertPublisher(TMarletStore& store, const TPublisherRecord& values, QWidget* parent)
 {
-    // A new row starts from the table's defaults; the wizard's values then replace them.
-    TPublisherRecord row;
-    copyWizardValues(values, row);
     try {
-        return store.InsertPublisher(row);
+        return store.InsertPublisher(values);
     } catch (const std::exception& error) {
         // The row is not kept; say why instead of dropping the user's settings unnoticed.
         ufunc_MRTPublishingGui::ShowErrorBox(parent, error);
@@ -189,15 +164,15 @@ void Tfrm_PublishDestinations::NewPublisherWizard(TMRTBlogManager& blog, QWidget
                                                   TChanged done)
 {
     QPointer<QWidget> owner(parent);
-    runWizard(blog, parent, TPublisherWizardValues(), {},
-              [&blog, owner, done = std::move(done)](bool accepted,
-                                                     const TPublisherWizardValues& values) {
-                  int id = -1;
-                  if (accepted && blog.publishersTable())
-                      id = insertPublisher(*blog.publishersTable(), values, owner);
-                  if (done)
-                      done(id);
-              });
+    runWizard(
+        blog, parent, newPublisherValues(), {},
+        [&blog, owner, done = std::move(done)](bool accepted, const TPublisherRecord& values) {
+            int id = -1;
+            if (accepted && blog.publishersTable())
+                id = insertPublisher(*blog.publishersTable(), values, owner);
+            if (done)
+                done(id);
+        });
 }
 
 void Tfrm_PublishDestinations::NewPublisher(TChanged done)
@@ -209,9 +184,9 @@ void Tfrm_PublishDestinations::NewPublisher(TChanged done)
     }
     QPointer<Tfrm_PublishDestinations> self(this);
     runWizard(
-        m_blog, this, TPublisherWizardValues(),
+        m_blog, this, newPublisherValues(),
         [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
-        [self, done = std::move(done)](bool accepted, const TPublisherWizardValues& values) {
+        [self, done = std::move(done)](bool accepted, const TPublisherRecord& values) {
             int id = -1;
             if (self && accepted) {
                 if (TMarletStore* store = self->m_blog.publishersTable())
@@ -242,9 +217,8 @@ void Tfrm_PublishDestinations::EditPublisher(TChanged done)
     }
     QPointer<Tfrm_PublishDestinations> self(this);
     runWizard(
-        m_blog, this, wizardValuesOf(*row),
-        [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
-        [self, id, done = std::move(done)](bool accepted, const TPublisherWizardValues& values) {
+        m_blog, this, *row, [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
+        [self, id, done = std::move(done)](bool accepted, const TPublisherRecord& values) {
             TMarletStore* table = self ? self->m_blog.publishersTable() : nullptr;
             if (!accepted || !table) {
                 if (done)
@@ -254,9 +228,13 @@ void Tfrm_PublishDestinations::EditPublisher(TChanged done)
             // The row is read again: it may have changed while the wizard was open.
             std::optional<TPublisherRecord> current = table->Publisher(id);
             if (current) {
-                copyWizardValues(values, *current);
+                // The wizard edits the connection and blog fields; the row's identity and type
+                // stay those of the table.
+                TPublisherRecord updated = values;
+                updated.UniqueID = current->UniqueID;
+                updated.PublisherType = current->PublisherType;
                 try {
-                    table->UpdatePublisher(*current);
+                    table->UpdatePublisher(updated);
                 } catch (const std::exception& error) {
                     ufunc_MRTPublishingGui::ShowErrorBox(self, error);
                 }

@@ -41,7 +41,7 @@ int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& tit
         values.Title = title;
         QString shortTitle;
         ufunc_HTML::MakePreview(html, values.PreviewText, shortTitle);
-        values.Content = html.toUtf8();
+        values.HTMLContent = html;
         values.KeyWords = tags;
         const int id = store->AddLibraryItem(folder, values);
         ufunc_MRTMessages::MessageInfo(

@@ -271,13 +271,13 @@ void TMRTLibraryModel::removeSubtree(Node* node)
     m_nodes.erase(node->id);
 }
 
-bool TMRTLibraryModel::lessThan(int typeA, const QString& titleA, int idA, int typeB,
+bool TMRTLibraryModel::lessThan(TItemType typeA, const QString& titleA, int idA, TItemType typeB,
                                 const QString& titleB, int idB)
 {
-    const bool folderA = typeA == 0;
-    const bool folderB = typeB == 0;
-    // A folder comes before an item; type -1 rows compare by title only.
-    if (typeA >= 0 && typeB >= 0 && folderA != folderB)
+    const bool folderA = typeA == TItemType::Folder;
+    const bool folderB = typeB == TItemType::Folder;
+    // A folder comes before an item; rows without a type compare by title only.
+    if (typeA != TItemType::None && typeB != TItemType::None && folderA != folderB)
         return folderA;
     const int byTitle = titleA.compare(titleB, Qt::CaseInsensitive);
     if (byTitle != 0)
@@ -392,10 +392,10 @@ int TMRTLibraryModel::idOf(const QModelIndex& index) const
     return node ? node->id : 0;
 }
 
-int TMRTLibraryModel::typeOf(const QModelIndex& index) const
+TItemType TMRTLibraryModel::typeOf(const QModelIndex& index) const
 {
     const Node* node = nodeOf(index);
-    return node ? node->type : -1;
+    return node ? node->type : TItemType::None;
 }
 
 int TMRTLibraryModel::parentIdOf(const QModelIndex& index) const
@@ -449,7 +449,7 @@ QVariant TMRTLibraryModel::data(const QModelIndex& index, int role) const
     case UniqueIDRole:
         return node->id;
     case ItemTypeRole:
-        return node->type;
+        return ItemTypeNumber(node->type);
     case PreviewTextRole:
         return node->preview;
     case ParentIDRole:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TItemType.h"
+
 #include <QAbstractItemModel>
 #include <QIcon>
 
@@ -46,11 +48,11 @@ public:
     // Loads the folders above the row when they are not loaded yet.
     QModelIndex indexOfId(int uniqueID) const;
     int idOf(const QModelIndex& index) const;
-    int typeOf(const QModelIndex& index) const;
+    TItemType typeOf(const QModelIndex& index) const;
     int parentIdOf(const QModelIndex& index) const;
 
     // Ordering of two nodes: folders before items, then title without case.
-    static bool lessThan(int typeA, const QString& titleA, int idA, int typeB,
+    static bool lessThan(TItemType typeA, const QString& titleA, int idA, TItemType typeB,
                          const QString& titleB, int idB);
 
     QModelIndex index(int row, int column,
@@ -74,7 +76,7 @@ private:
     {
         int id = 0;
         int parentId = -1;
-        int type = -1;
+        TItemType type = TItemType::None;
         QString title;
         QString preview;
         Node* parent = nullptr;
@@ -87,7 +89,7 @@ private:
     {
         int id;
         int parentId;
-        int type;
+        TItemType type;
         QString title;
         QString preview;
         bool hasChildren;

@@ -17,6 +17,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -68,9 +69,9 @@ void TMRTLibraryPane::createActions()
          [this] { applyShowPreview(); });
     act_LibraryShowPreview->setCheckable(true);
 
-    act_LibraryAddRootFolder->setIcon(TMRTPaneDelegate::TypeIcon(0));
-    act_LibraryAddFolder->setIcon(TMRTPaneDelegate::TypeIcon(0));
-    act_LibraryNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(3));
+    act_LibraryAddRootFolder->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::Folder));
+    act_LibraryAddFolder->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::Folder));
+    act_LibraryNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::HTML));
     act_LibraryEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     act_LibraryDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     act_LibraryShowPreview->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -228,7 +229,7 @@ void TMRTLibraryPane::newHTML()
     TNewItemValues values;
     values.ItemType = TItemType::HTML;
     values.Title = QStringLiteral("New HTML Item");
-    values.Content = QByteArray("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
+    values.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
     const int id = m_store.AddLibraryItem(folder, values);
     if (id <= 0)
         return;
@@ -263,11 +264,14 @@ void TMRTLibraryPane::deleteCurrent()
         m_model->hasChildren(node)
             ? QStringLiteral("Confirm deletion of the selected folder and all of its contents.")
             : QStringLiteral("Confirm deletion of the selected item.");
-    if (ufunc_MRTMessages::MessageConfirm(window(), question,
-                                          QMessageBox::Yes | QMessageBox::No |
-                                              QMessageBox::Cancel) != QMessageBox::Yes)
-        return;
-    m_store.DeleteLibraryItem(m_model->idOf(node));
+    // The row is named now: the selection may move while the question is open.
+    const int id = m_model->idOf(node);
+    ufunc_MRTMessages::AskConfirm(
+        window(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QString(),
+        [self = QPointer<TMRTLibraryPane>(this), id](QMessageBox::StandardButton answer) {
+            if (self && answer == QMessageBox::Yes)
+                self->run([&] { self->m_store.DeleteLibraryItem(id); });
+        });
 }
 
 void TMRTLibraryPane::properties()
@@ -397,10 +401,10 @@ void TMRTLibraryPane::dropExternal(QDropEvent* event)
     m_tree->setCurrentIndex(index);
     const int folder = TargetFolderOf(index);
     run([&] {
-        DroppedItem dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
+        const TNewItemValues dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
         if (dropped.ItemType == TItemType::None)
             return; // nothing recognised: no item
-        const int id = m_store.AddLibraryItem(folder, NewItemValuesOfDrop(std::move(dropped)));
+        const int id = m_store.AddLibraryItem(folder, dropped);
         if (id > 0)
             selectId(id);
         Q_EMIT previewOutdated();

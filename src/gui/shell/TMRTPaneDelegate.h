@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TItemType.h"
+
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -23,7 +25,7 @@ public:
     int previewLines() const { return m_previewLines; }
 
     // Icon of an item type (0 folder to 4 image link).
-    static QIcon TypeIcon(int itemType);
+    static QIcon TypeIcon(TItemType itemType);
     // The pane colours.
     static QColor BackgroundColor();
     static QColor EvenRowColor();

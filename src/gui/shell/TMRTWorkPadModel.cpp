@@ -137,7 +137,7 @@ QVariant TMRTWorkPadModel::data(const QModelIndex& index, int role) const
     case UniqueIDRole:
         return row.id;
     case ItemTypeRole:
-        return row.type;
+        return ItemTypeNumber(row.type);
     case PreviewTextRole:
         return row.preview;
     case RecordOrderRole:

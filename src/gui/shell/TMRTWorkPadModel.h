@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TItemType.h"
+
 #include <QAbstractTableModel>
 
 class TMarletStore;
@@ -51,7 +53,7 @@ private:
     struct Row
     {
         int id = 0;
-        int type = -1;
+        TItemType type = TItemType::None;
         int recordOrder = 0;
         QString title;
         QString preview;

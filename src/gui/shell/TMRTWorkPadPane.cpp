@@ -40,7 +40,7 @@ TNewItemValues newHTMLItem()
     TNewItemValues values;
     values.ItemType = TItemType::HTML;
     values.Title = QStringLiteral("New HTML Item");
-    values.Content = QByteArray("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
+    values.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
     return values;
 }
 } // namespace
@@ -86,8 +86,8 @@ void TMRTWorkPadPane::createActions()
     make(act_WorkPadEditStyles, "act_WorkPadEditStyles", tr("Edit Styles..."),
          &TMRTWorkPadPane::editStyles);
 
-    act_WorkPadPublish->setIcon(TMRTPaneDelegate::TypeIcon(3));
-    act_WorkPadNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(3));
+    act_WorkPadPublish->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::HTML));
+    act_WorkPadNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::HTML));
     act_WorkPadEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     act_WorkPadDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     act_WorkPadClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
@@ -381,7 +381,7 @@ void TMRTWorkPadPane::publish()
             values.ItemType = TItemType::HTML;
             values.Title = title;
             values.PreviewText = preview;
-            values.Content = html.toUtf8();
+            values.HTMLContent = html;
             m_store.AddLibraryItem(folder, values);
         });
 }
@@ -458,11 +458,10 @@ void TMRTWorkPadPane::dropExternal(QDropEvent* event)
         position = m_model->recordOrderAt(index.row()) + 1;
     }
     run([&] {
-        DroppedItem dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
+        const TNewItemValues dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
         if (dropped.ItemType == TItemType::None)
             return; // nothing recognised: no item
-        const int id =
-            m_store.AddWorkPadItem(-1, position, NewItemValuesOfDrop(std::move(dropped)));
+        const int id = m_store.AddWorkPadItem(-1, position, dropped);
         if (id > 0)
             selectId(id);
         Q_EMIT previewOutdated();

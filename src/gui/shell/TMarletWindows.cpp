@@ -138,40 +138,6 @@ TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, TMR
     return page;
 }
 
-TMessageResult TMarletWindows::messageBox(TMessageKind kind, const QString& text,
-                                          TMessageButtons buttons)
-{
-    using namespace ufunc_MRTMessages;
-    switch (kind) {
-    case TMessageKind::Information:
-        MessageInfo(m_mainWindow, text);
-        return TMessageResult::OK;
-    case TMessageKind::Error:
-        MessageError(m_mainWindow, text);
-        return TMessageResult::OK;
-    case TMessageKind::Plain:
-        MessagePlain(m_mainWindow, text);
-        return TMessageResult::OK;
-    case TMessageKind::Confirmation:
-        break;
-    }
-    QMessageBox::StandardButtons set = QMessageBox::Yes | QMessageBox::No;
-    if (buttons == TMessageButtons::YesNoCancel)
-        set |= QMessageBox::Cancel;
-    else if (buttons == TMessageButtons::OK)
-        set = QMessageBox::Ok;
-    switch (MessageConfirm(m_mainWindow, text, set)) {
-    case QMessageBox::Yes:
-        return TMessageResult::Yes;
-    case QMessageBox::Cancel:
-        return TMessageResult::Cancel;
-    case QMessageBox::Ok:
-        return TMessageResult::OK;
-    default:
-        return TMessageResult::No;
-    }
-}
-
 void TMarletWindows::beginBusy()
 {
     ufunc_MRTGui::BeginBusy();
@@ -200,7 +166,18 @@ void TMarletWindows::offerPendingUploads()
 
 void TMarletWindows::showMessage(TMessageKind kind, const QString& text)
 {
-    messageBox(kind, text, TMessageButtons::OK);
+    using namespace ufunc_MRTMessages;
+    switch (kind) {
+    case TMessageKind::Information:
+        MessageInfo(m_mainWindow, text);
+        return;
+    case TMessageKind::Error:
+        MessageError(m_mainWindow, text);
+        return;
+    case TMessageKind::Plain:
+        MessagePlain(m_mainWindow, text);
+        return;
+    }
 }
 
 void TMarletWindows::showPublisherList(TListClosed done)

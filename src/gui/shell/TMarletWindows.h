@@ -67,16 +67,14 @@ public:
     virtual Tfrm_MRT_X_BaseEmbedForm* createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage,
                                                             TMRTBlogManager& blog);
 
-    // TMarletUserInterface
-    TMessageResult messageBox(TMessageKind kind, const QString& text,
-                              TMessageButtons buttons = TMessageButtons::OK) override;
+    // TMarletUserInterface (showMessage below serves both interfaces)
     void beginBusy() override;
     void endBusy() override;
     // The files are offered for upload once the current command (a drop, an intake) returned,
     // so that nothing waits for a dialog or the network inside it.
     void uploadFile(const QString& filePath) override;
 
-    // TMRTBlogUserInterface
+    // TMarletUserInterface and TMRTBlogUserInterface: a notice that never waits.
     void showMessage(TMessageKind kind, const QString& text) override;
     void showPublisherList(TListClosed done) override;
     void uploadFileDialog(const QString& localFile, TUploadClosed done) override;

@@ -343,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(result.Added.size(), 1);
         const auto item = store.Item(TItemTable::WorkPad, result.Added.first());
         QVERIFY(item);
-        QCOMPARE(item->ItemType, itemType);
+        QCOMPARE(ItemTypeNumber(item->ItemType), itemType);
         if (itemType == 1)
             QCOMPARE(item->ItemURL, argument);
         if (itemType == 3) {

@@ -16,6 +16,15 @@ using namespace ufunc_ConvertDrop;
 
 namespace {
 
+// The content as a package carries it: the HTML as UTF-8, or each file name followed by CR LF.
+QByteArray contentBytes(const TNewItemValues& item)
+{
+    QByteArray bytes = item.HTMLContent.toUtf8();
+    for (const QString& name : item.FileNames)
+        bytes += name.toUtf8() + "\r\n";
+    return bytes;
+}
+
 QString dataPath(const QString& name)
 {
     return QStringLiteral(MARLET_TEST_DATA_DIR "/drop/") + name;
@@ -251,13 +260,13 @@ private Q_SLOTS:
         default:
             break;
         }
-        const DroppedItem item = ConvertDrop(in);
-        QTEST(item.ItemType, "type");
+        const TNewItemValues item = ConvertDrop(in);
+        QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QTEST(item.PreviewText, "preview");
         QTEST(item.ItemURL, "itemURL");
         QTEST(item.SourceURL, "sourceURL");
-        QTEST(item.Content, "content");
+        QTEST(contentBytes(item), "content");
         QVERIFY(item.KeyWords.isEmpty());
         QVERIFY(!item.Title.contains(QLatin1Char('\n')) && !item.Title.contains(QLatin1Char('\r')));
     }
@@ -273,6 +282,35 @@ private Q_SLOTS:
         } catch (const EMarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("Embedded bitmaps not currently supported."));
         }
+    }
+
+    // 8-bit clipboard text carrying UTF-8: complete sequences become their character, anything
+    // else stays the character its byte stands for, whatever surrounds it.
+    void eightBitUtf8ToUnicode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QByteArray("<p>a</p>") << QStringLiteral("<p>a</p>");
+        QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80")
+                               << QStringLiteral("caf\u00e9 \u20ac \U0001F600");
+        QTest::newRow("byte order mark kept")
+            << QByteArray("\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx");
+        QTest::newRow("lone Windows-1252 bytes")
+            << QByteArray("caf\xE9 \x80 \xC3\xA9") << QStringLiteral("caf\u00e9 \u20ac \u00e9");
+        QTest::newRow("cut sequence at the end")
+            << QByteArray("a\xE2\x82") << QStringLiteral("a\u00e2\u201a");
+        QTest::newRow("overlong and surrogate forms")
+            << QByteArray("\xC0\xAF\xED\xA0\x80")
+            << QStringLiteral("\u00c0\u00af\u00ed\u00a0\u20ac");
+    }
+    void eightBitUtf8ToUnicode()
+    {
+        QFETCH(QByteArray, bytes);
+        QTEST(uFunc_Cp1252::utf8BytesToUnicode(uFunc_Cp1252::decode(bytes)), "text");
+        // A character outside the code page between the bytes stays itself and splits them.
+        const QString mixed = uFunc_Cp1252::decode(QByteArray("\xC3")) + QChar(0x4E2D) +
+                              uFunc_Cp1252::decode(QByteArray("\xA9"));
+        QCOMPARE(uFunc_Cp1252::utf8BytesToUnicode(mixed), QStringLiteral("\u00c3\u4e2d\u00a9"));
     }
 
     void builtClipboardHtmlKeepsCharacters()
@@ -342,8 +380,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, folder);
         const auto mime = uFunc_DropRecording::Load(recording(folder));
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
-        QTEST(item.ItemType, "type");
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
+        QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QFETCH(QString, preview);
         if (!preview.isEmpty())
@@ -352,15 +390,15 @@ private Q_SLOTS:
         // Neither browser offers the page's address; Chromium's origin is not taken for it.
         QCOMPARE(item.SourceURL, QString());
         QFETCH(QStringList, contentHas);
-        const QString content = QString::fromUtf8(item.Content);
-        if (item.ItemType == 3) {
+        const QString content = item.HTMLContent;
+        if (item.ItemType == TItemType::HTML) {
             QVERIFY2(content.startsWith(QLatin1String("<HTML><HEAD></HEAD><BODY>")),
                      qPrintable(content));
             // Browser wrapping is not content.
             QVERIFY(!content.contains(QLatin1String("<meta"), Qt::CaseInsensitive));
             QVERIFY(!content.contains(QLatin1String("Apple-interchange-newline")));
         } else {
-            QVERIFY(item.Content.isEmpty());
+            QVERIFY(item.HTMLContent.isEmpty() && item.FileNames.isEmpty());
         }
         for (const QString& part : contentHas)
             QVERIFY2(content.contains(part),
@@ -387,12 +425,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         const auto mime = loadDrag(file);
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
-        QTEST(item.ItemType, "type");
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
+        QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QCOMPARE(item.SourceURL, QString());
         QFETCH(QString, contentHas);
-        QVERIFY2(QString::fromUtf8(item.Content).contains(contentHas), item.Content.constData());
+        const QString content = QString::fromUtf8(contentBytes(item));
+        QVERIFY2(content.contains(contentHas), qPrintable(content));
     }
 
     // The page address comes from every format that carries it; the renderer's origin is not
@@ -424,13 +463,12 @@ private Q_SLOTS:
         mime.setHtml(QStringLiteral("<p>See <a href=\"next.html\">the next post</a></p>"));
         mime.setText(QStringLiteral("See the next post"));
         mime.setData(format, bytes);
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, 3);
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, TItemType::HTML);
         QTEST(item.SourceURL, "source");
         QFETCH(QString, href);
-        QVERIFY2(QString::fromUtf8(item.Content)
-                     .contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
-                 item.Content.constData());
+        QVERIFY2(item.HTMLContent.contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
+                 qPrintable(item.HTMLContent));
     }
 
     void activeContentRemoved_data()
@@ -471,9 +509,9 @@ private Q_SLOTS:
         QMimeData mime;
         mime.setHtml(QStringLiteral("<p onclick=\"x()\">Hi<script>x()</script> <b>there</b></p>"));
         mime.setText(QStringLiteral("Hi there"));
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, 3);
-        QCOMPARE(QString::fromUtf8(item.Content),
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, TItemType::HTML);
+        QCOMPARE(item.HTMLContent,
                  QStringLiteral("<HTML><HEAD></HEAD><BODY><p>Hi <b>there</b></p></BODY></HTML>"));
     }
 
@@ -513,8 +551,8 @@ private Q_SLOTS:
                                              "<!--EndFragment-->"));
             break;
         }
-        const DroppedItem item = ConvertDrop(in);
-        QCOMPARE(item.ItemType, 3);
+        const TNewItemValues item = ConvertDrop(in);
+        QCOMPARE(item.ItemType, TItemType::HTML);
         QTEST(item.Title, "title");
         QTEST(item.PreviewText, "preview");
     }
@@ -546,9 +584,9 @@ private Q_SLOTS:
         // A source that offers text/html and nothing else: the HTML, and a text form made of it.
         QMimeData mime;
         mime.setHtml(QStringLiteral("<p>First <b>line</b> &amp; caf&eacute;</p>"));
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, 3);
-        QCOMPARE(QString::fromUtf8(item.Content),
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, TItemType::HTML);
+        QCOMPARE(item.HTMLContent,
                  QStringLiteral("<HTML><HEAD></HEAD><BODY><p>First <b>line</b> &amp; "
                                 "caf&eacute;</p></BODY></HTML>"));
         QCOMPARE(item.Title, QStringLiteral("First line & caf\u00e9"));
@@ -563,11 +601,11 @@ private Q_SLOTS:
         mime.setData(QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""),
                      readData(QStringLiteral("windows-rich-text-format.rtf")));
         mime.setText(QStringLiteral("Caf\u00e9 na\u00efve \u2014 the guide and"));
-        const DroppedItem item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, 3);
+        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        QCOMPARE(item.ItemType, TItemType::HTML);
         QCOMPARE(item.SourceURL, QStringLiteral("https://www.example.org/blog/2024/post.html"));
         QCOMPARE(
-            QString::fromUtf8(item.Content),
+            item.HTMLContent,
             QStringLiteral(
                 "<HTML><HEAD></HEAD><BODY><p>Caf&eacute; na&iuml;ve &mdash; "
                 "<a href=\"https://www.example.org/blog/docs/guide.html\">the guide</a>"

@@ -112,6 +112,34 @@ private Q_SLOTS:
         QVERIFY(bare.err.contains("Embedded bitmaps not currently supported."));
     }
 
+    // An item type is a number from 1 to 4 on every command that takes one.
+    void unknownItemTypesAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QString out = QDir::temp().filePath(QStringLiteral("never-written.mcp"));
+        for (const char* type : {"0", "5", "-1", "x"}) {
+            QTest::addRow("package write --type %s", type) << QStringList{
+                QStringLiteral("package"), QStringLiteral("write"),  QStringLiteral("--out"), out,
+                QStringLiteral("--type"),  QString::fromLatin1(type)};
+            QTest::addRow("workpad add --type %s", type)
+                << QStringList{QStringLiteral("--app-folder"),
+                               QDir::temp().filePath(QStringLiteral("marlet-cli-never-opened")),
+                               QStringLiteral("workpad"),
+                               QStringLiteral("add"),
+                               QStringLiteral("--type"),
+                               QString::fromLatin1(type),
+                               QStringLiteral("--title"),
+                               QStringLiteral("t")};
+        }
+    }
+    void unknownItemTypesAreRefused()
+    {
+        QFETCH(QStringList, args);
+        const TCliResult r = RunMarletCli(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains("--type must"), r.err.constData());
+    }
+
     void packageWriteBytes()
     {
         QTemporaryDir dir;
@@ -198,7 +226,7 @@ private Q_SLOTS:
             QCOMPARE(items[k].RecordOrder, k + 1);
             QCOMPARE(items[k].IsModified, 1);
             QCOMPARE(items[k].LibraryID, -1);
-            QCOMPARE(items[k].ItemType, 1);
+            QCOMPARE(items[k].ItemType, TItemType::Hyperlink);
         }
     }
 };

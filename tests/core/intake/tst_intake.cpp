@@ -46,11 +46,7 @@ private:
 class FakeUi : public TMarletUserInterface
 {
 public:
-    TMessageResult messageBox(TMessageKind, const QString& text, TMessageButtons) override
-    {
-        messages << text;
-        return TMessageResult::OK;
-    }
+    void showMessage(TMessageKind, const QString& text) override { messages << text; }
     void beginBusy() override { ++busyDepth, ++busyCalls; }
     void endBusy() override { --busyDepth; }
     void uploadFile(const QString& path) override { uploads << path; }
@@ -86,7 +82,8 @@ struct Fixture
                  const QDateTime& date = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)))
     {
         return intake->packager().SavePackage(TMRT_ContentPackager::WritePackage(
-            type, title, QStringLiteral("preview of ") + title, QStringLiteral("http://src.org/"),
+            CheckedItemType(type, QStringLiteral("test package")), title,
+            QStringLiteral("preview of ") + title, QStringLiteral("http://src.org/"),
             type == 4 ? QStringLiteral("http://img.org/a.png") : QString(), QString(), content,
             nullptr, date));
     }
@@ -105,7 +102,7 @@ private Q_SLOTS:
     {
         Fixture f;
         TNewItemValues existing;
-        existing.ItemType = 3;
+        existing.ItemType = TItemType::HTML;
         existing.Title = QStringLiteral("already there");
         f.store->AddWorkPadItem(-1, -1, existing);
 
@@ -141,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{QStringLiteral("html"), QStringLiteral("image"),
                                       QStringLiteral("link")}));
         for (const TMarletItem& item : items) {
-            if (item.ItemType == 4) {
+            if (item.ItemType == TItemType::ImageLink) {
                 QVERIFY(item.HTMLContent.isEmpty());
                 QCOMPARE(item.ItemURL, QStringLiteral("http://img.org/a.png"));
             }
@@ -149,7 +146,7 @@ private Q_SLOTS:
                 QCOMPARE(item.HTMLContent,
                          QStringLiteral("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>"));
         }
-        QCOMPARE(f.intake->packager().fields().ItemType, -1);
+        QCOMPARE(f.intake->packager().fields().ItemType, TItemType::None);
     }
 
     // A file that can never be read goes to the Rejected folder under its own name, is reported
@@ -163,8 +160,9 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         };
-        const QByteArray good = TMRT_ContentPackager::WritePackage(
-            1, QStringLiteral("t"), QString(), QString(), QString(), QString(), QByteArray("abc"));
+        const QByteArray good =
+            TMRT_ContentPackager::WritePackage(TItemType::Hyperlink, QStringLiteral("t"), QString(),
+                                               QString(), QString(), QString(), QByteArray("abc"));
         QByteArray badType = good;
         badType[25] = 9; // the item type's value
         QByteArray negative = good;
@@ -281,7 +279,7 @@ private Q_SLOTS:
         for (qsizetype k = 0; k < r.TakenIn.size(); ++k) {
             const auto& taken = r.TakenIn.at(k);
             QCOMPARE(taken.File, listed.at(k));
-            QCOMPARE(taken.UniqueID == 0, taken.ItemType == 2);
+            QCOMPARE(taken.UniqueID == 0, taken.ItemType == TItemType::EmbeddedFile);
             if (taken.UniqueID != 0)
                 expected << taken.Title;
         }

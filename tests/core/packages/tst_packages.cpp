@@ -14,13 +14,14 @@
 
 namespace {
 
+// `type` may be a number no item type has: the package is then forged for a refusal.
 QByteArray pkg(int type, const QString& title, const QByteArray& content = {},
                const QByteArray* second = nullptr)
 {
-    return TMRT_ContentPackager::WritePackage(type, title, QStringLiteral("preview"),
-                                              QStringLiteral("http://src/"),
-                                              QStringLiteral("http://item/"), QString(), content,
-                                              second, QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
+    return TMRT_ContentPackager::WritePackage(
+        static_cast<TItemType>(type), title, QStringLiteral("preview"),
+        QStringLiteral("http://src/"), QStringLiteral("http://item/"), QString(), content, second,
+        QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
 }
 
 // Offset of the field after the date: magic (22) + version (2) + type + date (9).
@@ -110,13 +111,63 @@ private Q_SLOTS:
         QCOMPARE(f.Title, title);
     }
 
+    // A new item goes into a package as before (HTML as UTF-8, file names each followed by CR LF)
+    // and comes out as the same values; a package written by hand with stray blank lines and
+    // blanks around names gives the names alone.
+    void itemValuesTravelThroughAPackage_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QByteArray>("contentBytes");
+        QTest::newRow("html") << 3 << QStringLiteral("<HTML><BODY>caf\u00e9 \u4e2d</BODY></HTML>")
+                              << QStringList()
+                              << QByteArray("<HTML><BODY>caf\xC3\xA9 \xE4\xB8\xAD</BODY></HTML>");
+        QTest::newRow("link without content") << 1 << QString() << QStringList() << QByteArray();
+        QTest::newRow("file list")
+            << 2 << QString()
+            << QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/b/t\u00e9 two.zip")}
+            << QByteArray("/a/one.txt\r\n/b/t\xC3\xA9 two.zip\r\n");
+    }
+    void itemValuesTravelThroughAPackage()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, html);
+        QFETCH(QStringList, files);
+        QFETCH(QByteArray, contentBytes);
+        TNewItemValues item;
+        item.ItemType = static_cast<TItemType>(type);
+        item.Title = QStringLiteral("T");
+        item.HTMLContent = html;
+        item.FileNames = files;
+        item.CreationDate = QDateTime(QDate(2024, 5, 6), QTime(12, 0));
+        const QByteArray bytes = TMRT_ContentPackager::WritePackage(item);
+        // The same bytes the field-by-field writer gives for that content.
+        QCOMPARE(bytes, TMRT_ContentPackager::WritePackage(
+                            item.ItemType, item.Title, QString(), QString(), QString(), QString(),
+                            contentBytes, nullptr, item.CreationDate));
+        TMRT_PackageFields f;
+        QVERIFY(readBack(bytes, f));
+        QCOMPARE(f.Content, contentBytes);
+        const TNewItemValues back = TMRT_ContentPackager::ItemOf(f);
+        QCOMPARE(back.ItemType, item.ItemType);
+        QCOMPARE(back.HTMLContent, html);
+        QCOMPARE(back.FileNames, files);
+        QCOMPARE(back.CreationDate, item.CreationDate);
+
+        if (type == 2) {
+            f.Content = QByteArray("\r\n /a/one.txt \n\n/b/t\xC3\xA9 two.zip");
+            QCOMPARE(TMRT_ContentPackager::ItemOf(f).FileNames, files);
+        }
+    }
+
     void roundTripKeepsEveryField()
     {
         const QByteArray second("\x01\x02\x03", 3);
         const QByteArray content("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>");
         TMRT_PackageFields f;
         QVERIFY(readBack(pkg(3, QStringLiteral("T"), content, &second), f));
-        QCOMPARE(f.ItemType, 3);
+        QCOMPARE(f.ItemType, TItemType::HTML);
         QCOMPARE(f.Title, QStringLiteral("T"));
         QCOMPARE(f.PreviewText, QStringLiteral("preview"));
         QCOMPARE(f.SourceURL, QStringLiteral("http://src/"));
@@ -201,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(packager.ReadPackage(pkg(1, QStringLiteral("before"))));
         QVERIFY(!packager.ReadPackage(bytes));
         // A refused package leaves the packager cleared.
-        QCOMPARE(packager.fields().ItemType, -1);
+        QCOMPARE(packager.fields().ItemType, TItemType::None);
         QVERIFY(packager.fields().Title.isEmpty());
         QVERIFY(packager.fields().Content.isEmpty());
         QCOMPARE(packager.fields().PackageDate, 0.0);

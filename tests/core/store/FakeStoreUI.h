@@ -4,15 +4,14 @@
 
 #include <QStringList>
 
-// Records what the store asks of the user and answers as told.
+// Records what the store tells the user.
 class FakeStoreUI : public TMarletUserInterface
 {
 public:
-    TMessageResult messageBox(TMessageKind kind, const QString& text, TMessageButtons) override
+    void showMessage(TMessageKind kind, const QString& text) override
     {
         messages.append(text);
         kinds.append(kind);
-        return TMessageResult::OK;
     }
     void beginBusy() override { ++busy; }
     void endBusy() override { --busy; }

@@ -71,12 +71,13 @@ private:
         return 0;
     }
 
-    int addLibraryItem(int folder, int type, const QString& title, const QString& html = QString())
+    int addLibraryItem(int folder, TItemType type, const QString& title,
+                       const QString& html = QString())
     {
         TNewItemValues v;
         v.ItemType = type;
         v.Title = title;
-        v.Content = html.toUtf8();
+        v.HTMLContent = html;
         return m_store->AddLibraryItem(folder, v);
     }
 
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(library.at(0).UniqueID, 1007);
         QCOMPARE(library.at(0).Title, QStringLiteral("New Folder"));
         QCOMPARE(library.at(0).ParentID, -1);
-        QCOMPARE(library.at(0).ItemType, 0);
+        QCOMPARE(library.at(0).ItemType, TItemType::Folder);
         QCOMPARE(library.at(0).AutoGeneratePreview, 0);
 
         // Opening again adds nothing and keeps counting.
@@ -663,12 +664,49 @@ private Q_SLOTS:
         QVERIFY(!s.FollowOtherWriters());
     }
 
+    // A row of an item type this version does not know (a newer one wrote it) stays visible in
+    // the lists without a type, is never rendered, and reading it alone says what is wrong.
+    void rowsOfUnknownItemTypes()
+    {
+        TMarletStore& s = workPadOf(2);
+        auto insert = s.database().prepare(
+            QStringLiteral("INSERT INTO WorkPad (UniqueID, RecordOrder, ItemType, Title, "
+                           "HTMLContent) VALUES (5001, 3, 7, 'newer', '<p>newer body</p>')"));
+        insert.exec();
+        auto library = s.database().prepare(QStringLiteral(
+            "INSERT INTO Library (UniqueID, ParentID, ItemType, Title) VALUES (5002, -1, 9, 'x')"));
+        library.exec();
+
+        const QList<TMarletItem> rows = s.WorkPadItems(true);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.last().ItemType, TItemType::None);
+        QCOMPARE(rows.last().Title, QStringLiteral("newer"));
+        QCOMPARE(workPadOrder(), QStringLiteral("1,2,newer"));
+        QVERIFY(!s.RenderWorkPad().HTML.contains(QLatin1String("newer body")));
+        bool listed = false;
+        for (const TLibraryTreeRow& row : s.LibraryRowsBelow({-1}))
+            listed = listed || (row.Item.UniqueID == 5002 && row.Item.ItemType == TItemType::None);
+        QVERIFY(listed);
+
+        try {
+            s.Item(TItemTable::WorkPad, 5001);
+            QFAIL("a row of an unknown type was read");
+        } catch (const EMarletError& e) {
+            QCOMPARE(e.message(), QStringLiteral("WorkPad row 5001 has item type 7, which this "
+                                                 "version of Marlet does not know."));
+        }
+        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToLibrary(TItemTable::WorkPad, 5001, 1007));
+        // It can still be deleted.
+        s.DeleteWorkPadItem(5001);
+        QCOMPARE(workPadOrder(), QStringLiteral("1,2"));
+    }
+
     void embeddedFilesAreUploadedNotStored()
     {
         TMarletStore& s = open();
         TNewItemValues v;
         v.ItemType = TItemType::EmbeddedFile;
-        v.Content = "/tmp/a.png\n\n/tmp/b c.zip\r\n";
+        v.FileNames = {QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip")};
         QCOMPARE(s.AddLibraryItem(1007, v), 0);
         QCOMPARE(s.AddWorkPadItem(-1, 0, v), 0);
         QCOMPARE(m_ui.uploads,
@@ -766,9 +804,8 @@ private Q_SLOTS:
         TNewItemValues b;
         b.ItemType = TItemType::HTML;
         b.Title = QStringLiteral("html");
-        b.Content = QStringLiteral("<HTML><BODY><div class=\"x\">My web-log about the garden and "
-                                   "the caf\u00e9</div></BODY></HTML>")
-                        .toUtf8();
+        b.HTMLContent = QStringLiteral("<HTML><BODY><div class=\"x\">My web-log about the garden "
+                                       "and the caf\u00e9</div></BODY></HTML>");
         s.AddWorkPadItem(-1, 0, b);
         QStringList found;
         for (const int id : s.SearchItems(TItemTable::WorkPad, text,

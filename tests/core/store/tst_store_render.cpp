@@ -38,11 +38,11 @@ private:
         options.ImgDropResponse = showAsAnchor;
         m_store->setOptions(options);
         TNewItemValues v;
-        v.ItemType = type;
+        v.ItemType = CheckedItemType(type, QStringLiteral("test row"));
         v.Title = title;
         v.ItemURL = url;
         v.SourceURL = source;
-        v.Content = html.toUtf8();
+        v.HTMLContent = html;
         v.Comments = QStringLiteral("note");
         m_store->AddWorkPadItem(-1, 0, v);
     }
@@ -253,7 +253,7 @@ private Q_SLOTS:
         v.Title = QStringLiteral("Doc");
         v.SourceURL = QStringLiteral("http://src/");
         v.KeyWords = QStringLiteral("k1");
-        v.Content = QByteArray("<HTML><BODY>body</BODY></HTML>");
+        v.HTMLContent = QStringLiteral("<HTML><BODY>body</BODY></HTML>");
         const int id = m_store->AddLibraryItem(1007, v);
         const QString html = m_store->RenderLibraryPreviewOf(id);
         QVERIFY(html.startsWith(

@@ -270,7 +270,7 @@ private Q_SLOTS:
         const TPackageIntakeResult result = intake.ImportPackages();
         QVERIFY(result.LeftBehind.isEmpty());
         QCOMPARE(result.TakenIn.size(), 1);
-        QCOMPARE(result.TakenIn.first().ItemType, itemType);
+        QCOMPARE(ItemTypeNumber(result.TakenIn.first().ItemType), itemType);
         QVERIFY(pad.packages().isEmpty());
 
         const QList<TMarletItem> items = store.WorkPadItems(true);
@@ -280,7 +280,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items.first().ItemType, itemType);
+        QCOMPARE(ItemTypeNumber(items.first().ItemType), itemType);
         if (kind == QLatin1String("html")) {
             QCOMPARE(items.first().SourceURL, QStringLiteral("http://example.org/page.html"));
             QVERIFY(items.first().HTMLContent.contains(QLatin1String("<b>world</b>")));

@@ -49,10 +49,7 @@ public:
     QList<int> propertiesOpened;
     QList<QString> htmlEdited;
 
-    TMessageResult messageBox(TMessageKind, const QString&, TMessageButtons) override
-    {
-        return TMessageResult::OK;
-    }
+    void showMessage(TMessageKind, const QString&) override {}
     void beginBusy() override {}
     void endBusy() override {}
     bool editHTMLItem(QWidget*, const QString& title, const QString&, TEditDone done) override
@@ -142,18 +139,18 @@ class tst_EditorsDialogs : public QObject
     std::unique_ptr<TMarletStore> m_store;
     int m_folder = 0;
 
-    int addLibraryItem(int type, const QString& title, const QString& comments = QString(),
+    int addLibraryItem(TItemType type, const QString& title, const QString& comments = QString(),
                        const QString& categories = QString())
     {
         TNewItemValues v;
         v.ItemType = type;
         v.Title = title;
-        v.ItemURL = QStringLiteral("http://example.com/") + QString::number(type);
+        v.ItemURL = QStringLiteral("http://example.com/") + QString::number(ItemTypeNumber(type));
         v.SourceURL = QStringLiteral("http://source.example.com/");
         v.Comments = comments;
         v.Categories = categories;
         if (type == TItemType::HTML)
-            v.Content = QByteArrayLiteral("<HTML><HEAD></HEAD><BODY>body text</BODY></HTML>");
+            v.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY>body text</BODY></HTML>");
         return m_store->AddLibraryItem(m_folder, v);
     }
 
@@ -394,7 +391,7 @@ private Q_SLOTS:
         QFETCH(bool, imageCheck);
         TMarletItem item;
         item.UniqueID = 5000;
-        item.ItemType = type;
+        item.ItemType = CheckedItemType(type, QStringLiteral("row"));
         Tdlg_ItemProperties dialog(*m_store, TItemTable::Library, item);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), caption);

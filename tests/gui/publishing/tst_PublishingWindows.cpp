@@ -425,7 +425,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(int, page);
         Tfrm_MRTPublisherWizard wizard(*m_blog);
-        TPublisherWizardValues values;
+        TPublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = m_server.hostWithPort();
         values.EndPoint = QStringLiteral("/xmlrpc");
@@ -484,7 +484,7 @@ private Q_SLOTS:
             "</value></data></array>"));
 
         Tfrm_MRTPublisherWizard wizard(*m_blog);
-        TPublisherWizardValues values;
+        TPublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = http.baseAddress().mid(7);
         values.EndPoint = QStringLiteral("/xmlrpc");
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QVERIFY(http.listen());
         http.addResponse(xmlAnswer("<array><data></data></array>"));
         Tfrm_MRTPublisherWizard wizard(*m_blog);
-        TPublisherWizardValues values;
+        TPublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = http.baseAddress().mid(7);
         values.EndPoint = QStringLiteral("/xmlrpc");

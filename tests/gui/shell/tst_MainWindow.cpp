@@ -16,10 +16,13 @@
 #include "ufunc_MRTMessages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void libraryNewHTMLNeedsAFolder();
     void libraryDeleteAsks_data();
     void libraryDeleteAsks();
+    void libraryDeleteQuestionDoesNotWait();
     void workPadCommandsAndQuickInfo();
     void dragLibraryItemOntoWorkPad();
     void dragWorkPadRows();
@@ -187,7 +191,7 @@ private:
         return m_window->workPadModel()->index(row, TMRTWorkPadModel::TitleColumn);
     }
     int addWorkPad(const QString& title);
-    int addLibraryItem(int folder, const QString& title, int type = TItemType::Hyperlink);
+    int addLibraryItem(int folder, const QString& title, TItemType type = TItemType::Hyperlink);
     QStringList workPadTitles();
     void dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QPoint& pos,
                      bool* accepted = nullptr);
@@ -253,7 +257,7 @@ int tst_MainWindow::addWorkPad(const QString& title)
     return store().AddWorkPadItem(-1, -1, values);
 }
 
-int tst_MainWindow::addLibraryItem(int folder, const QString& title, int type)
+int tst_MainWindow::addLibraryItem(int folder, const QString& title, TItemType type)
 {
     if (type == TItemType::Folder)
         return store().AddFolder(folder, title);
@@ -335,7 +339,7 @@ void tst_MainWindow::firstStartLayoutAndDefaults()
     TMRTLibraryModel* library = w.libraryModel();
     QCOMPARE(library->rowCount(), 1);
     QCOMPARE(library->index(0, 0).data().toString(), QStringLiteral("New Folder"));
-    QCOMPARE(library->typeOf(library->index(0, 0)), int(TItemType::Folder));
+    QCOMPARE(library->typeOf(library->index(0, 0)), TItemType::Folder);
     QVERIFY(!w.libraryHasShadow());
     QVERIFY(!w.workPadHasShadow());
     QTRY_VERIFY(w.previewControl()->showsQuickInfo());
@@ -477,6 +481,35 @@ void tst_MainWindow::libraryDeleteAsks()
     QCOMPARE(ShownMessages().first().text, question);
     QCOMPARE(ShownMessages().first().kind, MessageKind::Confirmation);
     QCOMPARE(int(store().LibraryItems().size()), rowsLeft);
+}
+
+// The question stays open while the program goes on; the answer deletes the row that was
+// selected when it was asked, even when the selection moved meanwhile.
+void tst_MainWindow::libraryDeleteQuestionDoesNotWait()
+{
+    struct AnswersAgain
+    {
+        ~AnswersAgain() { SetAutoAnswer(true); }
+    } answersAgain;
+    Tfrm_MarletMain& w = open();
+    const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+    const int doomed = addLibraryItem(root, QStringLiteral("Doomed"));
+    const int kept = addLibraryItem(root, QStringLiteral("Kept"));
+    w.libraryTree()->setCurrentIndex(libraryIndex(doomed));
+    SetAutoAnswer(false);
+    w.libraryPane()->act_LibraryDelete->trigger();
+    QMessageBox* box = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<QMessageBox*>(top); candidate && top->isVisible())
+            box = candidate;
+    }
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Confirm deletion of the selected item."));
+    QVERIFY(store().Item(TItemTable::Library, doomed));
+    w.libraryTree()->setCurrentIndex(libraryIndex(kept));
+    box->button(QMessageBox::Yes)->click();
+    QTRY_VERIFY(!store().Item(TItemTable::Library, doomed));
+    QVERIFY(store().Item(TItemTable::Library, kept));
 }
 
 void tst_MainWindow::workPadCommandsAndQuickInfo()
@@ -638,7 +671,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
     const auto added = selectedLibraryItem();
     QVERIFY(added);
     QCOMPARE(added->ParentID, sub);
-    QCOMPARE(added->ItemType, int(TItemType::Hyperlink));
+    QCOMPARE(added->ItemType, TItemType::Hyperlink);
     QCOMPARE(added->ItemURL, QStringLiteral("https://example.org/a"));
     dragAndDrop(w.libraryTree(), linkMime(QStringLiteral("https://example.org/b")),
                 centerOf(w.libraryTree(), libraryIndex(topItem)));
@@ -652,7 +685,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
     QVERIFY(w.workPadHasShadow());
     const QList<TMarletItem> rows = store().WorkPadItems(true);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[2].ItemType, int(TItemType::HTML));
+    QCOMPARE(rows[2].ItemType, TItemType::HTML);
     QVERIFY(rows[2].HTMLContent.contains(QStringLiteral("<p>Dropped <b>words</b></p>")));
     QCOMPARE(rows[2].LibraryID, -1);
     QCOMPARE(rows[2].IsModified, 1);
@@ -715,7 +748,7 @@ void tst_MainWindow::dropOfImageFollowsOption()
     dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
     const auto item = selectedWorkPadItem();
     QVERIFY(item);
-    QCOMPARE(item->ItemType, int(TItemType::ImageLink));
+    QCOMPARE(item->ItemType, TItemType::ImageLink);
     QCOMPARE(item->ItemURL, QStringLiteral("https://example.org/pic.png"));
     QCOMPARE(item->ShowIMGAsAnchor, response);
     const QString html = w.previewControl()->lastHtml();
@@ -796,7 +829,7 @@ void tst_MainWindow::publishKeepsDraftInFocusedFolder()
     QVERIFY(draft);
     QCOMPARE(draft->Title, QStringLiteral("Draft post"));
     QCOMPARE(draft->ParentID, root);
-    QCOMPARE(draft->ItemType, int(TItemType::HTML));
+    QCOMPARE(draft->ItemType, TItemType::HTML);
     QVERIFY(draft->PreviewText.contains(QStringLiteral("Edited words")));
 
     // Without a focused node nothing is stored; the WorkPad is never changed.
@@ -946,8 +979,9 @@ void tst_MainWindow::packagesAreTakenInByRefresh()
     QFile package(m_dir->filePath(QStringLiteral("DropData/dropped.mcp")));
     QVERIFY(package.open(QIODevice::WriteOnly));
     package.write(TMRT_ContentPackager::WritePackage(
-        1, QStringLiteral("From the drop pad"), QStringLiteral("https://example.org/pad"),
-        QString(), QStringLiteral("https://example.org/pad"), QString(), QByteArray()));
+        TItemType::Hyperlink, QStringLiteral("From the drop pad"),
+        QStringLiteral("https://example.org/pad"), QString(),
+        QStringLiteral("https://example.org/pad"), QString(), QByteArray()));
     package.close();
     w.RefreshPreview();
     QCOMPARE(workPadTitles(), L({"existing", "From the drop pad"}));

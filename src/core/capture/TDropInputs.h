@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -61,21 +60,4 @@ struct TDropInputs
     {
         return Text.hasData() || Link.hasData() || Files.hasData() || Image.hasData();
     }
-};
-
-// The item made from one drop: the main window stores it, the drop pad writes it as a package.
-struct DroppedItem
-{
-    // 1 Hyperlink, 2 Embedded File, 3 HTML, 4 Image Link, -1 nothing recognised.
-    int ItemType = -1;
-    // Never holds CR or LF.
-    QString Title;
-    QString PreviewText;
-    QString ItemURL;
-    QString SourceURL;
-    // Always empty for a drop.
-    QString KeyWords;
-    // Type 3: the HTML document as UTF-8; type 2: the file names, each followed by CR LF;
-    // empty otherwise.
-    QByteArray Content;
 };
