@@ -15,6 +15,13 @@ var marletEditor = {
   spell: { on: false, dirty: true, asked: {}, bad: {}, count: 0, layer: null, context: null },
   words: 0,
   chars: 0,
+  // The address the application knows the document by: the page's own, or the one given with a
+  // document swapped in (see swapDocument).
+  docUrl: String(document.URL),
+  // Steps of an earlier document left on the engine's redo list (see swapDocument), and the
+  // steps of this document undone since, which Redo may bring back.
+  staleRedo: 0,
+  redoDepth: 0,
 
   BRIDGE_ATTR: 'data-marlet-bridge',
 
@@ -28,7 +35,9 @@ var marletEditor = {
     try { document.execCommand('defaultParagraphSeparator', false, 'p'); } catch (e) {}
     var schedule = function () { self.schedulePush(); };
     document.addEventListener('selectionchange', schedule, true);
-    document.addEventListener('input', function () {
+    document.addEventListener('beforeinput', function (e) { self.onBeforeInput(e); }, true);
+    document.addEventListener('input', function (e) {
+      self.trackHistory(e.inputType);
       self.modified = true;
       self.countsDirty = true;
       self.spell.dirty = true;
@@ -193,7 +202,7 @@ var marletEditor = {
     var cmd = function (id, name) { c[id] = [q(name, 'enabled'), q(name, 'state')]; };
     cmd(5000, 'bold'); cmd(5023, 'italic'); cmd(5048, 'underline');
     cmd(5003, 'cut'); cmd(5002, 'copy'); cmd(5032, 'paste');
-    cmd(5049, 'undo'); cmd(5033, 'redo');
+    cmd(5049, 'undo'); c[5033] = [self.canRedo(), false];
     cmd(5018, 'indent'); cmd(5031, 'outdent');
     cmd(5051, 'insertUnorderedList'); cmd(5030, 'insertOrderedList');
     c[5044] = [q('fontName', 'enabled'), false];
@@ -212,7 +221,7 @@ var marletEditor = {
     c[5047] = [inCell, false];
     return {
       ready: self.ready,
-      url: String(document.URL),
+      url: self.docUrl,
       commands: c,
       fontName: fontName,
       fontSize: isNaN(fontSize) ? 0 : fontSize,
@@ -266,6 +275,7 @@ var marletEditor = {
 
   exec: function (a) {
     var self = marletEditor;
+    if (a.name === 'redo' && !self.canRedo()) return false;
     var sel = document.getSelection();
     // Where the caret is in its paragraph's text: the text stays the same, its elements may not.
     var offset = self.KEEPS_CARET[a.name] && sel && sel.rangeCount && sel.isCollapsed ? self.caretInBlock() : null;
@@ -1079,6 +1089,105 @@ var marletEditor = {
     return document.hasFocus();
   },
 
+  // What the engine's undo list does, as far as Redo needs to know (see swapDocument).
+  trackHistory: function (type) {
+    var self = marletEditor;
+    if (type === 'historyUndo') ++self.redoDepth;
+    else if (type === 'historyRedo') self.redoDepth = Math.max(0, self.redoDepth - 1);
+    else { self.redoDepth = 0; self.staleRedo = 0; }
+  },
+
+  canRedo: function () {
+    var self = marletEditor;
+    if (self.staleRedo && !self.redoDepth) return false;
+    return marletEditor.q('redo', 'enabled');
+  },
+
+  onBeforeInput: function (e) {
+    var self = marletEditor;
+    if (e.inputType === 'historyRedo' && !self.canRedo()) {
+      e.preventDefault();
+      return;
+    }
+    if (e.inputType === 'insertText' || e.inputType === 'insertParagraph' ||
+        e.inputType === 'insertLineBreak' || e.inputType === 'insertFromPaste')
+      self.paragraphAtCaret();
+  },
+
+  // Typing where no block holds the caret (an empty document, text straight in the body) goes
+  // into a paragraph, as every later line does: the line becomes one first.
+  paragraphAtCaret: function () {
+    var self = marletEditor;
+    var sel = document.getSelection();
+    if (!sel || !sel.rangeCount || !document.body) return;
+    var n = sel.getRangeAt(0).startContainer;
+    if (n.nodeType !== 1) n = n.parentNode;
+    while (n && n !== document.body && !self.WORD_EDGES[n.tagName]) n = n.parentNode;
+    if (n !== document.body) return;
+    document.execCommand('formatBlock', false, 'p');
+  },
+
+  // The declarations that give the "almost standards" mode (which the engine reports as the
+  // standards mode; it lays out pictures in table cells differently).
+  limitedQuirks: function (dt) {
+    if (!dt) return false;
+    var id = (dt.publicId || '').toLowerCase();
+    return id.indexOf('-//w3c//dtd xhtml 1.0 frameset//') === 0 ||
+      id.indexOf('-//w3c//dtd xhtml 1.0 transitional//') === 0 ||
+      (!!dt.systemId && (id.indexOf('-//w3c//dtd html 4.01 frameset//') === 0 ||
+                         id.indexOf('-//w3c//dtd html 4.01 transitional//') === 0));
+  },
+
+  // Puts another document in place of this one without loading a page: the page, its bridge and
+  // its channel stay, only the document's tree changes. The new document is parsed apart (its
+  // scripts never run) and takes the place of the old root, so that it shows and saves exactly
+  // as if it had been loaded. Answers false when the new document needs another rendering mode
+  // than this page has (the parser fixes the mode once): it is then loaded as a page.
+  swapDocument: function (a) {
+    var self = marletEditor;
+    var doc = new DOMParser().parseFromString(a.html, 'text/html');
+    var old = document.doctype, dt = doc.doctype;
+    var sameType = (!old && !dt) ||
+      (old && dt && old.name === dt.name && old.publicId === dt.publicId && old.systemId === dt.systemId);
+    if (doc.compatMode !== document.compatMode ||
+        (doc.compatMode !== 'BackCompat' && self.limitedQuirks(dt) !== self.limitedQuirks(old)))
+      return false;
+    if (!sameType) {
+      // Both are shown in the same mode: only the declaration written out differs.
+      if (old) document.removeChild(old);
+      if (dt) document.insertBefore(document.adoptNode(dt), document.documentElement);
+    }
+    var sel = document.getSelection();
+    if (sel) sel.removeAllRanges();
+    document.replaceChild(document.adoptNode(doc.documentElement), document.documentElement);
+    // The engine keeps its undo steps across the change; they refer to the old tree, so that
+    // undoing them changes nothing here. They are undone now (the new document starts with
+    // nothing to undo, as a loaded one does) and Redo never offers them: the next edit clears
+    // them from the engine's list.
+    var stale = 0;
+    while (stale < 1000 && document.queryCommandEnabled('undo')) {
+      document.execCommand('undo', false, null);
+      ++stale;
+    }
+    self.staleRedo = stale || (document.queryCommandEnabled('redo') ? 1 : 0);
+    self.redoDepth = 0;
+    self.docUrl = a.url;
+    self.modified = false;
+    self.countsDirty = true;
+    self.savedRange = null;
+    self.segments = [];
+    self.spell.dirty = true;
+    self.spell.layer = null;
+    self.spell.context = null;
+    self.applyEditingStyle();
+    if (self.showBorders) self.applyBorderStyle();
+    window.scrollTo(0, 0);
+    self.caretToStart();
+    if (document.hasFocus()) self.activateCaret();
+    self.schedulePush();
+    return self.state();
+  },
+
   bodyHTML: function () {
     var clone = document.documentElement.cloneNode(true);
     marletEditor.normalize(clone);
@@ -1305,7 +1414,7 @@ var marletEditor = {
       'restoreSelection', 'selectedText', 'insertLink', 'insertImage', 'replaceSelection', 'find',
       'spellSegments', 'spellSelect', 'spellReplace', 'insertTable', 'tableInfo', 'tableCommand', 'applyTable',
       'focus', 'replaceBody', 'pasteHTML', 'caretAt', 'bodyHTML', 'markModified', 'counts',
-      'setSpelling', 'wordAt', 'replaceContextWord', 'spellState'];
+      'setSpelling', 'wordAt', 'replaceContextWord', 'spellState', 'swapDocument'];
     if (allowed.indexOf(msg.fn) < 0) throw new Error('unknown bridge function ' + msg.fn);
     var result = marletEditor[msg.fn](msg.args || {});
     // Wrapped, so that the application tells a null answer from a failed call.

@@ -432,8 +432,67 @@ void TMRTHTMLEdit::setDocumentHTML(const QString& html)
     // The byte order mark makes the engine read UTF-8 whatever the document declares.
     TMRTEditSchemeHandler::of(page()->profile())
         ->publish(m_docKey, QByteArray("\xEF\xBB\xBF") + html.toUtf8());
-    loadUrl(QUrl(QString::fromLatin1(TMRTEditSchemeHandler::scheme()) + QLatin1Char(':') +
-                 m_docKey + QLatin1Char('/') + QString::number(++m_serial)));
+    const QUrl url(QString::fromLatin1(TMRTEditSchemeHandler::scheme()) + QLatin1Char(':') +
+                   m_docKey + QLatin1Char('/') + QString::number(++m_serial));
+    if (canSwap())
+        swapDocument(html, url);
+    else
+        loadUrl(url);
+}
+
+bool TMRTHTMLEdit::canSwap() const
+{
+    // Only into a page of ours that is loaded and answering: its address gives the new document
+    // the same base for relative addresses as a load would (a file's page has another).
+    return !m_busy && m_loadOk && m_bridgeReady &&
+           m_loadingUrl.scheme() == QLatin1String(TMRTEditSchemeHandler::scheme()) &&
+           m_loadingUrl.path().startsWith(m_docKey + QLatin1Char('/')) &&
+           page()->url().scheme() == m_loadingUrl.scheme();
+}
+
+void TMRTHTMLEdit::swapDocument(const QString& html, const QUrl& url)
+{
+    // Loading a page costs the engine a new document, a new script world and a new channel;
+    // the page already loaded takes the new document through the bridge instead. Seen from
+    // outside it is a load: busy until the new document reports, calls and keys wait for it.
+    if (focusProxy() && focusProxy()->hasFocus())
+        m_focusWanted = true;
+    m_busy = true;
+    m_bridgeReady = false;
+    m_modified = false;
+    m_commands.clear();
+    m_inTable = m_inCell = false;
+    m_tableRows = m_tableCols = 0;
+    m_loadingUrl = url;
+    Q_EMIT busyChanged(true);
+    Q_EMIT displayChanged();
+    const QJsonObject msg{
+        {QStringLiteral("fn"), QStringLiteral("swapDocument")},
+        {QStringLiteral("args"),
+         QJsonObject{{QStringLiteral("html"), html}, {QStringLiteral("url"), url.toString()}}}};
+    const QString script = QStringLiteral("marletEditor.dispatch(") +
+                           QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
+                           QLatin1Char(')');
+    auto answered = std::make_shared<bool>(false);
+    QPointer<TMRTHTMLEdit> self(this);
+    // A page that cannot take it (another rendering mode, or no answer) loads the document.
+    auto fallBack = [self, url] {
+        if (self && self->m_busy && self->m_loadingUrl == url)
+            self->loadUrl(url);
+    };
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [self, answered, fallBack](const QVariant& v) {
+                              if (!self || std::exchange(*answered, true))
+                                  return;
+                              const QVariant state = v.toMap().value(QStringLiteral("v"));
+                              if (state.typeId() != QMetaType::QVariantMap)
+                                  return fallBack();
+                              self->applyState(state.toMap());
+                          });
+    QTimer::singleShot(m_bridgeTimeoutMs, this, [answered, fallBack] {
+        if (!std::exchange(*answered, true))
+            fallBack();
+    });
 }
 
 void TMRTHTMLEdit::setNotBusy()

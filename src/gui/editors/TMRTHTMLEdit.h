@@ -197,6 +197,8 @@ private:
     struct TPendingCall;
     void applyState(const QVariantMap& state);
     void loadUrl(const QUrl& url);
+    bool canSwap() const;
+    void swapDocument(const QString& html, const QUrl& url);
     void onLoadFinished(bool ok);
     void setNotBusy();
     void watchInputWidget();

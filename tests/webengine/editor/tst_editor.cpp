@@ -246,6 +246,9 @@ private Q_SLOTS:
     void documentOutIsClean();
     void contentScriptsDoNotRun();
     void pendingPictureDoesNotHoldEditor();
+    void nextDocumentTakesLoadedPage();
+    void firstLineTypedIsParagraph_data();
+    void firstLineTypedIsParagraph();
     void insertTableWidth_data();
     void insertTableWidth();
     void insertTableCommand();
@@ -565,6 +568,135 @@ void tst_editor::pendingPictureDoesNotHoldEditor()
     QVERIFY(bodyOf(edit()).contains(QStringLiteral("<p>text <img src=\"%1\"></p>").arg(src)));
     load(QStringLiteral("<p>next</p>"));
     QCOMPARE(bodyOf(edit()), QStringLiteral("<p>next</p>"));
+}
+
+void tst_editor::nextDocumentTakesLoadedPage()
+{
+    // A later document goes into the page already loaded (a mark left in the bridge's world
+    // survives), and is then in every way as if it had been loaded: nothing to undo, not
+    // modified, its head, attributes and base address in force, its scripts dead, the caret at
+    // its start.
+    load(QStringLiteral("<p>one</p>"));
+    typeInto(edit(), QStringLiteral("x"));
+    QTRY_VERIFY(edit()->isModified());
+    QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Undo));
+    jsSync(edit(), QStringLiteral("window.pageMark = 1"));
+    load(QStringLiteral("<html lang=\"en\"><head><title>Second</title>"
+                        "<base href=\"http://127.0.0.1:1/blog/\">"
+                        "<style>p.big{font-size:30px}</style></head>"
+                        "<body bgcolor=\"#ffffee\"><p class=\"big\" id=\"p\">two</p>"
+                        "<img src=\"pic.png\"><script>document.getElementById('p')"
+                        ".textContent='ran';</script></body></html>"));
+    QVERIFY(jsSync(edit(), QStringLiteral("window.pageMark === 1")).toBool());
+    QVERIFY(!edit()->isModified());
+    QVERIFY(!edit()->queryEnabled(TEditCommand::Undo));
+    QVERIFY(!edit()->queryEnabled(TEditCommand::Redo));
+    QCOMPARE(jsSync(edit(), QStringLiteral("document.images[0].src")).toString(),
+             QStringLiteral("http://127.0.0.1:1/blog/pic.png"));
+    QCOMPARE(jsSync(edit(), QStringLiteral("getComputedStyle(document.getElementById('p'))"
+                                           ".fontSize"))
+                 .toString(),
+             QStringLiteral("30px"));
+    const QString html = htmlOf(edit());
+    for (const char* part :
+         {"<html lang=\"en\">", "<title>Second</title>", "<body bgcolor=\"#ffffee\">", ">two</p>"})
+        QVERIFY2(html.contains(QLatin1String(part)), part);
+    QVERIFY(!html.contains(QLatin1String("data-marlet")));
+    edit()->focusDocument();
+    typeInto(edit(), QStringLiteral("my "));
+    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String(">my two</p>")), qPrintable(bodyOf(edit())));
+    QTRY_VERIFY(edit()->isModified());
+    // Undo takes back the typing and no more: the earlier document's steps are gone.
+    for (int i = 0; i < 5; ++i)
+        callSync(edit(), QStringLiteral("exec"),
+                 {{QStringLiteral("name"), QStringLiteral("undo")}});
+    QVERIFY2(bodyOf(edit()).contains(QLatin1String(">two</p>")), qPrintable(bodyOf(edit())));
+    QVERIFY(!bodyOf(edit()).contains(QLatin1String("one")));
+    // Redo brings the typing back, and offers nothing of the earlier document either.
+    for (int i = 0; i < 5; ++i)
+        callSync(edit(), QStringLiteral("exec"),
+                 {{QStringLiteral("name"), QStringLiteral("redo")}});
+    QVERIFY2(bodyOf(edit()).contains(QLatin1String(">my two</p>")), qPrintable(bodyOf(edit())));
+    QTRY_VERIFY(!edit()->queryEnabled(TEditCommand::Redo));
+
+    // Another rendering mode (standards, almost standards, quirks) needs a page of its own; the
+    // same mode under another declaration takes the loaded page and writes the new declaration.
+    const struct
+    {
+        QString html;
+        QString mode;
+        QString doctype;
+        bool samePage;
+    } steps[] = {
+        {QStringLiteral("<!DOCTYPE html><p>s</p>"), QStringLiteral("CSS1Compat"),
+         QStringLiteral("<!DOCTYPE html>"), false},
+        {QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"><p>x</p>"),
+         QStringLiteral("CSS1Compat"),
+         QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">"),
+         true},
+        {QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\"><p>t</p>"),
+         QStringLiteral("CSS1Compat"),
+         QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"),
+         false},
+        {QStringLiteral("<p>q</p>"), QStringLiteral("BackCompat"), QString(), false},
+        {QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
+                        "<p>r</p>"),
+         QStringLiteral("BackCompat"),
+         QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"), true},
+    };
+    for (const auto& step : steps) {
+        jsSync(edit(), QStringLiteral("window.pageMark = 2"));
+        load(step.html);
+        QCOMPARE(jsSync(edit(), QStringLiteral("window.pageMark === 2")).toBool(), step.samePage);
+        QCOMPARE(jsSync(edit(), QStringLiteral("document.compatMode")).toString(), step.mode);
+        const QString out = htmlOf(edit());
+        QVERIFY2(step.doctype.isEmpty() ? out.startsWith(QLatin1String("<html"))
+                                        : out.startsWith(step.doctype + QLatin1Char('\n')),
+                 qPrintable(out));
+    }
+}
+
+void tst_editor::firstLineTypedIsParagraph_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("empty") << QString() << QStringLiteral("first")
+                           << QStringLiteral("<p>first</p>");
+    QTest::newRow("empty, two lines") << QString() << QStringLiteral("first\rsecond")
+                                      << QStringLiteral("<p>first</p><p>second</p>");
+    QTest::newRow("empty body element")
+        << QStringLiteral("<html><head><title>t</title></head><body></body></html>")
+        << QStringLiteral("first") << QStringLiteral("<p>first</p>");
+    QTest::newRow("text straight in the body")
+        << QStringLiteral("<body>loose</body>") << QStringLiteral("my ")
+        << QStringLiteral("<p>my loose</p>");
+}
+
+void tst_editor::firstLineTypedIsParagraph()
+{
+    // The first line typed into an empty document is a paragraph like every later one.
+    QFETCH(QString, html);
+    QFETCH(QString, typed);
+    QFETCH(QString, body);
+    load(html);
+    edit()->focusDocument();
+    typeInto(edit(), typed);
+    QTRY_COMPARE(bodyOf(edit()), body);
+    QVERIFY(structureFaults(htmlOf(edit())).isEmpty());
+    // Undo takes it all back, the paragraph too.
+    for (int i = 0;
+         i < 20 && jsSync(edit(), QStringLiteral("document.queryCommandEnabled('undo')")).toBool();
+         ++i)
+        callSync(edit(), QStringLiteral("exec"),
+                 {{QStringLiteral("name"), QStringLiteral("undo")}});
+    QVERIFY(!bodyOf(edit()).contains(typed.left(3)));
+    if (html.isEmpty())
+        QVERIFY2(!bodyOf(edit()).contains(QLatin1String("<p>")), qPrintable(bodyOf(edit())));
 }
 
 void tst_editor::insertTableWidth_data()
