@@ -22,6 +22,8 @@ var marletEditor = {
   // steps of this document undone since, which Redo may bring back.
   staleRedo: 0,
   redoDepth: 0,
+  // Whether anything was edited since the document came (and the engine may hold undo steps).
+  edited: false,
 
   BRIDGE_ATTR: 'data-marlet-bridge',
 
@@ -38,6 +40,7 @@ var marletEditor = {
     document.addEventListener('beforeinput', function (e) { self.onBeforeInput(e); }, true);
     document.addEventListener('input', function (e) {
       self.trackHistory(e.inputType);
+      self.edited = true;
       self.modified = true;
       self.countsDirty = true;
       self.spell.dirty = true;
@@ -359,19 +362,19 @@ var marletEditor = {
     return self.showBorders;
   },
 
-  applyBorderStyle: function () {
-    var self = marletEditor;
-    var existing = document.querySelector('style[' + self.BRIDGE_ATTR + ']');
+  applyBorderStyle: function (doc) {
+    var self = marletEditor, d = doc || document;
+    var existing = d.querySelector('style[' + self.BRIDGE_ATTR + '="borders"]');
     if (!self.showBorders) {
       if (existing) existing.parentNode.removeChild(existing);
       return;
     }
     if (existing) return;
-    var st = document.createElement('style');
+    var st = d.createElement('style');
     st.setAttribute(self.BRIDGE_ATTR, 'borders');
     st.textContent = 'table:not([border]), table[border="0"], table:not([border]) td, table[border="0"] td,' +
       ' table:not([border]) th, table[border="0"] th { outline: 1px dotted #a0a0a0; }';
-    (document.head || document.documentElement).appendChild(st);
+    (d.head || d.documentElement).appendChild(st);
   },
 
   saveSelection: function () {
@@ -920,13 +923,13 @@ var marletEditor = {
   // ---- editing aids and output ---------------------------------------------------------------
 
   // Editor-only looks: empty cells keep a size the caret can go into. Never saved.
-  applyEditingStyle: function () {
-    var self = marletEditor;
-    if (document.querySelector('style[' + self.BRIDGE_ATTR + '="editing"]')) return;
-    var st = document.createElement('style');
+  applyEditingStyle: function (doc) {
+    var self = marletEditor, d = doc || document;
+    if (d.querySelector('style[' + self.BRIDGE_ATTR + '="editing"]')) return;
+    var st = d.createElement('style');
     st.setAttribute(self.BRIDGE_ATTR, 'editing');
     st.textContent = 'td:empty, th:empty { min-width: 2em; height: 1.2em; }';
-    (document.head || document.documentElement).appendChild(st);
+    (d.head || d.documentElement).appendChild(st);
   },
 
   counts: function () {
@@ -1157,6 +1160,9 @@ var marletEditor = {
       if (old) document.removeChild(old);
       if (dt) document.insertBefore(document.adoptNode(dt), document.documentElement);
     }
+    // Our editing looks go in with the new tree, so that the engine styles and lays it out once.
+    self.applyEditingStyle(doc);
+    if (self.showBorders) self.applyBorderStyle(doc);
     var sel = document.getSelection();
     if (sel) sel.removeAllRanges();
     document.replaceChild(document.adoptNode(doc.documentElement), document.documentElement);
@@ -1164,13 +1170,16 @@ var marletEditor = {
     // undoing them changes nothing here. They are undone now (the new document starts with
     // nothing to undo, as a loaded one does) and Redo never offers them: the next edit clears
     // them from the engine's list.
-    var stale = 0;
-    while (stale < 1000 && document.queryCommandEnabled('undo')) {
-      document.execCommand('undo', false, null);
-      ++stale;
+    if (self.edited) {
+      var stale = 0;
+      while (stale < 1000 && document.queryCommandEnabled('undo')) {
+        document.execCommand('undo', false, null);
+        ++stale;
+      }
+      if (stale || document.queryCommandEnabled('redo')) self.staleRedo = Math.max(1, stale);
     }
-    self.staleRedo = stale || (document.queryCommandEnabled('redo') ? 1 : 0);
     self.redoDepth = 0;
+    self.edited = false;
     self.docUrl = a.url;
     self.modified = false;
     self.countsDirty = true;
@@ -1179,8 +1188,6 @@ var marletEditor = {
     self.spell.dirty = true;
     self.spell.layer = null;
     self.spell.context = null;
-    self.applyEditingStyle();
-    if (self.showBorders) self.applyBorderStyle();
     window.scrollTo(0, 0);
     self.caretToStart();
     if (document.hasFocus()) self.activateCaret();
