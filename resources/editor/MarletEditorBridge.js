@@ -11,6 +11,8 @@ var marletEditor = {
   ready: false,
   countsDirty: true,
   keysSeen: 0,
+  // Whether the next message needs the whole state; a key release alone only reports the count.
+  stateDirty: true,
   // Live spelling: words asked about, words found misspelt, the underline layer.
   spell: { on: false, dirty: true, asked: {}, bad: {}, count: 0, layer: null, context: null },
   words: 0,
@@ -49,7 +51,7 @@ var marletEditor = {
     document.addEventListener('keydown', function (e) { self.onKeyDown(e); }, true);
     // Key releases reach the page after the key's own effect: the application counts them to
     // know its later calls find that effect in place.
-    document.addEventListener('keyup', function () { ++self.keysSeen; self.schedulePush(); }, true);
+    document.addEventListener('keyup', function () { ++self.keysSeen; self.schedulePush(true); }, true);
     document.addEventListener('mouseup', schedule, true);
     // Links never navigate, whatever the click.
     document.addEventListener('click', function (e) {
@@ -86,8 +88,10 @@ var marletEditor = {
     });
   },
 
-  schedulePush: function () {
+  // keysOnly: nothing but a key release to report (its effect came with its own message).
+  schedulePush: function (keysOnly) {
     var self = marletEditor;
+    if (!keysOnly) self.stateDirty = true;
     if (self.pushTimer) return;
     self.pushTimer = 1;
     // One message per burst of selection and content changes: the events of one editing step
@@ -95,10 +99,22 @@ var marletEditor = {
     // is switched off, and with it the timers of every script world.)
     Promise.resolve().then(function () {
       self.pushTimer = 0;
-      if (self.bridge) self.bridge.pushState(JSON.stringify(self.state()));
-      // Only a change of the text calls for a new look at the words.
-      if (self.spell.on && self.spell.dirty) self.spellUpdate();
+      if (!self.bridge) return;
+      if (!self.stateDirty) {
+        self.bridge.pushState(JSON.stringify({ keys: self.keysSeen }));
+        return;
+      }
+      self.stateDirty = false;
+      self.bridge.pushState(JSON.stringify(self.state()));
+      // The words typed are looked at once typing pauses (the application asks: spellRefresh),
+      // not on every key press.
     });
+  },
+
+  spellRefresh: function () {
+    var self = marletEditor;
+    if (self.spell.on && self.spell.dirty) self.spellUpdate();
+    return true;
   },
 
   q: function (name, what) {
@@ -242,6 +258,7 @@ var marletEditor = {
       // Counting walks the whole document: it is not done per key press. The application asks
       // for the counts (counts) once typing pauses.
       countsDirty: self.countsDirty,
+      spellDirty: self.spell.on && self.spell.dirty,
       words: self.words,
       chars: self.chars
     };
@@ -1421,7 +1438,7 @@ var marletEditor = {
       'restoreSelection', 'selectedText', 'insertLink', 'insertImage', 'replaceSelection', 'find',
       'spellSegments', 'spellSelect', 'spellReplace', 'insertTable', 'tableInfo', 'tableCommand', 'applyTable',
       'focus', 'replaceBody', 'pasteHTML', 'caretAt', 'bodyHTML', 'markModified', 'counts',
-      'setSpelling', 'wordAt', 'replaceContextWord', 'spellState', 'swapDocument'];
+      'setSpelling', 'wordAt', 'replaceContextWord', 'spellState', 'swapDocument', 'spellRefresh'];
     if (allowed.indexOf(msg.fn) < 0) throw new Error('unknown bridge function ' + msg.fn);
     var result = marletEditor[msg.fn](msg.args || {});
     // Wrapped, so that the application tells a null answer from a failed call.

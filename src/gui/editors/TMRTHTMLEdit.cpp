@@ -416,6 +416,7 @@ void TMRTHTMLEdit::loadUrl(const QUrl& url)
     m_inTable = m_inCell = false;
     m_tableRows = m_tableCols = 0;
     Q_EMIT busyChanged(true);
+    m_stateChangedMeanwhile = true;
     Q_EMIT displayChanged();
     m_loadingUrl = url;
     static_cast<TMRTEditPage*>(page())->setExpectedUrl(url);
@@ -465,6 +466,7 @@ void TMRTHTMLEdit::swapDocument(const QString& html, const QUrl& url)
     m_tableRows = m_tableCols = 0;
     m_loadingUrl = url;
     Q_EMIT busyChanged(true);
+    m_stateChangedMeanwhile = true;
     Q_EMIT displayChanged();
     const QJsonObject msg{
         {QStringLiteral("fn"), QStringLiteral("swapDocument")},
@@ -662,6 +664,12 @@ void TMRTHTMLEdit::refreshState(std::function<void()> done)
 
 void TMRTHTMLEdit::applyState(const QVariantMap& state)
 {
+    if (!state.contains(QStringLiteral("ready"))) {
+        // Only the count of key releases: what the keys did came with an earlier message.
+        m_keysSeen = std::max(m_keysSeen, state.value(QStringLiteral("keys")).toInt());
+        sendAfterKeys();
+        return;
+    }
     const bool ready = state.value(QStringLiteral("ready")).toBool();
     const bool wasReady = m_bridgeReady;
     if (m_busy) {
@@ -700,13 +708,23 @@ void TMRTHTMLEdit::applyState(const QVariantMap& state)
     m_tableRows = state.value(QStringLiteral("tableRows")).toInt();
     m_tableCols = state.value(QStringLiteral("tableCols")).toInt();
     m_modified = state.value(QStringLiteral("modified")).toBool();
-    if (state.value(QStringLiteral("countsDirty")).toBool()) {
-        // Counting walks the whole document: once typing pauses, not per key press.
+    // Counting walks the whole document, and the words typed are looked up: once typing pauses,
+    // not per key press.
+    m_spellDirty = state.value(QStringLiteral("spellDirty")).toBool();
+    if (state.value(QStringLiteral("countsDirty")).toBool() || m_spellDirty)
         m_countTimer->start();
-    } else if (state.contains(QStringLiteral("words"))) {
+    else if (state.contains(QStringLiteral("words")))
         setCounts(state.value(QStringLiteral("words")).toInt(),
                   state.value(QStringLiteral("chars")).toInt());
-    }
+    // A key press that only adds text leaves the toolbar as it was: its buttons are not set
+    // again on every key.
+    QVariantMap shown = state;
+    for (const char* key : {"keys", "countsDirty", "spellDirty", "words", "chars"})
+        shown.remove(QLatin1String(key));
+    if (shown == m_lastState && !m_stateChangedMeanwhile)
+        return;
+    m_lastState = shown;
+    m_stateChangedMeanwhile = false;
     Q_EMIT displayChanged();
 }
 
@@ -721,6 +739,10 @@ void TMRTHTMLEdit::setCounts(int words, int chars)
 
 void TMRTHTMLEdit::recount()
 {
+    if (m_spellDirty) {
+        m_spellDirty = false;
+        call(QStringLiteral("spellRefresh"));
+    }
     call(QStringLiteral("counts"), {}, [this](const TBridgeReply& r) {
         if (!r.ok)
             return;
@@ -1050,6 +1072,7 @@ void TMRTHTMLEdit::setShowBorders(bool on)
 {
     m_showBorders = on;
     call(QStringLiteral("setShowBorders"), {{QStringLiteral("on"), on}});
+    m_stateChangedMeanwhile = true;
     Q_EMIT displayChanged();
 }
 

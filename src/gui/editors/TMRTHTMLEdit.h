@@ -250,6 +250,11 @@ private:
     int m_tableCols = 0;
     bool m_modified = false;
     QTimer* m_countTimer = nullptr;
+    bool m_spellDirty = false;
+    // The last state shown (displayChanged), and whether the control changed what it shows
+    // since by other means.
+    QVariantMap m_lastState;
+    bool m_stateChangedMeanwhile = true;
     int m_words = 0;
     int m_chars = 0;
     bool m_liveSpelling = true;
