@@ -1711,12 +1711,12 @@ void tst_editor::publish()
     title->setEnabled(true);
     title->setText(QStringLiteral("new html ITEM"));
     QString asked;
-    Tdlg_MRTHTMLEditor::setTitlePrompt(
-        [&asked](QWidget*, const QString& caption, const QString& prompt, QString& value) {
-            asked = caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
-            value = QStringLiteral("My Post");
-            return true;
-        });
+    Tdlg_MRTHTMLEditor::setTitlePrompt([&asked](QWidget*, const QString& caption,
+                                                const QString& prompt, const QString& value,
+                                                const Tdlg_MRTHTMLEditor::TTitleAnswer& done) {
+        asked = caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
+        done(true, QStringLiteral("My Post"));
+    });
     ClearShownMessages();
     editor.act_BlogPostExecute();
     QTRY_COMPARE(asked,
