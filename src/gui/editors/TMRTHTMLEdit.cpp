@@ -397,6 +397,9 @@ TMRTHTMLEdit::~TMRTHTMLEdit()
         pending->finished = true;
     for (const auto& pending : m_afterKeys)
         pending->finished = true;
+    // The page answers calls still under way while it is destroyed, with nothing.
+    if (m_swapAnswered)
+        *m_swapAnswered = true;
 }
 
 void TMRTHTMLEdit::loadUrl(const QUrl& url)
@@ -476,6 +479,9 @@ void TMRTHTMLEdit::swapDocument(const QString& html, const QUrl& url)
                            QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
                            QLatin1Char(')');
     auto answered = std::make_shared<bool>(false);
+    if (m_swapAnswered)
+        *m_swapAnswered = true;
+    m_swapAnswered = answered;
     QPointer<TMRTHTMLEdit> self(this);
     // A page that cannot take it (another rendering mode, or no answer) loads the document.
     auto fallBack = [self, url] {

@@ -198,6 +198,8 @@ private:
     void applyState(const QVariantMap& state);
     void loadUrl(const QUrl& url);
     bool canSwap() const;
+    // Set once the document being swapped in answered (or must not be waited for any more).
+    std::shared_ptr<bool> m_swapAnswered;
     void swapDocument(const QString& html, const QUrl& url);
     void onLoadFinished(bool ok);
     void setNotBusy();

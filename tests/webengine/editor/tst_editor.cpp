@@ -45,6 +45,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -288,6 +290,7 @@ private Q_SLOTS:
     void spellingContextStartsAtWord();
 
     void publish();
+    void screenshots();
 
 private:
     std::unique_ptr<Tdlg_MRTHTMLEditor> m_editor;
@@ -1798,4 +1801,109 @@ void tst_editor::publish()
 }
 
 QTEST_MAIN(tst_editor)
+void tst_editor::screenshots()
+{
+    // For a person looking at the editor under a real display: each state is held until the
+    // screen was taken from outside (the file <name>.ready is removed), or grabbed here when no
+    // one takes it.
+    const QString folder = qEnvironmentVariable("MARLET_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("MARLET_SCREENSHOT_DIR not set");
+    QDir().mkpath(folder);
+    const bool outside = qEnvironmentVariableIsSet("MARLET_SCREENSHOT_OUTSIDE");
+    auto shoot = [&](const QString& name) {
+        QTest::qWait(700);
+        if (!outside) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                folder + QStringLiteral("/ed-%1.png").arg(name));
+            return;
+        }
+        const QString marker = folder + QStringLiteral("/%1.ready").arg(name);
+        QFile f(marker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(marker), 60000);
+    };
+    SetAutoAnswer(false);
+    m_editor->resize(900, 650);
+    m_editor->hide();
+    auto end = std::make_shared<TSessionEnd>();
+    QVERIFY(m_editor->EditItemContent(
+        QStringLiteral("Trip to the coast"),
+        QStringLiteral("<h2>Trip to the coast</h2><p>We drove down on Friday and came back on "
+                       "Sunday evening. Here is what the weekend cost us:</p>"),
+        end->recorder()));
+    QTRY_VERIFY(edit()->hasState());
+    // No user input reached this process yet, so the window manager may not give it the keyboard
+    // by itself: a click from outside does.
+    if (outside)
+        shoot(QStringLiteral("activate"));
+    if (!QTest::qWaitFor([this] { return m_editor->isActiveWindow(); }, 3000)) {
+        qWarning("the window manager's activation did not reach the program");
+        QApplication::setActiveWindow(m_editor.get());
+    }
+    QTRY_VERIFY(m_editor->isActiveWindow());
+    caretToEnd(edit());
+
+    // A table after Insert Table, typed into.
+    whenModal<Tdlg_HTMLTable>(this, [](Tdlg_HTMLTable* dlg) {
+        dlg->EditRows->setText(QStringLiteral("3"));
+        dlg->EditCols->setText(QStringLiteral("2"));
+        dlg->EditCaption->setText(QStringLiteral("Costs"));
+        dlg->cxbtn_OK()->click();
+    });
+    m_editor->action(QStringLiteral("act_Table_Insert_Table"))->trigger();
+    QTRY_VERIFY(edit()->inTableCell());
+    typeInto(edit(), QStringLiteral("Fuel\t42 EUR\tHotel\t120 EUR"));
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("120 EUR")));
+    shoot(QStringLiteral("table"));
+
+    // The source view, highlighted.
+    auto* pages = m_editor->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+    pages->setCurrentIndex(1);
+    auto* source = m_editor->findChild<QPlainTextEdit*>(QStringLiteral("cxMemo_HTMLSource"));
+    QTRY_VERIFY(source && source->toPlainText().contains(QLatin1String("<table")));
+    shoot(QStringLiteral("source"));
+    pages->setCurrentIndex(0);
+
+    // The picture dialog for a file from disk.
+    const QString png = m_dir.filePath(QStringLiteral("beach.png"));
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(70, 140, 200));
+    {
+        QPainter painter(&image);
+        painter.fillRect(0, 130, 320, 70, QColor(230, 210, 150));
+        painter.setBrush(QColor(250, 220, 60));
+        painter.drawEllipse(240, 20, 50, 50);
+    }
+    QVERIFY(image.save(png));
+    caretToEnd(edit());
+    m_editor->InsertPictureFiles({png});
+    QTRY_VERIFY(qobject_cast<TMRTEditImageDialog*>(QApplication::activeModalWidget()));
+    auto* picture = qobject_cast<TMRTEditImageDialog*>(QApplication::activeModalWidget());
+    picture->altEdit()->setText(QStringLiteral("The beach at noon"));
+    shoot(QStringLiteral("picture"));
+    picture->reject();
+
+    // Live spelling: misspelt words underlined as they are typed.
+    caretToEnd(edit());
+    edit()->focusDocument();
+    typeInto(edit(), QStringLiteral(" The weather was beautful and the sea was lovley. "));
+    QTRY_VERIFY_WITH_TIMEOUT(callSync(edit(), QStringLiteral("spellState"))
+                                     .value.toMap()
+                                     .value(QStringLiteral("underlined"))
+                                     .toInt() >= 2,
+                             10000);
+    shoot(QStringLiteral("spelling"));
+
+    // Closing with unsaved changes asks.
+    m_editor->close();
+    QTRY_VERIFY(m_editor->closeQuestion());
+    shoot(QStringLiteral("close-question"));
+    m_editor->closeQuestion()->button(QMessageBox::Discard)->click();
+    QTRY_VERIFY(end->ended);
+    SetAutoAnswer(true);
+    m_editor->show();
+}
+
 #include "tst_editor.moc"
