@@ -573,7 +573,8 @@ bool TMRTHTMLEdit::holdsTyping(const QString& function)
         QStringLiteral("spellSegments"), QStringLiteral("wordAt"),
         QStringLiteral("setSpelling"),   QStringLiteral("saveSelection"),
         QStringLiteral("counts"),        QStringLiteral("clearModified"),
-        QStringLiteral("markModified"),  QStringLiteral("setShowBorders")};
+        QStringLiteral("markModified"),  QStringLiteral("setShowBorders"),
+        QStringLiteral("spellRefresh")};
     return !readers.contains(function);
 }
 
