@@ -277,6 +277,10 @@ void measureKeys(benchmark::State& state, QWebEngineView* view, QWidget* target,
                     return f;
             return 0.0;
         };
+        if (inputAt == 0) {
+            state.SkipWithError("the key press did not reach the page");
+            break;
+        }
         waitFor([&] { return frameAfter() > 0; }, 1000);
         const double ms = inputAt > 0 && frameAfter() > 0 ? frameAfter() - keyAt : 1000.0;
         frames.clear();
@@ -295,6 +299,7 @@ void BM_KeyToPaintedFrame(benchmark::State& state)
     Tdlg_MRTHTMLEditor* dlg = editor();
     TMRTHTMLEdit* e = dlg->DHTMLEdit();
     openIdle(dlg, bigDocument());
+    QApplication::setActiveWindow(dlg);
     e->focusDocument();
     waitFor([e] { return e->focusProxy() && e->focusProxy()->hasFocus(); }, 3000);
     measureKeys(state, e, e->focusProxy(), QWebEngineScript::ApplicationWorld);
@@ -314,6 +319,8 @@ void BM_BareKeyToPaintedFrame(benchmark::State& state)
                        "s.collapse(document.querySelector('p').firstChild,0);true"),
         QWebEngineScript::ApplicationWorld, [&ready](const QVariant&) { ready = true; });
     waitFor([&] { return ready; });
+    QApplication::setActiveWindow(g_bare);
+    waitFor([] { return g_bare->isActiveWindow(); }, 3000);
     g_bare->setFocus();
     QWidget* target = g_bare->focusProxy();
     if (target)
