@@ -1,7 +1,8 @@
 // The editor against a bare web view in the same run: the bare view loads the same 200 KB
 // document through the same URL scheme, first and again; the editor opens the document the first
 // time in the process and later; the toolbar follows a selection change; a key press reaches a
-// painted frame; a save reads the document through the bridge and writes it to the store.
+// painted frame (and the bare view in design mode, for comparison); a save reads the document
+// through the bridge and writes it to the store.
 //
 // Run order: the bare view's first load comes first and pays the web engine's start-up; pass
 // --editor-first to let the editor pay it instead.
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -212,47 +214,120 @@ void BM_ToolbarFollowsSelection(benchmark::State& state)
     dlg->hide();
 }
 
-// A key press sent to the page's input widget, until the page has taken the character (its state
-// message arrived) and the view has rendered a frame since the key press.
+// What a user sees of a key press: from the key event delivered to the view's input widget (the
+// widget that has the keyboard) to the first frame the view renders after the page has put the
+// character into the document. One clock for both sides: the bench stamps the key and every
+// frame the view's scene renders (QQuickWindow::afterRendering) with the system clock, and a
+// listener of the bench in the page stamps its input event with performance.timeOrigin +
+// performance.now(), milliseconds since the epoch as well. Keys follow each other at a typist's
+// pace (one every 80 ms) so that each is measured on its own.
+void measureKeys(benchmark::State& state, QWebEngineView* view, QWidget* target,
+                 QWebEngineScript::ScriptWorldId world)
+{
+    auto* quick = qobject_cast<QQuickWidget*>(target);
+    if (!quick) {
+        state.SkipWithError("the view renders no scene of its own");
+        return;
+    }
+    auto nowMs = [] {
+        return double(std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count()) /
+               1000.0;
+    };
+    std::vector<double> frames;
+    auto c = QObject::connect(
+        quick->quickWindow(), &QQuickWindow::afterRendering, target,
+        [&frames, nowMs] { frames.push_back(nowMs()); }, Qt::DirectConnection);
+    bool installed = false;
+    view->page()->runJavaScript(
+        QStringLiteral("window.benchInputs=[];document.addEventListener('input',function(){"
+                       "window.benchInputs.push(performance.timeOrigin+performance.now());},"
+                       "true);true"),
+        world, [&installed](const QVariant&) { installed = true; });
+    waitFor([&] { return installed; });
+    std::vector<double> all;
+    // Of that, the part until the page had the character.
+    std::vector<double> toInput;
+    int keys = 0;
+    for (auto _ : state) {
+        waitFor([] { return false; }, 80);
+        ++keys;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        const double keyAt = nowMs();
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+        // The page's stamp of this key's input event.
+        double inputAt = 0;
+        QElapsedTimer asking;
+        asking.start();
+        while (inputAt == 0 && asking.elapsed() < 2000) {
+            bool answered = false;
+            view->page()->runJavaScript(QStringLiteral("window.benchInputs[%1]||0").arg(keys - 1),
+                                        world, [&](const QVariant& v) {
+                                            inputAt = v.toDouble();
+                                            answered = true;
+                                        });
+            waitFor([&] { return answered; }, 2000);
+        }
+        auto frameAfter = [&] {
+            for (double f : frames)
+                if (f >= inputAt)
+                    return f;
+            return 0.0;
+        };
+        if (inputAt == 0) {
+            state.SkipWithError("the key press did not reach the page");
+            break;
+        }
+        waitFor([&] { return frameAfter() > 0; }, 1000);
+        const double ms = inputAt > 0 && frameAfter() > 0 ? frameAfter() - keyAt : 1000.0;
+        frames.clear();
+        all.push_back(ms);
+        toInput.push_back(inputAt - keyAt);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    QObject::disconnect(c);
+    state.counters["p50_ms"] = percentile(all, 0.5);
+    state.counters["p90_ms"] = percentile(all, 0.9);
+    state.counters["input_p50_ms"] = percentile(toInput, 0.5);
+}
+
 void BM_KeyToPaintedFrame(benchmark::State& state)
 {
     Tdlg_MRTHTMLEditor* dlg = editor();
     TMRTHTMLEdit* e = dlg->DHTMLEdit();
     openIdle(dlg, bigDocument());
+    QApplication::setActiveWindow(dlg);
     e->focusDocument();
     waitFor([e] { return e->focusProxy() && e->focusProxy()->hasFocus(); }, 3000);
-    QWidget* target = e->focusProxy();
-    auto* quick = qobject_cast<QQuickWidget*>(target);
-    int frames = 0;
-    if (quick)
-        QObject::connect(
-            quick->quickWindow(), &QQuickWindow::afterRendering, target, [&frames] { ++frames; },
-            Qt::DirectConnection);
-    int changes = 0;
-    QObject::connect(e, &TMRTHTMLEdit::displayChanged, target, [&changes] { ++changes; });
-    std::vector<double> all;
-    for (auto _ : state) {
-        const int changesBefore = changes;
-        QElapsedTimer t;
-        t.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        const int framesAtKey = frames;
-        QCoreApplication::sendEvent(target, &press);
-        QCoreApplication::sendEvent(target, &release);
-        waitFor([&] { return changes > changesBefore; }, 2000);
-        // The frame showing the character may reach the view before the state message (they
-        // travel separately); waiting for yet another frame then would measure the 100 ms cap,
-        // not the editor.
-        if (quick)
-            waitFor([&] { return frames > framesAtKey; }, 100);
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        all.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-    state.counters["p90_ms"] = percentile(all, 0.9);
-    state.counters["frames_seen"] = quick ? 1 : 0;
+    measureKeys(state, e, e->focusProxy(), QWebEngineScript::ApplicationWorld);
     dlg->hide();
+}
+
+// The same keys typed into the bare view showing the same document in design mode, with the
+// caret at its start: what the engine itself takes.
+void BM_BareKeyToPaintedFrame(benchmark::State& state)
+{
+    bareLoad(bigDocument());
+    g_bare->show();
+    g_bare->activateWindow();
+    bool ready = false;
+    g_bare->page()->runJavaScript(
+        QStringLiteral("document.designMode='on';var s=document.getSelection();"
+                       "s.collapse(document.querySelector('p').firstChild,0);true"),
+        QWebEngineScript::ApplicationWorld, [&ready](const QVariant&) { ready = true; });
+    waitFor([&] { return ready; });
+    QApplication::setActiveWindow(g_bare);
+    waitFor([] { return g_bare->isActiveWindow(); }, 3000);
+    g_bare->setFocus();
+    QWidget* target = g_bare->focusProxy();
+    if (target)
+        target->setFocus();
+    waitFor([target] { return target && target->hasFocus(); }, 3000);
+    measureKeys(state, g_bare, target, QWebEngineScript::ApplicationWorld);
+    g_bare->hide();
 }
 
 // Save: the document read through the bridge and written to the item's row in the store.
@@ -338,6 +413,10 @@ int main(int argc, char** argv)
         ->Iterations(10)
         ->UseManualTime();
     benchmark::RegisterBenchmark("BM_ToolbarFollowsSelection", BM_ToolbarFollowsSelection)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(60)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_BareKeyToPaintedFrame", BM_BareKeyToPaintedFrame)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(60)
         ->UseManualTime();

@@ -11,10 +11,21 @@ var marletEditor = {
   ready: false,
   countsDirty: true,
   keysSeen: 0,
+  // Whether the next message needs the whole state; a key release alone only reports the count.
+  stateDirty: true,
   // Live spelling: words asked about, words found misspelt, the underline layer.
   spell: { on: false, dirty: true, asked: {}, bad: {}, count: 0, layer: null, context: null },
   words: 0,
   chars: 0,
+  // The address the application knows the document by: the page's own, or the one given with a
+  // document swapped in (see swapDocument).
+  docUrl: String(document.URL),
+  // Steps of an earlier document left on the engine's redo list (see swapDocument), and the
+  // steps of this document undone since, which Redo may bring back.
+  staleRedo: 0,
+  redoDepth: 0,
+  // Whether anything was edited since the document came (and the engine may hold undo steps).
+  edited: false,
 
   BRIDGE_ATTR: 'data-marlet-bridge',
 
@@ -28,7 +39,10 @@ var marletEditor = {
     try { document.execCommand('defaultParagraphSeparator', false, 'p'); } catch (e) {}
     var schedule = function () { self.schedulePush(); };
     document.addEventListener('selectionchange', schedule, true);
-    document.addEventListener('input', function () {
+    document.addEventListener('beforeinput', function (e) { self.onBeforeInput(e); }, true);
+    document.addEventListener('input', function (e) {
+      self.trackHistory(e.inputType);
+      self.edited = true;
       self.modified = true;
       self.countsDirty = true;
       self.spell.dirty = true;
@@ -37,7 +51,7 @@ var marletEditor = {
     document.addEventListener('keydown', function (e) { self.onKeyDown(e); }, true);
     // Key releases reach the page after the key's own effect: the application counts them to
     // know its later calls find that effect in place.
-    document.addEventListener('keyup', function () { ++self.keysSeen; self.schedulePush(); }, true);
+    document.addEventListener('keyup', function () { ++self.keysSeen; self.schedulePush(true); }, true);
     document.addEventListener('mouseup', schedule, true);
     // Links never navigate, whatever the click.
     document.addEventListener('click', function (e) {
@@ -74,8 +88,10 @@ var marletEditor = {
     });
   },
 
-  schedulePush: function () {
+  // keysOnly: nothing but a key release to report (its effect came with its own message).
+  schedulePush: function (keysOnly) {
     var self = marletEditor;
+    if (!keysOnly) self.stateDirty = true;
     if (self.pushTimer) return;
     self.pushTimer = 1;
     // One message per burst of selection and content changes: the events of one editing step
@@ -83,10 +99,22 @@ var marletEditor = {
     // is switched off, and with it the timers of every script world.)
     Promise.resolve().then(function () {
       self.pushTimer = 0;
-      if (self.bridge) self.bridge.pushState(JSON.stringify(self.state()));
-      // Only a change of the text calls for a new look at the words.
-      if (self.spell.on && self.spell.dirty) self.spellUpdate();
+      if (!self.bridge) return;
+      if (!self.stateDirty) {
+        self.bridge.pushState(JSON.stringify({ keys: self.keysSeen }));
+        return;
+      }
+      self.stateDirty = false;
+      self.bridge.pushState(JSON.stringify(self.state()));
+      // The words typed are looked at once typing pauses (the application asks: spellRefresh),
+      // not on every key press.
     });
+  },
+
+  spellRefresh: function () {
+    var self = marletEditor;
+    if (self.spell.on && self.spell.dirty) self.spellUpdate();
+    return true;
   },
 
   q: function (name, what) {
@@ -193,7 +221,7 @@ var marletEditor = {
     var cmd = function (id, name) { c[id] = [q(name, 'enabled'), q(name, 'state')]; };
     cmd(5000, 'bold'); cmd(5023, 'italic'); cmd(5048, 'underline');
     cmd(5003, 'cut'); cmd(5002, 'copy'); cmd(5032, 'paste');
-    cmd(5049, 'undo'); cmd(5033, 'redo');
+    cmd(5049, 'undo'); c[5033] = [self.canRedo(), false];
     cmd(5018, 'indent'); cmd(5031, 'outdent');
     cmd(5051, 'insertUnorderedList'); cmd(5030, 'insertOrderedList');
     c[5044] = [q('fontName', 'enabled'), false];
@@ -212,7 +240,7 @@ var marletEditor = {
     c[5047] = [inCell, false];
     return {
       ready: self.ready,
-      url: String(document.URL),
+      url: self.docUrl,
       commands: c,
       fontName: fontName,
       fontSize: isNaN(fontSize) ? 0 : fontSize,
@@ -230,6 +258,7 @@ var marletEditor = {
       // Counting walks the whole document: it is not done per key press. The application asks
       // for the counts (counts) once typing pauses.
       countsDirty: self.countsDirty,
+      spellDirty: self.spell.on && self.spell.dirty,
       words: self.words,
       chars: self.chars
     };
@@ -266,6 +295,7 @@ var marletEditor = {
 
   exec: function (a) {
     var self = marletEditor;
+    if (a.name === 'redo' && !self.canRedo()) return false;
     var sel = document.getSelection();
     // Where the caret is in its paragraph's text: the text stays the same, its elements may not.
     var offset = self.KEEPS_CARET[a.name] && sel && sel.rangeCount && sel.isCollapsed ? self.caretInBlock() : null;
@@ -349,19 +379,19 @@ var marletEditor = {
     return self.showBorders;
   },
 
-  applyBorderStyle: function () {
-    var self = marletEditor;
-    var existing = document.querySelector('style[' + self.BRIDGE_ATTR + ']');
+  applyBorderStyle: function (doc) {
+    var self = marletEditor, d = doc || document;
+    var existing = d.querySelector('style[' + self.BRIDGE_ATTR + '="borders"]');
     if (!self.showBorders) {
       if (existing) existing.parentNode.removeChild(existing);
       return;
     }
     if (existing) return;
-    var st = document.createElement('style');
+    var st = d.createElement('style');
     st.setAttribute(self.BRIDGE_ATTR, 'borders');
     st.textContent = 'table:not([border]), table[border="0"], table:not([border]) td, table[border="0"] td,' +
       ' table:not([border]) th, table[border="0"] th { outline: 1px dotted #a0a0a0; }';
-    (document.head || document.documentElement).appendChild(st);
+    (d.head || d.documentElement).appendChild(st);
   },
 
   saveSelection: function () {
@@ -910,13 +940,13 @@ var marletEditor = {
   // ---- editing aids and output ---------------------------------------------------------------
 
   // Editor-only looks: empty cells keep a size the caret can go into. Never saved.
-  applyEditingStyle: function () {
-    var self = marletEditor;
-    if (document.querySelector('style[' + self.BRIDGE_ATTR + '="editing"]')) return;
-    var st = document.createElement('style');
+  applyEditingStyle: function (doc) {
+    var self = marletEditor, d = doc || document;
+    if (d.querySelector('style[' + self.BRIDGE_ATTR + '="editing"]')) return;
+    var st = d.createElement('style');
     st.setAttribute(self.BRIDGE_ATTR, 'editing');
     st.textContent = 'td:empty, th:empty { min-width: 2em; height: 1.2em; }';
-    (document.head || document.documentElement).appendChild(st);
+    (d.head || d.documentElement).appendChild(st);
   },
 
   counts: function () {
@@ -1077,6 +1107,109 @@ var marletEditor = {
     self.activateCaret();
     self.schedulePush();
     return document.hasFocus();
+  },
+
+  // What the engine's undo list does, as far as Redo needs to know (see swapDocument).
+  trackHistory: function (type) {
+    var self = marletEditor;
+    if (type === 'historyUndo') ++self.redoDepth;
+    else if (type === 'historyRedo') self.redoDepth = Math.max(0, self.redoDepth - 1);
+    else { self.redoDepth = 0; self.staleRedo = 0; }
+  },
+
+  canRedo: function () {
+    var self = marletEditor;
+    if (self.staleRedo && !self.redoDepth) return false;
+    return marletEditor.q('redo', 'enabled');
+  },
+
+  onBeforeInput: function (e) {
+    var self = marletEditor;
+    if (e.inputType === 'historyRedo' && !self.canRedo()) {
+      e.preventDefault();
+      return;
+    }
+    if (e.inputType === 'insertText' || e.inputType === 'insertParagraph' ||
+        e.inputType === 'insertLineBreak' || e.inputType === 'insertFromPaste')
+      self.paragraphAtCaret();
+  },
+
+  // Typing where no block holds the caret (an empty document, text straight in the body) goes
+  // into a paragraph, as every later line does: the line becomes one first.
+  paragraphAtCaret: function () {
+    var self = marletEditor;
+    var sel = document.getSelection();
+    if (!sel || !sel.rangeCount || !document.body) return;
+    var n = sel.getRangeAt(0).startContainer;
+    if (n.nodeType !== 1) n = n.parentNode;
+    while (n && n !== document.body && !self.WORD_EDGES[n.tagName]) n = n.parentNode;
+    if (n !== document.body) return;
+    document.execCommand('formatBlock', false, 'p');
+  },
+
+  // The declarations that give the "almost standards" mode (which the engine reports as the
+  // standards mode; it lays out pictures in table cells differently).
+  limitedQuirks: function (dt) {
+    if (!dt) return false;
+    var id = (dt.publicId || '').toLowerCase();
+    return id.indexOf('-//w3c//dtd xhtml 1.0 frameset//') === 0 ||
+      id.indexOf('-//w3c//dtd xhtml 1.0 transitional//') === 0 ||
+      (!!dt.systemId && (id.indexOf('-//w3c//dtd html 4.01 frameset//') === 0 ||
+                         id.indexOf('-//w3c//dtd html 4.01 transitional//') === 0));
+  },
+
+  // Puts another document in place of this one without loading a page: the page, its bridge and
+  // its channel stay, only the document's tree changes. The new document is parsed apart (its
+  // scripts never run) and takes the place of the old root, so that it shows and saves exactly
+  // as if it had been loaded. Answers false when the new document needs another rendering mode
+  // than this page has (the parser fixes the mode once): it is then loaded as a page.
+  swapDocument: function (a) {
+    var self = marletEditor;
+    var doc = new DOMParser().parseFromString(a.html, 'text/html');
+    var old = document.doctype, dt = doc.doctype;
+    var sameType = (!old && !dt) ||
+      (old && dt && old.name === dt.name && old.publicId === dt.publicId && old.systemId === dt.systemId);
+    if (doc.compatMode !== document.compatMode ||
+        (doc.compatMode !== 'BackCompat' && self.limitedQuirks(dt) !== self.limitedQuirks(old)))
+      return false;
+    if (!sameType) {
+      // Both are shown in the same mode: only the declaration written out differs.
+      if (old) document.removeChild(old);
+      if (dt) document.insertBefore(document.adoptNode(dt), document.documentElement);
+    }
+    // Our editing looks go in with the new tree, so that the engine styles and lays it out once.
+    self.applyEditingStyle(doc);
+    if (self.showBorders) self.applyBorderStyle(doc);
+    var sel = document.getSelection();
+    if (sel) sel.removeAllRanges();
+    document.replaceChild(document.adoptNode(doc.documentElement), document.documentElement);
+    // The engine keeps its undo steps across the change; they refer to the old tree, so that
+    // undoing them changes nothing here. They are undone now (the new document starts with
+    // nothing to undo, as a loaded one does) and Redo never offers them: the next edit clears
+    // them from the engine's list.
+    if (self.edited) {
+      var stale = 0;
+      while (stale < 1000 && document.queryCommandEnabled('undo')) {
+        document.execCommand('undo', false, null);
+        ++stale;
+      }
+      if (stale || document.queryCommandEnabled('redo')) self.staleRedo = Math.max(1, stale);
+    }
+    self.redoDepth = 0;
+    self.edited = false;
+    self.docUrl = a.url;
+    self.modified = false;
+    self.countsDirty = true;
+    self.savedRange = null;
+    self.segments = [];
+    self.spell.dirty = true;
+    self.spell.layer = null;
+    self.spell.context = null;
+    window.scrollTo(0, 0);
+    self.caretToStart();
+    if (document.hasFocus()) self.activateCaret();
+    self.schedulePush();
+    return self.state();
   },
 
   bodyHTML: function () {
@@ -1305,7 +1438,7 @@ var marletEditor = {
       'restoreSelection', 'selectedText', 'insertLink', 'insertImage', 'replaceSelection', 'find',
       'spellSegments', 'spellSelect', 'spellReplace', 'insertTable', 'tableInfo', 'tableCommand', 'applyTable',
       'focus', 'replaceBody', 'pasteHTML', 'caretAt', 'bodyHTML', 'markModified', 'counts',
-      'setSpelling', 'wordAt', 'replaceContextWord', 'spellState'];
+      'setSpelling', 'wordAt', 'replaceContextWord', 'spellState', 'swapDocument', 'spellRefresh'];
     if (allowed.indexOf(msg.fn) < 0) throw new Error('unknown bridge function ' + msg.fn);
     var result = marletEditor[msg.fn](msg.args || {});
     // Wrapped, so that the application tells a null answer from a failed call.

@@ -3,6 +3,9 @@
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -19,6 +22,30 @@ void TMRTColorComboBox::setColorPicker(TColorPicker picker)
     colorPicker() = std::move(picker);
 }
 
+void TMRTColorComboBox::askColor(QWidget* parent, const QColor& initial, const QString& title,
+                                 std::function<void(const QColor&)> done)
+{
+    if (colorPicker()) {
+        done(colorPicker()(parent, initial));
+        return;
+    }
+    auto* dlg = new QColorDialog(initial, parent);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    if (!title.isEmpty())
+        dlg->setWindowTitle(title);
+    // Accepting emits colorSelected before finished: the first to come answers.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dlg, &QColorDialog::colorSelected, dlg, [done, answered](const QColor& c) {
+        if (!std::exchange(*answered, true))
+            done(c);
+    });
+    QObject::connect(dlg, &QDialog::finished, dlg, [done, answered](int) {
+        if (!std::exchange(*answered, true))
+            done(QColor());
+    });
+    dlg->open();
+}
+
 TMRTColorComboBox::TMRTColorComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
@@ -33,11 +60,14 @@ TMRTColorComboBox::TMRTColorComboBox(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index == count() - 1) {
             const QColor initial = m_color.isValid() ? m_color : QColor(Qt::white);
-            const QColor picked =
-                colorPicker() ? colorPicker()(this, initial)
-                              : QColorDialog::getColor(initial, this, customColorText().chopped(3));
-            // Cancelling the chooser keeps the value the box had.
-            setColor(picked.isValid() ? picked : m_color);
+            // The box shows its value again while the chooser is open; cancelling it keeps that
+            // value.
+            showValue();
+            askColor(this, initial, customColorText().chopped(3),
+                     [self = QPointer<TMRTColorComboBox>(this)](const QColor& picked) {
+                         if (self)
+                             self->setColor(picked.isValid() ? picked : self->m_color);
+                     });
             return;
         }
         setColor(itemData(index).value<QColor>());

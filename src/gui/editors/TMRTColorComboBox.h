@@ -21,6 +21,11 @@ public:
     // Asks for a colour when "Custom Color..." is chosen; replaceable for tests.
     using TColorPicker = std::function<QColor(QWidget* parent, const QColor& initial)>;
     static void setColorPicker(TColorPicker picker);
+    // Asks for a colour without waiting: the colour chooser opens and done runs with the choice
+    // once it closes (invalid when cancelled), or at once with the test picker's answer. Every
+    // colour chooser of the editor goes through here.
+    static void askColor(QWidget* parent, const QColor& initial, const QString& title,
+                         std::function<void(const QColor&)> done);
     // Invalid: no colour.
     QColor color() const { return m_color; }
     void setColor(const QColor& color);

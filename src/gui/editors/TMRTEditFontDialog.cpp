@@ -1,11 +1,13 @@
 #include "TMRTEditFontDialog.h"
 
+#include "TMRTColorComboBox.h"
+
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,12 +38,14 @@ TMRTEditFontDialog::TMRTEditFontDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_colorButton, &QPushButton::clicked, this, [this] {
-        const QColor c =
-            QColorDialog::getColor(m_color.isValid() ? m_color : QColor(Qt::black), this);
-        if (c.isValid()) {
-            m_color = c;
-            showColor();
-        }
+        TMRTColorComboBox::askColor(this, m_color.isValid() ? m_color : QColor(Qt::black),
+                                    QString(),
+                                    [self = QPointer<TMRTEditFontDialog>(this)](const QColor& c) {
+                                        if (self && c.isValid()) {
+                                            self->m_color = c;
+                                            self->showColor();
+                                        }
+                                    });
     });
     showColor();
 }

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUrl>
@@ -102,11 +103,13 @@ TMRTEditImageDialog::TMRTEditImageDialog(QWidget* parent) : QDialog(parent)
 
 void TMRTEditImageDialog::browse()
 {
-    const QString file = ufunc_MRTMessages::GetOpenFileName(
+    ufunc_MRTMessages::AskOpenFileName(
         this, QStringLiteral("Picture"), QString(),
-        QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.svg);;All files (*)"));
-    if (!file.isEmpty())
-        setPictureFile(file);
+        QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.svg);;All files (*)"),
+        [self = QPointer<TMRTEditImageDialog>(this)](const QString& file) {
+            if (self && !file.isEmpty())
+                self->setPictureFile(file);
+        });
 }
 
 void TMRTEditImageDialog::setPictureFile(const QString& path)

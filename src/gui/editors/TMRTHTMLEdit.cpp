@@ -397,6 +397,9 @@ TMRTHTMLEdit::~TMRTHTMLEdit()
         pending->finished = true;
     for (const auto& pending : m_afterKeys)
         pending->finished = true;
+    // The page answers calls still under way while it is destroyed, with nothing.
+    if (m_swapAnswered)
+        *m_swapAnswered = true;
 }
 
 void TMRTHTMLEdit::loadUrl(const QUrl& url)
@@ -416,6 +419,7 @@ void TMRTHTMLEdit::loadUrl(const QUrl& url)
     m_inTable = m_inCell = false;
     m_tableRows = m_tableCols = 0;
     Q_EMIT busyChanged(true);
+    m_stateChangedMeanwhile = true;
     Q_EMIT displayChanged();
     m_loadingUrl = url;
     static_cast<TMRTEditPage*>(page())->setExpectedUrl(url);
@@ -432,8 +436,71 @@ void TMRTHTMLEdit::setDocumentHTML(const QString& html)
     // The byte order mark makes the engine read UTF-8 whatever the document declares.
     TMRTEditSchemeHandler::of(page()->profile())
         ->publish(m_docKey, QByteArray("\xEF\xBB\xBF") + html.toUtf8());
-    loadUrl(QUrl(QString::fromLatin1(TMRTEditSchemeHandler::scheme()) + QLatin1Char(':') +
-                 m_docKey + QLatin1Char('/') + QString::number(++m_serial)));
+    const QUrl url(QString::fromLatin1(TMRTEditSchemeHandler::scheme()) + QLatin1Char(':') +
+                   m_docKey + QLatin1Char('/') + QString::number(++m_serial));
+    if (canSwap())
+        swapDocument(html, url);
+    else
+        loadUrl(url);
+}
+
+bool TMRTHTMLEdit::canSwap() const
+{
+    // Only into a page of ours that is loaded and answering: its address gives the new document
+    // the same base for relative addresses as a load would (a file's page has another).
+    return !m_busy && m_loadOk && m_bridgeReady &&
+           m_loadingUrl.scheme() == QLatin1String(TMRTEditSchemeHandler::scheme()) &&
+           m_loadingUrl.path().startsWith(m_docKey + QLatin1Char('/')) &&
+           page()->url().scheme() == m_loadingUrl.scheme();
+}
+
+void TMRTHTMLEdit::swapDocument(const QString& html, const QUrl& url)
+{
+    // Loading a page costs the engine a new document, a new script world and a new channel;
+    // the page already loaded takes the new document through the bridge instead. Seen from
+    // outside it is a load: busy until the new document reports, calls and keys wait for it.
+    if (focusProxy() && focusProxy()->hasFocus())
+        m_focusWanted = true;
+    m_busy = true;
+    m_bridgeReady = false;
+    m_modified = false;
+    m_commands.clear();
+    m_inTable = m_inCell = false;
+    m_tableRows = m_tableCols = 0;
+    m_loadingUrl = url;
+    Q_EMIT busyChanged(true);
+    m_stateChangedMeanwhile = true;
+    Q_EMIT displayChanged();
+    const QJsonObject msg{
+        {QStringLiteral("fn"), QStringLiteral("swapDocument")},
+        {QStringLiteral("args"),
+         QJsonObject{{QStringLiteral("html"), html}, {QStringLiteral("url"), url.toString()}}}};
+    const QString script = QStringLiteral("marletEditor.dispatch(") +
+                           QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
+                           QLatin1Char(')');
+    auto answered = std::make_shared<bool>(false);
+    if (m_swapAnswered)
+        *m_swapAnswered = true;
+    m_swapAnswered = answered;
+    QPointer<TMRTHTMLEdit> self(this);
+    // A page that cannot take it (another rendering mode, or no answer) loads the document.
+    auto fallBack = [self, url] {
+        if (self && self->m_busy && self->m_loadingUrl == url)
+            self->loadUrl(url);
+    };
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [self, answered, fallBack](const QVariant& v) {
+                              if (!self || std::exchange(*answered, true))
+                                  return;
+                              const QVariant state = v.toMap().value(QStringLiteral("v"));
+                              if (state.typeId() != QMetaType::QVariantMap)
+                                  return fallBack();
+                              self->applyState(state.toMap());
+                          });
+    QTimer::singleShot(m_bridgeTimeoutMs, this, [answered, fallBack] {
+        if (!std::exchange(*answered, true))
+            fallBack();
+    });
 }
 
 void TMRTHTMLEdit::setNotBusy()
@@ -506,7 +573,8 @@ bool TMRTHTMLEdit::holdsTyping(const QString& function)
         QStringLiteral("spellSegments"), QStringLiteral("wordAt"),
         QStringLiteral("setSpelling"),   QStringLiteral("saveSelection"),
         QStringLiteral("counts"),        QStringLiteral("clearModified"),
-        QStringLiteral("markModified"),  QStringLiteral("setShowBorders")};
+        QStringLiteral("markModified"),  QStringLiteral("setShowBorders"),
+        QStringLiteral("spellRefresh")};
     return !readers.contains(function);
 }
 
@@ -603,6 +671,12 @@ void TMRTHTMLEdit::refreshState(std::function<void()> done)
 
 void TMRTHTMLEdit::applyState(const QVariantMap& state)
 {
+    if (!state.contains(QStringLiteral("ready"))) {
+        // Only the count of key releases: what the keys did came with an earlier message.
+        m_keysSeen = std::max(m_keysSeen, state.value(QStringLiteral("keys")).toInt());
+        sendAfterKeys();
+        return;
+    }
     const bool ready = state.value(QStringLiteral("ready")).toBool();
     const bool wasReady = m_bridgeReady;
     if (m_busy) {
@@ -641,13 +715,23 @@ void TMRTHTMLEdit::applyState(const QVariantMap& state)
     m_tableRows = state.value(QStringLiteral("tableRows")).toInt();
     m_tableCols = state.value(QStringLiteral("tableCols")).toInt();
     m_modified = state.value(QStringLiteral("modified")).toBool();
-    if (state.value(QStringLiteral("countsDirty")).toBool()) {
-        // Counting walks the whole document: once typing pauses, not per key press.
+    // Counting walks the whole document, and the words typed are looked up: once typing pauses,
+    // not per key press.
+    m_spellDirty = state.value(QStringLiteral("spellDirty")).toBool();
+    if (state.value(QStringLiteral("countsDirty")).toBool() || m_spellDirty)
         m_countTimer->start();
-    } else if (state.contains(QStringLiteral("words"))) {
+    else if (state.contains(QStringLiteral("words")))
         setCounts(state.value(QStringLiteral("words")).toInt(),
                   state.value(QStringLiteral("chars")).toInt());
-    }
+    // A key press that only adds text leaves the toolbar as it was: its buttons are not set
+    // again on every key.
+    QVariantMap shown = state;
+    for (const char* key : {"keys", "countsDirty", "spellDirty", "words", "chars"})
+        shown.remove(QLatin1String(key));
+    if (shown == m_lastState && !m_stateChangedMeanwhile)
+        return;
+    m_lastState = shown;
+    m_stateChangedMeanwhile = false;
     Q_EMIT displayChanged();
 }
 
@@ -662,6 +746,10 @@ void TMRTHTMLEdit::setCounts(int words, int chars)
 
 void TMRTHTMLEdit::recount()
 {
+    if (m_spellDirty) {
+        m_spellDirty = false;
+        call(QStringLiteral("spellRefresh"));
+    }
     call(QStringLiteral("counts"), {}, [this](const TBridgeReply& r) {
         if (!r.ok)
             return;
@@ -991,6 +1079,7 @@ void TMRTHTMLEdit::setShowBorders(bool on)
 {
     m_showBorders = on;
     call(QStringLiteral("setShowBorders"), {{QStringLiteral("on"), on}});
+    m_stateChangedMeanwhile = true;
     Q_EMIT displayChanged();
 }
 

@@ -197,6 +197,10 @@ private:
     struct TPendingCall;
     void applyState(const QVariantMap& state);
     void loadUrl(const QUrl& url);
+    bool canSwap() const;
+    // Set once the document being swapped in answered (or must not be waited for any more).
+    std::shared_ptr<bool> m_swapAnswered;
+    void swapDocument(const QString& html, const QUrl& url);
     void onLoadFinished(bool ok);
     void setNotBusy();
     void watchInputWidget();
@@ -248,6 +252,11 @@ private:
     int m_tableCols = 0;
     bool m_modified = false;
     QTimer* m_countTimer = nullptr;
+    bool m_spellDirty = false;
+    // The last state shown (displayChanged), and whether the control changed what it shows
+    // since by other means.
+    QVariantMap m_lastState;
+    bool m_stateChangedMeanwhile = true;
     int m_words = 0;
     int m_chars = 0;
     bool m_liveSpelling = true;

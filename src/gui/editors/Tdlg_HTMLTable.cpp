@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -161,11 +162,13 @@ Tdlg_HTMLTable::Tdlg_HTMLTable(QWidget* parent) : Tfrm_MRT_X_BaseDialog(parent)
     main->addWidget(cxgb_Cell, 1);
 
     auto pick = [this](QLineEdit* target) {
-        const QString file = ufunc_MRTMessages::GetOpenFileName(
+        ufunc_MRTMessages::AskOpenFileName(
             this, QStringLiteral("Picture"), QString(),
-            QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif"));
-        if (!file.isEmpty())
-            target->setText(file);
+            QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif"),
+            [target = QPointer<QLineEdit>(target)](const QString& file) {
+                if (target && !file.isEmpty())
+                    target->setText(file);
+            });
     };
     connect(tablePicture, &QPushButton::clicked, this,
             [pick, this] { pick(cxbe_TableBackground); });

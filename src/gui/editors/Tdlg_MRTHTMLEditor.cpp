@@ -3,6 +3,7 @@
 #include "EMarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTCategoryComboBox.h"
+#include "TMRTColorComboBox.h"
 #include "TMRTEditImageDialog.h"
 #include "TMRTHTMLEdit.h"
 #include "TMRTHTMLSourceHighlighter.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -53,13 +53,18 @@ namespace {
 Tdlg_MRTHTMLEditor::TTitlePrompt& titlePrompt()
 {
     static Tdlg_MRTHTMLEditor::TTitlePrompt prompt = [](QWidget* parent, const QString& caption,
-                                                        const QString& text, QString& value) {
-        bool ok = false;
-        const QString answer =
-            QInputDialog::getText(parent, caption, text, QLineEdit::Normal, value, &ok);
-        if (ok)
-            value = answer;
-        return ok;
+                                                        const QString& text, const QString& value,
+                                                        Tdlg_MRTHTMLEditor::TTitleAnswer done) {
+        auto* dlg = new QInputDialog(parent);
+        dlg->setObjectName(QStringLiteral("dlg_PostTitle"));
+        dlg->setWindowTitle(caption);
+        dlg->setLabelText(text);
+        dlg->setTextValue(value);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dlg, &QDialog::finished, dlg, [dlg, done](int result) {
+            done(result == QDialog::Accepted, dlg->textValue());
+        });
+        dlg->open();
     };
     return prompt;
 }
@@ -288,21 +293,24 @@ void Tdlg_MRTHTMLEditor::createActions()
     m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setShortcut(QKeySequence::Save);
     connect(addAction(QStringLiteral("act_FileSaveToFile"), QStringLiteral("Save To File...")),
             &QAction::triggered, this, [this] {
-                const QString file = chooseSaveHtml();
-                if (!file.isEmpty())
-                    SaveDocument(file);
+                chooseSaveHtml([self = QPointer<Tdlg_MRTHTMLEditor>(this)](const QString& file) {
+                    if (self && !file.isEmpty())
+                        self->SaveDocument(file);
+                });
             });
     connect(addAction(QStringLiteral("act_FileLoadFromFile"), QStringLiteral("Load From File...")),
             &QAction::triggered, this, [this] {
-                const QString file = chooseOpenHtml();
-                if (!file.isEmpty())
-                    LoadDocument(file);
+                chooseOpenHtml([self = QPointer<Tdlg_MRTHTMLEditor>(this)](const QString& file) {
+                    if (self && !file.isEmpty())
+                        self->LoadDocument(file);
+                });
             });
     connect(addAction(QStringLiteral("act_FileSaveRTF"), QStringLiteral("Save as RTF...")),
             &QAction::triggered, this, [this] {
-                const QString file = chooseSaveRtf();
-                if (!file.isEmpty())
-                    SaveRTF(file);
+                chooseSaveRtf([self = QPointer<Tdlg_MRTHTMLEditor>(this)](const QString& file) {
+                    if (self && !file.isEmpty())
+                        self->SaveRTF(file);
+                });
             });
     QAction* print = addAction(QStringLiteral("act_FilePrint"), QStringLiteral("Print"));
     print->setShortcut(QKeySequence::Print);
@@ -576,16 +584,24 @@ void Tdlg_MRTHTMLEditor::createToolbars(QVBoxLayout* layout)
     connect(m_fontColor, &QComboBox::activated, this, [this](int index) {
         if (index == m_fontColor->count() - 1) {
             // The custom-colour entry: the chosen colour becomes an entry of its own.
-            const QColor c = QColorDialog::getColor(m_edit->foreColor(), this);
-            if (!c.isValid())
-                return;
-            const QSignalBlocker block(m_fontColor);
-            int at = m_fontColor->findData(c);
-            if (at < 0) {
-                m_fontColor->insertItem(m_fontColor->count() - 1, swatch(c), QString(), c);
-                at = m_fontColor->count() - 2;
-            }
-            m_fontColor->setCurrentIndex(at);
+            TMRTColorComboBox::askColor(
+                this, m_edit->foreColor(), QString(),
+                [self = QPointer<Tdlg_MRTHTMLEditor>(this)](const QColor& c) {
+                    if (!self || !c.isValid())
+                        return;
+                    {
+                        const QSignalBlocker block(self->m_fontColor);
+                        int at = self->m_fontColor->findData(c);
+                        if (at < 0) {
+                            self->m_fontColor->insertItem(self->m_fontColor->count() - 1, swatch(c),
+                                                          QString(), c);
+                            at = self->m_fontColor->count() - 2;
+                        }
+                        self->m_fontColor->setCurrentIndex(at);
+                    }
+                    self->UpdateFont(self->m_fontColor);
+                });
+            return;
         }
         UpdateFont(m_fontColor);
     });

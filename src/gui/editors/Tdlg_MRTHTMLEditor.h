@@ -55,9 +55,12 @@ public:
     bool isEditing() const;
     Tfrm_MRTPublishPanel* publishPanel() const { return m_publishPanel; }
 
-    // Asks for a post title; tests replace it. Returns false when cancelled.
-    using TTitlePrompt = std::function<bool(QWidget* parent, const QString& caption,
-                                            const QString& prompt, QString& value)>;
+    // Asks for a post title without waiting; done runs with ok false when cancelled. Tests
+    // replace it.
+    using TTitleAnswer = std::function<void(bool ok, const QString& value)>;
+    using TTitlePrompt =
+        std::function<void(QWidget* parent, const QString& caption, const QString& prompt,
+                           const QString& value, TTitleAnswer done)>;
     static void setTitlePrompt(TTitlePrompt prompt);
 
     TMRTHTMLEdit* DHTMLEdit() const { return m_edit; }
@@ -124,11 +127,13 @@ private:
     QAction* addAction(const QString& name, const QString& caption, const QString& hint = {});
     void TableModify(QAction* chosen);
     void onPageChanging(int index);
-    QString chooseOpenHtml();
-    QString chooseSaveHtml();
-    QString chooseSaveRtf();
+    // The file dialogs of the File menu; done runs with the chosen name (empty: cancelled).
+    void chooseOpenHtml(std::function<void(const QString&)> done);
+    void chooseSaveHtml(std::function<void(const QString&)> done);
+    void chooseSaveRtf(std::function<void(const QString&)> done);
     void setFontBoxesEnabled(bool name, bool size, bool color, bool select);
     void publishBody(const QString& body, bool publish);
+    void sendToBlog(const QString& title, const QString& body, bool publish);
     // Leaving without saving: asks first when there is something to lose.
     void askToClose();
     void closeNow(bool saved);

@@ -37,22 +37,23 @@ const QString kRtfFilter = QStringLiteral("RTF Files (*.rtf)|*.rtf");
 
 } // namespace
 
-QString Tdlg_MRTHTMLEditor::chooseOpenHtml()
+void Tdlg_MRTHTMLEditor::chooseOpenHtml(std::function<void(const QString&)> done)
 {
-    return GetOpenFileName(this, QStringLiteral("Load From File"), m_lastDir, kHtmlFilter);
+    AskOpenFileName(this, QStringLiteral("Load From File"), m_lastDir, kHtmlFilter,
+                    std::move(done));
 }
 
-QString Tdlg_MRTHTMLEditor::chooseSaveHtml()
+void Tdlg_MRTHTMLEditor::chooseSaveHtml(std::function<void(const QString&)> done)
 {
-    return GetSaveFileName(this, QStringLiteral("Save To File"), m_lastDir, kHtmlFilter,
-                           QStringLiteral("htm"));
+    AskSaveFileName(this, QStringLiteral("Save To File"), m_lastDir, kHtmlFilter,
+                    QStringLiteral("htm"), true, std::move(done));
 }
 
-QString Tdlg_MRTHTMLEditor::chooseSaveRtf()
+void Tdlg_MRTHTMLEditor::chooseSaveRtf(std::function<void(const QString&)> done)
 {
     // Save as RTF replaces an existing file without asking.
-    return GetSaveFileName(this, QStringLiteral("Save as RTF"), QString(), kRtfFilter,
-                           QStringLiteral("rtf"), false);
+    AskSaveFileName(this, QStringLiteral("Save as RTF"), QString(), kRtfFilter,
+                    QStringLiteral("rtf"), false, std::move(done));
 }
 
 void Tdlg_MRTHTMLEditor::LoadDocument(const QString& fileName)
@@ -292,14 +293,25 @@ void Tdlg_MRTHTMLEditor::publishBody(const QString& body, bool publish)
         MessageInfo(this, QStringLiteral("Content is Empty.  Nothing to Publish."));
         return;
     }
-    QString title = m_title->text();
+    const QString title = m_title->text();
     if (title.isEmpty() ||
         title.compare(QLatin1String("New HTML Item"), Qt::CaseInsensitive) == 0) {
-        if (!titlePromptFn()(this, QStringLiteral("Blog Title"),
-                             QStringLiteral("Please provide title for this post :"), title))
-            return;
-        m_title->setText(title);
+        titlePromptFn()(this, QStringLiteral("Blog Title"),
+                        QStringLiteral("Please provide title for this post :"), title,
+                        [self = QPointer<Tdlg_MRTHTMLEditor>(this), body,
+                         publish](bool ok, const QString& answer) {
+                            if (!self || !ok)
+                                return;
+                            self->m_title->setText(answer);
+                            self->sendToBlog(answer, body, publish);
+                        });
+        return;
     }
+    sendToBlog(title, body, publish);
+}
+
+void Tdlg_MRTHTMLEditor::sendToBlog(const QString& title, const QString& body, bool publish)
+{
     const int publisher = ufunc_MRTPublishingGui::SelectedPublisherID(m_server);
     const QStringList categories = m_categories->tickedCaptions();
     if (!m_blog)

@@ -45,6 +45,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -246,6 +248,9 @@ private Q_SLOTS:
     void documentOutIsClean();
     void contentScriptsDoNotRun();
     void pendingPictureDoesNotHoldEditor();
+    void nextDocumentTakesLoadedPage();
+    void firstLineTypedIsParagraph_data();
+    void firstLineTypedIsParagraph();
     void insertTableWidth_data();
     void insertTableWidth();
     void insertTableCommand();
@@ -285,6 +290,7 @@ private Q_SLOTS:
     void spellingContextStartsAtWord();
 
     void publish();
+    void screenshots();
 
 private:
     std::unique_ptr<Tdlg_MRTHTMLEditor> m_editor;
@@ -565,6 +571,135 @@ void tst_editor::pendingPictureDoesNotHoldEditor()
     QVERIFY(bodyOf(edit()).contains(QStringLiteral("<p>text <img src=\"%1\"></p>").arg(src)));
     load(QStringLiteral("<p>next</p>"));
     QCOMPARE(bodyOf(edit()), QStringLiteral("<p>next</p>"));
+}
+
+void tst_editor::nextDocumentTakesLoadedPage()
+{
+    // A later document goes into the page already loaded (a mark left in the bridge's world
+    // survives), and is then in every way as if it had been loaded: nothing to undo, not
+    // modified, its head, attributes and base address in force, its scripts dead, the caret at
+    // its start.
+    load(QStringLiteral("<p>one</p>"));
+    typeInto(edit(), QStringLiteral("x"));
+    QTRY_VERIFY(edit()->isModified());
+    QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Undo));
+    jsSync(edit(), QStringLiteral("window.pageMark = 1"));
+    load(QStringLiteral("<html lang=\"en\"><head><title>Second</title>"
+                        "<base href=\"http://127.0.0.1:1/blog/\">"
+                        "<style>p.big{font-size:30px}</style></head>"
+                        "<body bgcolor=\"#ffffee\"><p class=\"big\" id=\"p\">two</p>"
+                        "<img src=\"pic.png\"><script>document.getElementById('p')"
+                        ".textContent='ran';</script></body></html>"));
+    QVERIFY(jsSync(edit(), QStringLiteral("window.pageMark === 1")).toBool());
+    QVERIFY(!edit()->isModified());
+    QVERIFY(!edit()->queryEnabled(TEditCommand::Undo));
+    QVERIFY(!edit()->queryEnabled(TEditCommand::Redo));
+    QCOMPARE(jsSync(edit(), QStringLiteral("document.images[0].src")).toString(),
+             QStringLiteral("http://127.0.0.1:1/blog/pic.png"));
+    QCOMPARE(jsSync(edit(), QStringLiteral("getComputedStyle(document.getElementById('p'))"
+                                           ".fontSize"))
+                 .toString(),
+             QStringLiteral("30px"));
+    const QString html = htmlOf(edit());
+    for (const char* part :
+         {"<html lang=\"en\">", "<title>Second</title>", "<body bgcolor=\"#ffffee\">", ">two</p>"})
+        QVERIFY2(html.contains(QLatin1String(part)), part);
+    QVERIFY(!html.contains(QLatin1String("data-marlet")));
+    edit()->focusDocument();
+    typeInto(edit(), QStringLiteral("my "));
+    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String(">my two</p>")), qPrintable(bodyOf(edit())));
+    QTRY_VERIFY(edit()->isModified());
+    // Undo takes back the typing and no more: the earlier document's steps are gone.
+    for (int i = 0; i < 5; ++i)
+        callSync(edit(), QStringLiteral("exec"),
+                 {{QStringLiteral("name"), QStringLiteral("undo")}});
+    QVERIFY2(bodyOf(edit()).contains(QLatin1String(">two</p>")), qPrintable(bodyOf(edit())));
+    QVERIFY(!bodyOf(edit()).contains(QLatin1String("one")));
+    // Redo brings the typing back, and offers nothing of the earlier document either.
+    for (int i = 0; i < 5; ++i)
+        callSync(edit(), QStringLiteral("exec"),
+                 {{QStringLiteral("name"), QStringLiteral("redo")}});
+    QVERIFY2(bodyOf(edit()).contains(QLatin1String(">my two</p>")), qPrintable(bodyOf(edit())));
+    QTRY_VERIFY(!edit()->queryEnabled(TEditCommand::Redo));
+
+    // Another rendering mode (standards, almost standards, quirks) needs a page of its own; the
+    // same mode under another declaration takes the loaded page and writes the new declaration.
+    const struct
+    {
+        QString html;
+        QString mode;
+        QString doctype;
+        bool samePage;
+    } steps[] = {
+        {QStringLiteral("<!DOCTYPE html><p>s</p>"), QStringLiteral("CSS1Compat"),
+         QStringLiteral("<!DOCTYPE html>"), false},
+        {QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"><p>x</p>"),
+         QStringLiteral("CSS1Compat"),
+         QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">"),
+         true},
+        {QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\"><p>t</p>"),
+         QStringLiteral("CSS1Compat"),
+         QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+                        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"),
+         false},
+        {QStringLiteral("<p>q</p>"), QStringLiteral("BackCompat"), QString(), false},
+        {QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"
+                        "<p>r</p>"),
+         QStringLiteral("BackCompat"),
+         QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"), true},
+    };
+    for (const auto& step : steps) {
+        jsSync(edit(), QStringLiteral("window.pageMark = 2"));
+        load(step.html);
+        QCOMPARE(jsSync(edit(), QStringLiteral("window.pageMark === 2")).toBool(), step.samePage);
+        QCOMPARE(jsSync(edit(), QStringLiteral("document.compatMode")).toString(), step.mode);
+        const QString out = htmlOf(edit());
+        QVERIFY2(step.doctype.isEmpty() ? out.startsWith(QLatin1String("<html"))
+                                        : out.startsWith(step.doctype + QLatin1Char('\n')),
+                 qPrintable(out));
+    }
+}
+
+void tst_editor::firstLineTypedIsParagraph_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("empty") << QString() << QStringLiteral("first")
+                           << QStringLiteral("<p>first</p>");
+    QTest::newRow("empty, two lines") << QString() << QStringLiteral("first\rsecond")
+                                      << QStringLiteral("<p>first</p><p>second</p>");
+    QTest::newRow("empty body element")
+        << QStringLiteral("<html><head><title>t</title></head><body></body></html>")
+        << QStringLiteral("first") << QStringLiteral("<p>first</p>");
+    QTest::newRow("text straight in the body")
+        << QStringLiteral("<body>loose</body>") << QStringLiteral("my ")
+        << QStringLiteral("<p>my loose</p>");
+}
+
+void tst_editor::firstLineTypedIsParagraph()
+{
+    // The first line typed into an empty document is a paragraph like every later one.
+    QFETCH(QString, html);
+    QFETCH(QString, typed);
+    QFETCH(QString, body);
+    load(html);
+    edit()->focusDocument();
+    typeInto(edit(), typed);
+    QTRY_COMPARE(bodyOf(edit()), body);
+    QVERIFY(structureFaults(htmlOf(edit())).isEmpty());
+    // Undo takes it all back, the paragraph too.
+    for (int i = 0;
+         i < 20 && jsSync(edit(), QStringLiteral("document.queryCommandEnabled('undo')")).toBool();
+         ++i)
+        callSync(edit(), QStringLiteral("exec"),
+                 {{QStringLiteral("name"), QStringLiteral("undo")}});
+    QVERIFY(!bodyOf(edit()).contains(typed.left(3)));
+    if (html.isEmpty())
+        QVERIFY2(!bodyOf(edit()).contains(QLatin1String("<p>")), qPrintable(bodyOf(edit())));
 }
 
 void tst_editor::insertTableWidth_data()
@@ -1576,12 +1711,12 @@ void tst_editor::publish()
     title->setEnabled(true);
     title->setText(QStringLiteral("new html ITEM"));
     QString asked;
-    Tdlg_MRTHTMLEditor::setTitlePrompt(
-        [&asked](QWidget*, const QString& caption, const QString& prompt, QString& value) {
-            asked = caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
-            value = QStringLiteral("My Post");
-            return true;
-        });
+    Tdlg_MRTHTMLEditor::setTitlePrompt([&asked](QWidget*, const QString& caption,
+                                                const QString& prompt, const QString& value,
+                                                const Tdlg_MRTHTMLEditor::TTitleAnswer& done) {
+        asked = caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
+        done(true, QStringLiteral("My Post"));
+    });
     ClearShownMessages();
     editor.act_BlogPostExecute();
     QTRY_COMPARE(asked,
@@ -1663,4 +1798,109 @@ void tst_editor::publish()
 }
 
 QTEST_MAIN(tst_editor)
+void tst_editor::screenshots()
+{
+    // For a person looking at the editor under a real display: each state is held until the
+    // screen was taken from outside (the file <name>.ready is removed), or grabbed here when no
+    // one takes it.
+    const QString folder = qEnvironmentVariable("MARLET_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("MARLET_SCREENSHOT_DIR not set");
+    QDir().mkpath(folder);
+    const bool outside = qEnvironmentVariableIsSet("MARLET_SCREENSHOT_OUTSIDE");
+    auto shoot = [&](const QString& name) {
+        QTest::qWait(700);
+        if (!outside) {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                folder + QStringLiteral("/ed-%1.png").arg(name));
+            return;
+        }
+        const QString marker = folder + QStringLiteral("/%1.ready").arg(name);
+        QFile f(marker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(marker), 60000);
+    };
+    SetAutoAnswer(false);
+    m_editor->resize(900, 650);
+    m_editor->hide();
+    auto end = std::make_shared<TSessionEnd>();
+    QVERIFY(m_editor->EditItemContent(
+        QStringLiteral("Trip to the coast"),
+        QStringLiteral("<h2>Trip to the coast</h2><p>We drove down on Friday and came back on "
+                       "Sunday evening. Here is what the weekend cost us:</p>"),
+        end->recorder()));
+    QTRY_VERIFY(edit()->hasState());
+    // No user input reached this process yet, so the window manager may not give it the keyboard
+    // by itself: a click from outside does.
+    if (outside)
+        shoot(QStringLiteral("activate"));
+    if (!QTest::qWaitFor([this] { return m_editor->isActiveWindow(); }, 3000)) {
+        qWarning("the window manager's activation did not reach the program");
+        QApplication::setActiveWindow(m_editor.get());
+    }
+    QTRY_VERIFY(m_editor->isActiveWindow());
+    caretToEnd(edit());
+
+    // A table after Insert Table, typed into.
+    whenModal<Tdlg_HTMLTable>(this, [](Tdlg_HTMLTable* dlg) {
+        dlg->EditRows->setText(QStringLiteral("3"));
+        dlg->EditCols->setText(QStringLiteral("2"));
+        dlg->EditCaption->setText(QStringLiteral("Costs"));
+        dlg->cxbtn_OK()->click();
+    });
+    m_editor->action(QStringLiteral("act_Table_Insert_Table"))->trigger();
+    QTRY_VERIFY(edit()->inTableCell());
+    typeInto(edit(), QStringLiteral("Fuel\t42 EUR\tHotel\t120 EUR"));
+    QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("120 EUR")));
+    shoot(QStringLiteral("table"));
+
+    // The source view, highlighted.
+    auto* pages = m_editor->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"));
+    pages->setCurrentIndex(1);
+    auto* source = m_editor->findChild<QPlainTextEdit*>(QStringLiteral("cxMemo_HTMLSource"));
+    QTRY_VERIFY(source && source->toPlainText().contains(QLatin1String("<table")));
+    shoot(QStringLiteral("source"));
+    pages->setCurrentIndex(0);
+
+    // The picture dialog for a file from disk.
+    const QString png = m_dir.filePath(QStringLiteral("beach.png"));
+    QImage image(320, 200, QImage::Format_RGB32);
+    image.fill(QColor(70, 140, 200));
+    {
+        QPainter painter(&image);
+        painter.fillRect(0, 130, 320, 70, QColor(230, 210, 150));
+        painter.setBrush(QColor(250, 220, 60));
+        painter.drawEllipse(240, 20, 50, 50);
+    }
+    QVERIFY(image.save(png));
+    caretToEnd(edit());
+    m_editor->InsertPictureFiles({png});
+    QTRY_VERIFY(qobject_cast<TMRTEditImageDialog*>(QApplication::activeModalWidget()));
+    auto* picture = qobject_cast<TMRTEditImageDialog*>(QApplication::activeModalWidget());
+    picture->altEdit()->setText(QStringLiteral("The beach at noon"));
+    shoot(QStringLiteral("picture"));
+    picture->reject();
+
+    // Live spelling: misspelt words underlined as they are typed.
+    caretToEnd(edit());
+    edit()->focusDocument();
+    typeInto(edit(), QStringLiteral(" The weather was beautful and the sea was lovley. "));
+    QTRY_VERIFY_WITH_TIMEOUT(callSync(edit(), QStringLiteral("spellState"))
+                                     .value.toMap()
+                                     .value(QStringLiteral("underlined"))
+                                     .toInt() >= 2,
+                             10000);
+    shoot(QStringLiteral("spelling"));
+
+    // Closing with unsaved changes asks.
+    m_editor->close();
+    QTRY_VERIFY(m_editor->closeQuestion());
+    shoot(QStringLiteral("close-question"));
+    m_editor->closeQuestion()->button(QMessageBox::Discard)->click();
+    QTRY_VERIFY(end->ended);
+    SetAutoAnswer(true);
+    m_editor->show();
+}
+
 #include "tst_editor.moc"
