@@ -5,7 +5,9 @@
 // hands: answer -> postOpened (reading the answer, building the post, the job handing it to the
 // window thread) and postOpened -> ready (the editor loading the document; of it, the time inside
 // the EditBlogPost call, which fills the window and the publishing panel). The first opening in
-// the process creates the editor window and starts the web engine; later openings reuse them.
+// the process creates the editor window and starts the web engine; later openings reuse them. The
+// main program makes its editor a few seconds after it started; the preloaded case times the
+// first opening into such an editor.
 //
 // Run with QT_QPA_PLATFORM=offscreen (and QTWEBENGINE_DISABLE_SANDBOX=1 as root).
 #include "TMRTBlogManager.h"
@@ -330,6 +332,30 @@ void BM_OpenPostLater(benchmark::State& state)
     report(state, runs);
 }
 
+// The first opening in a running program: the editor was made ahead and its page loaded while
+// nothing was asked of it, as the main program does a few seconds after it started.
+void BM_OpenPostFirstPreloaded(benchmark::State& state)
+{
+    TFixture& f = fixture();
+    if (!f.ok) {
+        state.SkipWithError("the blog fixture did not start");
+        return;
+    }
+    std::vector<TOpening> runs;
+    for (auto _ : state) {
+        delete f.editor;
+        f.editor = new Tdlg_MRTHTMLEditor(f.blog.get(), QString());
+        waitFor([&f] { return !f.editor->DHTMLEdit()->isBusy(); });
+        runs.push_back(openOnce(f));
+        if (runs.back().postToReady < 0) {
+            state.SkipWithError("the editor did not show the post");
+            return;
+        }
+        state.SetIterationTime(runs.back().total() / 1000.0);
+    }
+    report(state, runs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -347,6 +373,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("BM_OpenPostLater", BM_OpenPostLater)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(15)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_OpenPostFirstPreloaded", BM_OpenPostFirstPreloaded)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5)
         ->UseManualTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -66,6 +67,10 @@ int main(int argc, char* argv[])
             Tfrm_MarletMain window(paths, store, intake, blog, windows);
             windows.setMainWindow(&window);
             window.show();
+            // Once the window and its preview are up, the editor's page loads in the background.
+            constexpr int kEditorPreloadDelayMs = 3000;
+            QTimer::singleShot(kEditorPreloadDelayMs, &window,
+                               [&windows] { windows.preloadEditor(); });
             // Addresses and files given to this or a later start become WorkPad items.
             const auto open = [&store, &window](const QStringList& list) {
                 ufunc_DesktopWindow::OpenInWorkPad(store, list, [&window](const QString& message) {

@@ -37,6 +37,12 @@ Tdlg_MRTHTMLEditor& TMarletWindows::editor(QWidget* parent)
     return *m_editor;
 }
 
+void TMarletWindows::preloadEditor()
+{
+    if (m_mainWindow)
+        editor(m_mainWindow);
+}
+
 Tdlg_MRTHTMLEditor* TMarletWindows::htmlEditor() const
 {
     return m_editor;

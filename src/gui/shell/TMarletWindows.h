@@ -35,6 +35,9 @@ public:
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
     void setBlog(TMRTBlogManager* blog) { m_blog = blog; }
+    // Makes the HTML editor, hidden, ahead of its first use: its page loads meanwhile, so that
+    // the first document opened goes into a loaded page as every later one does.
+    void preloadEditor();
 
     // Each opens its window and returns at once (false when nothing opened); the continuation
     // runs once the window has closed. The HTML editor is one window for the whole program:
