@@ -294,7 +294,8 @@ void report(benchmark::State& state, const std::vector<TOpening>& runs)
     state.counters["panel_fill_median_ms"] = median(fill);
 }
 
-void BM_OpenPostFirst(benchmark::State& state)
+// Times one opening per iteration; before (when set) prepares the editor untimed.
+void timeOpenings(benchmark::State& state, const std::function<void(TFixture&)>& before = {})
 {
     TFixture& f = fixture();
     if (!f.ok) {
@@ -303,6 +304,8 @@ void BM_OpenPostFirst(benchmark::State& state)
     }
     std::vector<TOpening> runs;
     for (auto _ : state) {
+        if (before)
+            before(f);
         runs.push_back(openOnce(f));
         if (runs.back().postToReady < 0) {
             state.SkipWithError("the editor did not show the post");
@@ -313,47 +316,26 @@ void BM_OpenPostFirst(benchmark::State& state)
     report(state, runs);
 }
 
+// The first opening makes the editor; later ones reuse it.
+void BM_OpenPostFirst(benchmark::State& state)
+{
+    timeOpenings(state);
+}
+
 void BM_OpenPostLater(benchmark::State& state)
 {
-    TFixture& f = fixture();
-    if (!f.ok) {
-        state.SkipWithError("the blog fixture did not start");
-        return;
-    }
-    std::vector<TOpening> runs;
-    for (auto _ : state) {
-        runs.push_back(openOnce(f));
-        if (runs.back().postToReady < 0) {
-            state.SkipWithError("the editor did not show the post");
-            return;
-        }
-        state.SetIterationTime(runs.back().total() / 1000.0);
-    }
-    report(state, runs);
+    timeOpenings(state);
 }
 
 // The first opening in a running program: the editor was made ahead and its page loaded while
 // nothing was asked of it, as the main program does a few seconds after it started.
 void BM_OpenPostFirstPreloaded(benchmark::State& state)
 {
-    TFixture& f = fixture();
-    if (!f.ok) {
-        state.SkipWithError("the blog fixture did not start");
-        return;
-    }
-    std::vector<TOpening> runs;
-    for (auto _ : state) {
+    timeOpenings(state, [](TFixture& f) {
         delete f.editor;
         f.editor = new Tdlg_MRTHTMLEditor(f.blog.get(), QString());
         waitFor([&f] { return !f.editor->DHTMLEdit()->isBusy(); });
-        runs.push_back(openOnce(f));
-        if (runs.back().postToReady < 0) {
-            state.SkipWithError("the editor did not show the post");
-            return;
-        }
-        state.SetIterationTime(runs.back().total() / 1000.0);
-    }
-    report(state, runs);
+    });
 }
 
 } // namespace

@@ -402,26 +402,31 @@ TMRTHTMLEdit::~TMRTHTMLEdit()
         *m_swapAnswered = true;
 }
 
-void TMRTHTMLEdit::loadUrl(const QUrl& url)
+void TMRTHTMLEdit::beginDocument(const QUrl& url)
 {
     // Typing goes on in the new document.
     if (focusProxy() && focusProxy()->hasFocus())
         m_focusWanted = true;
     m_busy = true;
-    // The new page counts its own keys; calls waiting for the old one's go to the new one.
-    m_keysSent = m_keysSeen = 0;
-    sendAfterKeys();
-    m_loadOk = false;
     m_bridgeReady = false;
     m_modified = false;
     // Nothing of the old document's state may be taken for the new one.
     m_commands.clear();
     m_inTable = m_inCell = false;
     m_tableRows = m_tableCols = 0;
+    m_loadingUrl = url;
     Q_EMIT busyChanged(true);
     m_stateChangedMeanwhile = true;
     Q_EMIT displayChanged();
-    m_loadingUrl = url;
+}
+
+void TMRTHTMLEdit::loadUrl(const QUrl& url)
+{
+    // The new page counts its own keys; calls waiting for the old one's go to the new one.
+    m_keysSent = m_keysSeen = 0;
+    sendAfterKeys();
+    m_loadOk = false;
+    beginDocument(url);
     static_cast<TMRTEditPage*>(page())->setExpectedUrl(url);
     load(url);
 }
@@ -459,18 +464,7 @@ void TMRTHTMLEdit::swapDocument(const QString& html, const QUrl& url)
     // Loading a page costs the engine a new document, a new script world and a new channel;
     // the page already loaded takes the new document through the bridge instead. Seen from
     // outside it is a load: busy until the new document reports, calls and keys wait for it.
-    if (focusProxy() && focusProxy()->hasFocus())
-        m_focusWanted = true;
-    m_busy = true;
-    m_bridgeReady = false;
-    m_modified = false;
-    m_commands.clear();
-    m_inTable = m_inCell = false;
-    m_tableRows = m_tableCols = 0;
-    m_loadingUrl = url;
-    Q_EMIT busyChanged(true);
-    m_stateChangedMeanwhile = true;
-    Q_EMIT displayChanged();
+    beginDocument(url);
     const QJsonObject msg{
         {QStringLiteral("fn"), QStringLiteral("swapDocument")},
         {QStringLiteral("args"),

@@ -201,6 +201,8 @@ private:
     // Set once the document being swapped in answered (or must not be waited for any more).
     std::shared_ptr<bool> m_swapAnswered;
     void swapDocument(const QString& html, const QUrl& url);
+    // What a load and a swap share: busy until the new document reports, its state unknown.
+    void beginDocument(const QUrl& url);
     void onLoadFinished(bool ok);
     void setNotBusy();
     void watchInputWidget();
