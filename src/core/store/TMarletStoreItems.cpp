@@ -437,13 +437,15 @@ void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
         if (c == 0) {
             openGap(position);
         } else if (c != position) {
-            auto st = m_db.prepare(c < position
-                                       ? QStringLiteral("UPDATE WorkPad SET RecordOrder = "
-                                                        "RecordOrder - 1 WHERE RecordOrder > ?1 "
-                                                        "AND RecordOrder <= ?2")
-                                       : QStringLiteral("UPDATE WorkPad SET RecordOrder = "
-                                                        "RecordOrder + 1 WHERE RecordOrder >= ?2 "
-                                                        "AND RecordOrder < ?1"));
+            // A shift over most of the list reads the table in storage order: walking the
+            // RecordOrder index while the statement rewrites it costs a quarter more.
+            const bool wide = std::abs(c - position) > last / 4;
+            auto st = m_db.prepare(
+                QStringLiteral("UPDATE WorkPad%1 SET RecordOrder = RecordOrder %2 1 WHERE %3")
+                    .arg(wide ? QStringLiteral(" NOT INDEXED") : QString(),
+                         c < position ? QStringLiteral("-") : QStringLiteral("+"),
+                         c < position ? QStringLiteral("RecordOrder > ?1 AND RecordOrder <= ?2")
+                                      : QStringLiteral("RecordOrder >= ?2 AND RecordOrder < ?1")));
             st.bind(1, c).bind(2, position).exec();
             auto place = m_db.prepare(
                 QStringLiteral("UPDATE WorkPad SET RecordOrder = ?2 WHERE UniqueID = ?1"));

@@ -548,6 +548,9 @@ private Q_SLOTS:
         for (int i = 0; i < 24; ++i)
             move(int(model.size()), 1);
         check("moves to the front");
+        move(10, 11);
+        move(12, 10);
+        check("short moves");
         const int deleted = idOfTitle(TItemTable::WorkPad, model.at(2));
         const int next = s.DeleteWorkPadItem(deleted);
         model.removeAt(2);
