@@ -9,6 +9,7 @@
 #include "TTestHttpServer.h"
 #include "TXmlRpcClient.h"
 #include "TXmlRpcReader.h"
+#include "ufunc_ProcessMemory.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -285,34 +287,47 @@ void BM_Publish100KB_SideBySide(benchmark::State& state)
     auto fastest = [](const std::vector<double>& v) {
         return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
     };
-    for (auto _ : state) {
-        for (int round = 0; round < rounds; ++round) {
+    // Each round starts with the next of the four, so that none always runs right after the
+    // same neighbour (a server just woken, a process just ended).
+    const std::vector<std::function<void()>> sends = {
+        [&] {
             QElapsedTimer t;
             t.start();
             benchmark::DoNotOptimize(f.blog.SendPost(f.post));
             publish.push_back(double(t.nsecsElapsed()) / 1e6);
-
+        },
+        [&] {
             QBuffer buffer(&f.requestBytes);
             buffer.open(QIODevice::ReadOnly);
-            t.restart();
+            QElapsedTimer t;
+            t.start();
             benchmark::DoNotOptimize(
                 TXmlRpcClient::post(address, buffer, f.requestBytes.size(), 60));
             transport.push_back(double(t.nsecsElapsed()) / 1e6);
-
+        },
+        [&] {
             QProcess p;
-            t.restart();
+            QElapsedTimer t;
+            t.start();
             p.start(curl, curlArgs);
             p.waitForFinished(60000);
             curlWall.push_back(double(t.nsecsElapsed()) / 1e6);
             curlOwn.push_back(p.readAllStandardOutput().trimmed().toDouble() * 1000.0);
-
-            t.restart();
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
             std::unique_ptr<QNetworkReply> reply(manager.post(request, f.requestBytes));
             QEventLoop loop;
             QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
             loop.exec();
             benchmark::DoNotOptimize(reply->readAll());
             qnam.push_back(double(t.nsecsElapsed()) / 1e6);
+        }};
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t k = 0; k < sends.size(); ++k)
+                sends[(std::size_t(round) + k) % sends.size()]();
         }
     }
     const double curlTime = median(curlOwn);
@@ -329,7 +344,7 @@ void BM_Publish100KB_SideBySide(benchmark::State& state)
     state.counters["min_curl_transfer_ms"] = fastest(curlOwn);
     state.counters["min_qnam_ms"] = fastest(qnam);
 }
-BENCHMARK(BM_Publish100KB_SideBySide)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Publish100KB_SideBySide)->Arg(80)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Opening a 100 KB post: from the answer's arrival to the post ready for the editor (reading the
 // answer and building the post), measured as GetPost against a server that answers at once.
@@ -448,6 +463,8 @@ BENCHMARK(BM_Hostile)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
+    // The memory settings Marlet and marlet-cli start with.
+    ufunc_ProcessMemory::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

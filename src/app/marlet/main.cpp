@@ -11,6 +11,7 @@
 #include "ufunc_DesktopWindow.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_PackageIntake.h"
+#include "ufunc_ProcessMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,7 @@ void showStartError(const QString& text)
 // needs, and freed in reverse order when main() returns.
 int main(int argc, char* argv[])
 {
+    ufunc_ProcessMemory::KeepFreedMemoryForReuse();
     // Web views share one GL context with the widgets; the preview's scheme must be known
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -231,23 +231,30 @@ bool ContainsTag(const QString& text)
 
 QString RemoveLineBreaks(const QString& text, bool keepBlank)
 {
+    qsizetype cr = text.indexOf(QLatin1Char('\r'));
+    qsizetype lf = text.indexOf(QLatin1Char('\n'));
     // Most texts hold no line break at all: hand back the shared copy.
-    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+    if (cr < 0 && lf < 0)
         return text;
+    // The text between breaks is copied in runs; each kind of break is found by its own search.
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    qsizetype n = 0;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\r'))
-            continue;
-        if (c == QLatin1Char('\n')) {
+    const QChar* const s = text.constData();
+    qsizetype from = 0;
+    while (cr >= 0 || lf >= 0) {
+        const qsizetype at = cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
+        d = std::copy(s + from, s + at, d);
+        if (at == lf) {
             if (keepBlank)
-                d[n++] = QLatin1Char(' ');
-            continue;
+                *d++ = QLatin1Char(' ');
+            lf = text.indexOf(QLatin1Char('\n'), at + 1);
+        } else {
+            cr = text.indexOf(QLatin1Char('\r'), at + 1);
         }
-        d[n++] = c;
+        from = at + 1;
     }
-    out.truncate(n);
+    d = std::copy(s + from, s + text.size(), d);
+    out.truncate(d - out.constData());
     return out;
 }
 

@@ -832,13 +832,26 @@ QStringList TMRTBlogManager::LocalPictures(const QString& html)
         QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList files;
-    for (auto it = img.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
+    // The pattern is tried only where an <img opens: run over a whole long post it would cost
+    // more than sending the post.
+    for (qsizetype at = html.indexOf(QLatin1Char('<')); at >= 0;
+         at = html.indexOf(QLatin1Char('<'), at + 1)) {
+        if (QStringView(html).mid(at + 1, 3).compare(QLatin1StringView("img"),
+                                                     Qt::CaseInsensitive) != 0)
+            continue;
+        const auto m = img.match(html, at, QRegularExpression::NormalMatch,
+                                 QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch())
+            continue;
         const QString src = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
         QString path;
+        // A file address is always a local picture (a missing file stops the publish). A bare
+        // absolute path is one only where such a file exists: "/media/x.png" in a post opened
+        // from the blog is the blog's own address relative to its site.
         if (src.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
             path = QUrl(src).toLocalFile();
-        else if (QFileInfo(src).isAbsolute() && !src.startsWith(QLatin1String("//")))
+        else if (QFileInfo(src).isAbsolute() && !src.startsWith(QLatin1String("//")) &&
+                 QFileInfo(src).isFile())
             path = src;
         if (!path.isEmpty() && !files.contains(path))
             files.append(path);

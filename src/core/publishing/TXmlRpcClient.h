@@ -73,12 +73,13 @@ struct TXmlRpcEndpoint
 // byte as they have always received it (QNetworkAccessManager adds Accept-Encoding,
 // Accept-Language and User-Agent and picks its own header order), the answer limits are checked
 // on every read before anything is kept, and it is not slower. bench_publishing
-// BM_Publish100KB_SideBySide, a 100 KB post to the local blog server, 60 interleaved rounds in
-// one run on a 2-core machine under load (median / fastest, ms): this client 13.0 / 2.9,
-// QNetworkAccessManager on the same bytes 14.9 / 4.0, curl's own transfer time 19.1 / 8.0 (121
-// with its process start); the whole publish, request writing included, 18.4 / 4.6. It once
+// BM_Publish100KB_SideBySide, a 100 KB post to the local blog server, 80 rounds in one run with
+// the four in turn (median ms, 2-core machine): this client 3.6-4.4, QNetworkAccessManager on
+// the same bytes 4.6-6.2, curl's own transfer time 4.0-4.9 (31 with its process start); the
+// whole publish, request writing included, 3.9-4.7, 0.96 times curl's transfer. It once
 // measured slower: the head went out as a segment of its own ahead of the body (the server woke
-// twice), and the body was copied five times while the request was written. Both are gone.
+// twice), the body was copied five times while the request was written, and every publish
+// faulted its buffers in afresh (see ufunc_ProcessMemory). All three are gone.
 namespace TXmlRpcClient {
 
 constexpr qint64 kMaxHeaderBytes = 64 * 1024;

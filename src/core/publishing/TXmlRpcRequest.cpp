@@ -4,7 +4,11 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QStringEncoder>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -12,6 +16,54 @@ namespace {
 constexpr int kBase64LineLength = 76;
 // A multiple of 3 * 57 so that every chunk but the last encodes to whole 76-character lines.
 constexpr qint64 kFileChunk = 57 * 4096;
+
+// The entity of an XML special character.
+const char* entityOf(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return "&apos;";
+    }
+}
+
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const char c : {'&', '<', '>', '"', '\''})
+        special[static_cast<unsigned char>(c)] = true;
+    return special;
+}();
+
+// Whether any of the eight bytes of `word` equals `c`.
+constexpr bool holdsByte(quint64 word, unsigned char c)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    const quint64 x = word ^ (ones * c);
+    return ((x - ones) & ~x & (ones << 7)) != 0;
+}
+
+// The first XML special character in [p, end), or end. Runs of text are passed over eight
+// bytes at a time.
+const char* nextSpecial(const char* p, const char* end)
+{
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (holdsByte(word, '&') || holdsByte(word, '<') || holdsByte(word, '>') ||
+            holdsByte(word, '"') || holdsByte(word, '\''))
+            break;
+    }
+    while (p < end && !kSpecial[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
 
 // Collects the body and hands it to `out` in pieces; without a device it keeps all of it
 // (take()), so that a body built in memory is never copied once more.
@@ -31,39 +83,38 @@ public:
         flushIfFull();
     }
     // Text as UTF-8 with the five XML special characters as entities. They are ASCII, so
-    // escaping the UTF-8 bytes gives what escaping the characters would, with one copy fewer.
+    // escaping the UTF-8 bytes gives what escaping the characters would. The text is encoded
+    // straight into the buffer and its entities are then opened up in place, from the end
+    // backwards, so that a post body takes no memory beyond the request it becomes.
     void escapedText(const QString& s)
     {
-        const QByteArray utf8 = s.toUtf8();
-        m_buffer.reserve(m_buffer.size() + utf8.size() + utf8.size() / 8);
-        const char* run = utf8.constData();
-        const char* const end = run + utf8.size();
-        for (const char* p = run; p < end; ++p) {
-            const char* entity = nullptr;
-            switch (*p) {
-            case '&':
-                entity = "&amp;";
-                break;
-            case '<':
-                entity = "&lt;";
-                break;
-            case '>':
-                entity = "&gt;";
-                break;
-            case '"':
-                entity = "&quot;";
-                break;
-            case '\'':
-                entity = "&apos;";
-                break;
-            default:
-                continue;
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        const qsizetype used = m_buffer.size();
+        m_buffer.resize(used + encoder.requiredSpace(s.size()));
+        char* const begin = m_buffer.data() + used;
+        const char* const end = encoder.appendToBuffer(begin, s);
+        qsizetype extra = 0;
+        for (const char* p = nextSpecial(begin, end); p < end; p = nextSpecial(p + 1, end))
+            extra += qsizetype(std::strlen(entityOf(*p))) - 1;
+        const qsizetype length = end - begin;
+        if (extra > 0) {
+            m_buffer.resize(std::max(m_buffer.size(), used + length + extra));
+            char* const text = m_buffer.data() + used;
+            // Moving from the end, every byte is written after it was read.
+            char* out = text + length + extra;
+            for (char* p = text + length; p > text;) {
+                const char c = *--p;
+                if (!kSpecial[static_cast<unsigned char>(c)]) {
+                    *--out = c;
+                    continue;
+                }
+                const char* entity = entityOf(c);
+                const auto n = qsizetype(std::strlen(entity));
+                out -= n;
+                std::copy(entity, entity + n, out);
             }
-            m_buffer.append(run, p - run);
-            m_buffer.append(entity);
-            run = p + 1;
         }
-        m_buffer.append(run, end - run);
+        m_buffer.truncate(used + length + extra);
         flushIfFull();
     }
     void text(const QString& s) { raw(s.toUtf8()); }

@@ -209,7 +209,8 @@ void TestPublishing::localPicturesUploadedOnce()
     TMRTPostDraft draft;
     draft.title = QStringLiteral("Pictures");
     draft.content = QStringLiteral("<img src=\"%1\"><p>x</p><img src='%1'><img src=\"%2\">"
-                                   "<img src=\"http://example.com/remote.png\">")
+                                   "<img src=\"http://example.com/remote.png\">"
+                                   "<img src=\"/site-media/old.png\">")
                         .arg(pngUrl, jpg);
     // Each file's step counts the files and follows that file's bytes to its size.
     QStringList steps;
@@ -240,7 +241,8 @@ void TestPublishing::localPicturesUploadedOnce()
     const QString media = server.baseAddress() + QStringLiteral("/media/");
     QCOMPARE(sentHtml, QStringLiteral("<img src=\"%1photo one.png\"><p>x</p><img src='%1photo "
                                       "one.png'><img src=\"%1shot.jpg\">"
-                                      "<img src=\"http://example.com/remote.png\">")
+                                      "<img src=\"http://example.com/remote.png\">"
+                                      "<img src=\"/site-media/old.png\">")
                            .arg(media));
 
     // A second publish, by a new client object, uploads nothing again.
@@ -260,7 +262,8 @@ void TestPublishing::failedUploadSendsNoPost()
     blog.LoadPublisher(publisherOf(server.hostWithPort(), 13));
     TMRTPostDraft draft;
     draft.title = QStringLiteral("T");
-    draft.content = QStringLiteral("<img src=\"/nonexistent/dir/lost.png\">");
+    // A file address whose file is gone stops the publish with its name.
+    draft.content = QStringLiteral("<img src=\"file:///nonexistent/dir/lost.png\">");
     QVERIFY_THROWS_EXCEPTION(EMarletError, blog.SendPost(draft));
     try {
         blog.SendPost(draft);

@@ -113,6 +113,19 @@ void TestPublishing::requestBytes_data()
         QTest::newRow("int and boolean") << r.toBytes() << crlf(lines);
     }
     {
+        // Text that is nothing but special characters grows to six times its length.
+        const QString dense = QStringLiteral("\"'<>&").repeated(40) + QStringLiteral("\u00e9");
+        TXmlRpcRequest r(QStringLiteral("m"));
+        r.addString(dense);
+        QStringList lines = head(QStringLiteral("m"));
+        lines += param({QStringLiteral("<value><string>") +
+                        QStringLiteral("&quot;&apos;&lt;&gt;&amp;").repeated(40) +
+                        QStringLiteral("\u00e9</string></value>")},
+                       false);
+        lines += tail();
+        QTest::newRow("only special characters") << r.toBytes() << crlf(lines);
+    }
+    {
         // 100 bytes encode to 136 characters: one line of 76, CR LF, the remaining 60.
         QByteArray data;
         for (int i = 0; i < 100; ++i)
