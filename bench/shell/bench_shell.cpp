@@ -29,6 +29,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -36,7 +38,7 @@
 namespace {
 
 constexpr int kWorkPadItems = 500;
-constexpr int kStarts = 5;
+constexpr int kStarts = 7;
 
 UnitFunc_nvAppPath::TAppPaths pathsOf(const QString& folder)
 {
@@ -128,64 +130,81 @@ int childBare(QApplication& app, const QString& pageFile)
     return app.exec();
 }
 
-// Milliseconds from starting a child to its "READY" line; the median of kStarts starts.
-double medianStart(const QStringList& arguments)
+// Milliseconds from starting a child to its "READY" line, or -1 when it never said it.
+double startTime(const QStringList& arguments)
 {
-    QList<double> times;
-    for (int i = 0; i < kStarts; ++i) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        double ready = -1;
-        while (child.waitForReadyRead(60000)) {
-            if (child.readAll().contains("READY")) {
-                ready = double(timer.nsecsElapsed()) / 1e6;
-                break;
-            }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    double ready = -1;
+    while (child.waitForReadyRead(60000)) {
+        if (child.readAll().contains("READY")) {
+            ready = double(timer.nsecsElapsed()) / 1e6;
+            break;
         }
-        child.waitForFinished(60000);
-        if (ready < 0) {
-            std::printf("a child start failed: %s\n", qPrintable(arguments.join(QLatin1Char(' '))));
-            return -1;
-        }
-        times.append(ready);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    child.waitForFinished(60000);
+    if (ready < 0)
+        std::printf("a child start failed: %s\n", qPrintable(arguments.join(QLatin1Char(' '))));
+    return ready;
 }
 
-struct TStartFigures
+double median(QList<double> times)
 {
-    double bare = 0;
-    double marlet = 0;
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? -1 : times.at(times.size() / 2);
+}
+
+struct TStartCase
+{
+    int libraryItems = 0;
+    QString folder;
+    QString pageFile;
+    QList<double> bare;
+    QList<double> marlet;
 };
 
-TStartFigures measureStart(const QString& base, int libraryItems)
+TStartCase prepareStart(const QString& base, int libraryItems)
 {
-    const QString folder = base + QStringLiteral("/lib%1").arg(libraryItems);
+    TStartCase c;
+    c.libraryItems = libraryItems;
+    c.folder = base + QStringLiteral("/lib%1").arg(libraryItems);
     QElapsedTimer fillTimer;
     fillTimer.start();
-    fill(folder, libraryItems, kWorkPadItems);
-    const QString pageFile = folder + QStringLiteral("/page.html");
+    fill(c.folder, libraryItems, kWorkPadItems);
+    c.pageFile = c.folder + QStringLiteral("/page.html");
     {
-        TMarletStore store(pathsOf(folder));
+        TMarletStore store(pathsOf(c.folder));
         store.OpenDatabase();
-        QFile page(pageFile);
+        QFile page(c.pageFile);
         if (page.open(QIODevice::WriteOnly))
             page.write(store.RenderWorkPad().HTML.toUtf8());
     }
     std::printf("filled %d Library and %d WorkPad items in %lld ms\n", libraryItems, kWorkPadItems,
                 static_cast<long long>(fillTimer.elapsed()));
-    TStartFigures figures;
-    figures.bare = medianStart({QStringLiteral("--child-bare"), pageFile});
-    figures.marlet = medianStart({QStringLiteral("--child-marlet"), folder});
-    std::printf("start-up with %6d Library items: bare web view %7.1f ms, Marlet %7.1f ms, "
-                "ratio %.2f\n",
-                libraryItems, figures.bare, figures.marlet, figures.marlet / figures.bare);
+    return c;
+}
+
+// Every case is started kStarts times, the cases in turn round after round, once the files are
+// written out, so that a slow moment of the machine (or the system still writing a freshly
+// filled database) falls on all of them alike.
+void measureStarts(QList<TStartCase>& cases)
+{
+    ::sync();
+    for (int round = 0; round < kStarts; ++round) {
+        for (TStartCase& c : cases) {
+            c.bare.append(startTime({QStringLiteral("--child-bare"), c.pageFile}));
+            c.marlet.append(startTime({QStringLiteral("--child-marlet"), c.folder}));
+        }
+    }
+    for (const TStartCase& c : cases)
+        std::printf("start-up with %6d Library items: bare web view %7.1f ms, Marlet %7.1f ms, "
+                    "ratio %.2f\n",
+                    c.libraryItems, median(c.bare), median(c.marlet),
+                    median(c.marlet) / median(c.bare));
     std::fflush(stdout);
-    return figures;
 }
 
 // The in-process window the benchmarks below work on.
@@ -246,13 +265,13 @@ int main(int argc, char** argv)
         return childBare(app, args.at(2));
 
     QTemporaryDir dir;
-    const TStartFigures base = measureStart(dir.path(), 10000);
-    const TStartFigures small = measureStart(dir.path(), 1000);
-    const TStartFigures large = measureStart(dir.path(), 100000);
+    QList<TStartCase> cases = {prepareStart(dir.path(), 10000), prepareStart(dir.path(), 1000),
+                               prepareStart(dir.path(), 100000)};
+    measureStarts(cases);
     std::printf("Marlet at 10,000 Library items / bare web view: %.2f (goal <= 1.3)\n",
-                base.marlet / base.bare);
+                median(cases.at(0).marlet) / median(cases.at(0).bare));
     std::printf("Marlet at 100,000 / at 1,000 Library items: %.2f (goal <= 1.1)\n",
-                large.marlet / small.marlet);
+                median(cases.at(2).marlet) / median(cases.at(1).marlet));
     std::fflush(stdout);
 
     TBenchWindow bench(dir.path() + QStringLiteral("/lib10000"));
