@@ -13,6 +13,9 @@ packages=(
   xvfb xauth python3 openssl
   qtkeychain-qt6-dev libsecret-1-0 dbus-daemon gnome-keyring
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
+  # A font for Chinese and Japanese text: the posts of the tests and benches hold some. Without
+  # one the engine looks for a fallback font on every line of it, which doubles the layout time.
+  fonts-wqy-zenhei
 )
 
 missing=()
