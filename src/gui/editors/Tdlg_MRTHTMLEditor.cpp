@@ -10,6 +10,7 @@
 #include "TMRTSpellChecker.h"
 #include "TMRTThesaurus.h"
 #include "Tfrm_MRTPublishPanel.h"
+#include "ufunc_HTML.h"
 #include "ufunc_HTMLSource.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
@@ -202,6 +203,8 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& app
     connect(m_publishPanel, &Tfrm_MRTPublishPanel::newCategoryRequested, this, [this] {
         m_publishPanel->NewCategory(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
     });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::postSent, this,
+            &Tdlg_MRTHTMLEditor::blogHoldsDocument);
     connect(m_publishPanel, &Tfrm_MRTPublishPanel::updateModeChanged, this, [this](bool update) {
         m_actions.value(QStringLiteral("act_BlogPost"))
             ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
@@ -921,14 +924,35 @@ bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID
     for (int i = 0; i < m_categories->entryCount(); ++i)
         m_categories->setTicked(i, true);
     m_publishPanel->LoadPost(post);
-    return runEntry(
+    const bool opened = runEntry(
         QStringLiteral("Blog Post - "), QStringLiteral("Save to Library"), post.title, post.content,
         [this, done = std::move(done)](bool saved, const QString& title, const QString& html) {
+            m_blogPostSession = false;
             m_publishPanel->Clear();
             m_categories->setCaptions({});
             if (done)
                 done(saved, title, html);
         });
+    m_blogPostSession = opened;
+    return opened;
+}
+
+void Tdlg_MRTHTMLEditor::blogHoldsDocument()
+{
+    if (!m_blogPostSession)
+        return;
+    // Only what was sent counts as kept: anything typed while it was on its way is still new.
+    const QString title = m_sentTitle;
+    const QString body = m_sentBody;
+    QPointer<Tdlg_MRTHTMLEditor> self(this);
+    m_edit->readDocumentHTML([self, title, body](const TBridgeReply& r) {
+        if (!self || !self->m_blogPostSession || !r.ok || self->m_title->text() != title ||
+            ufunc_HTML::ExtractBody(r.value.toString()) != body)
+            return;
+        self->m_edit->clearModified();
+        self->m_openedTitle = title;
+        self->setWindowTitle(QStringLiteral("Blog Post - ") + title);
+    });
 }
 
 void Tdlg_MRTHTMLEditor::onPageChanging(int index)

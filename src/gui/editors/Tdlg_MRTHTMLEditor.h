@@ -157,6 +157,9 @@ private:
     QComboBox* m_server = nullptr;
     TMRTCheckComboBox* m_categories = nullptr;
     Tfrm_MRTPublishPanel* m_publishPanel = nullptr;
+    // After the blog took the post: the window's document counts as kept when it is what was
+    // sent.
+    void blogHoldsDocument();
     void sendPost(bool publish);
     QMenu* m_serverMenu = nullptr;
     QMenu* m_fontMenu = nullptr;
@@ -169,6 +172,11 @@ private:
     QString m_savedHtml;
     QString m_openedTitle;
     QString m_openedHtml;
+    // A post opened from the blog, and the title and body last sent to it: once the blog holds
+    // exactly what the window shows, closing has nothing to ask.
+    bool m_blogPostSession = false;
+    QString m_sentTitle;
+    QString m_sentBody;
     bool m_inSession = false;
     TEditDone m_sessionDone;
     QMetaObject::Connection m_sessionEnd;

@@ -316,6 +316,8 @@ void Tdlg_MRTHTMLEditor::sendToBlog(const QString& title, const QString& body, b
     const QStringList categories = m_categories->tickedCaptions();
     if (!m_blog)
         return;
+    m_sentTitle = title;
+    m_sentBody = body;
     // Sent as a job by the publishing panel; the editor stays usable meanwhile.
     if (!m_publishPanel->Send(title, body, categories, publisher, publish) &&
         m_server->count() == 0)

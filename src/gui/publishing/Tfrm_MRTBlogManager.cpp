@@ -171,29 +171,34 @@ void Tfrm_MRTBlogManager::build()
     publisherLayout->addStretch(1);
     layout->addWidget(publisherRow);
 
+    // The commands on the posts above the list, the paging below it: in one row they need more
+    // than the page has beside the panes at the window's first size.
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("dxBar_BlogManager"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolBar->addAction(act_BlogRefreshList);
     m_toolBar->addAction(act_BlogOpen);
     m_toolBar->addSeparator();
-    m_toolBar->addAction(act_BlogNewerPosts);
-    m_pageLabel = new QLabel(m_toolBar);
+    m_toolBar->addAction(act_BlogDelete);
+    m_toolBar->addAction(act_BlogUploadFile);
+    layout->addWidget(m_toolBar);
+
+    auto* pageBar = new QToolBar(this);
+    pageBar->setObjectName(QStringLiteral("dxBar_BlogPages"));
+    pageBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    pageBar->addAction(act_BlogNewerPosts);
+    m_pageLabel = new QLabel(pageBar);
     m_pageLabel->setObjectName(QStringLiteral("lbl_PostPage"));
     m_pageLabel->setContentsMargins(4, 0, 4, 0);
     // Wide enough for any page, so the buttons after it keep their place while pages change.
     m_pageLabel->setMinimumWidth(
         m_pageLabel->fontMetrics().horizontalAdvance(tr("Posts %1-%2").arg(99999).arg(99999)) + 8);
     m_pageLabel->setAlignment(Qt::AlignCenter);
-    m_toolBar->addWidget(m_pageLabel);
-    m_toolBar->addAction(act_BlogOlderPosts);
-    m_toolBar->addWidget(
-        new QLabel(QLatin1Char(' ') + tr("Max Count") + QLatin1Char(' '), m_toolBar));
-    m_toolBar->addWidget(dxBarSpinEdit_BLogItemCount);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(act_BlogDelete);
-    m_toolBar->addAction(act_BlogUploadFile);
-    layout->addWidget(m_toolBar);
+    pageBar->addWidget(m_pageLabel);
+    pageBar->addAction(act_BlogOlderPosts);
+    pageBar->addSeparator();
+    pageBar->addWidget(new QLabel(QLatin1Char(' ') + tr("Max Count") + QLatin1Char(' '), pageBar));
+    pageBar->addWidget(dxBarSpinEdit_BLogItemCount);
 
     cds_CurrentBlogList = new QStandardItemModel(0, 4, this);
     cds_CurrentBlogList->setObjectName(QStringLiteral("cds_CurrentBlogList"));
@@ -227,7 +232,6 @@ void Tfrm_MRTBlogManager::build()
                                                        QStringLiteral("00/00/0000 00:00 AM")) +
                                                        16));
     cxGrid1->setColumnWidth(ColStatus, 90);
-    cxGrid1->setColumnWidth(ColTitle, 423);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(cxGrid1, &QTableView::doubleClicked, this, [this]() { BlogOpen(); });
 
@@ -249,8 +253,15 @@ void Tfrm_MRTBlogManager::build()
     emptyLayout->addWidget(add, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(2);
 
+    auto* listPage = new QWidget(this);
+    auto* listLayout = new QVBoxLayout(listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    listLayout->addWidget(cxGrid1, 1);
+    listLayout->addWidget(pageBar);
+
     m_stack = new QStackedWidget(this);
-    m_stack->addWidget(cxGrid1);
+    m_stack->addWidget(listPage);
     m_stack->addWidget(empty);
     layout->addWidget(m_stack, 1);
 

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -100,6 +101,29 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
     auto* fields = page->findChild<QComboBox*>(QStringLiteral("cxccb_Fields"));
     QVERIFY(fields->width() >= fields->minimumSizeHint().width());
     QVERIFY(page->rect().contains(QRect(fields->mapTo(page, QPoint()), fields->size())));
+
+    // The Blog Manager page: the publisher row whole, no command or paging control behind an
+    // overflow button (shown as they are once a publisher is set up).
+    QVERIFY(window.SetActivePage(Tfrm_MarletMain::PageBlogManager));
+    QWidget* blog = window.embeddedPage(Tfrm_MarletMain::PageBlogManager);
+    QVERIFY(blog);
+    QTRY_VERIFY(blog->isVisible());
+    auto* stack = blog->findChild<QStackedWidget*>();
+    QVERIFY(stack);
+    stack->setCurrentIndex(0);
+    for (const char* name : {"dxBar_BlogManager", "dxBar_BlogPages"}) {
+        auto* bar = blog->findChild<QToolBar*>(QLatin1String(name));
+        QVERIFY2(bar, name);
+        QTRY_VERIFY2(bar->isVisible(), name);
+        auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        QVERIFY2(!more || !more->isVisible(), name);
+    }
+    for (const char* name : {"cxbtn_BlogConfigure", "dxBarSpinEdit_BLogItemCount"}) {
+        auto* control = blog->findChild<QWidget*>(QLatin1String(name));
+        QVERIFY2(control && control->isVisible(), name);
+        QVERIFY2(blog->rect().contains(QRect(control->mapTo(blog, QPoint()), control->size())),
+                 name);
+    }
     QVERIFY(window.SetActivePage(Tfrm_MarletMain::PagePreview));
 
     // Checkable menu entries show their tick instead of a framed icon.

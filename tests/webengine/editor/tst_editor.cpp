@@ -1795,6 +1795,42 @@ void tst_editor::publish()
     QCOMPARE(editor.action(QStringLiteral("act_BlogPost"))->text(), QStringLiteral("Update"));
     editor.publishPanel()->Clear();
     QCOMPARE(editor.action(QStringLiteral("act_BlogPost"))->text(), QStringLiteral("Publish"));
+
+    // A post opened from the blog and updated is kept there as it stands: closing asks nothing.
+    // What is typed after the update is asked about again.
+    const int publisherID =
+        editor.findChild<QComboBox*>(QStringLiteral("dxBarCombo_Server"))->currentData().toInt();
+    opened.content = QStringLiteral("<p>Post text</p>");
+    opened.publish = true;
+    const auto postText = [&server] {
+        const QJsonArray posts = server.state().value(QStringLiteral("posts")).toArray();
+        return posts.first().toObject().value(QStringLiteral("content")).toString();
+    };
+    for (const bool typeAfterUpdate : {false, true}) {
+        auto end = std::make_shared<TSessionEnd>();
+        QVERIFY(editor.EditBlogPost(opened, publisherID, end->recorder()));
+        waitReady(editor.DHTMLEdit());
+        const QString typed =
+            typeAfterUpdate ? QStringLiteral("second ") : QStringLiteral("first ");
+        typeInto(editor.DHTMLEdit(), typed);
+        QTRY_VERIFY(editor.DHTMLEdit()->isModified());
+        editor.act_BlogPostExecute();
+        QTRY_VERIFY2(postText().contains(typed), qPrintable(postText()));
+        QTRY_VERIFY(!editor.DHTMLEdit()->isModified());
+        if (typeAfterUpdate) {
+            typeInto(editor.DHTMLEdit(), QStringLiteral("more "));
+            QTRY_VERIFY(editor.DHTMLEdit()->isModified());
+        }
+        editor.close();
+        if (typeAfterUpdate) {
+            QTRY_VERIFY(editor.closeQuestion());
+            editor.closeQuestion()->button(QMessageBox::Discard)->click();
+        }
+        QTRY_VERIFY(end->ended);
+        QVERIFY(!end->saved);
+        QVERIFY(!editor.closeQuestion());
+        editor.show();
+    }
 }
 
 QTEST_MAIN(tst_editor)
