@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -155,6 +157,9 @@ struct TWorkPadFixture
             store->AddWorkPadItem(-1, 0, v);
         }
         transaction.commit();
+        // Written out before the timing starts: the system's writing of what this (or another
+        // program) left unwritten would otherwise hold up the journal writes being measured.
+        ::sync();
     }
 };
 
