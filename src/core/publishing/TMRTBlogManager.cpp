@@ -850,8 +850,8 @@ QStringList TMRTBlogManager::LocalPictures(const QString& html)
         // from the blog is the blog's own address relative to its site.
         if (src.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
             path = QUrl(src).toLocalFile();
-        else if (QFileInfo(src).isAbsolute() && !src.startsWith(QLatin1String("//")) &&
-                 QFileInfo(src).isFile())
+        else if (const QFileInfo file(src);
+                 file.isAbsolute() && !src.startsWith(QLatin1String("//")) && file.isFile())
             path = src;
         if (!path.isEmpty() && !files.contains(path))
             files.append(path);

@@ -378,25 +378,10 @@ QString TXmlRpcRequest::escape(const QString& text)
     QString out;
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\'':
-            out += QLatin1String("&apos;");
-            break;
-        default:
+        if (c.unicode() < kSpecial.size() && kSpecial[c.unicode()])
+            out += QLatin1String(entityOf(char(c.unicode())));
+        else
             out += c;
-        }
     }
     return out;
 }

@@ -51,6 +51,9 @@
 
 namespace {
 
+// The caption of a window holding a post opened from the blog, before its title.
+constexpr char kBlogPostCaption[] = "Blog Post - ";
+
 Tdlg_MRTHTMLEditor::TTitlePrompt& titlePrompt()
 {
     static Tdlg_MRTHTMLEditor::TTitlePrompt prompt = [](QWidget* parent, const QString& caption,
@@ -925,7 +928,8 @@ bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID
         m_categories->setTicked(i, true);
     m_publishPanel->LoadPost(post);
     const bool opened = runEntry(
-        QStringLiteral("Blog Post - "), QStringLiteral("Save to Library"), post.title, post.content,
+        QLatin1String(kBlogPostCaption), QStringLiteral("Save to Library"), post.title,
+        post.content,
         [this, done = std::move(done)](bool saved, const QString& title, const QString& html) {
             m_blogPostSession = false;
             m_publishPanel->Clear();
@@ -951,7 +955,7 @@ void Tdlg_MRTHTMLEditor::blogHoldsDocument()
             return;
         self->m_edit->clearModified();
         self->m_openedTitle = title;
-        self->setWindowTitle(QStringLiteral("Blog Post - ") + title);
+        self->setWindowTitle(QLatin1String(kBlogPostCaption) + title);
     });
 }
 
