@@ -1,5 +1,6 @@
 // Speed of the content store: full-text search against a LIKE scan on a large Library, moving a
-// WorkPad row, rendering the WorkPad, and creating a new database.
+// WorkPad row against the bare engine doing the same, rendering the WorkPad, and creating a new
+// database.
 #include "SQLiteDatabase.h"
 #include "TMarletStore.h"
 #include "ufunc_MRTDatabase.h"
@@ -10,10 +11,12 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -177,6 +180,66 @@ void BM_MoveWorkPadItem10000(benchmark::State& state)
     }
 }
 
+// The baseline of the move: the same renumbering done by the bare engine on a WorkPad of the
+// same rows, written by the store and then opened without it, with the store's settings (a
+// write-ahead journal, normal syncing, the same page cache) and the engine's own checkpoints.
+// The two statements and the transaction are the store's; what is left out is the store.
+class TBareWorkPad
+{
+public:
+    explicit TBareWorkPad(int rows) : m_fixture(rows, false)
+    {
+        m_firstID = m_fixture.store->WorkPadItems().first().UniqueID;
+        const QByteArray fileName = m_fixture.store->database().fileName().toUtf8();
+        m_fixture.store->CloseDatabase();
+        if (sqlite3_open_v2(fileName.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
+            qFatal("Cannot open %s", fileName.constData());
+        exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768");
+    }
+    ~TBareWorkPad() { sqlite3_close_v2(m_db); }
+    TBareWorkPad(const TBareWorkPad&) = delete;
+    TBareWorkPad& operator=(const TBareWorkPad&) = delete;
+
+    // The first row to the last place (down) or back to the first.
+    void moveFirstRow(bool down, int last)
+    {
+        const QString shift =
+            down ? QStringLiteral("RecordOrder = RecordOrder - 1 WHERE RecordOrder > 1 AND "
+                                  "RecordOrder <= %1")
+                 : QStringLiteral("RecordOrder = RecordOrder + 1 WHERE RecordOrder >= 1 AND "
+                                  "RecordOrder < %1");
+        exec(QStringLiteral("BEGIN; UPDATE WorkPad NOT INDEXED SET %1; "
+                            "UPDATE WorkPad SET RecordOrder = %2 WHERE UniqueID = %3; COMMIT")
+                 .arg(shift.arg(last))
+                 .arg(down ? last : 1)
+                 .arg(m_firstID)
+                 .toUtf8());
+    }
+
+private:
+    void exec(const QByteArray& sql)
+    {
+        char* error = nullptr;
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+            qFatal("%s", error);
+    }
+
+    TWorkPadFixture m_fixture;
+    sqlite3* m_db = nullptr;
+    int m_firstID = 0;
+};
+
+void BM_MoveWorkPadItem10000BareEngine(benchmark::State& state)
+{
+    static TBareWorkPad bare(10000);
+    bool down = true;
+    for (auto _ : state) {
+        bare.moveFirstRow(down, 10000);
+        down = !down;
+    }
+}
+
 // A row dragged one place down and back, as most moves are: two rows renumbered.
 void BM_MoveWorkPadItemOnePlace10000(benchmark::State& state)
 {
@@ -228,6 +291,10 @@ BENCHMARK(BM_MoveWorkPadItem10000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveWorkPadItem10000BareEngine)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_MoveWorkPadItemOnePlace10000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
@@ -249,7 +316,14 @@ BENCHMARK(BM_LikeScanLibrary)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The repetitions run in a shuffled order, so that a slow spell of the machine falls on a
+    // measurement and its baseline alike; the same flag given on the command line wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
