@@ -19,6 +19,15 @@ struct TLibraryTreeRow
     TMarletItem Item;
     bool HasChildren = false;
 };
+
+// Whether the top level of the Library tree takes the rows whose folder does not exist. Finding
+// them reads the row of every folder in use, which costs a large Library some milliseconds.
+enum class TLibraryOrphans
+{
+    AtTopLevel,
+    LeftOut
+};
+
 class TMarletPasswordKeeper;
 
 // The rendered WorkPad: the post's title and its HTML document.
@@ -78,8 +87,9 @@ public:
     QList<TMarletItem> WorkPadItems(bool withContent = false); // in RecordOrder order
     // The Library rows directly below the given folders, for a tree that loads a folder when it
     // is opened. -1 stands for the top level, which also takes every row whose parent does not
-    // exist, so such a row is not lost. UniqueID order.
-    QList<TLibraryTreeRow> LibraryRowsBelow(const QList<int>& parentIDs);
+    // exist, so such a row is not lost, unless they are left out. UniqueID order.
+    QList<TLibraryTreeRow> LibraryRowsBelow(const QList<int>& parentIDs,
+                                            TLibraryOrphans orphans = TLibraryOrphans::AtTopLevel);
     // A row whose item type this version does not know (written by a newer one) is listed by
     // the reads above with type None; reading it alone throws an error that says so.
     std::optional<TMarletItem> Item(TItemTable table, int uniqueID);

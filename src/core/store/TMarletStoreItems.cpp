@@ -166,7 +166,8 @@ QList<TMarletItem> TMarletStore::WorkPadItems(bool withContent)
     return result;
 }
 
-QList<TLibraryTreeRow> TMarletStore::LibraryRowsBelow(const QList<int>& parentIDs)
+QList<TLibraryTreeRow> TMarletStore::LibraryRowsBelow(const QList<int>& parentIDs,
+                                                      TLibraryOrphans orphans)
 {
     QList<TLibraryTreeRow> result;
     if (parentIDs.isEmpty())
@@ -194,14 +195,19 @@ QList<TLibraryTreeRow> TMarletStore::LibraryRowsBelow(const QList<int>& parentID
                                              "json_each(?1)) AND l.ParentID <> l.UniqueID"));
     below.bind(1, QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
     readAll(below);
-    if (parentIDs.contains(-1)) {
-        // Rows whose parent does not exist are shown at the top level rather than lost.
-        auto orphans = m_db.prepare(
-            select + QStringLiteral(
-                         "l.ParentID IS NULL OR l.ParentID IN (SELECT d.ParentID FROM (SELECT "
-                         "DISTINCT ParentID FROM Library WHERE ParentID <> -1) d WHERE NOT EXISTS "
-                         "(SELECT 1 FROM Library p WHERE p.UniqueID = d.ParentID))"));
-        readAll(orphans);
+    if (orphans == TLibraryOrphans::AtTopLevel && parentIDs.contains(-1)) {
+        // Rows whose parent does not exist are shown at the top level rather than lost. The
+        // parents in use are found by jumping through the ParentID index from one value to the
+        // next, so the cost follows the number of folders, not of items.
+        auto lost = m_db.prepare(
+            select +
+            QStringLiteral(
+                "l.ParentID IS NULL OR l.ParentID IN (WITH RECURSIVE parents(id) AS (SELECT "
+                "MIN(ParentID) FROM Library UNION ALL SELECT (SELECT MIN(ParentID) FROM Library "
+                "WHERE ParentID > parents.id) FROM parents WHERE parents.id IS NOT NULL) SELECT id "
+                "FROM parents WHERE id IS NOT NULL AND id <> -1 AND NOT EXISTS (SELECT 1 FROM "
+                "Library p WHERE p.UniqueID = parents.id))"));
+        readAll(lost);
     }
     std::sort(result.begin(), result.end(), [](const TLibraryTreeRow& a, const TLibraryTreeRow& b) {
         return a.Item.UniqueID < b.Item.UniqueID;

@@ -43,6 +43,9 @@ void TMRTLibraryModel::Connect(TMarletStore* store)
     fetch(&m_root);
     endResetModel();
     m_connection = connect(m_store, &TMarletStore::libraryChanged, this, &TMRTLibraryModel::Reload);
+    // Rows whose folder is gone join the top level once the window is up: finding them reads the
+    // row of every folder in use, which the first paint of a large Library need not wait for.
+    QMetaObject::invokeMethod(this, &TMRTLibraryModel::Reload, Qt::QueuedConnection);
 }
 
 void TMRTLibraryModel::Disconnect()
@@ -52,10 +55,11 @@ void TMRTLibraryModel::Disconnect()
     m_store = nullptr;
 }
 
-QList<TMRTLibraryModel::Row> TMRTLibraryModel::readRows(const QList<int>& parentIds) const
+QList<TMRTLibraryModel::Row> TMRTLibraryModel::readRows(const QList<int>& parentIds,
+                                                        TLibraryOrphans orphans) const
 {
     QList<Row> rows;
-    const QList<TLibraryTreeRow> found = m_store->LibraryRowsBelow(parentIds);
+    const QList<TLibraryTreeRow> found = m_store->LibraryRowsBelow(parentIds, orphans);
     rows.reserve(found.size());
     for (const TLibraryTreeRow& row : found) {
         const TMarletItem& item = row.Item;
@@ -93,7 +97,7 @@ void TMRTLibraryModel::fetch(Node* node)
     if (!m_store || node->fetched)
         return;
     node->fetched = true;
-    const QList<Row> rows = readRows({node == &m_root ? -1 : node->id});
+    const QList<Row> rows = readRows({node == &m_root ? -1 : node->id}, TLibraryOrphans::LeftOut);
     std::vector<Node*> added;
     for (const Row& row : rows)
         if (!m_nodes.count(row.id))

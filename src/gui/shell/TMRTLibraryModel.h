@@ -1,14 +1,13 @@
 #pragma once
 
 #include "TItemType.h"
+#include "TMarletStore.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
 
 #include <memory>
 #include <unordered_map>
-
-class TMarletStore;
 
 // The Library tree over the store's "Library" rows: one node per row, children of their
 // ParentID, folders first and then titles without regard to case. A folder's rows are read when
@@ -104,7 +103,8 @@ private:
     void sortAll();
     void sortChildren(Node* node);
     void fetch(Node* node);
-    QList<Row> readRows(const QList<int>& parentIds) const;
+    QList<Row> readRows(const QList<int>& parentIds,
+                        TLibraryOrphans orphans = TLibraryOrphans::AtTopLevel) const;
     QList<int> fetchedIds() const;
 
     TMarletStore* m_store = nullptr;

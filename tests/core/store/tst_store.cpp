@@ -627,13 +627,18 @@ private Q_SLOTS:
         // A row whose folder is gone (written by an older program) belongs to the top level.
         s.database().exec(
             QStringLiteral("UPDATE Library SET ParentID = 424242 WHERE Title = 'top'"));
+        const int below = addLibraryItem(-1, TItemType::Hyperlink, QStringLiteral("below"));
+        s.database().exec(
+            QStringLiteral("UPDATE Library SET ParentID = -7 WHERE UniqueID = %1").arg(below));
         auto summary = [](const QList<TLibraryTreeRow>& rows) {
             QStringList out;
             for (const TLibraryTreeRow& row : rows)
                 out << row.Item.Title + (row.HasChildren ? QStringLiteral("+") : QString());
             return out.join(QLatin1Char(','));
         };
-        QCOMPARE(summary(s.LibraryRowsBelow({-1})), QStringLiteral("New Folder+,top"));
+        QCOMPARE(summary(s.LibraryRowsBelow({-1})), QStringLiteral("New Folder+,top,below"));
+        QCOMPARE(summary(s.LibraryRowsBelow({-1}, TLibraryOrphans::LeftOut)),
+                 QStringLiteral("New Folder+"));
         QCOMPARE(summary(s.LibraryRowsBelow({1007})), QStringLiteral("sub+"));
         QCOMPARE(summary(s.LibraryRowsBelow({1007, sub})), QStringLiteral("sub+,leaf"));
         QVERIFY(s.LibraryRowsBelow({leaf}).isEmpty());

@@ -1022,9 +1022,15 @@ void tst_MainWindow::libraryFoldersLoadWhenOpened()
     const int sub = addLibraryItem(root, QStringLiteral("Sub"), TItemType::Folder);
     const int deep = addLibraryItem(sub, QStringLiteral("Deep"));
     addLibraryItem(sub, QStringLiteral("Deeper"));
+    // A row whose folder is gone (another program removed it) is shown at the top level.
+    const int lost = addLibraryItem(sub, QStringLiteral("Lost"));
+    store().database().exec(
+        QStringLiteral("UPDATE Library SET ParentID = 424242 WHERE UniqueID = %1").arg(lost));
     reopen();
     Tfrm_MarletMain& w = *m_window;
     TMRTLibraryModel* model = w.libraryModel();
+    QTRY_VERIFY(libraryIndex(lost).isValid());
+    QVERIFY(!libraryIndex(lost).parent().isValid());
     // At start only the top level is read; the folder says it has rows without reading them.
     const QModelIndex top = model->index(0, 0);
     QVERIFY(model->hasChildren(top));
