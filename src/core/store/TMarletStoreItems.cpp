@@ -196,17 +196,21 @@ QList<TLibraryTreeRow> TMarletStore::LibraryRowsBelow(const QList<int>& parentID
     below.bind(1, QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
     readAll(below);
     if (orphans == TLibraryOrphans::AtTopLevel && parentIDs.contains(-1)) {
-        // Rows whose parent does not exist are shown at the top level rather than lost. The
-        // parents in use are found by jumping through the ParentID index from one value to the
-        // next, so the cost follows the number of folders, not of items.
+        // Rows whose parent does not exist, and rows that are their own parent, are shown at
+        // the top level rather than lost. The parents in use are found by jumping through the
+        // ParentID index from one value to the next, so the cost follows the number of folders,
+        // not of items; each is then looked up once.
         auto lost = m_db.prepare(
-            select +
             QStringLiteral(
-                "l.ParentID IS NULL OR l.ParentID IN (WITH RECURSIVE parents(id) AS (SELECT "
-                "MIN(ParentID) FROM Library UNION ALL SELECT (SELECT MIN(ParentID) FROM Library "
-                "WHERE ParentID > parents.id) FROM parents WHERE parents.id IS NOT NULL) SELECT id "
-                "FROM parents WHERE id IS NOT NULL AND id <> -1 AND NOT EXISTS (SELECT 1 FROM "
-                "Library p WHERE p.UniqueID = parents.id))"));
+                "WITH RECURSIVE parents(id) AS (SELECT MIN(ParentID) FROM Library UNION ALL "
+                "SELECT (SELECT MIN(ParentID) FROM Library WHERE ParentID > parents.id) FROM "
+                "parents WHERE parents.id IS NOT NULL), cut(id, own) AS (SELECT parents.id, "
+                "p.ParentID FROM parents LEFT JOIN Library p ON p.UniqueID = parents.id WHERE "
+                "parents.id IS NOT NULL AND parents.id <> -1 AND (p.UniqueID IS NULL OR "
+                "p.ParentID = p.UniqueID)) ") +
+            select +
+            QStringLiteral("l.ParentID IS NULL OR l.ParentID IN (SELECT id FROM cut WHERE own IS "
+                           "NULL) OR l.UniqueID IN (SELECT id FROM cut WHERE own IS NOT NULL)"));
         readAll(lost);
     }
     std::sort(result.begin(), result.end(), [](const TLibraryTreeRow& a, const TLibraryTreeRow& b) {

@@ -630,13 +630,19 @@ private Q_SLOTS:
         const int below = addLibraryItem(-1, TItemType::Hyperlink, QStringLiteral("below"));
         s.database().exec(
             QStringLiteral("UPDATE Library SET ParentID = -7 WHERE UniqueID = %1").arg(below));
+        // A folder that is its own parent, with a row inside it.
+        const int own = s.AddFolder(-1, QStringLiteral("own"));
+        addLibraryItem(own, TItemType::HTML, QStringLiteral("inside"));
+        s.database().exec(
+            QStringLiteral("UPDATE Library SET ParentID = UniqueID WHERE UniqueID = %1").arg(own));
         auto summary = [](const QList<TLibraryTreeRow>& rows) {
             QStringList out;
             for (const TLibraryTreeRow& row : rows)
                 out << row.Item.Title + (row.HasChildren ? QStringLiteral("+") : QString());
             return out.join(QLatin1Char(','));
         };
-        QCOMPARE(summary(s.LibraryRowsBelow({-1})), QStringLiteral("New Folder+,top,below"));
+        QCOMPARE(summary(s.LibraryRowsBelow({-1})), QStringLiteral("New Folder+,top,below,own+"));
+        QCOMPARE(summary(s.LibraryRowsBelow({own})), QStringLiteral("inside"));
         QCOMPARE(summary(s.LibraryRowsBelow({-1}, TLibraryOrphans::LeftOut)),
                  QStringLiteral("New Folder+"));
         QCOMPARE(summary(s.LibraryRowsBelow({1007})), QStringLiteral("sub+"));
