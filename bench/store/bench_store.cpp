@@ -170,9 +170,10 @@ void BM_MoveWorkPadItem10000(benchmark::State& state)
 {
     static TWorkPadFixture fixture(10000, false);
     TMarletStore& store = *fixture.store;
-    const QList<TMarletItem> items = store.WorkPadItems();
-    const int first = items.first().UniqueID;
-    bool down = true;
+    // The row and the way it goes next are kept across the runs of this benchmark, so that
+    // every move goes the whole way.
+    static const int first = store.WorkPadItems().first().UniqueID;
+    static bool down = true;
     for (auto _ : state) {
         // First row to the end and back: the largest renumbering there is.
         store.MoveWorkPadItem(first, down ? 10000 : 1);
@@ -201,9 +202,11 @@ public:
     TBareWorkPad(const TBareWorkPad&) = delete;
     TBareWorkPad& operator=(const TBareWorkPad&) = delete;
 
-    // The first row to the last place (down) or back to the first.
-    void moveFirstRow(bool down, int last)
+    // The first row to the last place, or back to the first when it is there.
+    void moveFirstRow(int last)
     {
+        const bool down = !m_atEnd;
+        m_atEnd = down;
         const QString shift =
             down ? QStringLiteral("RecordOrder = RecordOrder - 1 WHERE RecordOrder > 1 AND "
                                   "RecordOrder <= %1")
@@ -228,16 +231,14 @@ private:
     TWorkPadFixture m_fixture;
     sqlite3* m_db = nullptr;
     int m_firstID = 0;
+    bool m_atEnd = false;
 };
 
 void BM_MoveWorkPadItem10000BareEngine(benchmark::State& state)
 {
     static TBareWorkPad bare(10000);
-    bool down = true;
-    for (auto _ : state) {
-        bare.moveFirstRow(down, 10000);
-        down = !down;
-    }
+    for (auto _ : state)
+        bare.moveFirstRow(10000);
 }
 
 // A row dragged one place down and back, as most moves are: two rows renumbered.
@@ -245,8 +246,8 @@ void BM_MoveWorkPadItemOnePlace10000(benchmark::State& state)
 {
     static TWorkPadFixture fixture(10000, false);
     TMarletStore& store = *fixture.store;
-    const int middle = store.WorkPadItems().at(5000).UniqueID;
-    bool down = true;
+    static const int middle = store.WorkPadItems().at(5000).UniqueID;
+    static bool down = true;
     for (auto _ : state) {
         store.MoveWorkPadItem(middle, down ? 5002 : 5001);
         down = !down;
