@@ -28,7 +28,8 @@ int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& tit
     try {
         const QString folderTitle = QString::fromLatin1(kBlogPostsFolder);
         int folder = 0;
-        for (const TLibraryTreeRow& row : store->LibraryRowsBelow({-1})) {
+        // The folder that really is at the top level, not a row shown there for lack of one.
+        for (const TLibraryTreeRow& row : store->LibraryRowsBelow({-1}, TLibraryOrphans::LeftOut)) {
             if (row.Item.ItemType == TItemType::Folder && row.Item.Title == folderTitle) {
                 folder = row.Item.UniqueID;
                 break;

@@ -148,7 +148,7 @@ void TMRTLibraryModel::Reload()
     if (!m_store)
         return;
     // Only the loaded part of the tree is compared: the rows below the opened folders.
-    const QList<Row> rows = readRows(fetchedIds());
+    const QList<Row> rows = readRows(fetchedIds(), TLibraryOrphans::AtTopLevel);
     std::unordered_map<int, const Row*> wanted;
     wanted.reserve(rows.size());
     for (const Row& row : rows)

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "TItemType.h"
-#include "TMarletStore.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
 
 #include <memory>
 #include <unordered_map>
+
+class TMarletStore;
+enum class TLibraryOrphans;
 
 // The Library tree over the store's "Library" rows: one node per row, children of their
 // ParentID, folders first and then titles without regard to case. A folder's rows are read when
@@ -103,8 +105,7 @@ private:
     void sortAll();
     void sortChildren(Node* node);
     void fetch(Node* node);
-    QList<Row> readRows(const QList<int>& parentIds,
-                        TLibraryOrphans orphans = TLibraryOrphans::AtTopLevel) const;
+    QList<Row> readRows(const QList<int>& parentIds, TLibraryOrphans orphans) const;
     QList<int> fetchedIds() const;
 
     TMarletStore* m_store = nullptr;
