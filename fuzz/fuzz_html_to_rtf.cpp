@@ -1,15 +1,15 @@
 // HTML written as RTF (copying a post as rich text), and the conversions around it.
 #include "FuzzInput.h"
-#include "THtmlRtfWriter.h"
-#include "uFunc_RTFtoHTML.h"
+#include "HtmlRtfWriter.h"
+#include "RtfToHtml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString html = QString::fromUtf8(FuzzInput::bytes(data, size));
-    const QString rtf = THtmlRtfWriter::toRTF(html);
+    const QString rtf = HtmlRtfWriter::toRTF(html);
     // What the writer makes must read back without fault.
-    const QString back = uFunc_RTFtoHTML::ConvertToHTML(rtf);
-    const QString plain = THtmlRtfWriter::plainTextToRTF(html);
+    const QString back = RtfToHtml::ConvertToHTML(rtf);
+    const QString plain = HtmlRtfWriter::plainTextToRTF(html);
     (void)back;
     (void)plain;
     return 0;

@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             reread.Content != fields.Content || reread.SecondStream != fields.SecondStream)
             __builtin_trap();
         // The item it holds packs into a package that holds the same item.
-        const TNewItemValues item = TMRT_ContentPackager::ItemOf(fields);
+        const NewItemValues item = TMRT_ContentPackager::ItemOf(fields);
         QBuffer third;
         third.setData(TMRT_ContentPackager::WritePackage(item));
         third.open(QIODevice::ReadOnly);
         TMRT_PackageFields repacked;
         if (!TMRT_ContentPackager::ReadPackage(&third, repacked))
             __builtin_trap();
-        const TNewItemValues itemAgain = TMRT_ContentPackager::ItemOf(repacked);
+        const NewItemValues itemAgain = TMRT_ContentPackager::ItemOf(repacked);
         if (itemAgain.ItemType != item.ItemType || itemAgain.HTMLContent != item.HTMLContent ||
             itemAgain.FileNames != item.FileNames || itemAgain.Title != item.Title)
             __builtin_trap();

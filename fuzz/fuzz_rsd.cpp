@@ -1,5 +1,5 @@
 // Service description documents fetched during blog discovery.
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "FuzzInput.h"
 #include "TMRTBlogDiscovery.h"
 
@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const TMRTBlogDiscovery::TRsdEntry entry =
             TMRTBlogDiscovery::ReadRsd(FuzzInput::bytes(data, size));
         (void)entry;
-    } catch (const EMarletError&) {
+    } catch (const MarletError&) {
     }
     return 0;
 }

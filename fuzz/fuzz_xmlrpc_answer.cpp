@@ -1,5 +1,5 @@
 // XML-RPC answer bodies as a blog server sends them.
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "FuzzInput.h"
 #include "TXmlRpcReader.h"
 
@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const TXmlRpcValue value = TXmlRpcReader::read(FuzzInput::bytes(data, size));
         (void)value;
-    } catch (const EMarletError&) {
+    } catch (const MarletError&) {
         // A clear error is the expected end of a bad answer.
     }
     return 0;

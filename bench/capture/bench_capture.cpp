@@ -1,12 +1,12 @@
 // Figures of the capture path: package intake, drop conversion, RTF reading and the memory a
 // large package needs while it is read.
 #include "BenchMemory.h"
-#include "TDropMimeAdapter.h"
+#include "DropMime.h"
 #include "TMRT_ContentPackager.h"
 #include "TMarletStore.h"
-#include "uFunc_Cp1252.h"
-#include "uFunc_RTFtoHTML.h"
-#include "ufunc_ConvertDrop.h"
+#include "Cp1252.h"
+#include "RtfToHtml.h"
+#include "DropConversion.h"
 #include "ufunc_PackageIntake.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ void BM_IntakeOf1000Packages(benchmark::State& state)
         auto intake = std::make_unique<TMRT_PackageIntake>(*store, app);
         for (int i = 0; i < 1000; ++i)
             intake->packager().SavePackage(TMRT_ContentPackager::WritePackage(
-                TItemType::HTML, QStringLiteral("Item %1").arg(i), QStringLiteral("preview"),
+                ItemKind::HTML, QStringLiteral("Item %1").arg(i), QStringLiteral("preview"),
                 QStringLiteral("http://example.org/"), QString(), QString(), html5k(i)));
         state.ResumeTiming();
         const TPackageIntakeResult r = intake->ImportPackages();
@@ -70,14 +70,14 @@ void BM_ConvertDrop1MBClipboardHtml5000Links(benchmark::State& state)
                 "<p>Paragraph %1 with <a href=\"page%1.html\">link %1</a> and caf\u00e9 %2</p>\r\n")
                 .arg(i)
                 .arg(padding);
-    TDropInputs in;
-    in.Text.AnsiText = TDropMimeAdapter::BuildClipboardHTML(
+    DropInputs in;
+    in.Text.AnsiText = DropMime::BuildClipboardHTML(
         html, QStringLiteral("http://example.org/dir/index.html"));
     in.Text.UnicodeText = QStringLiteral("text");
     in.Text.RichText = QStringLiteral("{\\rtf1 x}");
     const int links = int(html.count(QLatin1String("<a href")));
     for (auto _ : state) {
-        const TNewItemValues item = ufunc_ConvertDrop::ConvertDrop(in);
+        const NewItemValues item = DropConversion::ConvertDrop(in);
         benchmark::DoNotOptimize(item.HTMLContent.size());
     }
     state.counters["links"] = links;
@@ -98,7 +98,7 @@ void BM_RtfToHtml1MB(benchmark::State& state)
                    .arg(i);
     rtf += QLatin1Char('}');
     for (auto _ : state) {
-        const QString html = uFunc_RTFtoHTML::ConvertToHTML(rtf);
+        const QString html = RtfToHtml::ConvertToHTML(rtf);
         benchmark::DoNotOptimize(html.size());
     }
     state.counters["bytes"] = double(rtf.size());
@@ -114,7 +114,7 @@ void BM_Read50MBPackage(benchmark::State& state)
     const QString file = dir.path() + QStringLiteral("/big.mcp");
     {
         QByteArray head =
-            TMRT_ContentPackager::WritePackage(TItemType::HTML, QStringLiteral("big"), QString(),
+            TMRT_ContentPackager::WritePackage(ItemKind::HTML, QStringLiteral("big"), QString(),
                                                QString(), QString(), QString(), QByteArray());
         head.chop(4); // the empty content's length and the second stream's length
         constexpr quint32 kSize = 50u * 1024u * 1024u;

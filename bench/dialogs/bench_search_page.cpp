@@ -61,10 +61,10 @@ TBenchWorld& world()
             const int folder = made.store->LibraryItems().first().UniqueID;
             TSQLiteTransaction transaction(made.store->database());
             for (int i = 0; i < kItems; ++i) {
-                TNewItemValues v;
+                NewItemValues v;
                 // No type 2: dropped files become uploads, not rows.
-                static const TItemType types[] = {TItemType::Hyperlink, TItemType::HTML,
-                                                  TItemType::ImageLink, TItemType::HTML};
+                static const ItemKind types[] = {ItemKind::Hyperlink, ItemKind::HTML,
+                                                  ItemKind::ImageLink, ItemKind::HTML};
                 v.ItemType = types[i % 4];
                 v.Title =
                     QStringLiteral("%1 %2 %3")

@@ -336,8 +336,8 @@ void BM_Save(benchmark::State& state)
     QTemporaryDir dir;
     TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()));
     store.OpenDatabase();
-    TNewItemValues values;
-    values.ItemType = TItemType::HTML;
+    NewItemValues values;
+    values.ItemType = ItemKind::HTML;
     values.Title = QStringLiteral("Big");
     const int id = store.AddLibraryItem(store.AddFolder(-1, QStringLiteral("F")), values);
     auto item = *store.Item(TItemTable::Library, id);

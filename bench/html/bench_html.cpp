@@ -1,8 +1,8 @@
 // Throughput of the HTML text helpers, the tag parser and link fixing over pasted-page sized
 // inputs. Times must grow linearly with the input: compare the per-byte rates of the three sizes.
-#include "TFixRelativeURLEventHandler.h"
-#include "TNVSHTMLTagParser.h"
-#include "ufunc_HTML.h"
+#include "RelativeLinkFixer.h"
+#include "HtmlTagParser.h"
+#include "Html.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,7 +46,7 @@ void BM_HTMLToText(benchmark::State& state)
 {
     const QString page = makePage(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ufunc_HTML::HTMLToText(page));
+        benchmark::DoNotOptimize(Html::HTMLToText(page));
     setCounters(state, page);
 }
 
@@ -54,7 +54,7 @@ void BM_ReplaceUTF8Sequences(benchmark::State& state)
 {
     const QString page = makePage(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ufunc_HTML::ReplaceUTF8Sequences(page));
+        benchmark::DoNotOptimize(Html::ReplaceUTF8Sequences(page));
     setCounters(state, page);
 }
 
@@ -62,17 +62,17 @@ void BM_EscapeHighChars(benchmark::State& state)
 {
     const QString page = makePage(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ufunc_HTML::EscapeHighChars(page));
+        benchmark::DoNotOptimize(Html::EscapeHighChars(page));
     setCounters(state, page);
 }
 
 void BM_TextToHTML(benchmark::State& state)
 {
     // Plain text without markup characters, so that every line takes the DIV path.
-    QString text = ufunc_HTML::HTMLToText(makePage(state.range(0)));
+    QString text = Html::HTMLToText(makePage(state.range(0)));
     text.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ufunc_HTML::TextToHTML(text));
+        benchmark::DoNotOptimize(Html::TextToHTML(text));
     setCounters(state, text);
 }
 
@@ -81,9 +81,9 @@ void BM_TagParserReplaceAll(benchmark::State& state)
 {
     const QString page = makePage(state.range(0));
     for (auto _ : state) {
-        TNVSHTMLTagParser parser;
-        parser.onTag = [](TNVSHTMLTagParser*, const QString&, QStringList&, QString&, qsizetype,
-                          qsizetype, TModifyType& modified) { modified = TModifyType::mtParams; };
+        HtmlTagParser parser;
+        parser.onTag = [](HtmlTagParser*, const QString&, QStringList&, QString&, qsizetype,
+                          qsizetype, TagChange& modified) { modified = TagChange::mtParams; };
         parser.setText(page);
         parser.Execute();
         benchmark::DoNotOptimize(parser.Lines);
@@ -96,7 +96,7 @@ void BM_FixRelativeURLs(benchmark::State& state)
     const QString page = makePage(state.range(0));
     const QString base = QStringLiteral("http://www.example.com/blog/2006/06/page.htm");
     for (auto _ : state)
-        benchmark::DoNotOptimize(TFixRelativeURLEventHandler::FixRelativeURLs(base, page));
+        benchmark::DoNotOptimize(RelativeLinkFixer::FixRelativeURLs(base, page));
     setCounters(state, page);
 }
 

@@ -2,13 +2,13 @@
 // character or short unit repeated (a page of "&", of "<", of unclosed quotes, ...). Each must
 // grow linearly: compare s_per_char of the two sizes (equal within noise; 10x the time for 10x
 // the text). Run: build/bench/bench_text_shapes [--benchmark_filter=Decode]
-#include "THtmlRtfWriter.h"
-#include "TNVSHTMLTagParser.h"
-#include "TRtfHtmlReader.h"
-#include "UnitFunc_nvURLFuncs.h"
-#include "uFunc_Cp1252.h"
-#include "uFunc_HtmlEntities.h"
-#include "ufunc_HTML.h"
+#include "HtmlRtfWriter.h"
+#include "HtmlTagParser.h"
+#include "RtfHtmlReader.h"
+#include "Urls.h"
+#include "Cp1252.h"
+#include "HtmlEntities.h"
+#include "Html.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,33 +67,33 @@ const QList<std::pair<const char*, TextFunction>>& functions()
     static const QList<std::pair<const char*, TextFunction>> list = {
         {"DecodeCharacterReferences",
          [](const QString& s) {
-             benchmark::DoNotOptimize(uFunc_HtmlEntities::DecodeCharacterReferences(s));
+             benchmark::DoNotOptimize(HtmlEntities::DecodeCharacterReferences(s));
          }},
         {"HTMLToText",
-         [](const QString& s) { benchmark::DoNotOptimize(ufunc_HTML::HTMLToText(s)); }},
+         [](const QString& s) { benchmark::DoNotOptimize(Html::HTMLToText(s)); }},
         {"TextToHTML",
-         [](const QString& s) { benchmark::DoNotOptimize(ufunc_HTML::TextToHTML(s)); }},
+         [](const QString& s) { benchmark::DoNotOptimize(Html::TextToHTML(s)); }},
         {"ReplaceUTF8Sequences",
-         [](const QString& s) { benchmark::DoNotOptimize(ufunc_HTML::ReplaceUTF8Sequences(s)); }},
+         [](const QString& s) { benchmark::DoNotOptimize(Html::ReplaceUTF8Sequences(s)); }},
         {"ExtractBody",
-         [](const QString& s) { benchmark::DoNotOptimize(ufunc_HTML::ExtractBody(s)); }},
+         [](const QString& s) { benchmark::DoNotOptimize(Html::ExtractBody(s)); }},
         {"FindEnclosing",
          [](const QString& s) {
              QString element;
              qsizetype a = 0;
              qsizetype b = 0;
-             benchmark::DoNotOptimize(ufunc_HTML::FindEnclosing(
+             benchmark::DoNotOptimize(Html::FindEnclosing(
                  s, QStringLiteral("<"), QStringLiteral(">"), s.size() - 1, element, a, b));
          }},
         {"utf8BytesToUnicode",
-         [](const QString& s) { benchmark::DoNotOptimize(uFunc_Cp1252::utf8BytesToUnicode(s)); }},
+         [](const QString& s) { benchmark::DoNotOptimize(Cp1252::utf8BytesToUnicode(s)); }},
         {"TagParser",
          [](const QString& s) {
-             TNVSHTMLTagParser parser;
-             parser.onTag = [](TNVSHTMLTagParser*, const QString&, QStringList&, QString&,
+             HtmlTagParser parser;
+             parser.onTag = [](HtmlTagParser*, const QString&, QStringList&, QString&,
                                qsizetype, qsizetype,
-                               TModifyType& modified) { modified = TModifyType::mtParams; };
-             parser.onBodyText = [](TNVSHTMLTagParser*, QString&, qsizetype, qsizetype,
+                               TagChange& modified) { modified = TagChange::mtParams; };
+             parser.onBodyText = [](HtmlTagParser*, QString&, qsizetype, qsizetype,
                                     bool& modified) { modified = true; };
              parser.setText(s);
              parser.Execute();
@@ -101,21 +101,21 @@ const QList<std::pair<const char*, TextFunction>>& functions()
          }},
         {"FixRelativeURLs",
          [](const QString& s) {
-             benchmark::DoNotOptimize(UnitFunc_nvURLFuncs::FixRelativeURLs(
+             benchmark::DoNotOptimize(Urls::FixRelativeURLs(
                  QStringLiteral("http://www.example.com/a/b/c.htm"), s));
          }},
         {"ResolveURL",
          [](const QString& s) {
              benchmark::DoNotOptimize(
-                 UnitFunc_nvURLFuncs::ResolveURL(QStringLiteral("http://e.com/a/b/"), s));
+                 Urls::ResolveURL(QStringLiteral("http://e.com/a/b/"), s));
          }},
-        {"HtmlToRtf", [](const QString& s) { benchmark::DoNotOptimize(THtmlRtfWriter::toRTF(s)); }},
+        {"HtmlToRtf", [](const QString& s) { benchmark::DoNotOptimize(HtmlRtfWriter::toRTF(s)); }},
         {"RtfToHtml",
          [](const QString& s) {
-             benchmark::DoNotOptimize(TRtfHtmlReader::toHTML(QStringLiteral("{\\rtf1 ") + s));
+             benchmark::DoNotOptimize(RtfHtmlReader::toHTML(QStringLiteral("{\\rtf1 ") + s));
          }},
         {"BalanceRTF",
-         [](const QString& s) { benchmark::DoNotOptimize(THtmlRtfWriter::balanceRTF(s)); }},
+         [](const QString& s) { benchmark::DoNotOptimize(HtmlRtfWriter::balanceRTF(s)); }},
     };
     return list;
 }

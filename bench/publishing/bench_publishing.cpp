@@ -415,7 +415,7 @@ void hostileCase(benchmark::State& state, const QByteArray& head, const QByteArr
         t.start();
         try {
             TXmlRpcClient::call(e, TXmlRpcRequest(QStringLiteral("m")));
-        } catch (const EMarletError& x) {
+        } catch (const MarletError& x) {
             error = x.message();
         }
         seconds = double(t.nsecsElapsed()) / 1e9;

@@ -62,10 +62,10 @@ void fill(const QString& folder, int libraryItems, int workPadItems)
                                        QStringLiteral("Folder %1").arg(i / 100));
             continue;
         }
-        TNewItemValues values;
+        NewItemValues values;
         // Types 1, 3, 3, 4 in turn (no type 2: dropped files become uploads, not rows).
-        static const TItemType types[] = {TItemType::Hyperlink, TItemType::HTML, TItemType::HTML,
-                                          TItemType::ImageLink};
+        static const ItemKind types[] = {ItemKind::Hyperlink, ItemKind::HTML, ItemKind::HTML,
+                                          ItemKind::ImageLink};
         values.ItemType = types[i % 4];
         values.Title = QStringLiteral("Library item %1").arg(i);
         values.ItemURL = QStringLiteral("https://example.org/item/%1").arg(i);
@@ -74,8 +74,8 @@ void fill(const QString& folder, int libraryItems, int workPadItems)
         store.AddLibraryItem(folders.last(), values);
     }
     for (int i = 0; i < workPadItems; ++i) {
-        TNewItemValues values;
-        values.ItemType = i % 3 == 0 ? TItemType::HTML : TItemType::Hyperlink;
+        NewItemValues values;
+        values.ItemType = i % 3 == 0 ? ItemKind::HTML : ItemKind::Hyperlink;
         values.Title = QStringLiteral("WorkPad item %1").arg(i);
         values.ItemURL = QStringLiteral("https://example.org/pad/%1").arg(i);
         values.PreviewText = preview;

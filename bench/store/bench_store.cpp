@@ -150,8 +150,8 @@ struct TWorkPadFixture
         QRandomGenerator rng(3);
         TSQLiteTransaction transaction(store->database());
         for (int i = 0; i < rows; ++i) {
-            TNewItemValues v;
-            v.ItemType = i % 4 == 0 ? TItemType::Hyperlink : TItemType::HTML;
+            NewItemValues v;
+            v.ItemType = i % 4 == 0 ? ItemKind::Hyperlink : ItemKind::HTML;
             v.Title = QStringLiteral("Item %1").arg(i);
             v.ItemURL = QStringLiteral("http://www.example.org/%1").arg(i);
             v.SourceURL = i % 2 ? QStringLiteral("http://source.example.org/%1").arg(i) : QString();

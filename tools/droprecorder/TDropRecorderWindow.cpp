@@ -1,7 +1,7 @@
 #include "TDropRecorderWindow.h"
 
-#include "EMarletError.h"
-#include "uFunc_DropRecording.h"
+#include "MarletError.h"
+#include "DropRecording.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -61,12 +61,12 @@ void TDropRecorderWindow::dropEvent(QDropEvent* e)
             image.save(QDir(folder).filePath(QStringLiteral("imageData.png")));
             tail << QStringLiteral("imageData: %1x%2").arg(image.width()).arg(image.height());
         }
-        uFunc_DropRecording::Save(mime, folder, head, tail);
+        DropRecording::Save(mime, folder, head, tail);
         e->acceptProposedAction();
         m_label->setText(
             QStringLiteral("Saved %1 formats in\n%2").arg(mime.formats().size()).arg(folder));
         Q_EMIT Recorded(folder);
-    } catch (const EMarletError& err) {
+    } catch (const MarletError& err) {
         e->ignore();
         m_label->setText(err.message());
         qWarning("%s", qPrintable(err.message()));

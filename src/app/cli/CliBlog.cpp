@@ -5,7 +5,7 @@
 #include "CliSupport.h"
 
 #include "EMRTBlogException.h"
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTBlogDiscovery.h"
 #include "TMRTBlogManager.h"
 #include "TMRTPageFetcher.h"

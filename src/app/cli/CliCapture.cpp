@@ -2,14 +2,14 @@
 // interpretation of dropped data, content package files and their intake into the WorkPad.
 #include "CliSupport.h"
 
-#include "EMarletError.h"
-#include "TDropMimeAdapter.h"
+#include "MarletError.h"
+#include "DropMime.h"
 #include "TMRT_ContentPackager.h"
 #include "TMarletStore.h"
-#include "uFunc_Cp1252.h"
-#include "uFunc_DropRecording.h"
-#include "uFunc_RTFtoHTML.h"
-#include "ufunc_ConvertDrop.h"
+#include "Cp1252.h"
+#include "DropRecording.h"
+#include "RtfToHtml.h"
+#include "DropConversion.h"
 #include "ufunc_PackageIntake.h"
 
 #include <QBuffer>
@@ -27,14 +27,14 @@ QString readConversionInput(const QByteArray& bytes)
 {
     const QByteArray head = bytes.left(64).trimmed();
     if (head.startsWith("{\\rtf"))
-        return uFunc_Cp1252::decode(bytes);
+        return Cp1252::decode(bytes);
     return QString::fromUtf8(bytes);
 }
 
 int rtfToHtml(cli::Context&, cli::Args& args)
 {
     args.finish();
-    cli::writeStdout(uFunc_RTFtoHTML::ConvertToHTML(readConversionInput(cli::readStdin())));
+    cli::writeStdout(RtfToHtml::ConvertToHTML(readConversionInput(cli::readStdin())));
     return 0;
 }
 
@@ -43,11 +43,11 @@ int rtfFromHtml(cli::Context&, cli::Args& args)
     args.finish();
     // The writer escapes everything outside ASCII; RTF passed through keeps its own bytes.
     cli::writeStdout(
-        uFunc_Cp1252::encode(uFunc_RTFtoHTML::ConvertToRTF(readConversionInput(cli::readStdin()))));
+        Cp1252::encode(RtfToHtml::ConvertToRTF(readConversionInput(cli::readStdin()))));
     return 0;
 }
 
-QJsonObject droppedItemJson(const TNewItemValues& item)
+QJsonObject droppedItemJson(const NewItemValues& item)
 {
     // Content as a package holds it: the HTML, or the file names each followed by CR LF.
     QString content = item.HTMLContent;
@@ -64,7 +64,7 @@ QJsonObject droppedItemJson(const TNewItemValues& item)
 
 int drop(cli::Context& ctx, cli::Args& args)
 {
-    TDropInputs in;
+    DropInputs in;
     const auto mimeDir = args.option(QStringLiteral("mime-dir"));
     const auto clipboard = args.option(QStringLiteral("html-clipboard"));
     const auto html = args.option(QStringLiteral("html"));
@@ -88,22 +88,22 @@ int drop(cli::Context& ctx, cli::Args& args)
 
     if (mimeDir) {
         // A recorded drop goes through the adapter the windows use.
-        in = TDropMimeAdapter::FromMimeData(*uFunc_DropRecording::Load(*mimeDir));
+        in = DropMime::FromMimeData(*DropRecording::Load(*mimeDir));
     } else {
         // The same inputs the mime adapter gives for such a drag.
         if (text)
             in.Text.UnicodeText = QString::fromUtf8(cli::readFileBytes(*text));
         if (clipboard) {
-            in.Text.AnsiText = TDropMimeAdapter::BytesToAnsiText(cli::readFileBytes(*clipboard));
+            in.Text.AnsiText = DropMime::BytesToAnsiText(cli::readFileBytes(*clipboard));
             in.Text.SourceHTML = true;
         } else if (html) {
-            in.Text = TDropMimeAdapter::TextFromHTML(QString::fromUtf8(cli::readFileBytes(*html)),
+            in.Text = DropMime::TextFromHTML(QString::fromUtf8(cli::readFileBytes(*html)),
                                                      sourceURL, in.Text.UnicodeText);
         } else if (!in.Text.UnicodeText.isEmpty()) {
-            in.Text.AnsiText = TDropMimeAdapter::UnicodeToAnsiText(in.Text.UnicodeText);
+            in.Text.AnsiText = DropMime::UnicodeToAnsiText(in.Text.UnicodeText);
         }
         if (rtf)
-            in.Text.RichText = TDropMimeAdapter::BytesToAnsiText(cli::readFileBytes(*rtf));
+            in.Text.RichText = DropMime::BytesToAnsiText(cli::readFileBytes(*rtf));
         if (link) {
             in.Link.URL = *link;
             in.Link.Title = linkTitle;
@@ -112,7 +112,7 @@ int drop(cli::Context& ctx, cli::Args& args)
         in.Image.Present = image;
     }
 
-    const TNewItemValues item = ufunc_ConvertDrop::ConvertDrop(in);
+    const NewItemValues item = DropConversion::ConvertDrop(in);
     QJsonObject out = droppedItemJson(item);
     if (package) {
         UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
@@ -156,7 +156,7 @@ int packageRead(cli::Context&, cli::Args& args)
 int packageWrite(cli::Context&, cli::Args& args)
 {
     const QString out = args.requiredOption(QStringLiteral("out"));
-    const TItemType type =
+    const ItemKind type =
         cli::toItemType(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
     const QString title = args.option(QStringLiteral("title"), QString());
     const QString preview = args.option(QStringLiteral("preview"), QString());

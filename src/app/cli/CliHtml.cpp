@@ -2,9 +2,9 @@
 // standard input to standard output.
 #include "CliSupport.h"
 
-#include "TnvURLInfo.h"
-#include "UnitFunc_nvURLFuncs.h"
-#include "ufunc_HTML.h"
+#include "UrlParts.h"
+#include "Urls.h"
+#include "Html.h"
 
 #include <QJsonObject>
 #include <QStringDecoder>
@@ -34,7 +34,7 @@ cli::Handler filter(QString (*convert)(const QString&))
 int htmlPreview(cli::Context&, cli::Args& args)
 {
     args.finish();
-    const ufunc_HTML::TPreviewText p = ufunc_HTML::MakePreview(readStdinText());
+    const Html::PreviewAndTitle p = Html::MakePreview(readStdinText());
     cli::printJson(
         QJsonObject{{QStringLiteral("preview"), p.Preview}, {QStringLiteral("title"), p.Title}});
     return 0;
@@ -44,7 +44,7 @@ int htmlFixLinks(cli::Context&, cli::Args& args)
 {
     const QString base = args.positional(QStringLiteral("BASE"));
     args.finish();
-    cli::writeStdout(UnitFunc_nvURLFuncs::FixRelativeURLs(base, readStdinText()));
+    cli::writeStdout(Urls::FixRelativeURLs(base, readStdinText()));
     return 0;
 }
 
@@ -52,7 +52,7 @@ int urlParse(cli::Context&, cli::Args& args)
 {
     const QString url = args.positional(QStringLiteral("URL"));
     args.finish();
-    const TnvURLInfo info(url);
+    const UrlParts info(url);
     cli::printJson(QJsonObject{{QStringLiteral("Protocol"), info.Protocol},
                                {QStringLiteral("Host"), info.Host},
                                {QStringLiteral("Path"), info.Path},
@@ -69,28 +69,28 @@ int urlResolve(cli::Context&, cli::Args& args)
     const QString base = args.positional(QStringLiteral("BASE"));
     const QString link = args.positional(QStringLiteral("LINK"));
     args.finish();
-    cli::writeStdout(UnitFunc_nvURLFuncs::ResolveURL(base, link) + QLatin1Char('\n'));
+    cli::writeStdout(Urls::ResolveURL(base, link) + QLatin1Char('\n'));
     return 0;
 }
 
 const bool registered = cli::registerCommands({
     {QStringLiteral("html to-text"), QString(),
      QStringLiteral("HTML on stdin to plain text (block tags become line breaks)"),
-     filter(&ufunc_HTML::HTMLToText)},
+     filter(&Html::HTMLToText)},
     {QStringLiteral("html body"), QString(),
      QStringLiteral("the part of the HTML on stdin inside <BODY> ... </BODY>"),
-     filter(&ufunc_HTML::ExtractBody)},
+     filter(&Html::ExtractBody)},
     {QStringLiteral("html preview"), QString(),
      QStringLiteral("preview text and short title of the HTML on stdin, as JSON"), &htmlPreview},
     {QStringLiteral("html from-text"), QString(),
      QStringLiteral("plain text on stdin to HTML, one DIV per line"),
-     filter(&ufunc_HTML::TextToHTML)},
+     filter(&Html::TextToHTML)},
     {QStringLiteral("html escape"), QString(),
      QStringLiteral("write the high characters of stdin as numeric entities"),
-     filter(&ufunc_HTML::EscapeHighChars)},
+     filter(&Html::EscapeHighChars)},
     {QStringLiteral("html utf8-entities"), QString(),
      QStringLiteral("replace UTF-8 sequences read as Windows-1252 by HTML entities"),
-     filter(&ufunc_HTML::ReplaceUTF8Sequences)},
+     filter(&Html::ReplaceUTF8Sequences)},
     {QStringLiteral("html fix-links"), QStringLiteral("BASE"),
      QStringLiteral("make the links of A and IMG tags on stdin absolute against BASE"),
      &htmlFixLinks},

@@ -71,9 +71,9 @@ QJsonArray itemsJson(const QList<TMarletItem>& items, TItemTable table, bool ful
 }
 
 // The value options shared by "library add-item" and "workpad add".
-TNewItemValues readValues(cli::Args& args)
+NewItemValues readValues(cli::Args& args)
 {
-    TNewItemValues v;
+    NewItemValues v;
     v.ItemType =
         cli::toItemType(args.requiredOption(QStringLiteral("type")), QStringLiteral("--type"));
     v.Title = args.requiredOption(QStringLiteral("title"));
@@ -86,7 +86,7 @@ TNewItemValues readValues(cli::Args& args)
     if (const auto file = args.option(QStringLiteral("content"))) {
         // UTF-8: the HTML document, or for a file item the paths, one a line.
         const QString content = QString::fromUtf8(cli::readFileBytes(*file));
-        if (v.ItemType != TItemType::EmbeddedFile) {
+        if (v.ItemType != ItemKind::EmbeddedFile) {
             v.HTMLContent = content;
         } else {
             for (const QString& line : content.split(QLatin1Char('\n'))) {
@@ -142,7 +142,7 @@ int libraryAddItem(cli::Context& ctx, cli::Args& args)
 {
     const int folder =
         cli::toInt(args.requiredOption(QStringLiteral("folder")), QStringLiteral("--folder"));
-    const TNewItemValues values = readValues(args);
+    const NewItemValues values = readValues(args);
     args.finish();
     auto s = openStore(ctx);
     return printAdded(*s, s->store->AddLibraryItem(folder, values));
@@ -172,10 +172,10 @@ int workpadAdd(cli::Context& ctx, cli::Args& args)
 {
     const int position = args.intOption(QStringLiteral("position"), 0);
     const int libraryID = args.intOption(QStringLiteral("library-id"), -1);
-    const TNewItemValues values = readValues(args);
+    const NewItemValues values = readValues(args);
     args.finish();
     // An embedded file is not kept on the WorkPad: its files are uploaded to the blog instead.
-    if (values.ItemType == TItemType::EmbeddedFile && values.FileNames.isEmpty())
+    if (values.ItemType == ItemKind::EmbeddedFile && values.FileNames.isEmpty())
         throw cli::EFailure(QStringLiteral("a file item (type 2) is not added to the WorkPad: "
                                            "its files are uploaded to the blog; give them with "
                                            "--content FILE (one path a line)"));

@@ -216,10 +216,10 @@ int toInt(const QString& text, const QString& what)
     return v;
 }
 
-TItemType toItemType(const QString& text, const QString& what)
+ItemKind toItemType(const QString& text, const QString& what)
 {
-    const std::optional<TItemType> type = ItemTypeOfNumber(toInt(text, what));
-    if (!type || *type == TItemType::None || *type == TItemType::Folder)
+    const std::optional<ItemKind> type = ItemTypeOfNumber(toInt(text, what));
+    if (!type || *type == ItemKind::None || *type == ItemKind::Folder)
         throw EUsage(QStringLiteral("%1 must be 1 to 4").arg(what));
     return *type;
 }

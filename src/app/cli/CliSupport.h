@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TItemType.h"
+#include "ItemKind.h"
 #include "UnitFunc_nvAppPath.h"
 
 #include <QByteArray>
@@ -93,6 +93,6 @@ void printJson(const QJsonValue& value);
 int toInt(const QString& text, const QString& what);
 // The item type an option names: 1 link, 2 file list, 3 HTML, 4 image link; throws EUsage for any
 // other number.
-TItemType toItemType(const QString& text, const QString& what);
+ItemKind toItemType(const QString& text, const QString& what);
 
 } // namespace cli

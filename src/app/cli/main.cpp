@@ -1,7 +1,7 @@
 // marlet-cli: command-line access to Marlet's core. Structured results are JSON on stdout,
 // errors go to stderr; exit status 0 success, 1 an error of the operation, 2 wrong usage.
 #include "CliSupport.h"
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "ufunc_ProcessMemory.h"
 
 #include <QCoreApplication>
@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     } catch (const cli::EFailure& e) {
         printLine(stderr, e.message());
         return 1;
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         printLine(stderr, e.message());
         return 1;
     } catch (const std::exception& e) {

@@ -1,4 +1,4 @@
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTPreviewView.h"
 #include "TMarletIniFile.h"
@@ -88,11 +88,11 @@ int main(int argc, char* argv[])
         }
         try {
             store.SaveCurrentStyle();
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             qWarning("Could not save the current content style: %s", qPrintable(e.message()));
         }
         return result;
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         showStartError(e.message());
     } catch (const std::exception& e) {
         showStartError(QString::fromLocal8Bit(e.what()));

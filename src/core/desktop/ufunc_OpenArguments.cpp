@@ -1,9 +1,9 @@
 #include "ufunc_OpenArguments.h"
 
-#include "EMarletError.h"
-#include "TDropMimeAdapter.h"
+#include "MarletError.h"
+#include "DropMime.h"
 #include "TMarletStore.h"
-#include "ufunc_ConvertDrop.h"
+#include "DropConversion.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -29,10 +29,10 @@ QString readHtml(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EMarletError(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+        throw MarletError(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
     const QByteArray bytes = file.read(kMaxHtmlFile + 1);
     if (bytes.size() > kMaxHtmlFile)
-        throw EMarletError(QStringLiteral("The file %1 is too large.").arg(fileName));
+        throw MarletError(QStringLiteral("The file %1 is too large.").arg(fileName));
     // The document's own declaration (byte order mark or meta charset) decides; else UTF-8.
     QStringDecoder decoder(
         QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
@@ -43,7 +43,7 @@ QString readHtml(const QString& fileName)
 
 namespace ufunc_OpenArguments {
 
-TDropInputs InputsFor(const QString& argument)
+DropInputs InputsFor(const QString& argument)
 {
     QMimeData mime;
     const QUrl url(argument, QUrl::StrictMode);
@@ -51,12 +51,12 @@ TDropInputs InputsFor(const QString& argument)
         // As a browser drags a link: the address as a URI list and as text.
         mime.setUrls({url});
         mime.setText(argument);
-        return TDropMimeAdapter::FromMimeData(mime);
+        return DropMime::FromMimeData(mime);
     }
 
     const QFileInfo info(argument);
     if (!info.isFile())
-        throw EMarletError(QStringLiteral("There is no file %1.").arg(argument));
+        throw MarletError(QStringLiteral("There is no file %1.").arg(argument));
     const QUrl fileUrl = QUrl::fromLocalFile(info.absoluteFilePath());
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
     if (type.inherits(QStringLiteral("text/html")) ||
@@ -77,7 +77,7 @@ TDropInputs InputsFor(const QString& argument)
     } else {
         mime.setUrls({fileUrl});
     }
-    return TDropMimeAdapter::FromMimeData(mime);
+    return DropMime::FromMimeData(mime);
 }
 
 TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
@@ -85,15 +85,15 @@ TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
     TOpenResult result;
     for (const QString& argument : arguments) {
         try {
-            const TNewItemValues values = ufunc_ConvertDrop::ConvertDrop(InputsFor(argument));
-            if (values.ItemType == TItemType::None) {
+            const NewItemValues values = DropConversion::ConvertDrop(InputsFor(argument));
+            if (values.ItemType == ItemKind::None) {
                 result.Errors.append(QStringLiteral("Nothing to add from %1.").arg(argument));
                 continue;
             }
             const int id = store.AddWorkPadItem(-1, -1, values);
             if (id > 0)
                 result.Added.append(id);
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             result.Errors.append(e.message());
         }
     }

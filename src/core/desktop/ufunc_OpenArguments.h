@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TDropInputs.h"
+#include "DropInputs.h"
 
 #include <QList>
 #include <QString>
@@ -15,8 +15,8 @@ class TMarletStore;
 namespace ufunc_OpenArguments {
 
 // The drop one argument stands for. An argument is an http(s)/ftp address or an absolute file
-// name (TSecondStart::NormalizeArguments). Throws EMarletError when the file cannot be read.
-TDropInputs InputsFor(const QString& argument);
+// name (TSecondStart::NormalizeArguments). Throws MarletError when the file cannot be read.
+DropInputs InputsFor(const QString& argument);
 
 struct TOpenResult
 {

@@ -1,7 +1,7 @@
 #include "TMRT_ContentPackager.h"
 
-#include "EMarletError.h"
-#include "uFunc_Cp1252.h"
+#include "MarletError.h"
+#include "Cp1252.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -152,9 +152,9 @@ public:
         const quint8 type = readByte();
         switch (type) {
         case kString8:
-            return uFunc_Cp1252::decode(readBytes(readByte()));
+            return Cp1252::decode(readBytes(readByte()));
         case kLongString8:
-            return uFunc_Cp1252::decode(readBytes(readLE<quint32>()));
+            return Cp1252::decode(readBytes(readLE<quint32>()));
         case kUtf8:
             return QString::fromUtf8(readBytes(readLE<quint32>()));
         case kUtf16: {
@@ -401,9 +401,9 @@ QDateTime TMRT_ContentPackager::FromPackageDate(double days)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
-QByteArray TMRT_ContentPackager::ContentBytesOf(const TNewItemValues& item)
+QByteArray TMRT_ContentPackager::ContentBytesOf(const NewItemValues& item)
 {
-    if (item.ItemType != TItemType::EmbeddedFile)
+    if (item.ItemType != ItemKind::EmbeddedFile)
         return item.HTMLContent.toUtf8();
     QByteArray list;
     for (const QString& name : item.FileNames)
@@ -411,9 +411,9 @@ QByteArray TMRT_ContentPackager::ContentBytesOf(const TNewItemValues& item)
     return list;
 }
 
-TNewItemValues TMRT_ContentPackager::ItemOf(const TMRT_PackageFields& fields)
+NewItemValues TMRT_ContentPackager::ItemOf(const TMRT_PackageFields& fields)
 {
-    TNewItemValues item;
+    NewItemValues item;
     item.ItemType = fields.ItemType;
     item.Title = fields.Title;
     item.PreviewText = fields.PreviewText;
@@ -422,7 +422,7 @@ TNewItemValues TMRT_ContentPackager::ItemOf(const TMRT_PackageFields& fields)
     item.KeyWords = fields.KeyWords;
     item.CreationDate = FromPackageDate(fields.PackageDate);
     const QString content = QString::fromUtf8(fields.Content);
-    if (fields.ItemType == TItemType::EmbeddedFile) {
+    if (fields.ItemType == ItemKind::EmbeddedFile) {
         // One name a line; the blanks around a name and empty lines are not names.
         for (const QString& line : content.split(QLatin1Char('\n'))) {
             const QString name = line.trimmed();
@@ -435,7 +435,7 @@ TNewItemValues TMRT_ContentPackager::ItemOf(const TMRT_PackageFields& fields)
     return item;
 }
 
-QByteArray TMRT_ContentPackager::WritePackage(const TNewItemValues& item)
+QByteArray TMRT_ContentPackager::WritePackage(const NewItemValues& item)
 {
     return WritePackage(item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
                         item.KeyWords, ContentBytesOf(item), nullptr,
@@ -443,7 +443,7 @@ QByteArray TMRT_ContentPackager::WritePackage(const TNewItemValues& item)
                                                     : QDateTime::currentDateTime());
 }
 
-QByteArray TMRT_ContentPackager::WritePackage(TItemType itemType, const QString& title,
+QByteArray TMRT_ContentPackager::WritePackage(ItemKind itemType, const QString& title,
                                               const QString& previewText, const QString& sourceURL,
                                               const QString& itemURL, const QString& keyWords,
                                               const QByteArray& content,
@@ -480,20 +480,20 @@ QString TMRT_ContentPackager::SavePackage(const QByteArray& package) const
 
     QFile file(partPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EMarletError(QStringLiteral("Cannot create file \"%1\". %2")
+        throw MarletError(QStringLiteral("Cannot create file \"%1\". %2")
                                .arg(QDir::toNativeSeparators(finalPath), file.errorString()));
     const bool written = file.write(package) == package.size() && file.flush();
     const QString writeError = file.errorString();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         QFile::remove(partPath);
-        throw EMarletError(QStringLiteral("Cannot write file \"%1\". %2")
+        throw MarletError(QStringLiteral("Cannot write file \"%1\". %2")
                                .arg(QDir::toNativeSeparators(finalPath), writeError));
     }
     // rename() never replaces an existing file, so a name collision cannot destroy a package.
     if (!QFile::rename(partPath, finalPath)) {
         QFile::remove(partPath);
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(finalPath)));
     }
     return finalPath;
@@ -510,16 +510,16 @@ bool TMRT_ContentPackager::ListPackages(QStringList& list) const
     return !list.isEmpty();
 }
 
-bool TMRT_ContentPackager::IsPackageItemType(TItemType itemType)
+bool TMRT_ContentPackager::IsPackageItemType(ItemKind itemType)
 {
     switch (itemType) {
-    case TItemType::Hyperlink:
-    case TItemType::EmbeddedFile:
-    case TItemType::HTML:
-    case TItemType::ImageLink:
+    case ItemKind::Hyperlink:
+    case ItemKind::EmbeddedFile:
+    case ItemKind::HTML:
+    case ItemKind::ImageLink:
         return true;
-    case TItemType::None:
-    case TItemType::Folder:
+    case ItemKind::None:
+    case ItemKind::Folder:
         break;
     }
     return false;
@@ -534,9 +534,9 @@ std::optional<QByteArray> TMRT_ContentPackager::LoadFile(const QString& fileName
     case TLoadStatus::Missing:
         return std::nullopt;
     case TLoadStatus::CannotOpen:
-        throw EMarletError(opened.reason);
+        throw MarletError(opened.reason);
     case TLoadStatus::Refused:
-        throw EMarletError(QStringLiteral("Cannot read file \"%1\": %2.")
+        throw MarletError(QStringLiteral("Cannot read file \"%1\": %2.")
                                .arg(QDir::toNativeSeparators(fileName), opened.reason));
     case TLoadStatus::Read:
         break;
@@ -554,7 +554,7 @@ std::optional<QByteArray> TMRT_ContentPackager::LoadFile(const QString& fileName
         got += n;
     }
     if (opened.file->error() != QFileDevice::NoError)
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("Cannot read file \"%1\". %2")
                 .arg(QDir::toNativeSeparators(fileName), opened.file->errorString()));
     data.truncate(qsizetype(got));
@@ -579,7 +579,7 @@ bool TMRT_ContentPackager::LoadPackage(const QString& fileName)
     Clear();
     const TLoadResult r = ReadPackageFile(fileName, m_fields);
     if (r.Status == TLoadStatus::CannotOpen)
-        throw EMarletError(r.Reason);
+        throw MarletError(r.Reason);
     if (r.Status != TLoadStatus::Read) {
         Clear();
         return false;
@@ -626,7 +626,7 @@ bool TMRT_ContentPackager::ReadPackage(QIODevice* stream, TMRT_PackageFields& ou
             if (r.readInteger() != kVersion)
                 throw ReadFailure{"a content package of another version"};
             TMRT_PackageFields f;
-            const std::optional<TItemType> type = ItemTypeOfNumber(r.readInteger());
+            const std::optional<ItemKind> type = ItemTypeOfNumber(r.readInteger());
             if (!type || !IsPackageItemType(*type))
                 throw ReadFailure{"an unknown item type"};
             f.ItemType = *type;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TNewItemValues.h"
+#include "NewItemValues.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,7 +16,7 @@ class QIODevice;
 // file holds them. ItemOf turns them into the item's values.
 struct TMRT_PackageFields
 {
-    TItemType ItemType = TItemType::None;
+    ItemKind ItemType = ItemKind::None;
     QString Title;
     QString PreviewText;
     QString SourceURL;
@@ -50,7 +50,7 @@ public:
 
     // The fields of the package last read (cleared on any failure).
     const TMRT_PackageFields& fields() const { return m_fields; }
-    TItemType ItemType() const { return m_fields.ItemType; }
+    ItemKind ItemType() const { return m_fields.ItemType; }
     // The package date as local date and time; a null QDateTime when the date is 0.
     QDateTime PackageDateTime() const;
 
@@ -58,11 +58,11 @@ public:
 
     // The bytes of a package holding an item; its CreationDate (now when invalid) is the
     // package date.
-    static QByteArray WritePackage(const TNewItemValues& item);
+    static QByteArray WritePackage(const NewItemValues& item);
 
     // The bytes of a package with the content as given; a missing second stream is written as
     // length 0.
-    static QByteArray WritePackage(TItemType itemType, const QString& title,
+    static QByteArray WritePackage(ItemKind itemType, const QString& title,
                                    const QString& previewText, const QString& sourceURL,
                                    const QString& itemURL, const QString& keyWords,
                                    const QByteArray& content,
@@ -71,7 +71,7 @@ public:
 
     // Writes the package under a fresh "{GUID}.mcp" name in the package folder and returns that
     // path. The bytes go to a temporary name first (one that does not end in ".mcp") and are
-    // renamed when complete, so a reader never sees half a package. Throws EMarletError when the
+    // renamed when complete, so a reader never sees half a package. Throws MarletError when the
     // file cannot be written.
     QString SavePackage(const QByteArray& package) const;
 
@@ -84,16 +84,16 @@ public:
     static constexpr qint64 kMaxPackageSize = 256LL * 1024 * 1024;
 
     // The item types a package carries: 1 link, 2 file list, 3 HTML, 4 image link.
-    static bool IsPackageItemType(TItemType itemType);
+    static bool IsPackageItemType(ItemKind itemType);
 
     // The content field of a package: an HTML document as UTF-8, or for a file list the names,
     // each followed by CR LF.
-    static QByteArray ContentBytesOf(const TNewItemValues& item);
+    static QByteArray ContentBytesOf(const NewItemValues& item);
     // The item a package holds: the content read back as text (a file list as its names), the
     // package date as CreationDate.
-    static TNewItemValues ItemOf(const TMRT_PackageFields& fields);
+    static NewItemValues ItemOf(const TMRT_PackageFields& fields);
 
-    // The whole file, or nothing when it does not exist. Throws EMarletError when the file is a
+    // The whole file, or nothing when it does not exist. Throws MarletError when the file is a
     // link, a device, a pipe or larger than kMaxPackageSize, or cannot be opened or read.
     static std::optional<QByteArray> LoadFile(const QString& fileName);
 
@@ -117,7 +117,7 @@ public:
     static TLoadResult ReadPackageFile(const QString& fileName, TMRT_PackageFields& out);
 
     // ReadPackageFile into this packager's fields. False when the file is missing or refused;
-    // throws EMarletError when it cannot be opened.
+    // throws MarletError when it cannot be opened.
     bool LoadPackage(const QString& fileName);
 
     // Reads one package into this packager's fields; true when it was read whole. Never throws;

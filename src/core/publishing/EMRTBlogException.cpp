@@ -1,5 +1,5 @@
 #include "EMRTBlogException.h"
 
-EMRTBlogException::EMRTBlogException(const QString& message) : EMarletError(message) {}
+EMRTBlogException::EMRTBlogException(const QString& message) : MarletError(message) {}
 EMRTCallerException::EMRTCallerException(const QString& message) : EMRTBlogException(message) {}
 EMRTReturnException::EMRTReturnException(const QString& message) : EMRTBlogException(message) {}

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "EMarletError.h"
+#include "MarletError.h"
 
 // Errors of the blog client. EMRTCallerException: no call was made because host, end point or
 // port is missing. EMRTReturnException: the server answered with a fault.
-class EMRTBlogException : public EMarletError
+class EMRTBlogException : public MarletError
 {
 public:
     explicit EMRTBlogException(const QString& message);

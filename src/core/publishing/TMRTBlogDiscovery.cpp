@@ -1,13 +1,13 @@
 #include "TMRTBlogDiscovery.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTBlogServices.h"
 #include "TMRTPageFetcher.h"
-#include "TnvURLInfo.h"
-#include "UnitFunc_nvURLFuncs.h"
-#include "uFunc_HtmlEntities.h"
-#include "ufunc_HTML.h"
+#include "UrlParts.h"
+#include "Urls.h"
+#include "HtmlEntities.h"
+#include "Html.h"
 
 #include <QDomDocument>
 #include <QStringDecoder>
@@ -128,10 +128,10 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
             if (gen >= 0) {
                 QString element;
                 qsizetype from = -1, to = -1;
-                ufunc_HTML::FindEnclosing(page, QStringLiteral("<meta"), QStringLiteral(">"), gen,
+                Html::FindEnclosing(page, QStringLiteral("<meta"), QStringLiteral(">"), gen,
                                           element, from, to);
                 const QString content =
-                    ufunc_HTML::AttributeValue(element, QStringLiteral("<meta"),
+                    Html::AttributeValue(element, QStringLiteral("<meta"),
                                                QStringLiteral(">"), QStringLiteral("content="));
                 if (!content.isEmpty()) {
                     if (content.compare(QLatin1String("Blogger"), Qt::CaseInsensitive) == 0) {
@@ -143,9 +143,9 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
                         endPointAddress = TMRTBlogServices::PresetEndPoint(kTypePad);
                     } else if (content.toUpper().startsWith(QLatin1String("WORDPRESS"))) {
                         code = kWordPress;
-                        const TnvURLInfo info(address);
+                        const UrlParts info(address);
                         endPointAddress =
-                            UnitFunc_nvURLFuncs::StripTrailingSlash(info.Host + info.Path);
+                            Urls::StripTrailingSlash(info.Host + info.Path);
                         if (endPointAddress.isEmpty())
                             endPointAddress = TMRTBlogServices::PresetEndPoint(kWordPress);
                         else
@@ -159,23 +159,23 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
                 if (rel >= 0) {
                     QString element;
                     qsizetype from = -1, to = -1;
-                    ufunc_HTML::FindEnclosing(page, QStringLiteral("<link"), QStringLiteral(">"),
+                    Html::FindEnclosing(page, QStringLiteral("<link"), QStringLiteral(">"),
                                               rel, element, from, to);
                     const QString href =
-                        ufunc_HTML::AttributeValue(element, QStringLiteral("<link"),
+                        Html::AttributeValue(element, QStringLiteral("<link"),
                                                    QStringLiteral(">"), QStringLiteral("href="));
                     if (!href.isEmpty()) {
                         linkFound = true;
                         // A relative link is taken relative to the page it came from.
                         const QString rsdAddress =
                             QUrl(address)
-                                .resolved(QUrl(uFunc_HtmlEntities::DecodeCharacterReferences(href)))
+                                .resolved(QUrl(HtmlEntities::DecodeCharacterReferences(href)))
                                 .toString();
                         const TRsdEntry rsd = ReadRsd(fetcher.Get(rsdAddress));
                         const QString scheme = QUrl(rsd.ApiLink).scheme().toLower();
                         if (rsd.ApiLink.contains(QLatin1String("://")) &&
                             scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-                            throw EMarletError(
+                            throw MarletError(
                                 QStringLiteral("the interface is not at an http or https address"));
                         code = rsd.Code;
                         endPointAddress = rsd.ApiLink;
@@ -186,7 +186,7 @@ TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetche
         }
     } catch (const std::exception& e) {
         // Errors end discovery: whatever was found so far decides the outcome.
-        const auto* marlet = dynamic_cast<const EMarletError*>(&e);
+        const auto* marlet = dynamic_cast<const MarletError*>(&e);
         reason = marlet ? marlet->message() : QString::fromLocal8Bit(e.what());
     }
 

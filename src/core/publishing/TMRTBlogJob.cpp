@@ -1,6 +1,6 @@
 #include "TMRTBlogJob.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 
 #include <QPointer>
 #include <QThread>
@@ -63,7 +63,7 @@ void TMRTBlogJob::start()
             result = m_work(*m_blog, *this);
         } catch (const EXmlRpcCancelled&) {
             outcome = kCancelled;
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             outcome = m_cancel->isCancelled() ? kCancelled : kFailed;
             error = e.message();
         } catch (const std::exception& e) {

@@ -3,12 +3,12 @@
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "TXmlRpcClient.h"
-#include "TnvURLInfo.h"
-#include "UnitFunc_nvURLFuncs.h"
-#include "ufunc_HTML.h"
+#include "UrlParts.h"
+#include "Urls.h"
+#include "Html.h"
 #include "ufunc_PasswordScramble.h"
 
-#include "uFunc_HtmlEntities.h"
+#include "HtmlEntities.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,13 +132,13 @@ TXmlRpcValue stringArray(const QStringList& items)
 // the UTF-8 request: entity numbers of another code page would be read as control characters.
 QString prepareTitle(const QString& title)
 {
-    return ufunc_HTML::RemoveLineBreaks(title, true);
+    return Html::RemoveLineBreaks(title, true);
 }
 
 // Post HTML: no line breaks.
 QString prepareContent(const QString& content)
 {
-    return ufunc_HTML::RemoveLineBreaks(content, false);
+    return Html::RemoveLineBreaks(content, false);
 }
 
 constexpr int kMaxFaultText = 400;
@@ -386,9 +386,9 @@ QList<int> TMRTBlogManager::ApiCodes()
 
 void TMRTBlogManager::SplitEndpointURL(const QString& url, QString& host, QString& endPoint)
 {
-    const TnvURLInfo info(url);
+    const UrlParts info(url);
     host = info.Host;
-    endPoint = UnitFunc_nvURLFuncs::StripTrailingSlash(info.Path + info.FileName);
+    endPoint = Urls::StripTrailingSlash(info.Path + info.FileName);
 }
 
 // The store writes the PWD column; both sides share its scramble.
@@ -406,7 +406,7 @@ void TMRTBlogManager::SplitBloggerTitle(const QString& content, QString& title, 
 {
     static const QString open = QStringLiteral("<TITLE>");
     static const QString close = QStringLiteral("</TITLE>");
-    const qsizetype end = ufunc_HTML::FindTextCI(content, close);
+    const qsizetype end = Html::FindTextCI(content, close);
     if (content.startsWith(open, Qt::CaseInsensitive) && end >= 0) {
         title = content.mid(open.size(), end - open.size());
         rest = content.mid(end + close.size());
@@ -418,7 +418,7 @@ void TMRTBlogManager::SplitBloggerTitle(const QString& content, QString& title, 
 
 QString TMRTBlogManager::DisplayText(const QString& fromServer)
 {
-    return uFunc_HtmlEntities::DecodeCharacterReferences(fromServer);
+    return HtmlEntities::DecodeCharacterReferences(fromServer);
 }
 
 QString TMRTBlogManager::StatusText(const QString& postStatus, const QDateTime& dateCreated,
@@ -869,7 +869,7 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
     const QStringList pictures = LocalPictures(post.content);
     if (!pictures.isEmpty()) {
         if (UploadApi(SupportedAPI) < apiMetaWeblog)
-            throw EMarletError(
+            throw MarletError(
                 QStringLiteral("The post holds local pictures, and this publisher cannot upload "
                                "files."));
         QJsonObject cache;
@@ -883,7 +883,7 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
         for (const QString& path : pictures) {
             const QFileInfo info(path);
             if (!info.isFile())
-                throw EMarletError(
+                throw MarletError(
                     QStringLiteral("The picture %1 cannot be read.").arg(info.fileName()));
             const QString key = pictureKey(*this, info);
             if (cache.value(key).toString().isEmpty() && m_uploaded.value(key).isEmpty())
@@ -914,12 +914,12 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
                         });
                 } catch (const EXmlRpcCancelled&) {
                     throw;
-                } catch (const EMarletError& e) {
-                    throw EMarletError(QStringLiteral("Uploading %1 failed: %2")
+                } catch (const MarletError& e) {
+                    throw MarletError(QStringLiteral("Uploading %1 failed: %2")
                                            .arg(info.fileName(), e.message()));
                 }
                 if (url.isEmpty())
-                    throw EMarletError(
+                    throw MarletError(
                         QStringLiteral("Uploading %1 failed: the blog server returned no address.")
                             .arg(info.fileName()));
                 cache.insert(key, url);
@@ -966,10 +966,10 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
                 id = readIdentifier(result);
             created = !id.isEmpty();
         } else {
-            throw EMarletError(QStringLiteral("This publisher has no interface for posting."));
+            throw MarletError(QStringLiteral("This publisher has no interface for posting."));
         }
         if (!created)
-            throw EMarletError(QStringLiteral("Unknown error publishing content."));
+            throw MarletError(QStringLiteral("Unknown error publishing content."));
         return id;
     }
     bool updated = false;
@@ -978,9 +978,9 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
     else if (api == apiMetaWeblog || api == apiMovableType)
         updated = MetaWeblogEditPost(post.postid, post);
     else
-        throw EMarletError(QStringLiteral("This publisher has no interface for posting."));
+        throw MarletError(QStringLiteral("This publisher has no interface for posting."));
     if (!updated)
-        throw EMarletError(QStringLiteral("The blog server did not update the post."));
+        throw MarletError(QStringLiteral("The blog server did not update the post."));
     return post.postid;
 }
 
@@ -991,7 +991,7 @@ TMRTPostDraft TMRTBlogManager::GetPost(const QString& postID)
     if (PublishApi(SupportedAPI) == apiBlogger) {
         TBlogger_GetPost p;
         if (!BloggerGetPost(postID, p))
-            throw EMarletError(QStringLiteral("The blog server sent no post %1.").arg(postID));
+            throw MarletError(QStringLiteral("The blog server sent no post %1.").arg(postID));
         draft.title = DisplayText(p.title);
         draft.content = p.content;
         draft.date = p.dateCreated;
@@ -999,7 +999,7 @@ TMRTPostDraft TMRTBlogManager::GetPost(const QString& postID)
     }
     TmetaWeblog_GetPost p;
     if (!MetaWeblogGetPost(postID, p))
-        throw EMarletError(QStringLiteral("The blog server sent no post %1.").arg(postID));
+        throw MarletError(QStringLiteral("The blog server sent no post %1.").arg(postID));
     draft.title = DisplayText(p.title);
     draft.content = p.description;
     if (!p.mt_text_more.isEmpty())
@@ -1046,7 +1046,7 @@ Tmt_GetPostTitles TMRTBlogManager::GetPostPage(int offset, int count)
                 t.status = StatusText(QString(), t.dateCreated, QDateTime());
             break;
         default:
-            throw EMarletError(QStringLiteral("This publisher cannot list posts."));
+            throw MarletError(QStringLiteral("This publisher cannot list posts."));
         }
         std::stable_sort(titles.begin(), titles.end(),
                          [](const Tmt_GetPostTitle& a, const Tmt_GetPostTitle& b) {
@@ -1078,7 +1078,7 @@ QStringList TMRTBlogManager::CategoryNames()
         break;
     }
     default:
-        throw EMarletError(QStringLiteral("Categories not supported by your current API."));
+        throw MarletError(QStringLiteral("Categories not supported by your current API."));
     }
     return list;
 }
@@ -1146,7 +1146,7 @@ bool TMRTBlogManager::PublishPost(const QString& title, const QString& content, 
             showMessage(TMessageKind::Error, QStringLiteral("Unknown error publishing content."));
         }
         return created;
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         showMessage(TMessageKind::Error, e.message());
         return false;
     }
@@ -1162,7 +1162,7 @@ bool TMRTBlogManager::GetCategoryNames(QStringList* list, int uniqueID)
             return false;
         *list = CategoryNames();
         return !list->isEmpty();
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         showMessage(TMessageKind::Error, e.message());
         return false;
     }
@@ -1201,7 +1201,7 @@ bool TMRTBlogManager::GetRecentPostTitles(const QString& blogID, int count, int 
         default:
             return false;
         }
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         showMessage(TMessageKind::Error, e.message());
         return false;
     }
@@ -1212,7 +1212,7 @@ bool TMRTBlogManager::TestLogin()
     try {
         TBlogger_UserInfo info;
         return BloggerGetUserInfo(info);
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         showMessage(TMessageKind::Error, e.message());
         return false;
     }

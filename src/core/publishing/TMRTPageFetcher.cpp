@@ -1,6 +1,6 @@
 #include "TMRTPageFetcher.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -43,10 +43,10 @@ QByteArray TMRTPageFetcher::Get(const QString& url)
 {
     const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid() || address.host().isEmpty())
-        throw EMarletError(QStringLiteral("The address %1 is not valid.").arg(url.left(500)));
+        throw MarletError(QStringLiteral("The address %1 is not valid.").arg(url.left(500)));
     // A page may name any address; only web addresses are fetched, never local files.
     if (!isWebAddress(address))
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("Only http and https addresses are read: %1").arg(url.left(500)));
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
@@ -81,19 +81,19 @@ QByteArray TMRTPageFetcher::Get(const QString& url)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
     if (tooLarge)
-        throw EMarletError(QStringLiteral("The page is larger than %1 MB.").arg(MaxBytes >> 20));
+        throw MarletError(QStringLiteral("The page is larger than %1 MB.").arg(MaxBytes >> 20));
     if (timedOut)
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("The server did not answer within %1 seconds.").arg(TimeoutSeconds));
     if (reply->error() != QNetworkReply::NoError)
-        throw EMarletError(reply->errorString());
+        throw MarletError(reply->errorString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0 && (status < 200 || status >= 300))
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("HTTP %1 %2")
                 .arg(status)
                 .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
     if (!isWebAddress(reply->url()))
-        throw EMarletError(QStringLiteral("Only http and https addresses are read."));
+        throw MarletError(QStringLiteral("Only http and https addresses are read."));
     return reply->read(MaxBytes);
 }

@@ -22,7 +22,7 @@ public:
     static QString UserAgent();    // "Mozilla/3.0 (compatible; Marlet)"
     static QString AcceptHeader(); // "text/html, */*"
 
-    // The answer body of a success status; throws EMarletError otherwise (network error text,
+    // The answer body of a success status; throws MarletError otherwise (network error text,
     // HTTP status, or "The server did not answer within N seconds.").
     QByteArray Get(const QString& url);
 

@@ -1,6 +1,6 @@
 #include "TXmlRpcClient.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TXmlRpcReader.h"
 
 #include <QBuffer>
@@ -85,14 +85,14 @@ private:
 
     [[noreturn]] void tooLarge() const
     {
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("The blog server's answer is larger than the limit of %1 MB.")
                 .arg(megabytes(m_maxBody)));
     }
 
     [[noreturn]] static void malformedChunks()
     {
-        throw EMarletError(QStringLiteral("The blog server sent a malformed chunked answer."));
+        throw MarletError(QStringLiteral("The blog server sent a malformed chunked answer."));
     }
 
     // Moves `n` bytes from the buffer to the body, within the answer limit.
@@ -116,7 +116,7 @@ private:
                 const qsizetype end = m_buffer.indexOf("\r\n\r\n");
                 if (end < 0) {
                     if (m_headerBytes + m_buffer.size() > TXmlRpcClient::kMaxHeaderBytes)
-                        throw EMarletError(
+                        throw MarletError(
                             QStringLiteral("The blog server's answer headers are longer than "
                                            "%1 KB.")
                                 .arg(TXmlRpcClient::kMaxHeaderBytes / 1024));
@@ -124,7 +124,7 @@ private:
                 }
                 m_headerBytes += end + 4;
                 if (m_headerBytes > TXmlRpcClient::kMaxHeaderBytes)
-                    throw EMarletError(
+                    throw MarletError(
                         QStringLiteral("The blog server's answer headers are longer than %1 KB.")
                             .arg(TXmlRpcClient::kMaxHeaderBytes / 1024));
                 const QByteArray head = m_buffer.left(end);
@@ -220,7 +220,7 @@ private:
         bool ok = false;
         const int status = parts.value(1).toInt(&ok);
         if (!statusLine.startsWith("HTTP/") || !ok)
-            throw EMarletError(QStringLiteral("The blog server sent no HTTP answer."));
+            throw MarletError(QStringLiteral("The blog server sent no HTTP answer."));
         if (status >= 100 && status < 200)
             return false;
         m_answer.status = status;
@@ -238,7 +238,7 @@ private:
                 bool good = false;
                 const qint64 n = value.toLongLong(&good);
                 if (!good || n < 0)
-                    throw EMarletError(
+                    throw MarletError(
                         QStringLiteral("The blog server sent an invalid Content-Length."));
                 length = n;
             } else if (name == "transfer-encoding") {
@@ -293,7 +293,7 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
     if (limits.cancel && limits.cancel->isCancelled())
         throw EXmlRpcCancelled();
     if (limits.deadline.hasExpired())
-        throw EMarletError(timeoutText(limits.timeoutSeconds));
+        throw MarletError(timeoutText(limits.timeoutSeconds));
     const bool tls = url.scheme() == QLatin1String("https");
     const int port = url.port(tls ? 443 : 80);
     auto socket = std::make_unique<QSslSocket>();
@@ -367,7 +367,7 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
         try {
             if (parser.feed(socket->readAll()))
                 stop(QString());
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             stop(e.message());
         }
     };
@@ -431,7 +431,7 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
     if (cancelled)
         throw EXmlRpcCancelled();
     if (!failure.isEmpty() || timedOut)
-        throw EMarletError(failure);
+        throw MarletError(failure);
     return parser.answer();
 }
 
@@ -465,7 +465,7 @@ QUrl parseAddress(const QString& address)
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        throw EMarletError(QStringLiteral("The blog server address %1 is not valid.").arg(address));
+        throw MarletError(QStringLiteral("The blog server address %1 is not valid.").arg(address));
     return url;
 }
 
@@ -523,11 +523,11 @@ QByteArray postUntil(const QString& address, QIODevice& body, qint64 size,
                 url = target;
                 continue;
             }
-            throw EMarletError(QStringLiteral("The blog server moved the address to %1 (%2).")
+            throw MarletError(QStringLiteral("The blog server moved the address to %1 (%2).")
                                    .arg(target.toString().left(500),
                                         QString::fromUtf8(answer.statusLine.left(200))));
         }
-        throw EMarletError(QString::fromUtf8(answer.statusLine.left(200)));
+        throw MarletError(QString::fromUtf8(answer.statusLine.left(200)));
     }
 }
 
@@ -572,7 +572,7 @@ TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request
         // memory next to the file it encodes.
         QTemporaryFile file;
         if (!file.open())
-            throw EMarletError(
+            throw MarletError(
                 QStringLiteral("Cannot create a temporary file: %1").arg(file.errorString()));
         request.write(file);
         const qint64 size = file.size();
@@ -588,7 +588,7 @@ TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request
     try {
         return TXmlRpcReader::read(answer, limits.deadline);
     } catch (const TXmlRpcReader::EDeadline&) {
-        throw EMarletError(timeoutText(limits.timeoutSeconds));
+        throw MarletError(timeoutText(limits.timeoutSeconds));
     }
 }
 

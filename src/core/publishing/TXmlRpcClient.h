@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TXmlRpcRequest.h"
 #include "TXmlRpcValue.h"
 
@@ -22,10 +22,10 @@ using TXmlRpcProgress = std::function<bool(qint64 sent, qint64 total)>;
 
 // A call abandoned by its progress callback or its cancel token: the caller's own choice, not a
 // failure to report.
-class EXmlRpcCancelled : public EMarletError
+class EXmlRpcCancelled : public MarletError
 {
 public:
-    EXmlRpcCancelled() : EMarletError(QStringLiteral("The call was cancelled.")) {}
+    EXmlRpcCancelled() : MarletError(QStringLiteral("The call was cancelled.")) {}
 };
 
 // Cancels a call from any thread: the call's connection is closed at once and the call throws
@@ -65,7 +65,7 @@ struct TXmlRpcEndpoint
 // Sends XML-RPC calls with one HTTP/1.1 POST each, on a connection opened for that call only.
 // The call blocks its thread in a local event loop; windows run it inside a job on a worker
 // thread (TMRTBlogJob), marlet-cli and tests call it directly. Transport failures throw
-// EMarletError: the socket's error text, the HTTP status line, "The blog server did not answer
+// MarletError: the socket's error text, the HTTP status line, "The blog server did not answer
 // within N seconds." when the deadline passes, a limit exceeded, or, for a redirect other than
 // http to https on the same host and path, a message naming the new address.
 //

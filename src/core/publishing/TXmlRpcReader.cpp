@@ -1,7 +1,7 @@
 #include "TXmlRpcReader.h"
 
-#include "EMarletError.h"
-#include "uFunc_HtmlEntities.h"
+#include "MarletError.h"
+#include "HtmlEntities.h"
 
 #include <QStringDecoder>
 
@@ -118,7 +118,7 @@ QString decodeBody(const QByteArray& body)
         return decoder(body);
     }
     // Guessing would hand on wrong characters as the server's text.
-    throw EMarletError(QStringLiteral("The blog server's answer uses an unknown encoding \"%1\".")
+    throw MarletError(QStringLiteral("The blog server's answer uses an unknown encoding \"%1\".")
                            .arg(QString::fromLatin1(enc.left(40))));
 }
 
@@ -126,7 +126,7 @@ QString decodeBody(const QByteArray& body)
 // as written.
 QString resolveEntities(QStringView text)
 {
-    return uFunc_HtmlEntities::DecodeCharacterReferences(text, [](QStringView name) -> char32_t {
+    return HtmlEntities::DecodeCharacterReferences(text, [](QStringView name) -> char32_t {
         if (name == QLatin1String("amp"))
             return '&';
         if (name == QLatin1String("lt"))
@@ -146,7 +146,7 @@ int parseInt(const QString& text)
     bool ok = false;
     const int v = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw EMarletError(QStringLiteral("Invalid int value \"%1\"").arg(text.trimmed()));
+        throw MarletError(QStringLiteral("Invalid int value \"%1\"").arg(text.trimmed()));
     return v;
 }
 
@@ -160,7 +160,7 @@ bool parseBoolean(const QString& text)
     bool ok = false;
     const qlonglong n = t.toLongLong(&ok);
     if (!ok)
-        throw EMarletError(QStringLiteral("Invalid boolean value \"%1\"").arg(t));
+        throw MarletError(QStringLiteral("Invalid boolean value \"%1\"").arg(t));
     return n != 0;
 }
 
@@ -169,7 +169,7 @@ double parseDouble(const QString& text)
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok)
-        throw EMarletError(QStringLiteral("Invalid double value \"%1\"").arg(text.trimmed()));
+        throw MarletError(QStringLiteral("Invalid double value \"%1\"").arg(text.trimmed()));
     return v;
 }
 
@@ -180,7 +180,7 @@ public:
     {
         if (tag == TTag::Struct || tag == TTag::Array) {
             if (m_containers.size() >= TXmlRpcReader::kMaxDepth)
-                throw EMarletError(
+                throw MarletError(
                     QStringLiteral("The blog server's answer is nested too deeply."));
             m_containers.append(tag == TTag::Struct ? TXmlRpcValue::makeStruct()
                                                     : TXmlRpcValue::makeArray());
@@ -301,7 +301,7 @@ QDateTime parseDate(const QString& text)
     }
     const QDateTime dt(QDate(year, month, day), QTime(hour, minute, second));
     if (!ok || !dt.isValid())
-        throw EMarletError(QStringLiteral("Invalid date value \"%1\"").arg(text.trimmed()));
+        throw MarletError(QStringLiteral("Invalid date value \"%1\"").arg(text.trimmed()));
     return dt;
 }
 
@@ -404,10 +404,10 @@ TXmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
         i = j + 1;
     }
     if (!responseOpened)
-        throw EMarletError(QStringLiteral("The blog server's answer is not an XML-RPC response."));
+        throw MarletError(QStringLiteral("The blog server's answer is not an XML-RPC response."));
     // Junk after a complete document is tolerated; a document cut short is not.
     if (!responseClosed || !builder.complete())
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("The blog server's answer ended before it was complete."));
     flush();
     return builder.result();

@@ -9,7 +9,7 @@
 // - A body without the letters "xml" is the fault 601 "Invalid payload received from xml-rpc
 //   server".
 // - A body with those letters but without a methodResponse element is not an XML-RPC answer
-//   (an HTML page, say) and throws EMarletError; so do an answer that ends before its elements
+//   (an HTML page, say) and throws MarletError; so do an answer that ends before its elements
 //   are closed, an encoding we cannot decode and containers nested deeper than kMaxDepth.
 // - Tags are matched ignoring case; text is decoded by the declared encoding (UTF-8 when none)
 //   and keeps every character; the predefined entities and character references are resolved;
@@ -19,7 +19,7 @@
 //   are skipped; junk around the document (a server warning before the declaration) is ignored.
 // - A struct result with a "faultCode" member becomes a fault.
 // Malformed values (an int that is no number, a fault code that is no int, ...) throw
-// EMarletError. An answer without any value gives the kind None.
+// MarletError. An answer without any value gives the kind None.
 namespace TXmlRpcReader {
 
 // Deeper nesting than any blog answer needs; the limit keeps every walk over a value (its

@@ -1,6 +1,6 @@
 #include "TXmlRpcRequest.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 
 #include <QFile>
 #include <QLocale>
@@ -140,7 +140,7 @@ public:
         if (!m_out || m_buffer.isEmpty())
             return;
         if (m_out->write(m_buffer) != m_buffer.size())
-            throw EMarletError(
+            throw MarletError(
                 QStringLiteral("Cannot write the request: %1").arg(m_out->errorString()));
         m_buffer.clear();
     }
@@ -155,14 +155,14 @@ public:
         }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw EMarletError(
+            throw MarletError(
                 QStringLiteral("Cannot open file %1: %2").arg(path, file.errorString()));
         bool first = true;
         while (true) {
             const QByteArray chunk = file.read(kFileChunk);
             if (chunk.isEmpty()) {
                 if (file.error() != QFileDevice::NoError)
-                    throw EMarletError(
+                    throw MarletError(
                         QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString()));
                 break;
             }
@@ -332,7 +332,7 @@ TXmlRpcRequest::TXmlRpcRequest(const QString& methodName) : m_method(methodName)
 void TXmlRpcRequest::addParam(const TXmlRpcValue& value)
 {
     if (value.isNone() || value.isFault())
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("A %1 value cannot be sent").arg(TXmlRpcValue::kindName(value.kind())));
     m_params.append(value);
 }

@@ -27,7 +27,7 @@ public:
     // The whole body in memory.
     QByteArray toBytes() const;
     // Writes the body to `out`; file-backed base64 is encoded chunk by chunk. Throws
-    // EMarletError when a file cannot be read or the device refuses the data.
+    // MarletError when a file cannot be read or the device refuses the data.
     void write(QIODevice& out) const;
 
     // "&", "<", ">", '"' and "'" as entities, the ampersand first.

@@ -1,6 +1,6 @@
 #include "TXmlRpcValue.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 
 #include <QFile>
 
@@ -26,7 +26,7 @@ const TXmlRpcValue& noneValue()
 
 [[noreturn]] void wrongKind(const char* kindText)
 {
-    throw EMarletError(QStringLiteral("Item is not a %1 type").arg(QLatin1String(kindText)));
+    throw MarletError(QStringLiteral("Item is not a %1 type").arg(QLatin1String(kindText)));
 }
 
 } // namespace
@@ -189,7 +189,7 @@ QByteArray TXmlRpcValue::asBase64Text() const
         return d->base64;
     QFile file(d->text);
     if (!file.open(QIODevice::ReadOnly))
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("Cannot open file %1: %2").arg(d->text, file.errorString()));
     return file.readAll().toBase64();
 }
@@ -248,7 +248,7 @@ const TXmlRpcValue& TXmlRpcValue::member(const QString& name) const
 {
     if (const TXmlRpcValue* v = findMember(name))
         return *v;
-    throw EMarletError(QStringLiteral("Key [%1] not found").arg(name));
+    throw MarletError(QStringLiteral("Key [%1] not found").arg(name));
 }
 
 void TXmlRpcValue::append(const TXmlRpcValue& value)
@@ -277,13 +277,13 @@ const TXmlRpcValue& TXmlRpcValue::at(qsizetype index) const
 int TXmlRpcValue::faultCode() const
 {
     if (d->kind != TXmlRpcKind::Fault)
-        throw EMarletError(QStringLiteral("Item is not an error type"));
+        throw MarletError(QStringLiteral("Item is not an error type"));
     return d->intValue;
 }
 
 QString TXmlRpcValue::faultString() const
 {
     if (d->kind != TXmlRpcKind::Fault)
-        throw EMarletError(QStringLiteral("Item is not an error type"));
+        throw MarletError(QStringLiteral("Item is not an error type"));
     return d->text;
 }

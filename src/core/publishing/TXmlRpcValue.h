@@ -8,7 +8,7 @@
 
 // One XML-RPC value. Scalars, structs (ordered members, duplicate names allowed, looked up
 // ignoring case) and arrays; fault and none exist only in results. Copies share their data.
-// Reading a value as a kind it does not hold throws EMarletError with the protocol's messages.
+// Reading a value as a kind it does not hold throws MarletError with the protocol's messages.
 enum class TXmlRpcKind
 {
     None,

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "EMarletError.h"
+#include "MarletError.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,7 +295,7 @@ void TMRTSpellChecker::addToUserDictionary(const QString& word)
         return;
     QFile f(userDictionaryFile());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
     f.write(w.toUtf8() + '\n');
     m_userWords.insert(w);

@@ -66,7 +66,7 @@ public:
     static QStringList rankSuggestions(const QString& word, const QStringList& candidates);
 
     void ignoreAll(const QString& word);
-    // Adds to the user's dictionary file (kept across sessions). Throws EMarletError on write
+    // Adds to the user's dictionary file (kept across sessions). Throws MarletError on write
     // failure.
     void addToUserDictionary(const QString& word);
     // Remembers a replacement for later suggestions (kept across sessions).

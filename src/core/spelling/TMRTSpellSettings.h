@@ -17,7 +17,7 @@ public:
     TMRTSpellOptions options(const QString& userName) const;
     void setOptions(const QString& userName, const TMRTSpellOptions& options);
 
-    // Writes the file atomically; throws EMarletError when it cannot.
+    // Writes the file atomically; throws MarletError when it cannot.
     void save() const { m_ini.save(); }
 
 private:

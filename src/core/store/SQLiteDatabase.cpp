@@ -199,7 +199,7 @@ void TSQLiteDatabase::open(const QString& fileName)
         // again reads its rows from memory instead of asking the file system for each page.
         exec(QStringLiteral("PRAGMA cache_size = -32768"));
         ufunc_MRTDatabase::RegisterSearchFunctions(*this);
-    } catch (const EMarletError&) {
+    } catch (const MarletError&) {
         close();
         throw;
     }
@@ -430,7 +430,7 @@ TSQLiteTransaction::~TSQLiteTransaction()
             m_db.prepare(kRollbackTo).exec();
             m_db.prepare(kRelease).exec();
         }
-    } catch (const EMarletError&) {
+    } catch (const MarletError&) {
         // Nothing more can be done while unwinding; the engine rolls back on close.
     }
 }

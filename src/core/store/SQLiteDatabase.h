@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EMarletError.h"
+#include "MarletError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,10 +11,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // An error reported by the database engine, with the engine's own message.
-class ESQLiteError : public EMarletError
+class ESQLiteError : public MarletError
 {
 public:
-    explicit ESQLiteError(const QString& message) : EMarletError(message) {}
+    explicit ESQLiteError(const QString& message) : MarletError(message) {}
 };
 
 class TSQLiteStatement;

@@ -29,7 +29,7 @@ public:
     // Sets every key (a new file gets them in the order of Values).
     void setValues(const Values& values);
 
-    // Writes the file atomically; throws EMarletError when it cannot.
+    // Writes the file atomically; throws MarletError when it cannot.
     void save() const { m_ini.save(); }
 
 private:

@@ -1,6 +1,6 @@
 #include "TMarletIniFile.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "ufunc_PrivateFiles.h"
 
 #include <QFile>
@@ -86,19 +86,19 @@ QByteArray TMarletIniFile::data() const
 void TMarletIniFile::save() const
 {
     if (m_fileName.isEmpty())
-        throw EMarletError(QStringLiteral("The settings file has no name."));
+        throw MarletError(QStringLiteral("The settings file has no name."));
     // The settings folder of an installed copy may not exist yet; settings are the user's alone.
     const QString folder = QFileInfo(m_fileName).absolutePath();
     if (!QFileInfo(folder).isDir())
         ufunc_PrivateFiles::MakePrivateFolder(folder);
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(data());
     if (!file.commit())
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
 }
 

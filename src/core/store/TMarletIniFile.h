@@ -18,7 +18,7 @@ public:
 
     bool load(const QString& fileName); // false when the file could not be read (still usable)
     void loadFromData(const QByteArray& data);
-    // Writes the file (QSaveFile); throws EMarletError when it cannot.
+    // Writes the file (QSaveFile); throws MarletError when it cannot.
     void save() const;
     QByteArray data() const;
     QString fileName() const { return m_fileName; }

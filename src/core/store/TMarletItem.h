@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TItemType.h"
-#include "TNewItemValues.h"
+#include "ItemKind.h"
+#include "NewItemValues.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -19,7 +19,7 @@ enum class TItemTable
 struct TMarletItem
 {
     int UniqueID = 0;
-    TItemType ItemType = TItemType::None;
+    ItemKind ItemType = ItemKind::None;
     QDateTime CreationDate;
     QDateTime ModifiedDate;
     QString Title;

@@ -37,7 +37,7 @@ public:
     Desktop desktop() const;
     void setDesktop(const Desktop& desktop);
 
-    // Writes the file atomically; throws EMarletError when it cannot.
+    // Writes the file atomically; throws MarletError when it cannot.
     void save() const { m_ini.save(); }
 
 private:

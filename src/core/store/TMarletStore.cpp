@@ -113,7 +113,7 @@ TMarletStore::~TMarletStore()
 void TMarletStore::OpenDatabase()
 {
     if (!ufunc_PrivateFiles::MakePrivateFolder(m_paths.DataFolder))
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("Cannot create the data folder %1.").arg(m_paths.DataFolder));
     CloseDatabase();
     const QString databaseFile = m_paths.DataFolder + ufunc_MRTDatabase::DatabaseFileName();
@@ -138,7 +138,7 @@ void TMarletStore::OpenDatabase()
         TMarletItem folder;
         folder.UniqueID = NextUniqueID();
         folder.ParentID = -1;
-        folder.ItemType = TItemType::Folder;
+        folder.ItemType = ItemKind::Folder;
         folder.Title = QStringLiteral("New Folder");
         folder.CreationDate = folder.ModifiedDate = QDateTime::currentDateTime();
         // The options are not loaded yet at this point.
@@ -278,7 +278,7 @@ void TMarletStore::UpdateStyle(const TContentStyle& style)
     bindStyle(st, style);
     st.exec();
     if (m_db.changes() == 0)
-        throw EMarletError(QStringLiteral("There is no content style %1.").arg(style.UniqueID));
+        throw MarletError(QStringLiteral("There is no content style %1.").arg(style.UniqueID));
     Q_EMIT stylesChanged();
 }
 
@@ -295,7 +295,7 @@ void TMarletStore::DeleteStyle(int uniqueID)
 void TMarletStore::requirePublishersWritable() const
 {
     if (!PublishersWritable())
-        throw EMarletError(m_publishersNote);
+        throw MarletError(m_publishersNote);
 }
 
 // Reads from the Publishers table; a table of an unknown version that lacks a column known here
@@ -307,7 +307,7 @@ template <typename F> auto TMarletStore::readPublishers(F read) -> decltype(read
     try {
         return read();
     } catch (const ESQLiteError& e) {
-        throw EMarletError(m_publishersNote + QLatin1Char(' ') + e.message());
+        throw MarletError(m_publishersNote + QLatin1Char(' ') + e.message());
     }
 }
 
@@ -361,7 +361,7 @@ void TMarletStore::UpdatePublisher(const TPublisherRecord& publisher)
     bindPublisher(st, publisher);
     st.exec();
     if (m_db.changes() == 0)
-        throw EMarletError(QStringLiteral("There is no publisher %1.").arg(publisher.UniqueID));
+        throw MarletError(QStringLiteral("There is no publisher %1.").arg(publisher.UniqueID));
     if (m_passwordKeeper)
         m_passwordKeeper->PasswordSaved(publisher.UniqueID, publisher.PWD);
     Q_EMIT publishersChanged();

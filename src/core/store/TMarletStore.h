@@ -110,7 +110,7 @@ public:
     int AddFolder(int parentID, const QString& title);
     // A type-2 item stores nothing (returns 0): each file of its content is offered for upload
     // through the user interface, which does so after this call returned.
-    int AddLibraryItem(int folderID, const TNewItemValues& values);
+    int AddLibraryItem(int folderID, const NewItemValues& values);
     // Deletes a row and, for a folder, every row below it; one transaction.
     void DeleteLibraryItem(int uniqueID);
     // Moves a row under another folder (-1: top level); refuses to move a folder into itself or
@@ -122,11 +122,11 @@ public:
     // ---- WorkPad --------------------------------------------------------------------------------
     // Positions are 1-based and without gaps (RecordOrder as the store hands it out).
     // position below 1 or beyond the end appends. Returns the new row's UniqueID (0 for type 2).
-    int AddWorkPadItem(int libraryID, int position, const TNewItemValues& values);
+    int AddWorkPadItem(int libraryID, int position, const NewItemValues& values);
     // New rows (LibraryID -1) at the end of the WorkPad in the given order, in one transaction
     // and far faster than one AddWorkPadItem each; the UniqueIDs in the same order (0 for a
     // type-2 value, whose files are offered for upload as AddWorkPadItem does).
-    QList<int> AppendWorkPadItems(const QList<TNewItemValues>& values);
+    QList<int> AppendWorkPadItems(const QList<NewItemValues>& values);
     // The row ends at the position (below 1 or past the end: the last position); an id that
     // names no WorkPad row changes nothing.
     void MoveWorkPadItem(int uniqueID, int position);
@@ -223,7 +223,7 @@ private:
     void requirePublishersWritable() const;
     template <typename F> auto readPublishers(F read) -> decltype(read());
     // uniqueID 0: a number is drawn.
-    TMarletItem newItemRow(const TNewItemValues& values, int uniqueID = 0);
+    TMarletItem newItemRow(const NewItemValues& values, int uniqueID = 0);
 
     UnitFunc_nvAppPath::TAppPaths m_paths;
     TMarletUserInterface* m_ui;

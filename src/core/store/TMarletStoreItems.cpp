@@ -2,7 +2,7 @@
 #include "TMarletStore.h"
 
 #include "TMarletTemplateRenderer.h"
-#include "ufunc_HTML.h"
+#include "Html.h"
 
 #include <algorithm>
 #include <optional>
@@ -36,18 +36,18 @@ enum class TUnknownType
     List    // the row is listed with type None, so it can be seen and deleted; the log says why
 };
 
-TItemType storedItemType(TSQLiteStatement& st, TItemTable table, int uniqueID, TUnknownType unknown)
+ItemKind storedItemType(TSQLiteStatement& st, TItemTable table, int uniqueID, TUnknownType unknown)
 {
     if (st.isNull(1))
-        return TItemType::None;
+        return ItemKind::None;
     const qint64 number = st.columnInt(1);
-    if (const std::optional<TItemType> type = ItemTypeOfNumber(number))
+    if (const std::optional<ItemKind> type = ItemTypeOfNumber(number))
         return *type;
     const QString source = QStringLiteral("%1 row %2").arg(tableName(table)).arg(uniqueID);
     if (unknown == TUnknownType::Refuse)
-        throw EMarletError(UnknownItemTypeText(number, source));
+        throw MarletError(UnknownItemTypeText(number, source));
     qWarning("%s", qUtf8Printable(UnknownItemTypeText(number, source)));
-    return TItemType::None;
+    return ItemKind::None;
 }
 
 // parseDates false leaves the two dates invalid: turning their text into local times costs more
@@ -254,7 +254,7 @@ int TMarletStore::insertItem(TItemTable table, const TMarletItem& item, qint64 r
     return item.UniqueID;
 }
 
-TMarletItem TMarletStore::newItemRow(const TNewItemValues& values, int uniqueID)
+TMarletItem TMarletStore::newItemRow(const NewItemValues& values, int uniqueID)
 {
     TMarletItem item;
     // The identifier is drawn (and committed) before the row's own transaction, so a cancelled
@@ -293,7 +293,7 @@ void TMarletStore::UpdateItem(TItemTable table, const TMarletItem& item)
     bindItem(st, row);
     st.exec();
     if (m_db.changes() == 0)
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("There is no %1 item %2.").arg(tableName(table)).arg(item.UniqueID));
     notify(table);
 }
@@ -309,7 +309,7 @@ void TMarletStore::SetItemTitle(TItemTable table, int uniqueID, const QString& t
         .bind(3, TMarletFormats::storedDateTime(QDateTime::currentDateTime()));
     st.exec();
     if (m_db.changes() == 0)
-        throw EMarletError(
+        throw MarletError(
             QStringLiteral("There is no %1 item %2.").arg(tableName(table)).arg(uniqueID));
     notify(table);
 }
@@ -329,15 +329,15 @@ void requireFolder(TMarletStore& store, int folderID)
     if (folderID == -1)
         return;
     if (!store.Item(TItemTable::Library, folderID))
-        throw EMarletError(QStringLiteral("There is no Library item %1.").arg(folderID));
+        throw MarletError(QStringLiteral("There is no Library item %1.").arg(folderID));
 }
 } // namespace
 
 int TMarletStore::AddFolder(int parentID, const QString& title)
 {
     requireFolder(*this, parentID);
-    TNewItemValues values;
-    values.ItemType = TItemType::Folder;
+    NewItemValues values;
+    values.ItemType = ItemKind::Folder;
     values.Title = title;
     TMarletItem row = newItemRow(values);
     row.ParentID = parentID;
@@ -354,9 +354,9 @@ void TMarletStore::uploadFileList(const QStringList& fileNames)
         m_ui->uploadFile(name);
 }
 
-int TMarletStore::AddLibraryItem(int folderID, const TNewItemValues& values)
+int TMarletStore::AddLibraryItem(int folderID, const NewItemValues& values)
 {
-    if (values.ItemType == TItemType::EmbeddedFile) {
+    if (values.ItemType == ItemKind::EmbeddedFile) {
         uploadFileList(values.FileNames);
         return 0;
     }
@@ -385,14 +385,14 @@ void TMarletStore::DeleteLibraryItem(int uniqueID)
 void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
 {
     if (!Item(TItemTable::Library, uniqueID))
-        throw EMarletError(QStringLiteral("There is no Library item %1.").arg(uniqueID));
+        throw MarletError(QStringLiteral("There is no Library item %1.").arg(uniqueID));
     requireFolder(*this, newParentID);
     if (newParentID != -1) {
         // Walk up from the new parent: reaching the moved row would make a cycle.
         int id = newParentID;
         for (int guard = 0; id != -1 && guard < 100000; ++guard) {
             if (id == uniqueID)
-                throw EMarletError(QStringLiteral("A folder cannot be moved into itself."));
+                throw MarletError(QStringLiteral("A folder cannot be moved into itself."));
             id = ParentOf(id);
         }
     }
@@ -484,9 +484,9 @@ int TMarletStore::insertWorkPadRow(const TMarletItem& row, int position)
     return row.UniqueID;
 }
 
-int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValues& values)
+int TMarletStore::AddWorkPadItem(int libraryID, int position, const NewItemValues& values)
 {
-    if (values.ItemType == TItemType::EmbeddedFile) {
+    if (values.ItemType == ItemKind::EmbeddedFile) {
         uploadFileList(values.FileNames);
         return 0;
     }
@@ -496,16 +496,16 @@ int TMarletStore::AddWorkPadItem(int libraryID, int position, const TNewItemValu
     return insertWorkPadRow(row, position);
 }
 
-QList<int> TMarletStore::AppendWorkPadItems(const QList<TNewItemValues>& values)
+QList<int> TMarletStore::AppendWorkPadItems(const QList<NewItemValues>& values)
 {
     QList<int> ids;
     QList<TMarletItem> rows;
-    const auto stored = std::count_if(values.cbegin(), values.cend(), [](const TNewItemValues& v) {
-        return v.ItemType != TItemType::EmbeddedFile;
+    const auto stored = std::count_if(values.cbegin(), values.cend(), [](const NewItemValues& v) {
+        return v.ItemType != ItemKind::EmbeddedFile;
     });
     int nextID = stored > 0 ? m_autoNum.NextUniqueIDs(int(stored)) : 0;
-    for (const TNewItemValues& v : values) {
-        if (v.ItemType == TItemType::EmbeddedFile) {
+    for (const NewItemValues& v : values) {
+        if (v.ItemType == ItemKind::EmbeddedFile) {
             uploadFileList(v.FileNames);
             ids.append(0);
             continue;
@@ -607,12 +607,12 @@ void copyItemFields(const TMarletItem& source, TMarletItem& target)
 int TMarletStore::CopyToWorkPad(TItemTable source, int uniqueID, int position)
 {
     if (source == TItemTable::WorkPad)
-        throw EMarletError(QStringLiteral("Source and Dest Dataset are the same."));
+        throw MarletError(QStringLiteral("Source and Dest Dataset are the same."));
     const auto item = Item(source, uniqueID);
     if (!item)
         return 0;
-    if (item->ItemType == TItemType::Folder)
-        throw EMarletError(QStringLiteral("Copying Folders not yet supported."));
+    if (item->ItemType == ItemKind::Folder)
+        throw MarletError(QStringLiteral("Copying Folders not yet supported."));
     TMarletItem row;
     row.UniqueID = NextUniqueID();
     copyItemFields(*item, row);
@@ -624,14 +624,14 @@ int TMarletStore::CopyToWorkPad(TItemTable source, int uniqueID, int position)
 int TMarletStore::CopyToLibrary(TItemTable source, int uniqueID, int folderID)
 {
     if (source == TItemTable::Library)
-        throw EMarletError(QStringLiteral("Source and Dest Dataset are the same."));
+        throw MarletError(QStringLiteral("Source and Dest Dataset are the same."));
     if (folderID == -1)
-        throw EMarletError(QStringLiteral("Unable to copy to root."));
+        throw MarletError(QStringLiteral("Unable to copy to root."));
     const auto item = Item(source, uniqueID);
     if (!item)
         return 0;
-    if (item->ItemType == TItemType::Folder)
-        throw EMarletError(QStringLiteral("Copying Folders not yet supported."));
+    if (item->ItemType == ItemKind::Folder)
+        throw MarletError(QStringLiteral("Copying Folders not yet supported."));
     requireFolder(*this, folderID);
     TMarletItem row;
     row.UniqueID = NextUniqueID();
@@ -652,7 +652,7 @@ bool TMarletStore::SaveEditedContent(TItemTable table, int uniqueID, const QStri
     row->Title = title;
     row->HTMLContent = html;
     if (row->AutoGeneratePreview == 1)
-        row->PreviewText = ufunc_HTML::MakePreview(html).Preview;
+        row->PreviewText = Html::MakePreview(html).Preview;
     UpdateItem(table, *row);
     return true;
 }
@@ -736,16 +736,16 @@ QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item,
         };
         if (is("HTMLContent")) {
             switch (item.ItemType) {
-            case TItemType::Hyperlink:
-                return ufunc_HTML::FormatTitleLink(item.Title, item.ItemURL, true);
-            case TItemType::EmbeddedFile:
+            case ItemKind::Hyperlink:
+                return Html::FormatTitleLink(item.Title, item.ItemURL, true);
+            case ItemKind::EmbeddedFile:
                 return QStringLiteral("Embedded File");
-            case TItemType::ImageLink:
+            case ItemKind::ImageLink:
                 if (item.ShowIMGAsAnchor == 1)
-                    return ufunc_HTML::FormatTitleLink(item.Title, item.ItemURL, true);
-                return ufunc_HTML::FormatImage(item.Title, item.ItemURL, false, true);
+                    return Html::FormatTitleLink(item.Title, item.ItemURL, true);
+                return Html::FormatImage(item.Title, item.ItemURL, false, true);
             default:
-                return ufunc_HTML::ExtractBody(item.HTMLContent);
+                return Html::ExtractBody(item.HTMLContent);
             }
         }
         if (is("SourceURL")) {
@@ -759,7 +759,7 @@ QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item,
             return plain(preview ? style.HTMLPrvItemURL : style.HTMLItemTplItemURL);
         }
         if (is("Comments"))
-            return ufunc_HTML::TextToHTML(ufunc_HTML::ExtractBody(item.Comments));
+            return Html::TextToHTML(Html::ExtractBody(item.Comments));
         if (is("ItemType"))
             return ItemTypeName(item.ItemType);
         if (is("ThumbNail"))
@@ -788,7 +788,7 @@ TRenderedPost TMarletStore::RenderWorkPad()
         if (first)
             post.Title = item.Title;
         first = false;
-        if (item.ItemType == TItemType::None || item.ItemType == TItemType::Folder)
+        if (item.ItemType == ItemKind::None || item.ItemType == ItemKind::Folder)
             continue;
         const TStoredDates dates{st.columnText(2), st.columnText(3)};
         QString rendered =
@@ -811,7 +811,7 @@ TRenderedPost TMarletStore::RenderWorkPad()
     const QStringView body = QStringView(html).mid(bodyStart);
     if (!hasVisibleText(body)) {
         const QString bodyText = body.toString();
-        if (ufunc_HTML::HTMLToText(bodyText).isEmpty() &&
+        if (Html::HTMLToText(bodyText).isEmpty() &&
             !bodyText.toUpper().contains(QLatin1String("<IMG"))) {
             html.truncate(bodyStart);
             html += kEmptyPost;

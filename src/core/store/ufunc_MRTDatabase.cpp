@@ -2,7 +2,7 @@
 
 #include "SQLiteDatabase.h"
 #include "uclass_nvSQLite.h"
-#include "ufunc_HTML.h"
+#include "Html.h"
 
 #include <QLoggingCategory>
 

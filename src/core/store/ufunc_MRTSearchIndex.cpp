@@ -2,9 +2,9 @@
 // the text of an HTML column, and the query side that applies the same rules to search words.
 #include "ufunc_MRTDatabase.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "SQLiteDatabase.h"
-#include "ufunc_HTML.h"
+#include "Html.h"
 
 #include <QSet>
 
@@ -192,7 +192,7 @@ void htmlTextFunction(sqlite3_context* context, int, sqlite3_value** args)
     const QString html = QString::fromUtf8(text, size);
     // Plain text without markup is indexed as it stands.
     const QByteArray plain = (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('&'))
-                                  ? ufunc_HTML::HTMLToText(html)
+                                  ? Html::HTMLToText(html)
                                   : html)
                                  .toUtf8();
     sqlite3_result_text(context, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
@@ -204,7 +204,7 @@ QString canonicalField(const QString& field)
         if (column.compare(field.trimmed(), Qt::CaseInsensitive) == 0)
             return column;
     }
-    throw EMarletError(QStringLiteral("Unknown search field \"%1\".").arg(field));
+    throw MarletError(QStringLiteral("Unknown search field \"%1\".").arg(field));
 }
 
 } // namespace

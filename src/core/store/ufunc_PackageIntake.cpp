@@ -1,6 +1,6 @@
 #include "ufunc_PackageIntake.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "SQLiteDatabase.h"
 #include "TMRT_ContentPackager.h"
 #include "TMarletItem.h"
@@ -92,7 +92,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
         // Packages read and waiting to be stored: they go into the WorkPad in batches, which the
         // store writes many rows at a time. Bounded by count and bytes, so that large packages
         // are not all held in memory at once.
-        QList<TNewItemValues> pendingValues;
+        QList<NewItemValues> pendingValues;
         QList<TPackageIntakeResult::Taken> pending;
         qsizetype pendingBytes = 0;
         auto storePending = [&] {
@@ -107,7 +107,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                 }
             } catch (const std::exception& e) {
                 // Not stored: keep the packages so that the next intake tries again.
-                const auto* marlet = dynamic_cast<const EMarletError*>(&e);
+                const auto* marlet = dynamic_cast<const MarletError*>(&e);
                 const QString reason = QStringLiteral("not stored: ") +
                                        (marlet ? marlet->message() : QString::fromUtf8(e.what()));
                 for (const auto& taken : std::as_const(pending))
@@ -149,7 +149,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                 continue;
             }
 
-            TNewItemValues values = TMRT_ContentPackager::ItemOf(f);
+            NewItemValues values = TMRT_ContentPackager::ItemOf(f);
             pendingBytes += f.Content.size();
             pendingValues.append(std::move(values));
             pending.append({file, f.ItemType, 0, f.Title});
@@ -165,7 +165,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                 transaction->commit();
             result.TakenIn = std::move(stored);
             committedFiles = std::move(storedFiles);
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             // Nothing was stored: every package stays for the next intake.
             for (const QString& file : std::as_const(storedFiles))
                 result.LeftBehind.append({file, QStringLiteral("not stored: ") + e.message()});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TItemType.h"
+#include "ItemKind.h"
 
 #include <QSet>
 #include <QString>
@@ -18,7 +18,7 @@ struct TPackageIntakeResult
     struct Taken
     {
         QString File;
-        TItemType ItemType = TItemType::None;
+        ItemKind ItemType = ItemKind::None;
         int UniqueID = 0; // 0 for a file list (offered for upload, no item)
         QString Title;
     };

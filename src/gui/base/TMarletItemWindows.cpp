@@ -1,6 +1,6 @@
 #include "TMarletItemWindows.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMarletStore.h"
 #include "ufunc_MRTMessages.h"
 
@@ -15,8 +15,8 @@ bool EditItem(QWidget* parent, TMarletStore& store, TItemTable table, int unique
     const auto item = store.Item(table, uniqueID);
     if (!item)
         return false;
-    if (item->ItemType != TItemType::HTML) {
-        if (item->ItemType >= TItemType::Hyperlink && item->ItemType <= TItemType::ImageLink)
+    if (item->ItemType != ItemKind::HTML) {
+        if (item->ItemType >= ItemKind::Hyperlink && item->ItemType <= ItemKind::ImageLink)
             return windows.editItemProperties(parent, store, table, uniqueID, std::move(done));
         return false;
     }
@@ -36,7 +36,7 @@ bool EditItem(QWidget* parent, TMarletStore& store, TItemTable table, int unique
                             window, QStringLiteral("\u201C%1\u201D was deleted while it was open "
                                                    "in the editor; the edited text was not saved.")
                                         .arg(title));
-                } catch (const EMarletError& e) {
+                } catch (const MarletError& e) {
                     ufunc_MRTMessages::MessageError(window, e.message());
                 }
             }

@@ -61,7 +61,7 @@ void FillActionHints(QObject* owner)
         FillActionHints(owner->findChildren<QAction*>());
 }
 
-QIcon ItemTypeIcon(TItemType itemType)
+QIcon ItemTypeIcon(ItemKind itemType)
 {
     // Made once: an icon built per cell would decode its picture on every paint.
     static const QList<QIcon> icons = [] {

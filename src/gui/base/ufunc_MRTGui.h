@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TItemType.h"
+#include "ItemKind.h"
 
 #include <QList>
 #include <QString>
@@ -27,7 +27,7 @@ void FillActionHints(const QList<QAction*>& actions);
 void FillActionHints(QObject* owner);
 
 // The icon of an item type (0 folder to 4 image link), the same in every view; null for others.
-QIcon ItemTypeIcon(TItemType itemType);
+QIcon ItemTypeIcon(ItemKind itemType);
 
 // Shows the dialog application-modal without waiting for it: it frees itself when it closes,
 // and done (when set) runs then with whether it was accepted.

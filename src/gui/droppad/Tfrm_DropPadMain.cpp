@@ -1,11 +1,11 @@
 #include "Tfrm_DropPadMain.h"
 
-#include "EMarletError.h"
-#include "TDropMimeAdapter.h"
+#include "MarletError.h"
+#include "DropMime.h"
 #include "TMRT_ContentPackager.h"
 #include "TMarletDropPadSettings.h"
 #include "UnitFunc_nvShellFuncs.h"
-#include "ufunc_ConvertDrop.h"
+#include "DropConversion.h"
 #include "ufunc_DesktopAutostart.h"
 
 #include <QAction>
@@ -349,13 +349,13 @@ QString Tfrm_DropPadMain::HandleDrop(const QMimeData& mime)
 
     QString message;
     try {
-        const TNewItemValues item =
-            ufunc_ConvertDrop::ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
+        const NewItemValues item =
+            DropConversion::ConvertDrop(DropMime::FromMimeData(mime));
         // Nothing recognised: a package would only make an empty item in the main program.
-        if (item.ItemType == TItemType::None)
+        if (item.ItemType == ItemKind::None)
             return {};
         return m_packager->SavePackage(TMRT_ContentPackager::WritePackage(item));
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         message = e.message();
     } catch (const std::exception& e) {
         message = QString::fromLocal8Bit(e.what());
@@ -403,7 +403,7 @@ void Tfrm_DropPadMain::closeEvent(QCloseEvent* e)
     }
     try {
         SaveSettings();
-    } catch (const EMarletError& err) {
+    } catch (const MarletError& err) {
         showError(err.message());
     }
     e->accept();
@@ -412,7 +412,7 @@ void Tfrm_DropPadMain::closeEvent(QCloseEvent* e)
 
 void Tfrm_DropPadMain::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (!e->mimeData() || !TDropMimeAdapter::FromMimeData(*e->mimeData()).hasData() ||
+    if (!e->mimeData() || !DropMime::FromMimeData(*e->mimeData()).hasData() ||
         !chooseAction(e)) {
         e->ignore();
         return;

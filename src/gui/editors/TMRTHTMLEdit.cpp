@@ -1,6 +1,6 @@
 #include "TMRTHTMLEdit.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTEditBridge.h"
 #include "TMRTEditFindDialog.h"
 #include "TMRTEditFontDialog.h"
@@ -8,8 +8,8 @@
 #include "TMRTEditLinkDialog.h"
 #include "TMRTEditPage.h"
 #include "TMRTEditSchemeHandler.h"
-#include "uFunc_Cp1252.h"
-#include "ufunc_PasteCleanup.h"
+#include "Cp1252.h"
+#include "PasteCleanup.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -215,7 +215,7 @@ QString declaredCharset(const QString& html)
 bool fitsCp1252(const QString& s)
 {
     for (QChar c : s)
-        if (uFunc_Cp1252::fromUnicode(c.unicode()) < 0)
+        if (Cp1252::fromUnicode(c.unicode()) < 0)
             return false;
     return true;
 }
@@ -268,7 +268,7 @@ QByteArray TMRTHTMLEdit::encodeForFile(const QString& html)
                         cs == QLatin1String("iso-8859-1") || cs == QLatin1String("latin1") ||
                         cs == QLatin1String("us-ascii");
     if (is1252 && fitsCp1252(html))
-        return uFunc_Cp1252::encode(html);
+        return Cp1252::encode(html);
     if (!is1252) {
         QStringEncoder enc(cs.toLatin1().constData());
         if (enc.isValid()) {
@@ -789,7 +789,7 @@ void TMRTHTMLEdit::readDocumentHTML(TBridgeDone done)
 void TMRTHTMLEdit::replaceBody(const QString& html, TBridgeDone done)
 {
     call(QStringLiteral("replaceBody"),
-         {{QStringLiteral("html"), ufunc_PasteCleanup::StripActiveContent(html)}}, std::move(done));
+         {{QStringLiteral("html"), PasteCleanup::StripActiveContent(html)}}, std::move(done));
 }
 
 void TMRTHTMLEdit::loadFromFile(const QString& path, int timeoutMs, TBridgeDone done)
@@ -1211,7 +1211,7 @@ bool TMRTHTMLEdit::handlePaste(bool plain)
         return true;
     }
     if (mime->hasHtml()) {
-        pasteHTML(ufunc_PasteCleanup::CleanPastedHTML(mime->html()));
+        pasteHTML(PasteCleanup::CleanPastedHTML(mime->html()));
         return true;
     }
     if (mime->hasImage()) {
@@ -1328,7 +1328,7 @@ bool TMRTHTMLEdit::eventFilter(QObject* watched, QEvent* event)
         if (drop->mimeData()->hasHtml()) {
             // Rich text dragged in from another program gets the same cleanup as a paste.
             drop->acceptProposedAction();
-            const QString html = ufunc_PasteCleanup::CleanPastedHTML(drop->mimeData()->html());
+            const QString html = PasteCleanup::CleanPastedHTML(drop->mimeData()->html());
             const QPointF at = drop->position();
             call(QStringLiteral("caretAt"),
                  {{QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}},

@@ -69,7 +69,7 @@ void TMRTSearchResultModel::readRows(const QList<int>& uniqueIDs, QList<TMarletI
         st.bind(1, id);
         // A row deleted meanwhile stays as an empty line until the next re-read.
         if (st.step()) {
-            item.ItemType = ItemTypeOfNumber(st.columnInt(1)).value_or(TItemType::None);
+            item.ItemType = ItemTypeOfNumber(st.columnInt(1)).value_or(ItemKind::None);
             item.Title = st.columnText(2);
             item.SourceURL = st.columnText(3);
             item.ItemURL = st.columnText(4);
@@ -106,7 +106,7 @@ QString TMRTSearchResultModel::columnField(int column)
     return column >= 0 && column < ColumnCount ? QLatin1String(names[column]) : QString();
 }
 
-QIcon TMRTSearchResultModel::itemTypeIcon(TItemType itemType)
+QIcon TMRTSearchResultModel::itemTypeIcon(ItemKind itemType)
 {
     // The same icons as the Library tree and the WorkPad list.
     return ufunc_MRTGui::ItemTypeIcon(itemType);

@@ -47,7 +47,7 @@ public:
 
     // The field name shown in each column.
     static QString columnField(int column);
-    static QIcon itemTypeIcon(TItemType itemType);
+    static QIcon itemTypeIcon(ItemKind itemType);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

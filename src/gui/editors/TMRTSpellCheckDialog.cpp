@@ -1,6 +1,6 @@
 #include "TMRTSpellCheckDialog.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTHTMLEdit.h"
 #include "ufunc_MRTMessages.h"
 
@@ -274,7 +274,7 @@ void TMRTSpellCheckDialog::addWord()
 {
     try {
         m_checker->addToUserDictionary(m_issue.word);
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
     }
     ignore();

@@ -1,6 +1,6 @@
 #include "Tdlg_ItemProperties.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTCheckComboBox.h"
 #include "TMarletStore.h"
 #include "TMarletTemplateRenderer.h"
@@ -190,9 +190,9 @@ void Tdlg_ItemProperties::loadControls()
 
     // The address row belongs to links and images; the image row only to images.
     const bool showURL =
-        m_item.ItemType == TItemType::Hyperlink || m_item.ItemType == TItemType::ImageLink;
+        m_item.ItemType == ItemKind::Hyperlink || m_item.ItemType == ItemKind::ImageLink;
     m_generalForm->setRowVisible(m_itemURL, showURL);
-    m_generalForm->setRowVisible(m_showAsAnchor, m_item.ItemType == TItemType::ImageLink);
+    m_generalForm->setRowVisible(m_showAsAnchor, m_item.ItemType == ItemKind::ImageLink);
 }
 
 bool Tdlg_ItemProperties::isItemURLRowShown() const
@@ -243,7 +243,7 @@ void Tdlg_ItemProperties::done(int result)
     if (result == QDialog::Accepted && m_editing) {
         try {
             m_store.UpdateItem(m_table, m_item);
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             // Keep the dialog open with the typing intact so nothing is lost.
             ufunc_MRTMessages::MessageError(this, e.message());
             return;

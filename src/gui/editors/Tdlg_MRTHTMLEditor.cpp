@@ -1,6 +1,6 @@
 #include "Tdlg_MRTHTMLEditor.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTCategoryComboBox.h"
 #include "TMRTColorComboBox.h"
@@ -10,12 +10,12 @@
 #include "TMRTSpellChecker.h"
 #include "TMRTThesaurus.h"
 #include "Tfrm_MRTPublishPanel.h"
-#include "ufunc_HTML.h"
+#include "Html.h"
 #include "ufunc_HTMLSource.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
-#include "ufunc_PasteCleanup.h"
+#include "PasteCleanup.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -245,7 +245,7 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& app
     hooks.addWord = [this](const QString& w) {
         try {
             spellChecker().addToUserDictionary(w);
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             ufunc_MRTMessages::MessageError(this, e.message());
         }
     };
@@ -951,7 +951,7 @@ void Tdlg_MRTHTMLEditor::blogHoldsDocument()
     QPointer<Tdlg_MRTHTMLEditor> self(this);
     m_edit->readDocumentHTML([self, title, body](const TBridgeReply& r) {
         if (!self || !self->m_blogPostSession || !r.ok || self->m_title->text() != title ||
-            ufunc_HTML::ExtractBody(r.value.toString()) != body)
+            Html::ExtractBody(r.value.toString()) != body)
             return;
         self->m_edit->clearModified();
         self->m_openedTitle = title;
@@ -995,7 +995,7 @@ void Tdlg_MRTHTMLEditor::applySourceIfEdited()
     if (ufunc_HTMLSource::HeadOf(text) == ufunc_HTMLSource::HeadOf(m_sourceShown)) {
         m_edit->replaceBody(ufunc_HTMLSource::BodyOf(text));
     } else {
-        m_edit->setDocumentHTML(ufunc_PasteCleanup::StripActiveContent(text));
+        m_edit->setDocumentHTML(PasteCleanup::StripActiveContent(text));
         m_edit->call(QStringLiteral("markModified"));
     }
     m_sourceShown = text;

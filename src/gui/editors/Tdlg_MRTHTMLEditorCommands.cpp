@@ -2,7 +2,7 @@
 #include "Tdlg_MRTHTMLEditor.h"
 #include "Tfrm_MRTPublishPanel.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTCheckComboBox.h"
 #include "TMRTHTMLEdit.h"
@@ -12,8 +12,8 @@
 #include "TMRTThesaurus.h"
 #include "TMRTThesaurusDialog.h"
 #include "Tdlg_HTMLTable.h"
-#include "uFunc_RTFtoHTML.h"
-#include "ufunc_HTML.h"
+#include "RtfToHtml.h"
+#include "Html.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
 
@@ -114,7 +114,7 @@ void Tdlg_MRTHTMLEditor::SaveRTF(const QString& fileName)
             MessageError(self, r.error);
             return;
         }
-        const QString rtf = uFunc_RTFtoHTML::ConvertToRTF(r.value.toString());
+        const QString rtf = RtfToHtml::ConvertToRTF(r.value.toString());
         QSaveFile f(fileName);
         // RTF is 7-bit text: every other character is written as an escape by the converter.
         if (!f.open(QIODevice::WriteOnly) || f.write(rtf.toLatin1()) < 0 || !f.commit())
@@ -219,7 +219,7 @@ void Tdlg_MRTHTMLEditor::act_SpellSetupExecute()
     connect(dlg, &QDialog::accepted, this, [this, dlg] {
         try {
             spellChecker().setOptions(dlg->options());
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             MessageError(this, e.message());
         }
         m_thesaurus.reset();
@@ -283,13 +283,13 @@ void Tdlg_MRTHTMLEditor::sendPost(bool publish)
             MessageError(self, r.error);
             return;
         }
-        self->publishBody(ufunc_HTML::ExtractBody(r.value.toString()), publish);
+        self->publishBody(Html::ExtractBody(r.value.toString()), publish);
     });
 }
 
 void Tdlg_MRTHTMLEditor::publishBody(const QString& body, bool publish)
 {
-    if (ufunc_HTML::HTMLToText(body).trimmed().isEmpty()) {
+    if (Html::HTMLToText(body).trimmed().isEmpty()) {
         MessageInfo(this, QStringLiteral("Content is Empty.  Nothing to Publish."));
         return;
     }

@@ -1,6 +1,6 @@
 #include "Tfrm_ContentStyle.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTMemoPopupEdit.h"
 #include "TMarletStore.h"
 #include "ufunc_MRTGui.h"
@@ -329,7 +329,7 @@ bool Tfrm_ContentStyle::postIfEditing()
         return true;
     try {
         m_store.UpdateStyle(m_style);
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
         return false;
     }
@@ -349,7 +349,7 @@ void Tfrm_ContentStyle::bbNewClick()
     TContentStyle added;
     try {
         added = m_store.AddStyle();
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
         return;
     }
@@ -372,7 +372,7 @@ void Tfrm_ContentStyle::bbDeleteClick()
     const int id = m_model->item(row)->data(Qt::UserRole).toInt();
     try {
         m_store.DeleteStyle(id);
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
         return;
     }

@@ -1,6 +1,6 @@
 #include "Tfrm_MRTSearch.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTCheckComboBox.h"
 #include "TMRTSearchResultModel.h"
 #include "TMarletItemWindows.h"
@@ -197,7 +197,7 @@ void Tfrm_MRTSearch::reread()
             ids = m_store.SearchItems(table, m_filterWords, m_filterFields);
         else
             ids = m_store.SearchItems(table, QString(), QStringList());
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         m_model->setRows(table, {});
         ufunc_MRTMessages::MessageError(this, e.message());
         return;
@@ -258,7 +258,7 @@ void Tfrm_MRTSearch::cxGrid1DBTableView1DblClick(const QModelIndex& index)
                                             m_model->refreshRow(id);
                                             Q_EMIT itemChanged(table, id);
                                         });
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
     }
 }

@@ -39,7 +39,7 @@ int postNumber(const QString& text)
     bool ok = false;
     const int number = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw EMarletError(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        throw MarletError(QStringLiteral("'%1' is not a valid integer value.").arg(text));
     return number;
 }
 

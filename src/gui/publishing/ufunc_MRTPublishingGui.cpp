@@ -1,11 +1,11 @@
 #include "ufunc_MRTPublishingGui.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMarletStore.h"
 #include "Tfrm_MRT_UploadFile.h"
 #include "Tfrm_PublishDestinations.h"
-#include "ufunc_HTML.h"
+#include "Html.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 
@@ -30,18 +30,18 @@ int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& tit
         int folder = 0;
         // The folder that really is at the top level, not a row shown there for lack of one.
         for (const TLibraryTreeRow& row : store->LibraryRowsBelow({-1}, TLibraryOrphans::LeftOut)) {
-            if (row.Item.ItemType == TItemType::Folder && row.Item.Title == folderTitle) {
+            if (row.Item.ItemType == ItemKind::Folder && row.Item.Title == folderTitle) {
                 folder = row.Item.UniqueID;
                 break;
             }
         }
         if (folder <= 0)
             folder = store->AddFolder(-1, folderTitle);
-        TNewItemValues values;
-        values.ItemType = TItemType::HTML;
+        NewItemValues values;
+        values.ItemType = ItemKind::HTML;
         values.Title = title;
         QString shortTitle;
-        ufunc_HTML::MakePreview(html, values.PreviewText, shortTitle);
+        Html::MakePreview(html, values.PreviewText, shortTitle);
         values.HTMLContent = html;
         values.KeyWords = tags;
         const int id = store->AddLibraryItem(folder, values);
@@ -49,7 +49,7 @@ int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& tit
             parent,
             QObject::tr("\"%1\" was saved to the Library folder \"%2\".").arg(title, folderTitle));
         return id;
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         ufunc_MRTMessages::MessageError(parent, e.message());
         return 0;
     }
@@ -194,7 +194,7 @@ void MirrorComboInMenu(QMenu* menu, QComboBox* combo)
 
 void ShowErrorBox(QWidget* parent, const std::exception& error)
 {
-    if (const auto* marletError = dynamic_cast<const EMarletError*>(&error))
+    if (const auto* marletError = dynamic_cast<const MarletError*>(&error))
         ufunc_MRTMessages::MessageError(parent, marletError->message());
     else
         ufunc_MRTMessages::MessageError(parent, QString::fromUtf8(error.what()));

@@ -275,13 +275,13 @@ void TMRTLibraryModel::removeSubtree(Node* node)
     m_nodes.erase(node->id);
 }
 
-bool TMRTLibraryModel::lessThan(TItemType typeA, const QString& titleA, int idA, TItemType typeB,
+bool TMRTLibraryModel::lessThan(ItemKind typeA, const QString& titleA, int idA, ItemKind typeB,
                                 const QString& titleB, int idB)
 {
-    const bool folderA = typeA == TItemType::Folder;
-    const bool folderB = typeB == TItemType::Folder;
+    const bool folderA = typeA == ItemKind::Folder;
+    const bool folderB = typeB == ItemKind::Folder;
     // A folder comes before an item; rows without a type compare by title only.
-    if (typeA != TItemType::None && typeB != TItemType::None && folderA != folderB)
+    if (typeA != ItemKind::None && typeB != ItemKind::None && folderA != folderB)
         return folderA;
     const int byTitle = titleA.compare(titleB, Qt::CaseInsensitive);
     if (byTitle != 0)
@@ -396,10 +396,10 @@ int TMRTLibraryModel::idOf(const QModelIndex& index) const
     return node ? node->id : 0;
 }
 
-TItemType TMRTLibraryModel::typeOf(const QModelIndex& index) const
+ItemKind TMRTLibraryModel::typeOf(const QModelIndex& index) const
 {
     const Node* node = nodeOf(index);
-    return node ? node->type : TItemType::None;
+    return node ? node->type : ItemKind::None;
 }
 
 int TMRTLibraryModel::parentIdOf(const QModelIndex& index) const

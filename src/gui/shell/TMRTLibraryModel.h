@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TItemType.h"
+#include "ItemKind.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -49,11 +49,11 @@ public:
     // Loads the folders above the row when they are not loaded yet.
     QModelIndex indexOfId(int uniqueID) const;
     int idOf(const QModelIndex& index) const;
-    TItemType typeOf(const QModelIndex& index) const;
+    ItemKind typeOf(const QModelIndex& index) const;
     int parentIdOf(const QModelIndex& index) const;
 
     // Ordering of two nodes: folders before items, then title without case.
-    static bool lessThan(TItemType typeA, const QString& titleA, int idA, TItemType typeB,
+    static bool lessThan(ItemKind typeA, const QString& titleA, int idA, ItemKind typeB,
                          const QString& titleB, int idB);
 
     QModelIndex index(int row, int column,
@@ -77,7 +77,7 @@ private:
     {
         int id = 0;
         int parentId = -1;
-        TItemType type = TItemType::None;
+        ItemKind type = ItemKind::None;
         QString title;
         QString preview;
         Node* parent = nullptr;
@@ -90,7 +90,7 @@ private:
     {
         int id;
         int parentId;
-        TItemType type;
+        ItemKind type;
         QString title;
         QString preview;
         bool hasChildren;

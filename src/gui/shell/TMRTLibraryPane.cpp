@@ -1,13 +1,13 @@
 #include "TMRTLibraryPane.h"
 
-#include "TDropMimeAdapter.h"
+#include "DropMime.h"
 #include "TMRTLibraryModel.h"
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
 #include "TMarletItemWindows.h"
 #include "TMarletStore.h"
 #include "TMarletWindows.h"
-#include "ufunc_ConvertDrop.h"
+#include "DropConversion.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_PaneDrops.h"
@@ -69,9 +69,9 @@ void TMRTLibraryPane::createActions()
          [this] { applyShowPreview(); });
     act_LibraryShowPreview->setCheckable(true);
 
-    act_LibraryAddRootFolder->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::Folder));
-    act_LibraryAddFolder->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::Folder));
-    act_LibraryNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::HTML));
+    act_LibraryAddRootFolder->setIcon(TMRTPaneDelegate::TypeIcon(ItemKind::Folder));
+    act_LibraryAddFolder->setIcon(TMRTPaneDelegate::TypeIcon(ItemKind::Folder));
+    act_LibraryNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(ItemKind::HTML));
     act_LibraryEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     act_LibraryDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     act_LibraryShowPreview->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -195,14 +195,14 @@ int TMRTLibraryPane::TargetFolderOf(const QModelIndex& node) const
 {
     if (!node.isValid())
         return -1;
-    if (m_model->typeOf(node) == TItemType::Folder)
+    if (m_model->typeOf(node) == ItemKind::Folder)
         return m_model->idOf(node);
     return m_model->parentIdOf(node);
 }
 
 bool TMRTLibraryPane::isFolder(int uniqueID) const
 {
-    return m_model->typeOf(m_model->indexOfId(uniqueID)) == TItemType::Folder;
+    return m_model->typeOf(m_model->indexOfId(uniqueID)) == ItemKind::Folder;
 }
 
 int TMRTLibraryPane::currentId() const
@@ -226,8 +226,8 @@ void TMRTLibraryPane::newHTML()
     const int folder = TargetFolderOf(m_tree->currentIndex());
     if (folder == -1)
         return;
-    TNewItemValues values;
-    values.ItemType = TItemType::HTML;
+    NewItemValues values;
+    values.ItemType = ItemKind::HTML;
     values.Title = QStringLiteral("New HTML Item");
     values.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
     const int id = m_store.AddLibraryItem(folder, values);
@@ -318,14 +318,14 @@ bool TMRTLibraryPane::acceptRow(bool fromLibrary, int id, const QPoint& pos)
     }
     // Tree to tree: only onto a folder. Over a top-level folder an item must be over the title
     // or the preview text, not over the icon.
-    if (m_model->typeOf(index) != TItemType::Folder)
+    if (m_model->typeOf(index) != ItemKind::Folder)
         return false;
     const QModelIndex dragged = m_model->indexOfId(id);
     // Never into itself or below itself.
     for (QModelIndex p = index; p.isValid(); p = p.parent())
         if (p == dragged)
             return false;
-    const bool draggedIsFolder = m_model->typeOf(dragged) == TItemType::Folder;
+    const bool draggedIsFolder = m_model->typeOf(dragged) == ItemKind::Folder;
     return draggedIsFolder || index.parent().isValid() ||
            pos.x() >= m_tree->visualRect(index).left() + 20;
 }
@@ -396,13 +396,13 @@ void TMRTLibraryPane::dropExternal(QDropEvent* event)
         event->ignore();
         return;
     }
-    const TDropInputs inputs = TDropMimeAdapter::FromMimeData(*event->mimeData());
+    const DropInputs inputs = DropMime::FromMimeData(*event->mimeData());
     AcceptAs(event, CopyOrLink(event));
     m_tree->setCurrentIndex(index);
     const int folder = TargetFolderOf(index);
     run([&] {
-        const TNewItemValues dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
-        if (dropped.ItemType == TItemType::None)
+        const NewItemValues dropped = DropConversion::ConvertDrop(inputs);
+        if (dropped.ItemType == ItemKind::None)
             return; // nothing recognised: no item
         const int id = m_store.AddLibraryItem(folder, dropped);
         if (id > 0)

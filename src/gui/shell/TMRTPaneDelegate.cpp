@@ -25,7 +25,7 @@ void TMRTPaneDelegate::setPreviewLines(int lines)
     m_previewLines = qBound(1, lines, 10);
 }
 
-QIcon TMRTPaneDelegate::TypeIcon(TItemType itemType)
+QIcon TMRTPaneDelegate::TypeIcon(ItemKind itemType)
 {
     return ufunc_MRTGui::ItemTypeIcon(itemType);
 }

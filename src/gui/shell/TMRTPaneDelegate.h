@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TItemType.h"
+#include "ItemKind.h"
 
 #include <QStyledItemDelegate>
 
@@ -25,7 +25,7 @@ public:
     int previewLines() const { return m_previewLines; }
 
     // Icon of an item type (0 folder to 4 image link).
-    static QIcon TypeIcon(TItemType itemType);
+    static QIcon TypeIcon(ItemKind itemType);
     // The pane colours.
     static QColor BackgroundColor();
     static QColor EvenRowColor();

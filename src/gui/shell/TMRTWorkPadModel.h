@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TItemType.h"
+#include "ItemKind.h"
 
 #include <QAbstractTableModel>
 
@@ -53,7 +53,7 @@ private:
     struct Row
     {
         int id = 0;
-        TItemType type = TItemType::None;
+        ItemKind type = ItemKind::None;
         int recordOrder = 0;
         QString title;
         QString preview;

@@ -1,6 +1,6 @@
 #include "TMRTWorkPadPane.h"
 
-#include "TDropMimeAdapter.h"
+#include "DropMime.h"
 #include "TMRTLibraryModel.h"
 #include "TMRTLibraryPane.h"
 #include "TMRTNumberAction.h"
@@ -9,8 +9,8 @@
 #include "TMarletItemWindows.h"
 #include "TMarletStore.h"
 #include "TMarletWindows.h"
-#include "ufunc_ConvertDrop.h"
-#include "ufunc_HTML.h"
+#include "DropConversion.h"
+#include "Html.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_PackageIntake.h"
@@ -35,10 +35,10 @@
 using namespace ufunc_PaneDrops;
 
 namespace {
-TNewItemValues newHTMLItem()
+NewItemValues newHTMLItem()
 {
-    TNewItemValues values;
-    values.ItemType = TItemType::HTML;
+    NewItemValues values;
+    values.ItemType = ItemKind::HTML;
     values.Title = QStringLiteral("New HTML Item");
     values.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
     return values;
@@ -86,8 +86,8 @@ void TMRTWorkPadPane::createActions()
     make(act_WorkPadEditStyles, "act_WorkPadEditStyles", tr("Edit Styles..."),
          &TMRTWorkPadPane::editStyles);
 
-    act_WorkPadPublish->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::HTML));
-    act_WorkPadNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(TItemType::HTML));
+    act_WorkPadPublish->setIcon(TMRTPaneDelegate::TypeIcon(ItemKind::HTML));
+    act_WorkPadNewHTML->setIcon(TMRTPaneDelegate::TypeIcon(ItemKind::HTML));
     act_WorkPadEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     act_WorkPadDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     act_WorkPadClear->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
@@ -307,7 +307,7 @@ void TMRTWorkPadPane::editStyles()
 
 void TMRTWorkPadPane::newHTML()
 {
-    TNewItemValues values = newHTMLItem();
+    NewItemValues values = newHTMLItem();
     values.CreationDate = QDateTime::currentDateTime();
     const int id = m_store.AddWorkPadItem(-1, -1, values);
     if (id > 0)
@@ -376,9 +376,9 @@ void TMRTWorkPadPane::publish()
                 return;
             QString preview;
             QString shortTitle;
-            ufunc_HTML::MakePreview(html, preview, shortTitle);
-            TNewItemValues values;
-            values.ItemType = TItemType::HTML;
+            Html::MakePreview(html, preview, shortTitle);
+            NewItemValues values;
+            values.ItemType = ItemKind::HTML;
             values.Title = title;
             values.PreviewText = preview;
             values.HTMLContent = html;
@@ -450,7 +450,7 @@ void TMRTWorkPadPane::paneDrop(TMRTPaneView*, QDropEvent* event)
 void TMRTWorkPadPane::dropExternal(QDropEvent* event)
 {
     const QModelIndex index = m_list->indexAt(event->position().toPoint());
-    const TDropInputs inputs = TDropMimeAdapter::FromMimeData(*event->mimeData());
+    const DropInputs inputs = DropMime::FromMimeData(*event->mimeData());
     AcceptAs(event, CopyOrLink(event));
     int position = -1;
     if (index.isValid()) {
@@ -458,8 +458,8 @@ void TMRTWorkPadPane::dropExternal(QDropEvent* event)
         position = m_model->recordOrderAt(index.row()) + 1;
     }
     run([&] {
-        const TNewItemValues dropped = ufunc_ConvertDrop::ConvertDrop(inputs);
-        if (dropped.ItemType == TItemType::None)
+        const NewItemValues dropped = DropConversion::ConvertDrop(inputs);
+        if (dropped.ItemType == ItemKind::None)
             return; // nothing recognised: no item
         const int id = m_store.AddWorkPadItem(-1, position, dropped);
         if (id > 0)

@@ -1,6 +1,6 @@
 #include "Tfrm_MarletMain.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTLibraryPane.h"
 #include "TMRTPreviewController.h"
@@ -471,7 +471,7 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
         // 6. Every change is already written by the store when its call returns; nothing is
         // pending. 7.
         writeDesktop();
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         ufunc_MRTMessages::MessageError(this, e.message());
     }
     // Nothing is drawn any more: a load still running is dropped.

@@ -1,6 +1,6 @@
 #include "ufunc_PaneDrops.h"
 
-#include "TDropMimeAdapter.h"
+#include "DropMime.h"
 #include "TMRTLibraryModel.h"
 #include "TMRTPaneView.h"
 
@@ -58,7 +58,7 @@ void DragEnter(TMRTPaneView* pane, QDragEnterEvent* event, const TInternalDrag& 
         return;
     }
     if (event->mimeData()->hasFormat(TMRTLibraryModel::kMimeType) ||
-        !TDropMimeAdapter::FromMimeData(*event->mimeData()).hasData()) {
+        !DropMime::FromMimeData(*event->mimeData()).hasData()) {
         event->ignore();
         return;
     }

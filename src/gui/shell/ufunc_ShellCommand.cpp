@@ -1,6 +1,6 @@
 #include "ufunc_ShellCommand.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 
@@ -16,7 +16,7 @@ void Run(QWidget* parent, const std::function<void()>& command)
     QWidget* window = parent ? parent->window() : nullptr;
     try {
         command();
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         ufunc_MRTGui::ForceEndBusy();
         ufunc_MRTMessages::MessageError(window, e.message());
     } catch (const std::exception& e) {

@@ -1,10 +1,10 @@
-#include "EMarletError.h"
-#include "TDropMimeAdapter.h"
-#include "uFunc_Cp1252.h"
-#include "uFunc_DropRecording.h"
-#include "uFunc_DropText.h"
-#include "uFunc_SafeHTML.h"
-#include "ufunc_ConvertDrop.h"
+#include "MarletError.h"
+#include "DropMime.h"
+#include "Cp1252.h"
+#include "DropRecording.h"
+#include "DropText.h"
+#include "SafeHtml.h"
+#include "DropConversion.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -12,12 +12,12 @@
 
 #include <memory>
 
-using namespace ufunc_ConvertDrop;
+using namespace DropConversion;
 
 namespace {
 
 // The content as a package carries it: the HTML as UTF-8, or each file name followed by CR LF.
-QByteArray contentBytes(const TNewItemValues& item)
+QByteArray contentBytes(const NewItemValues& item)
 {
     QByteArray bytes = item.HTMLContent.toUtf8();
     for (const QString& name : item.FileNames)
@@ -82,10 +82,10 @@ std::unique_ptr<QMimeData> loadDrag(const QString& name)
     return mime;
 }
 
-TDropInputs clipboardHtml(const QByteArray& raw, const QString& rtf = QStringLiteral("{\\rtf1 x}"))
+DropInputs clipboardHtml(const QByteArray& raw, const QString& rtf = QStringLiteral("{\\rtf1 x}"))
 {
-    TDropInputs in;
-    in.Text.AnsiText = uFunc_Cp1252::decode(raw);
+    DropInputs in;
+    in.Text.AnsiText = Cp1252::decode(raw);
     in.Text.UnicodeText = QStringLiteral("unicode text");
     in.Text.RichText = rtf;
     return in;
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 of the sequence table becomes entities, others stay bytes")
             << makeClipboard("<!--StartFragment-->", "caf\xC3\xA9\xC2\xA0\xE4\xB8\xAD",
                              "<!--EndFragment-->")
-            << QStringLiteral("caf&eacute;&nbsp;") + uFunc_Cp1252::decode("\xE4\xB8\xAD")
+            << QStringLiteral("caf&eacute;&nbsp;") + Cp1252::decode("\xE4\xB8\xAD")
             << QString();
         QTest::newRow("not clipboard HTML, with tags: the body")
             << QByteArray("<html><BODY><i>x</i></BODY></html>") << QStringLiteral("<i>x</i>")
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         QFETCH(QString, fragment);
         QFETCH(QString, source);
-        const TClipboardFragment cf = ClipboardHTMLToFragment(uFunc_Cp1252::decode(data));
+        const ClipboardFragment cf = ClipboardHTMLToFragment(Cp1252::decode(data));
         QCOMPARE(cf.Fragment, fragment);
         QCOMPARE(cf.SourceURL, source);
     }
@@ -162,8 +162,8 @@ private Q_SLOTS:
     {
         QByteArray data = makeClipboard("<p>", "x", "</p>");
         data.replace("StartFragment:", "StartFragment:1x");
-        QVERIFY_THROWS_EXCEPTION(EMarletError, ClipboardHTMLToFragment(uFunc_Cp1252::decode(data)));
-        QVERIFY_THROWS_EXCEPTION(EMarletError, ConvertDrop(clipboardHtml(data)));
+        QVERIFY_THROWS_EXCEPTION(MarletError, ClipboardHTMLToFragment(Cp1252::decode(data)));
+        QVERIFY_THROWS_EXCEPTION(MarletError, ConvertDrop(clipboardHtml(data)));
     }
 
     void convertDrop_data()
@@ -215,7 +215,7 @@ private Q_SLOTS:
     void convertDrop()
     {
         QFETCH(int, which);
-        TDropInputs in;
+        DropInputs in;
         const QByteArray clip =
             makeClipboard("<!--StartFragment-->", "<b>Hello</b> <img src=\"/i.png\">world",
                           "<!--EndFragment-->", "http://s.org/p/q.html");
@@ -260,7 +260,7 @@ private Q_SLOTS:
         default:
             break;
         }
-        const TNewItemValues item = ConvertDrop(in);
+        const NewItemValues item = ConvertDrop(in);
         QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QTEST(item.PreviewText, "preview");
@@ -273,13 +273,13 @@ private Q_SLOTS:
 
     void imageWithoutAddressFails()
     {
-        TDropInputs in;
+        DropInputs in;
         in.Image.Present = true;
         in.Text.UnicodeText = QStringLiteral("no element here");
         try {
             ConvertDrop(in);
             QFAIL("no error");
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("Embedded bitmaps not currently supported."));
         }
     }
@@ -306,11 +306,11 @@ private Q_SLOTS:
     void eightBitUtf8ToUnicode()
     {
         QFETCH(QByteArray, bytes);
-        QTEST(uFunc_Cp1252::utf8BytesToUnicode(uFunc_Cp1252::decode(bytes)), "text");
+        QTEST(Cp1252::utf8BytesToUnicode(Cp1252::decode(bytes)), "text");
         // A character outside the code page between the bytes stays itself and splits them.
-        const QString mixed = uFunc_Cp1252::decode(QByteArray("\xC3")) + QChar(0x4E2D) +
-                              uFunc_Cp1252::decode(QByteArray("\xA9"));
-        QCOMPARE(uFunc_Cp1252::utf8BytesToUnicode(mixed), QStringLiteral("\u00c3\u4e2d\u00a9"));
+        const QString mixed = Cp1252::decode(QByteArray("\xC3")) + QChar(0x4E2D) +
+                              Cp1252::decode(QByteArray("\xA9"));
+        QCOMPARE(Cp1252::utf8BytesToUnicode(mixed), QStringLiteral("\u00c3\u4e2d\u00a9"));
     }
 
     void builtClipboardHtmlKeepsCharacters()
@@ -318,11 +318,11 @@ private Q_SLOTS:
         // The clipboard HTML made from text/html holds UTF-8 bytes with offsets of those bytes.
         const QString html = QStringLiteral("<p>na\u00efve \u4e2d <a href=\"x.html\">l</a></p>");
         const QString clip =
-            TDropMimeAdapter::BuildClipboardHTML(html, QStringLiteral("http://h.org/"));
-        const TClipboardFragment cf = ClipboardHTMLToFragment(clip);
+            DropMime::BuildClipboardHTML(html, QStringLiteral("http://h.org/"));
+        const ClipboardFragment cf = ClipboardHTMLToFragment(clip);
         QCOMPARE(cf.SourceURL, QStringLiteral("http://h.org/"));
         QCOMPARE(
-            uFunc_Cp1252::utf8BytesToUnicode(cf.Fragment),
+            Cp1252::utf8BytesToUnicode(cf.Fragment),
             QStringLiteral("<p>na&iuml;ve \u4e2d <a href=\"http://h.org/x.html\">l</a></p>\r\n"));
     }
 
@@ -379,8 +379,8 @@ private Q_SLOTS:
     void browserDrags()
     {
         QFETCH(QString, folder);
-        const auto mime = uFunc_DropRecording::Load(recording(folder));
-        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
+        const auto mime = DropRecording::Load(recording(folder));
+        const NewItemValues item = ConvertDrop(DropMime::FromMimeData(*mime));
         QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QFETCH(QString, preview);
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(item.SourceURL, QString());
         QFETCH(QStringList, contentHas);
         const QString content = item.HTMLContent;
-        if (item.ItemType == TItemType::HTML) {
+        if (item.ItemType == ItemKind::HTML) {
             QVERIFY2(content.startsWith(QLatin1String("<HTML><HEAD></HEAD><BODY>")),
                      qPrintable(content));
             // Browser wrapping is not content.
@@ -425,7 +425,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         const auto mime = loadDrag(file);
-        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(*mime));
+        const NewItemValues item = ConvertDrop(DropMime::FromMimeData(*mime));
         QTEST(ItemTypeNumber(item.ItemType), "type");
         QTEST(item.Title, "title");
         QCOMPARE(item.SourceURL, QString());
@@ -463,8 +463,8 @@ private Q_SLOTS:
         mime.setHtml(QStringLiteral("<p>See <a href=\"next.html\">the next post</a></p>"));
         mime.setText(QStringLiteral("See the next post"));
         mime.setData(format, bytes);
-        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, TItemType::HTML);
+        const NewItemValues item = ConvertDrop(DropMime::FromMimeData(mime));
+        QCOMPARE(item.ItemType, ItemKind::HTML);
         QTEST(item.SourceURL, "source");
         QFETCH(QString, href);
         QVERIFY2(item.HTMLContent.contains(QStringLiteral("href=\"") + href + QLatin1Char('"')),
@@ -501,7 +501,7 @@ private Q_SLOTS:
     void activeContentRemoved()
     {
         QFETCH(QString, html);
-        QTEST(uFunc_SafeHTML::RemoveActiveContent(html), "safe");
+        QTEST(SafeHtml::RemoveActiveContent(html), "safe");
     }
 
     void dropRemovesActiveContent()
@@ -509,8 +509,8 @@ private Q_SLOTS:
         QMimeData mime;
         mime.setHtml(QStringLiteral("<p onclick=\"x()\">Hi<script>x()</script> <b>there</b></p>"));
         mime.setText(QStringLiteral("Hi there"));
-        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, TItemType::HTML);
+        const NewItemValues item = ConvertDrop(DropMime::FromMimeData(mime));
+        QCOMPARE(item.ItemType, ItemKind::HTML);
         QCOMPARE(item.HTMLContent,
                  QStringLiteral("<HTML><HEAD></HEAD><BODY><p>Hi <b>there</b></p></BODY></HTML>"));
     }
@@ -534,7 +534,7 @@ private Q_SLOTS:
     void titlesReadAsText()
     {
         QFETCH(int, which);
-        TDropInputs in;
+        DropInputs in;
         switch (which) {
         case 0:
             in.Text.UnicodeText = QStringLiteral("Caf\u00e9 cr\u00e8me \u2026 \u20ac x < y & z");
@@ -551,8 +551,8 @@ private Q_SLOTS:
                                              "<!--EndFragment-->"));
             break;
         }
-        const TNewItemValues item = ConvertDrop(in);
-        QCOMPARE(item.ItemType, TItemType::HTML);
+        const NewItemValues item = ConvertDrop(in);
+        QCOMPARE(item.ItemType, ItemKind::HTML);
         QTEST(item.Title, "title");
         QTEST(item.PreviewText, "preview");
     }
@@ -576,7 +576,7 @@ private Q_SLOTS:
     void referencesDecoded()
     {
         QFETCH(QString, text);
-        QTEST(uFunc_DropText::DecodeReferences(text), "decoded");
+        QTEST(DropText::DecodeReferences(text), "decoded");
     }
 
     void htmlOnlyDragKeepsItsText()
@@ -584,8 +584,8 @@ private Q_SLOTS:
         // A source that offers text/html and nothing else: the HTML, and a text form made of it.
         QMimeData mime;
         mime.setHtml(QStringLiteral("<p>First <b>line</b> &amp; caf&eacute;</p>"));
-        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, TItemType::HTML);
+        const NewItemValues item = ConvertDrop(DropMime::FromMimeData(mime));
+        QCOMPARE(item.ItemType, ItemKind::HTML);
         QCOMPARE(item.HTMLContent,
                  QStringLiteral("<HTML><HEAD></HEAD><BODY><p>First <b>line</b> &amp; "
                                 "caf&eacute;</p></BODY></HTML>"));
@@ -601,8 +601,8 @@ private Q_SLOTS:
         mime.setData(QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""),
                      readData(QStringLiteral("windows-rich-text-format.rtf")));
         mime.setText(QStringLiteral("Caf\u00e9 na\u00efve \u2014 the guide and"));
-        const TNewItemValues item = ConvertDrop(TDropMimeAdapter::FromMimeData(mime));
-        QCOMPARE(item.ItemType, TItemType::HTML);
+        const NewItemValues item = ConvertDrop(DropMime::FromMimeData(mime));
+        QCOMPARE(item.ItemType, ItemKind::HTML);
         QCOMPARE(item.SourceURL, QStringLiteral("https://www.example.org/blog/2024/post.html"));
         QCOMPARE(
             item.HTMLContent,

@@ -1,9 +1,9 @@
-#include "uFunc_HtmlEntities.h"
-#include "ufunc_HTML.h"
+#include "HtmlEntities.h"
+#include "Html.h"
 
 #include <QTest>
 
-using namespace ufunc_HTML;
+using namespace Html;
 
 namespace {
 
@@ -170,7 +170,7 @@ void TestHtml::makePreview()
     QFETCH(QString, html);
     QFETCH(QString, preview);
     QFETCH(QString, title);
-    const TPreviewText p = MakePreview(html);
+    const PreviewAndTitle p = MakePreview(html);
     QCOMPARE(p.Preview, preview);
     QCOMPARE(p.Title, title);
 }
@@ -480,7 +480,7 @@ void TestHtml::decodeCharacterReferences()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(uFunc_HtmlEntities::DecodeCharacterReferences(text), expected);
+    QCOMPARE(HtmlEntities::DecodeCharacterReferences(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHtml)

@@ -1,4 +1,4 @@
-#include "TNVSHTMLTagParser.h"
+#include "HtmlTagParser.h"
 
 #include <QTest>
 
@@ -14,16 +14,16 @@ const QString kLF = QStringLiteral("\u00BB");
 QString eventLog(const QString& html, QString* result = nullptr)
 {
     QStringList log;
-    TNVSHTMLTagParser parser;
-    parser.onTag = [&](TNVSHTMLTagParser*, const QString& type, QStringList&, QString& raw,
-                       qsizetype start, qsizetype length, TModifyType&) {
+    HtmlTagParser parser;
+    parser.onTag = [&](HtmlTagParser*, const QString& type, QStringList&, QString& raw,
+                       qsizetype start, qsizetype length, TagChange&) {
         log << QStringLiteral("T %1|%2@%3+%4").arg(type, raw).arg(start).arg(length);
     };
-    parser.onBodyText = [&](TNVSHTMLTagParser*, QString& raw, qsizetype start, qsizetype length,
+    parser.onBodyText = [&](HtmlTagParser*, QString& raw, qsizetype start, qsizetype length,
                             bool&) {
         log << QStringLiteral("B %1@%2+%3").arg(raw).arg(start).arg(length);
     };
-    parser.onComment = [&](TNVSHTMLTagParser*, QString& raw, qsizetype start, qsizetype length,
+    parser.onComment = [&](HtmlTagParser*, QString& raw, qsizetype start, qsizetype length,
                            bool&) {
         log << QStringLiteral("C %1@%2+%3").arg(raw).arg(start).arg(length);
     };
@@ -37,7 +37,7 @@ QString eventLog(const QString& html, QString* result = nullptr)
 QString run(const QString& html, const TTagEvent& onTag, const TBodyTextEvent& onBody = {},
             const TBodyTextEvent& onComment = {})
 {
-    TNVSHTMLTagParser parser;
+    HtmlTagParser parser;
     parser.onTag = onTag;
     parser.onBodyText = onBody;
     parser.onComment = onComment;
@@ -86,7 +86,7 @@ void TestTagParser::withoutHandlers()
 {
     QFETCH(QString, html);
     QFETCH(QString, expected);
-    TNVSHTMLTagParser parser;
+    HtmlTagParser parser;
     parser.setText(html);
     parser.Execute();
     QCOMPARE(parser.text(), expected);
@@ -173,28 +173,28 @@ void TestTagParser::splitTag()
 {
     QFETCH(QString, raw);
     QString type = QStringLiteral("junk");
-    QTEST(TNVSHTMLTagParser::SplitTag(raw, type), "tokens");
+    QTEST(HtmlTagParser::SplitTag(raw, type), "tokens");
     QTEST(type, "type");
 }
 
 void TestTagParser::rebuildTag()
 {
-    QCOMPARE(TNVSHTMLTagParser::RebuildTag({}), QString());
-    QCOMPARE(TNVSHTMLTagParser::RebuildTag({QStringLiteral("br")}), QStringLiteral("<br>"));
-    QCOMPARE(TNVSHTMLTagParser::RebuildTag({QStringLiteral("a"), kCRLF, QStringLiteral("b=1"), kCR,
+    QCOMPARE(HtmlTagParser::RebuildTag({}), QString());
+    QCOMPARE(HtmlTagParser::RebuildTag({QStringLiteral("br")}), QStringLiteral("<br>"));
+    QCOMPARE(HtmlTagParser::RebuildTag({QStringLiteral("a"), kCRLF, QStringLiteral("b=1"), kCR,
                                             kLF, QStringLiteral("c")}),
              QStringLiteral("<a\r\n b=1\r\n c>"));
-    QCOMPARE(TNVSHTMLTagParser::RebuildTag({kLF, QStringLiteral("a")}), QStringLiteral("<\n a>"));
+    QCOMPARE(HtmlTagParser::RebuildTag({kLF, QStringLiteral("a")}), QStringLiteral("<\n a>"));
 }
 
 void TestTagParser::replacements()
 {
     // An empty raw replacement deletes the tag.
-    const auto deleteB = [](TNVSHTMLTagParser*, const QString& type, QStringList&, QString& raw,
-                            qsizetype, qsizetype, TModifyType& m) {
+    const auto deleteB = [](HtmlTagParser*, const QString& type, QStringList&, QString& raw,
+                            qsizetype, qsizetype, TagChange& m) {
         if (type == QStringLiteral("B") || type == QStringLiteral("/B")) {
             raw.clear();
-            m = TModifyType::mtRaw;
+            m = TagChange::mtRaw;
         }
     };
     QCOMPARE(run(QStringLiteral("a<b>c</b>d"), deleteB), QStringLiteral("acd\r\n"));
@@ -202,21 +202,21 @@ void TestTagParser::replacements()
 
     // Later positions are positions in the rewritten text.
     QList<qsizetype> starts;
-    const auto grow = [&](TNVSHTMLTagParser*, const QString&, QStringList& params, QString&,
-                          qsizetype start, qsizetype, TModifyType& m) {
+    const auto grow = [&](HtmlTagParser*, const QString&, QStringList& params, QString&,
+                          qsizetype start, qsizetype, TagChange& m) {
         starts << start;
         params << QStringLiteral("data-x=1");
-        m = TModifyType::mtParams;
+        m = TagChange::mtParams;
     };
     QCOMPARE(run(QStringLiteral("<i>t<u>"), grow), QStringLiteral("<i data-x=1>t<u data-x=1>\r\n"));
     QCOMPARE(starts, (QList<qsizetype>{0, 13}));
 
     // Body text and comments replaced in place; the "<" after a text run stays.
-    const auto upper = [](TNVSHTMLTagParser*, QString& raw, qsizetype, qsizetype, bool& m) {
+    const auto upper = [](HtmlTagParser*, QString& raw, qsizetype, qsizetype, bool& m) {
         raw = raw.toUpper();
         m = true;
     };
-    const auto drop = [](TNVSHTMLTagParser*, QString& raw, qsizetype, qsizetype, bool& m) {
+    const auto drop = [](HtmlTagParser*, QString& raw, qsizetype, qsizetype, bool& m) {
         raw.clear();
         m = true;
     };
@@ -231,14 +231,14 @@ void TestTagParser::replacements()
 
 void TestTagParser::handlerExceptionKeepsLines()
 {
-    TNVSHTMLTagParser parser;
+    HtmlTagParser parser;
     int calls = 0;
-    parser.onTag = [&](TNVSHTMLTagParser*, const QString&, QStringList&, QString& raw, qsizetype,
-                       qsizetype, TModifyType& m) {
+    parser.onTag = [&](HtmlTagParser*, const QString&, QStringList&, QString& raw, qsizetype,
+                       qsizetype, TagChange& m) {
         if (++calls == 2)
             throw std::runtime_error("handler failed");
         raw = QStringLiteral("<changed>");
-        m = TModifyType::mtRaw;
+        m = TagChange::mtRaw;
     };
     parser.setText(QStringLiteral("<a>x<b>"));
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, parser.Execute());
@@ -248,8 +248,8 @@ void TestTagParser::handlerExceptionKeepsLines()
 void TestTagParser::emptyDocument()
 {
     bool called = false;
-    TNVSHTMLTagParser parser;
-    parser.onBodyText = [&](TNVSHTMLTagParser*, QString&, qsizetype, qsizetype, bool&) {
+    HtmlTagParser parser;
+    parser.onBodyText = [&](HtmlTagParser*, QString&, qsizetype, qsizetype, bool&) {
         called = true;
     };
     parser.Execute();

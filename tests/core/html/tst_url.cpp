@@ -1,10 +1,10 @@
-#include "TFixRelativeURLEventHandler.h"
-#include "TnvURLInfo.h"
-#include "UnitFunc_nvURLFuncs.h"
+#include "RelativeLinkFixer.h"
+#include "UrlParts.h"
+#include "Urls.h"
 
 #include <QTest>
 
-using namespace UnitFunc_nvURLFuncs;
+using namespace Urls;
 
 namespace {
 const QString kBase = QStringLiteral("http://www.example.com/a/b/page.htm");
@@ -91,7 +91,7 @@ void TestUrl::parse_data()
 void TestUrl::parse()
 {
     QFETCH(QString, url);
-    const TnvURLInfo info(url);
+    const UrlParts info(url);
     QTEST(info.Protocol, "protocol");
     QTEST(info.Host, "host");
     QTEST(info.Path, "path");
@@ -104,7 +104,7 @@ void TestUrl::parse()
 
 void TestUrl::clearAndParts()
 {
-    TnvURLInfo info(QStringLiteral("https://h.org/x.htm?q=2#b"));
+    UrlParts info(QStringLiteral("https://h.org/x.htm?q=2#b"));
     QCOMPARE(info.ProtocolPrefix(), QStringLiteral("https://"));
     QCOMPARE(info.QueryPart(), QStringLiteral("?q=2"));
     info.Clear();
@@ -248,7 +248,7 @@ void TestUrl::fixRelativeURLs()
     QFETCH(QString, html);
     QFETCH(QString, expected);
     QCOMPARE(FixRelativeURLs(kBase, html), expected);
-    QCOMPARE(TFixRelativeURLEventHandler::FixRelativeURLs(kBase, html), expected);
+    QCOMPARE(RelativeLinkFixer::FixRelativeURLs(kBase, html), expected);
 }
 
 void TestUrl::fixRelativeURLsEmptyBase()

@@ -226,7 +226,7 @@ private Q_SLOTS:
             QCOMPARE(items[k].RecordOrder, k + 1);
             QCOMPARE(items[k].IsModified, 1);
             QCOMPARE(items[k].LibraryID, -1);
-            QCOMPARE(items[k].ItemType, TItemType::Hyperlink);
+            QCOMPARE(items[k].ItemType, ItemKind::Hyperlink);
         }
     }
 };

@@ -101,8 +101,8 @@ private Q_SLOTS:
     void takesPackagesInAtTheEnd()
     {
         Fixture f;
-        TNewItemValues existing;
-        existing.ItemType = TItemType::HTML;
+        NewItemValues existing;
+        existing.ItemType = ItemKind::HTML;
         existing.Title = QStringLiteral("already there");
         f.store->AddWorkPadItem(-1, -1, existing);
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{QStringLiteral("html"), QStringLiteral("image"),
                                       QStringLiteral("link")}));
         for (const TMarletItem& item : items) {
-            if (item.ItemType == TItemType::ImageLink) {
+            if (item.ItemType == ItemKind::ImageLink) {
                 QVERIFY(item.HTMLContent.isEmpty());
                 QCOMPARE(item.ItemURL, QStringLiteral("http://img.org/a.png"));
             }
@@ -146,7 +146,7 @@ private Q_SLOTS:
                 QCOMPARE(item.HTMLContent,
                          QStringLiteral("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>"));
         }
-        QCOMPARE(f.intake->packager().fields().ItemType, TItemType::None);
+        QCOMPARE(f.intake->packager().fields().ItemType, ItemKind::None);
     }
 
     // A file that can never be read goes to the Rejected folder under its own name, is reported
@@ -161,7 +161,7 @@ private Q_SLOTS:
             file.write(bytes);
         };
         const QByteArray good =
-            TMRT_ContentPackager::WritePackage(TItemType::Hyperlink, QStringLiteral("t"), QString(),
+            TMRT_ContentPackager::WritePackage(ItemKind::Hyperlink, QStringLiteral("t"), QString(),
                                                QString(), QString(), QString(), QByteArray("abc"));
         QByteArray badType = good;
         badType[25] = 9; // the item type's value
@@ -279,7 +279,7 @@ private Q_SLOTS:
         for (qsizetype k = 0; k < r.TakenIn.size(); ++k) {
             const auto& taken = r.TakenIn.at(k);
             QCOMPARE(taken.File, listed.at(k));
-            QCOMPARE(taken.UniqueID == 0, taken.ItemType == TItemType::EmbeddedFile);
+            QCOMPARE(taken.UniqueID == 0, taken.ItemType == ItemKind::EmbeddedFile);
             if (taken.UniqueID != 0)
                 expected << taken.Title;
         }

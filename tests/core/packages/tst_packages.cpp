@@ -19,7 +19,7 @@ QByteArray pkg(int type, const QString& title, const QByteArray& content = {},
                const QByteArray* second = nullptr)
 {
     return TMRT_ContentPackager::WritePackage(
-        static_cast<TItemType>(type), title, QStringLiteral("preview"),
+        static_cast<ItemKind>(type), title, QStringLiteral("preview"),
         QStringLiteral("http://src/"), QStringLiteral("http://item/"), QString(), content, second,
         QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
 }
@@ -135,8 +135,8 @@ private Q_SLOTS:
         QFETCH(QString, html);
         QFETCH(QStringList, files);
         QFETCH(QByteArray, contentBytes);
-        TNewItemValues item;
-        item.ItemType = static_cast<TItemType>(type);
+        NewItemValues item;
+        item.ItemType = static_cast<ItemKind>(type);
         item.Title = QStringLiteral("T");
         item.HTMLContent = html;
         item.FileNames = files;
@@ -149,7 +149,7 @@ private Q_SLOTS:
         TMRT_PackageFields f;
         QVERIFY(readBack(bytes, f));
         QCOMPARE(f.Content, contentBytes);
-        const TNewItemValues back = TMRT_ContentPackager::ItemOf(f);
+        const NewItemValues back = TMRT_ContentPackager::ItemOf(f);
         QCOMPARE(back.ItemType, item.ItemType);
         QCOMPARE(back.HTMLContent, html);
         QCOMPARE(back.FileNames, files);
@@ -167,7 +167,7 @@ private Q_SLOTS:
         const QByteArray content("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>");
         TMRT_PackageFields f;
         QVERIFY(readBack(pkg(3, QStringLiteral("T"), content, &second), f));
-        QCOMPARE(f.ItemType, TItemType::HTML);
+        QCOMPARE(f.ItemType, ItemKind::HTML);
         QCOMPARE(f.Title, QStringLiteral("T"));
         QCOMPARE(f.PreviewText, QStringLiteral("preview"));
         QCOMPARE(f.SourceURL, QStringLiteral("http://src/"));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QVERIFY(packager.ReadPackage(pkg(1, QStringLiteral("before"))));
         QVERIFY(!packager.ReadPackage(bytes));
         // A refused package leaves the packager cleared.
-        QCOMPARE(packager.fields().ItemType, TItemType::None);
+        QCOMPARE(packager.fields().ItemType, ItemKind::None);
         QVERIFY(packager.fields().Title.isEmpty());
         QVERIFY(packager.fields().Content.isEmpty());
         QCOMPARE(packager.fields().PackageDate, 0.0);

@@ -1,4 +1,4 @@
-#include "ufunc_PasteCleanup.h"
+#include "PasteCleanup.h"
 
 #include <QTest>
 
@@ -90,7 +90,7 @@ void tst_pastecleanup::cleanPasted()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(ufunc_PasteCleanup::CleanPastedHTML(in), out);
+    QCOMPARE(PasteCleanup::CleanPastedHTML(in), out);
 }
 
 void tst_pastecleanup::stripActive_data()
@@ -112,7 +112,7 @@ void tst_pastecleanup::stripActive()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(ufunc_PasteCleanup::StripActiveContent(in), out);
+    QCOMPARE(PasteCleanup::StripActiveContent(in), out);
 }
 
 QTEST_GUILESS_MAIN(tst_pastecleanup)

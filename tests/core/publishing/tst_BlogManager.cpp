@@ -464,7 +464,7 @@ void TestPublishing::readingRulesOfClientCalls()
                       ? QStringLiteral("true")
                       : QStringLiteral("false");
         }
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         got = QStringLiteral("error: ") + e.message();
     }
     QTEST(got, "expected");

@@ -264,10 +264,10 @@ void TestPublishing::failedUploadSendsNoPost()
     draft.title = QStringLiteral("T");
     // A file address whose file is gone stops the publish with its name.
     draft.content = QStringLiteral("<img src=\"file:///nonexistent/dir/lost.png\">");
-    QVERIFY_THROWS_EXCEPTION(EMarletError, blog.SendPost(draft));
+    QVERIFY_THROWS_EXCEPTION(MarletError, blog.SendPost(draft));
     try {
         blog.SendPost(draft);
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         QVERIFY2(e.message().contains(QStringLiteral("lost.png")), qPrintable(e.message()));
     }
     // A server refusing the upload: the file is named, and no post goes out.
@@ -282,7 +282,7 @@ void TestPublishing::failedUploadSendsNoPost()
     try {
         blog.SendPost(draft);
         QFAIL("no error");
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("Uploading pic.png failed:")),
                  qPrintable(e.message()));
     }

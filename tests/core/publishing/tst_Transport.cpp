@@ -1,6 +1,6 @@
 #include "tst_Publishing.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TTestCertificate.h"
 #include "TTestHttpServer.h"
 #include "TXmlRpcClient.h"
@@ -29,7 +29,7 @@ QString callError(const TXmlRpcEndpoint& endpoint)
     try {
         TXmlRpcRequest r(QStringLiteral("blogger.getUserInfo"));
         TXmlRpcClient::call(endpoint, r);
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         return e.message();
     }
     return QString();
@@ -126,7 +126,7 @@ void TestPublishing::transportAnswers()
     try {
         got =
             describe(TXmlRpcClient::call(endpointOf(server), TXmlRpcRequest(QStringLiteral("m"))));
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         got = QStringLiteral("error:") + e.message();
     }
     QCOMPARE(got, result);
@@ -209,7 +209,7 @@ void TestPublishing::tlsAndRedirectToHttps()
         buffer.setData(body);
         buffer.open(QIODevice::ReadOnly);
         QVERIFY_THROWS_EXCEPTION(
-            EMarletError, TXmlRpcClient::post(secure.baseAddress() + QStringLiteral("/xmlrpc.php"),
+            MarletError, TXmlRpcClient::post(secure.baseAddress() + QStringLiteral("/xmlrpc.php"),
                                               buffer, body.size(), 10));
     }
     cert.trust();

@@ -1,6 +1,6 @@
 #include "tst_Publishing.h"
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TXmlRpcClient.h"
 #include "TXmlRpcReader.h"
 #include "TXmlRpcRequest.h"
@@ -185,7 +185,7 @@ void TestPublishing::fileBase64MatchesMemoryBase64()
 
     const TXmlRpcRequest missing =
         build(TXmlRpcValue::fromBase64File(file.fileName() + QStringLiteral(".gone")));
-    QVERIFY_THROWS_EXCEPTION(EMarletError, missing.toBytes());
+    QVERIFY_THROWS_EXCEPTION(MarletError, missing.toBytes());
 }
 
 void TestPublishing::address_data()
@@ -367,7 +367,7 @@ void TestPublishing::readErrors()
     try {
         TXmlRpcReader::read(body);
         QFAIL("no error");
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         QCOMPARE(e.message(), message);
     }
 }
@@ -384,7 +384,7 @@ void TestPublishing::structLookup()
     auto message = [](auto f) {
         try {
             f();
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             return e.message();
         }
         return QString();

@@ -1,12 +1,12 @@
-#include "uFunc_Cp1252.h"
-#include "uFunc_RTFtoHTML.h"
+#include "Cp1252.h"
+#include "RtfToHtml.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace uFunc_RTFtoHTML;
+using namespace RtfToHtml;
 
 namespace {
 
@@ -15,7 +15,7 @@ QString fixture(const QString& name)
     QFile f(QStringLiteral(MARLET_TEST_DATA_DIR "/rtf/") + name);
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
-    return uFunc_Cp1252::decode(f.readAll());
+    return Cp1252::decode(f.readAll());
 }
 
 // Every element opened is closed, in order (void elements aside).

@@ -69,8 +69,8 @@ private Q_SLOTS:
         FakeStoreUI ui;
         TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()), &ui);
         store.OpenDatabase();
-        TNewItemValues v;
-        v.ItemType = TItemType::HTML;
+        NewItemValues v;
+        v.ItemType = ItemKind::HTML;
         v.Title = wordsText(int(MaxSearchWords));
         const int hit = store.AddWorkPadItem(-1, -1, v);
         v.Title = wordsText(int(MaxSearchWords) - 1); // lacks the last word taken

@@ -39,8 +39,8 @@ private:
     {
         TMarletStore& s = open();
         for (int i = 1; i <= n; ++i) {
-            TNewItemValues v;
-            v.ItemType = TItemType::HTML;
+            NewItemValues v;
+            v.ItemType = ItemKind::HTML;
             v.Title = QString::number(i);
             s.AddWorkPadItem(-1, 0, v);
         }
@@ -71,10 +71,10 @@ private:
         return 0;
     }
 
-    int addLibraryItem(int folder, TItemType type, const QString& title,
+    int addLibraryItem(int folder, ItemKind type, const QString& title,
                        const QString& html = QString())
     {
-        TNewItemValues v;
+        NewItemValues v;
         v.ItemType = type;
         v.Title = title;
         v.HTMLContent = html;
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(library.at(0).UniqueID, 1007);
         QCOMPARE(library.at(0).Title, QStringLiteral("New Folder"));
         QCOMPARE(library.at(0).ParentID, -1);
-        QCOMPARE(library.at(0).ItemType, TItemType::Folder);
+        QCOMPARE(library.at(0).ItemType, ItemKind::Folder);
         QCOMPARE(library.at(0).AutoGeneratePreview, 0);
 
         // Opening again adds nothing and keeps counting.
@@ -146,8 +146,8 @@ private Q_SLOTS:
     void identifiersAreNeverReused()
     {
         TMarletStore& s = open();
-        const int a = addLibraryItem(1007, TItemType::HTML, QStringLiteral("a"));
-        const int b = addLibraryItem(1007, TItemType::HTML, QStringLiteral("b"));
+        const int a = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("a"));
+        const int b = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("b"));
         QCOMPARE(b, a + 1);
         s.DeleteLibraryItem(b);
         s.DeleteLibraryItem(a);
@@ -271,7 +271,7 @@ private Q_SLOTS:
             try {
                 s.Publishers();
                 QFAIL("a table without the known columns was read");
-            } catch (const EMarletError& e) {
+            } catch (const MarletError& e) {
                 QVERIFY2(
                     e.message().contains(QStringLiteral("version %1.%2").arg(major).arg(minor)),
                     qPrintable(e.message()));
@@ -290,7 +290,7 @@ private Q_SLOTS:
             try {
                 change();
                 QFAIL("a change of a newer Publishers table was accepted");
-            } catch (const EMarletError& e) {
+            } catch (const MarletError& e) {
                 QVERIFY2(e.message().contains(QLatin1String("newer version")),
                          qPrintable(e.message()));
             }
@@ -453,8 +453,8 @@ private Q_SLOTS:
         // "current": the row a view selects after the operation (the one the store names).
         int selected = 0;
         if (operation == QLatin1String("add")) {
-            TNewItemValues v;
-            v.ItemType = TItemType::Hyperlink;
+            NewItemValues v;
+            v.ItemType = ItemKind::Hyperlink;
             v.Title = QStringLiteral("new");
             selected = s.AddWorkPadItem(-1, a, v);
         } else if (operation == QLatin1String("move")) {
@@ -530,8 +530,8 @@ private Q_SLOTS:
             model.insert(to - 1, title);
         };
         auto insert = [&](int at, const QString& title) {
-            TNewItemValues v;
-            v.ItemType = TItemType::HTML;
+            NewItemValues v;
+            v.ItemType = ItemKind::HTML;
             v.Title = title;
             s.AddWorkPadItem(-1, at, v);
             model.insert(at - 1, title);
@@ -565,7 +565,7 @@ private Q_SLOTS:
         options.ImgDropResponse = 1;
         options.RegeneratePreviewOnEdit = false;
         s.setOptions(options);
-        const int lib = addLibraryItem(1007, TItemType::ImageLink, QStringLiteral("img"));
+        const int lib = addLibraryItem(1007, ItemKind::ImageLink, QStringLiteral("img"));
         QCOMPARE(s.Item(TItemTable::Library, lib)->ShowIMGAsAnchor, 1);
         QCOMPARE(s.Item(TItemTable::Library, lib)->AutoGeneratePreview, 0);
         s.setOptions(TMarletOptions());
@@ -576,8 +576,8 @@ private Q_SLOTS:
         TMarletItem row = *s.Item(TItemTable::WorkPad, copy);
         QCOMPARE(row.IsModified, 0);
         QCOMPARE(row.LibraryID, lib);
-        TNewItemValues v;
-        v.ItemType = TItemType::HTML;
+        NewItemValues v;
+        v.ItemType = ItemKind::HTML;
         v.Title = QStringLiteral("dropped");
         const int dropped = s.AddWorkPadItem(-1, 1, v);
         QCOMPARE(s.Item(TItemTable::WorkPad, dropped)->IsModified, 1);
@@ -592,13 +592,13 @@ private Q_SLOTS:
     {
         TMarletStore& s = open();
         const int item =
-            addLibraryItem(1007, TItemType::HTML, QStringLiteral("x"), QStringLiteral("<b>x</b>"));
-        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToLibrary(TItemTable::Library, item, 1007));
-        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToWorkPad(TItemTable::WorkPad, item, 0));
+            addLibraryItem(1007, ItemKind::HTML, QStringLiteral("x"), QStringLiteral("<b>x</b>"));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToLibrary(TItemTable::Library, item, 1007));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToWorkPad(TItemTable::WorkPad, item, 0));
         try {
             s.CopyToWorkPad(TItemTable::Library, 1007, 0);
             QFAIL("folder copied");
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("Copying Folders not yet supported."));
         }
         QVERIFY(s.WorkPadItems().isEmpty());
@@ -608,7 +608,7 @@ private Q_SLOTS:
         try {
             s.CopyToLibrary(TItemTable::WorkPad, wp, -1);
             QFAIL("copy to root accepted");
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("Unable to copy to root."));
         }
         const int back = s.CopyToLibrary(TItemTable::WorkPad, wp, 1007);
@@ -622,17 +622,17 @@ private Q_SLOTS:
     {
         TMarletStore& s = open();
         const int sub = s.AddFolder(1007, QStringLiteral("sub"));
-        const int leaf = addLibraryItem(sub, TItemType::HTML, QStringLiteral("leaf"));
-        const int top = addLibraryItem(-1, TItemType::Hyperlink, QStringLiteral("top"));
+        const int leaf = addLibraryItem(sub, ItemKind::HTML, QStringLiteral("leaf"));
+        const int top = addLibraryItem(-1, ItemKind::Hyperlink, QStringLiteral("top"));
         // A row whose folder is gone (written by an older program) belongs to the top level.
         s.database().exec(
             QStringLiteral("UPDATE Library SET ParentID = 424242 WHERE Title = 'top'"));
-        const int below = addLibraryItem(-1, TItemType::Hyperlink, QStringLiteral("below"));
+        const int below = addLibraryItem(-1, ItemKind::Hyperlink, QStringLiteral("below"));
         s.database().exec(
             QStringLiteral("UPDATE Library SET ParentID = -7 WHERE UniqueID = %1").arg(below));
         // A folder that is its own parent, with a row inside it.
         const int own = s.AddFolder(-1, QStringLiteral("own"));
-        addLibraryItem(own, TItemType::HTML, QStringLiteral("inside"));
+        addLibraryItem(own, ItemKind::HTML, QStringLiteral("inside"));
         s.database().exec(
             QStringLiteral("UPDATE Library SET ParentID = UniqueID WHERE UniqueID = %1").arg(own));
         auto summary = [](const QList<TLibraryTreeRow>& rows) {
@@ -658,8 +658,8 @@ private Q_SLOTS:
         QSignalSpy workPad(&s, &TMarletStore::workPadChanged);
         QSignalSpy library(&s, &TMarletStore::libraryChanged);
         // Its own writes are announced by the operations themselves, not again.
-        TNewItemValues v;
-        v.ItemType = TItemType::Hyperlink;
+        NewItemValues v;
+        v.ItemType = ItemKind::Hyperlink;
         v.Title = QStringLiteral("own");
         s.AddWorkPadItem(-1, 0, v);
         workPad.clear();
@@ -693,23 +693,23 @@ private Q_SLOTS:
 
         const QList<TMarletItem> rows = s.WorkPadItems(true);
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows.last().ItemType, TItemType::None);
+        QCOMPARE(rows.last().ItemType, ItemKind::None);
         QCOMPARE(rows.last().Title, QStringLiteral("newer"));
         QCOMPARE(workPadOrder(), QStringLiteral("1,2,newer"));
         QVERIFY(!s.RenderWorkPad().HTML.contains(QLatin1String("newer body")));
         bool listed = false;
         for (const TLibraryTreeRow& row : s.LibraryRowsBelow({-1}))
-            listed = listed || (row.Item.UniqueID == 5002 && row.Item.ItemType == TItemType::None);
+            listed = listed || (row.Item.UniqueID == 5002 && row.Item.ItemType == ItemKind::None);
         QVERIFY(listed);
 
         try {
             s.Item(TItemTable::WorkPad, 5001);
             QFAIL("a row of an unknown type was read");
-        } catch (const EMarletError& e) {
+        } catch (const MarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("WorkPad row 5001 has item type 7, which this "
                                                  "version of Marlet does not know."));
         }
-        QVERIFY_THROWS_EXCEPTION(EMarletError, s.CopyToLibrary(TItemTable::WorkPad, 5001, 1007));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToLibrary(TItemTable::WorkPad, 5001, 1007));
         // It can still be deleted.
         s.DeleteWorkPadItem(5001);
         QCOMPARE(workPadOrder(), QStringLiteral("1,2"));
@@ -718,8 +718,8 @@ private Q_SLOTS:
     void embeddedFilesAreUploadedNotStored()
     {
         TMarletStore& s = open();
-        TNewItemValues v;
-        v.ItemType = TItemType::EmbeddedFile;
+        NewItemValues v;
+        v.ItemType = ItemKind::EmbeddedFile;
         v.FileNames = {QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip")};
         QCOMPARE(s.AddLibraryItem(1007, v), 0);
         QCOMPARE(s.AddWorkPadItem(-1, 0, v), 0);
@@ -735,15 +735,15 @@ private Q_SLOTS:
         TMarletStore& s = open();
         const int top = s.AddFolder(-1, QStringLiteral("top"));
         const int sub = s.AddFolder(top, QStringLiteral("sub"));
-        addLibraryItem(sub, TItemType::HTML, QStringLiteral("deep"));
-        addLibraryItem(1007, TItemType::HTML, QStringLiteral("other"));
+        addLibraryItem(sub, ItemKind::HTML, QStringLiteral("deep"));
+        addLibraryItem(1007, ItemKind::HTML, QStringLiteral("other"));
         s.DeleteLibraryItem(top);
         QStringList left;
         for (const TMarletItem& item : s.LibraryItems())
             left.append(item.Title);
         QCOMPARE(left, QStringList({QStringLiteral("New Folder"), QStringLiteral("other")}));
-        QVERIFY_THROWS_EXCEPTION(EMarletError, s.AddFolder(top, QStringLiteral("orphan")));
-        QVERIFY_THROWS_EXCEPTION(EMarletError, s.MoveLibraryItem(1007, 1007));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.AddFolder(top, QStringLiteral("orphan")));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.MoveLibraryItem(1007, 1007));
     }
 
     void saveEditedContent()
@@ -752,10 +752,10 @@ private Q_SLOTS:
         TMarletOptions options;
         options.RegeneratePreviewOnEdit = false;
         s.setOptions(options);
-        const int fixed = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t"),
+        const int fixed = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("t"),
                                          QStringLiteral("<p>old</p>"));
         s.setOptions(TMarletOptions());
-        const int regen = addLibraryItem(1007, TItemType::HTML, QStringLiteral("t2"),
+        const int regen = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("t2"),
                                          QStringLiteral("<p>old</p>"));
         const QString title = QStringLiteral("new title");
         const QString html = QStringLiteral("<HTML><BODY><p>brand new text</p></BODY></HTML>");
@@ -808,15 +808,15 @@ private Q_SLOTS:
         QFETCH(QString, fields);
         QFETCH(QString, expected);
         TMarletStore& s = open();
-        TNewItemValues a;
-        a.ItemType = TItemType::Hyperlink;
+        NewItemValues a;
+        a.ItemType = ItemKind::Hyperlink;
         a.Title = QStringLiteral("obrien");
         a.KeyWords = QStringLiteral("O'Brien, people");
         a.ItemURL = QStringLiteral("http://example.org/page");
         a.Comments = QStringLiteral("a remark");
         s.AddWorkPadItem(-1, 0, a);
-        TNewItemValues b;
-        b.ItemType = TItemType::HTML;
+        NewItemValues b;
+        b.ItemType = ItemKind::HTML;
         b.Title = QStringLiteral("html");
         b.HTMLContent = QStringLiteral("<HTML><BODY><div class=\"x\">My web-log about the garden "
                                        "and the caf\u00e9</div></BODY></HTML>");
@@ -831,7 +831,7 @@ private Q_SLOTS:
     void searchIndexFollowsChanges()
     {
         TMarletStore& s = open();
-        const int id = addLibraryItem(1007, TItemType::HTML, QStringLiteral("one"),
+        const int id = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("one"),
                                       QStringLiteral("<p>apple</p>"));
         const QStringList fields = {QStringLiteral("HTMLContent")};
         QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("apple"), fields),
@@ -845,7 +845,7 @@ private Q_SLOTS:
         s.DeleteLibraryItem(id);
         QVERIFY(s.SearchItems(TItemTable::Library, QStringLiteral("pear"), fields).isEmpty());
         QVERIFY_THROWS_EXCEPTION(
-            EMarletError,
+            MarletError,
             s.SearchItems(TItemTable::Library, QStringLiteral("x"), {QStringLiteral("Nope")}));
     }
 

@@ -37,7 +37,7 @@ private:
         TMarletOptions options;
         options.ImgDropResponse = showAsAnchor;
         m_store->setOptions(options);
-        TNewItemValues v;
+        NewItemValues v;
         v.ItemType = CheckedItemType(type, QStringLiteral("test row"));
         v.Title = title;
         v.ItemURL = url;
@@ -220,7 +220,7 @@ private Q_SLOTS:
         TMarletItem item;
         add(3, QStringLiteral("x"), QString(), QString());
         item = m_store->WorkPadItems(true).first();
-        item.ItemType = TItemType::EmbeddedFile;
+        item.ItemType = ItemKind::EmbeddedFile;
         m_store->UpdateItem(TItemTable::WorkPad, item);
         QCOMPARE(m_store->RenderWorkPad().HTML, QStringLiteral("[H]Embedded File[F]"));
     }
@@ -248,8 +248,8 @@ private Q_SLOTS:
 
     void libraryPreview()
     {
-        TNewItemValues v;
-        v.ItemType = TItemType::HTML;
+        NewItemValues v;
+        v.ItemType = ItemKind::HTML;
         v.Title = QStringLiteral("Doc");
         v.SourceURL = QStringLiteral("http://src/");
         v.KeyWords = QStringLiteral("k1");

@@ -81,7 +81,7 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
     const auto rows = parts.store->WorkPadItems(true);
     QCOMPARE(rows.size(), before + 2);
     QCOMPARE(rows.at(before).ItemURL, QStringLiteral("https://example.com/post"));
-    QCOMPARE(rows.at(before + 1).ItemType, TItemType::HTML);
+    QCOMPARE(rows.at(before + 1).ItemType, ItemKind::HTML);
     QVERIFY(rows.at(before + 1).HTMLContent.contains(QStringLiteral("Handed over")));
     // Nothing of the second start's own: it wrote no data and no settings.
     QVERIFY(!QFile::exists(folder.path() + QStringLiteral("/Marlet.ini")));

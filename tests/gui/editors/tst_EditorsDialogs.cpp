@@ -139,17 +139,17 @@ class tst_EditorsDialogs : public QObject
     std::unique_ptr<TMarletStore> m_store;
     int m_folder = 0;
 
-    int addLibraryItem(TItemType type, const QString& title, const QString& comments = QString(),
+    int addLibraryItem(ItemKind type, const QString& title, const QString& comments = QString(),
                        const QString& categories = QString())
     {
-        TNewItemValues v;
+        NewItemValues v;
         v.ItemType = type;
         v.Title = title;
         v.ItemURL = QStringLiteral("http://example.com/") + QString::number(ItemTypeNumber(type));
         v.SourceURL = QStringLiteral("http://source.example.com/");
         v.Comments = comments;
         v.Categories = categories;
-        if (type == TItemType::HTML)
+        if (type == ItemKind::HTML)
             v.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY>body text</BODY></HTML>");
         return m_store->AddLibraryItem(m_folder, v);
     }
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QStringList, ticked);
         const int id =
-            addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"), QString(), stored);
+            addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"), QString(), stored);
         auto dialog = openProperties(id);
         QCOMPARE(dialog->cxccb_Categories()->captions(),
                  (QStringList{QStringLiteral("Books"), QStringLiteral("Music"),
@@ -223,7 +223,7 @@ private Q_SLOTS:
 
     void tickingWritesCategoriesText()
     {
-        const int id = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
+        const int id = addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"));
         {
             auto dialog = openProperties(id);
             TMRTCheckComboBox* box = dialog->cxccb_Categories();
@@ -343,7 +343,7 @@ private Q_SLOTS:
 
     void ellipsisButtonEditsCategories()
     {
-        const int id = addLibraryItem(TItemType::ImageLink, QStringLiteral("Picture"), QString(),
+        const int id = addLibraryItem(ItemKind::ImageLink, QStringLiteral("Picture"), QString(),
                                       QStringLiteral("Music"));
         auto dialog = openProperties(id);
         onModal([](QWidget* modal) {
@@ -416,7 +416,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QFETCH(bool, kept);
-        const int id = addLibraryItem(TItemType::ImageLink, QStringLiteral("Picture"));
+        const int id = addLibraryItem(ItemKind::ImageLink, QStringLiteral("Picture"));
         const TMarletItem before = *m_store->Item(TItemTable::Library, id);
         auto dialog = openProperties(id);
         QTest::keyClicks(dialog->cxte_Title(), QStringLiteral(" of a cat"));
@@ -448,7 +448,7 @@ private Q_SLOTS:
 
     void storeOpensPropertiesOnCurrentRow()
     {
-        const int id = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
+        const int id = addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"));
         auto changed = std::make_shared<std::optional<bool>>();
         QVERIFY(ufunc_MRTItemCommands::EditItem(nullptr, *m_store, TItemTable::Library, id, *m_ui,
                                                 [changed](bool c) { *changed = c; }));
@@ -697,10 +697,10 @@ private Q_SLOTS:
         QFETCH(QString, words);
         QFETCH(QStringList, fields);
         QFETCH(QStringList, titles);
-        addLibraryItem(TItemType::Hyperlink, QStringLiteral("Blog news"));
-        addLibraryItem(TItemType::HTML, QStringLiteral("Notes"), QStringLiteral("about my blog"));
-        addLibraryItem(TItemType::HTML, QStringLiteral("Letter of O'Brien"));
-        addLibraryItem(TItemType::ImageLink, QStringLiteral("Cat"), QStringLiteral("nothing"));
+        addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Blog news"));
+        addLibraryItem(ItemKind::HTML, QStringLiteral("Notes"), QStringLiteral("about my blog"));
+        addLibraryItem(ItemKind::HTML, QStringLiteral("Letter of O'Brien"));
+        addLibraryItem(ItemKind::ImageLink, QStringLiteral("Cat"), QStringLiteral("nothing"));
         QStringList all;
         for (const TMarletItem& item : m_store->LibraryItems())
             all << item.Title;
@@ -727,10 +727,10 @@ private Q_SLOTS:
 
     void filterKeptOnTableSwitchAndActivation()
     {
-        addLibraryItem(TItemType::Hyperlink, QStringLiteral("Library blog"));
-        addLibraryItem(TItemType::Hyperlink, QStringLiteral("Library other"));
-        TNewItemValues v;
-        v.ItemType = TItemType::Hyperlink;
+        addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Library blog"));
+        addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Library other"));
+        NewItemValues v;
+        v.ItemType = ItemKind::Hyperlink;
         v.Title = QStringLiteral("WorkPad blog");
         m_store->AddWorkPadItem(-1, 0, v);
         v.Title = QStringLiteral("WorkPad other");
@@ -768,8 +768,8 @@ private Q_SLOTS:
     void doubleClickOpensTheRowItem()
     {
         m_ui->recordProperties = true;
-        const int link = addLibraryItem(TItemType::Hyperlink, QStringLiteral("Link"));
-        const int html = addLibraryItem(TItemType::HTML, QStringLiteral("Page"));
+        const int link = addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"));
+        const int html = addLibraryItem(ItemKind::HTML, QStringLiteral("Page"));
 
         Tfrm_MRTSearch page(*m_store, *m_ui);
         page.resize(900, 400);
@@ -817,7 +817,7 @@ private Q_SLOTS:
     void gridFetchesRowsInBatches()
     {
         for (int i = 0; i < 450; ++i)
-            addLibraryItem(TItemType::Hyperlink, QStringLiteral("Item %1").arg(i));
+            addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Item %1").arg(i));
         Tfrm_MRTSearch page(*m_store, *m_ui);
         page.resize(900, 400);
         page.show();
@@ -843,14 +843,14 @@ private Q_SLOTS:
             QVERIFY(window->grab().save(folder + QLatin1Char('/') + QLatin1String(name)));
         };
         const int link =
-            addLibraryItem(TItemType::Hyperlink, QStringLiteral("Marlet news"),
+            addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Marlet news"),
                            QStringLiteral("A link worth keeping"), QStringLiteral("Books,Music"));
         const int image =
-            addLibraryItem(TItemType::ImageLink, QStringLiteral("Sunset picture"),
+            addLibraryItem(ItemKind::ImageLink, QStringLiteral("Sunset picture"),
                            QStringLiteral("Taken on the coast"), QStringLiteral("Rock"));
-        addLibraryItem(TItemType::HTML, QStringLiteral("Notes about my blog"),
+        addLibraryItem(ItemKind::HTML, QStringLiteral("Notes about my blog"),
                        QStringLiteral("blog draft"));
-        addLibraryItem(TItemType::HTML, QStringLiteral("Letter of O'Brien"));
+        addLibraryItem(ItemKind::HTML, QStringLiteral("Letter of O'Brien"));
         {
             auto dialog = openProperties(link);
             save(dialog.get(), "properties-hyperlink.png");

@@ -1394,7 +1394,7 @@ private Q_SLOTS:
         QCOMPARE(item->Title, title);
         QCOMPARE(item->HTMLContent, html);
         QCOMPARE(item->KeyWords, QStringLiteral("a, b"));
-        QCOMPARE(item->ItemType, TItemType::HTML);
+        QCOMPARE(item->ItemType, ItemKind::HTML);
         // Both went into the one "Blog Posts" folder at the top of the Library.
         const std::optional<TMarletItem> folder =
             m_store->Item(TItemTable::Library, item->ParentID);

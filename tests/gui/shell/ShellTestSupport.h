@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "TMRTBlogManager.h"
 #include "TMRTPreviewView.h"
 #include "TMarletIniFile.h"

@@ -1,4 +1,4 @@
-#include "EMarletError.h"
+#include "MarletError.h"
 #include "ShellTestSupport.h"
 #include "TMRTLibraryModel.h"
 #include "TMRTLibraryPane.h"
@@ -191,7 +191,7 @@ private:
         return m_window->workPadModel()->index(row, TMRTWorkPadModel::TitleColumn);
     }
     int addWorkPad(const QString& title);
-    int addLibraryItem(int folder, const QString& title, TItemType type = TItemType::Hyperlink);
+    int addLibraryItem(int folder, const QString& title, ItemKind type = ItemKind::Hyperlink);
     QStringList workPadTitles();
     void dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QPoint& pos,
                      bool* accepted = nullptr);
@@ -249,19 +249,19 @@ void tst_MainWindow::reopen()
 
 int tst_MainWindow::addWorkPad(const QString& title)
 {
-    TNewItemValues values;
-    values.ItemType = TItemType::Hyperlink;
+    NewItemValues values;
+    values.ItemType = ItemKind::Hyperlink;
     values.Title = title;
     values.ItemURL = QStringLiteral("https://example.org/") + title;
     values.PreviewText = QStringLiteral("preview of ") + title;
     return store().AddWorkPadItem(-1, -1, values);
 }
 
-int tst_MainWindow::addLibraryItem(int folder, const QString& title, TItemType type)
+int tst_MainWindow::addLibraryItem(int folder, const QString& title, ItemKind type)
 {
-    if (type == TItemType::Folder)
+    if (type == ItemKind::Folder)
         return store().AddFolder(folder, title);
-    TNewItemValues values;
+    NewItemValues values;
     values.ItemType = type;
     values.Title = title;
     values.ItemURL = QStringLiteral("https://example.org/") + title;
@@ -339,7 +339,7 @@ void tst_MainWindow::firstStartLayoutAndDefaults()
     TMRTLibraryModel* library = w.libraryModel();
     QCOMPARE(library->rowCount(), 1);
     QCOMPARE(library->index(0, 0).data().toString(), QStringLiteral("New Folder"));
-    QCOMPARE(library->typeOf(library->index(0, 0)), TItemType::Folder);
+    QCOMPARE(library->typeOf(library->index(0, 0)), ItemKind::Folder);
     QVERIFY(!w.libraryHasShadow());
     QVERIFY(!w.workPadHasShadow());
     QTRY_VERIFY(w.previewControl()->showsQuickInfo());
@@ -582,7 +582,7 @@ void tst_MainWindow::dragInsideTreeAndToLibrary()
     Tfrm_MarletMain& w = open();
     TMRTLibraryModel* model = w.libraryModel();
     const int root = model->idOf(model->index(0, 0));
-    const int target = addLibraryItem(-1, QStringLiteral("Target"), TItemType::Folder);
+    const int target = addLibraryItem(-1, QStringLiteral("Target"), ItemKind::Folder);
     const int item = addLibraryItem(root, QStringLiteral("Moving"));
     const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
     w.libraryTree()->expandAll();
@@ -598,7 +598,7 @@ void tst_MainWindow::dragInsideTreeAndToLibrary()
     QCOMPARE(model->parentIdOf(libraryIndex(item)), target);
     QCOMPARE(store().Item(TItemTable::Library, item)->ParentID, target);
     // A folder cannot go below itself.
-    const int inner = addLibraryItem(target, QStringLiteral("Inner"), TItemType::Folder);
+    const int inner = addLibraryItem(target, QStringLiteral("Inner"), ItemKind::Folder);
     w.libraryTree()->expandAll();
     dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(target)}),
                 centerOf(w.libraryTree(), libraryIndex(inner)), &accepted);
@@ -637,7 +637,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
     Tfrm_MarletMain& w = open();
     TMRTLibraryModel* model = w.libraryModel();
     const int root = model->idOf(model->index(0, 0));
-    const int sub = addLibraryItem(root, QStringLiteral("Sub"), TItemType::Folder);
+    const int sub = addLibraryItem(root, QStringLiteral("Sub"), ItemKind::Folder);
     const int inSub = addLibraryItem(sub, QStringLiteral("In sub"));
     const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
     for (const char* title : {"one", "two", "three"})
@@ -671,7 +671,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
     const auto added = selectedLibraryItem();
     QVERIFY(added);
     QCOMPARE(added->ParentID, sub);
-    QCOMPARE(added->ItemType, TItemType::Hyperlink);
+    QCOMPARE(added->ItemType, ItemKind::Hyperlink);
     QCOMPARE(added->ItemURL, QStringLiteral("https://example.org/a"));
     dragAndDrop(w.libraryTree(), linkMime(QStringLiteral("https://example.org/b")),
                 centerOf(w.libraryTree(), libraryIndex(topItem)));
@@ -685,7 +685,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
     QVERIFY(w.workPadHasShadow());
     const QList<TMarletItem> rows = store().WorkPadItems(true);
     QCOMPARE(rows.size(), 4);
-    QCOMPARE(rows[2].ItemType, TItemType::HTML);
+    QCOMPARE(rows[2].ItemType, ItemKind::HTML);
     QVERIFY(rows[2].HTMLContent.contains(QStringLiteral("<p>Dropped <b>words</b></p>")));
     QCOMPARE(rows[2].LibraryID, -1);
     QCOMPARE(rows[2].IsModified, 1);
@@ -748,7 +748,7 @@ void tst_MainWindow::dropOfImageFollowsOption()
     dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
     const auto item = selectedWorkPadItem();
     QVERIFY(item);
-    QCOMPARE(item->ItemType, TItemType::ImageLink);
+    QCOMPARE(item->ItemType, ItemKind::ImageLink);
     QCOMPARE(item->ItemURL, QStringLiteral("https://example.org/pic.png"));
     QCOMPARE(item->ShowIMGAsAnchor, response);
     const QString html = w.previewControl()->lastHtml();
@@ -829,7 +829,7 @@ void tst_MainWindow::publishKeepsDraftInFocusedFolder()
     QVERIFY(draft);
     QCOMPARE(draft->Title, QStringLiteral("Draft post"));
     QCOMPARE(draft->ParentID, root);
-    QCOMPARE(draft->ItemType, TItemType::HTML);
+    QCOMPARE(draft->ItemType, ItemKind::HTML);
     QVERIFY(draft->PreviewText.contains(QStringLiteral("Edited words")));
 
     // Without a focused node nothing is stored; the WorkPad is never changed.
@@ -931,8 +931,8 @@ void tst_MainWindow::closeWhileLoadingAndEditing()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     Tfrm_MarletMain& w = open();
-    TNewItemValues values;
-    values.ItemType = TItemType::ImageLink;
+    NewItemValues values;
+    values.ItemType = ItemKind::ImageLink;
     values.Title = QStringLiteral("picture");
     values.ItemURL = QStringLiteral("http://127.0.0.1:%1/slow.png").arg(server.serverPort());
     const int id = store().AddWorkPadItem(-1, -1, values);
@@ -979,7 +979,7 @@ void tst_MainWindow::packagesAreTakenInByRefresh()
     QFile package(m_dir->filePath(QStringLiteral("DropData/dropped.mcp")));
     QVERIFY(package.open(QIODevice::WriteOnly));
     package.write(TMRT_ContentPackager::WritePackage(
-        TItemType::Hyperlink, QStringLiteral("From the drop pad"),
+        ItemKind::Hyperlink, QStringLiteral("From the drop pad"),
         QStringLiteral("https://example.org/pad"), QString(),
         QStringLiteral("https://example.org/pad"), QString(), QByteArray()));
     package.close();
@@ -998,8 +998,8 @@ void tst_MainWindow::writesOfOtherProcessesReachListAndPreview()
     // A second writer (as the command-line tool is) on the same database.
     TMarletStore other(m_parts->paths);
     other.OpenDatabase();
-    TNewItemValues values;
-    values.ItemType = TItemType::Hyperlink;
+    NewItemValues values;
+    values.ItemType = ItemKind::Hyperlink;
     values.Title = QStringLiteral("written elsewhere");
     values.ItemURL = QStringLiteral("https://example.org/elsewhere");
     other.AddWorkPadItem(-1, 1, values);
@@ -1019,7 +1019,7 @@ void tst_MainWindow::libraryFoldersLoadWhenOpened()
 {
     open();
     const int root = m_window->libraryModel()->idOf(m_window->libraryModel()->index(0, 0));
-    const int sub = addLibraryItem(root, QStringLiteral("Sub"), TItemType::Folder);
+    const int sub = addLibraryItem(root, QStringLiteral("Sub"), ItemKind::Folder);
     const int deep = addLibraryItem(sub, QStringLiteral("Deep"));
     addLibraryItem(sub, QStringLiteral("Deeper"));
     // A row whose folder is gone (another program removed it) is shown at the top level.
@@ -1047,7 +1047,7 @@ void tst_MainWindow::libraryFoldersLoadWhenOpened()
     QCOMPARE(model->idOf(libraryIndex(deep)), deep);
     QCOMPARE(model->rowCount(subIndex), 2);
     // Changes below an unopened folder only update whether it has rows.
-    const int empty = addLibraryItem(root, QStringLiteral("Empty"), TItemType::Folder);
+    const int empty = addLibraryItem(root, QStringLiteral("Empty"), ItemKind::Folder);
     QVERIFY(!model->hasChildren(libraryIndex(empty)));
     addLibraryItem(empty, QStringLiteral("Inside"));
     QVERIFY(model->hasChildren(libraryIndex(empty)));
@@ -1133,7 +1133,7 @@ void tst_MainWindow::unusableDataFolderFailsCreation()
         TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()),
                           std::make_unique<TMarletWindows>(m_dir->path()));
         parts.openWindow();
-    } catch (const EMarletError& e) {
+    } catch (const MarletError& e) {
         failed = !e.message().isEmpty();
     }
     QVERIFY(failed);

@@ -161,8 +161,8 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     connect(follow, &QTimer::timeout, this, [&checks] { ++checks; });
     TMarletStore other(parts.paths);
     other.OpenDatabase();
-    TNewItemValues values;
-    values.ItemType = TItemType::Hyperlink;
+    NewItemValues values;
+    values.ItemType = ItemKind::Hyperlink;
     values.Title = QStringLiteral("written elsewhere");
     values.ItemURL = QStringLiteral("https://example.org/elsewhere");
     other.AddWorkPadItem(-1, 1, values);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace HtmlEntities {
+
+// Text taken from HTML (an attribute value, a text node) with its character references decoded:
+// numeric ones and the named ones of HTML 4 for Latin-1 and common punctuation. A reference that
+// is not known stays as written.
+QString DecodeCharacterReferences(const QString& text);
+
+// The same scan with the named references a markup language knows: `named` gives the character
+// of a name (without '&' and ';') or 0 for a name it does not know. Numeric references
+// ("&#233;", "&#xE9;") are decoded for every language; anything unknown stays as written.
+using TEntityLookup = char32_t (*)(QStringView name);
+QString DecodeCharacterReferences(QStringView text, TEntityLookup named);
+
+// HTML's name of the Latin-1 character U+00A0 + index (index 0 to 95), without '&' and ';'.
+const char* Latin1ReferenceName(int index);
+
+} // namespace HtmlEntities
