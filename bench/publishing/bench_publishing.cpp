@@ -9,7 +9,7 @@
 #include "TTestHttpServer.h"
 #include "TXmlRpcClient.h"
 #include "TXmlRpcReader.h"
-#include "ufunc_ProcessMemory.h"
+#include "ProcessMemory.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -464,7 +464,7 @@ BENCHMARK(BM_Hostile)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillise
 int main(int argc, char** argv)
 {
     // The memory settings Marlet and marlet-cli start with.
-    ufunc_ProcessMemory::KeepFreedMemoryForReuse();
+    ProcessMemory::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,7 +11,7 @@
 #include "TMRTPageFetcher.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
-#include "TPublisherPasswords.h"
+#include "PublisherPasswords.h"
 #include "TXmlRpcReader.h"
 #include "TXmlRpcRequest.h"
 
@@ -101,7 +101,7 @@ int apiFromText(const QString& text)
 // Keyring calls end before the tool does, so a password saved here reaches the keyring.
 void waitForKeyring(TMarletStore& store)
 {
-    if (auto* keeper = store.findChild<TPublisherPasswords*>())
+    if (auto* keeper = store.findChild<PublisherPasswords*>())
         keeper->waitIdle();
 }
 
@@ -110,7 +110,7 @@ std::unique_ptr<TMarletStore> openStore(const cli::Context& ctx, TMarletUserInte
     auto store = std::make_unique<TMarletStore>(ctx.paths, ui);
     store->OpenDatabase();
     // Publisher passwords come from the same keyring as Marlet's.
-    TPublisherPasswords::Attach(*store);
+    PublisherPasswords::Attach(*store);
     waitForKeyring(*store);
     return store;
 }

@@ -2,7 +2,7 @@
 // errors go to stderr; exit status 0 success, 1 an error of the operation, 2 wrong usage.
 #include "CliSupport.h"
 #include "MarletError.h"
-#include "ufunc_ProcessMemory.h"
+#include "ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +42,7 @@ void printHelp(FILE* f, const QString& prefix)
 
 int main(int argc, char** argv)
 {
-    ufunc_ProcessMemory::KeepFreedMemoryForReuse();
+    ProcessMemory::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("marlet-cli"));
 

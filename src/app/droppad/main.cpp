@@ -1,4 +1,4 @@
-#include "TSecondStart.h"
+#include "SecondStart.h"
 #include "Tfrm_DropPadMain.h"
 #include "UnitFunc_nvAppPath.h"
 
@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
 
     // One running copy per data folder: a second start brings the pad forward and ends.
     const UnitFunc_nvAppPath::TAppPaths& paths = UnitFunc_nvAppPath::AppPaths();
-    TSecondStart secondStart(QStringLiteral("MarletDropPad"), paths.DataFolder);
+    SecondStart secondStart(QStringLiteral("MarletDropPad"), paths.DataFolder);
     if (secondStart.TryHandOver(app.arguments().mid(1), QDir::currentPath()))
         return 0;
     secondStart.Listen();
@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Paths of the drop pad's own executable: its settings file bears its name.
     auto window = std::make_unique<Tfrm_DropPadMain>(paths);
-    QObject::connect(&secondStart, &TSecondStart::activationRequested, window.get(),
+    QObject::connect(&secondStart, &SecondStart::activationRequested, window.get(),
                      &Tfrm_DropPadMain::BringForward);
     QObject::connect(window.get(), &Tfrm_DropPadMain::ProgramEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

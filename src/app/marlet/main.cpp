@@ -4,14 +4,14 @@
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "TMarletWindows.h"
-#include "TPublisherPasswords.h"
-#include "TSecondStart.h"
+#include "PublisherPasswords.h"
+#include "SecondStart.h"
 #include "Tfrm_MarletMain.h"
 #include "UnitFunc_nvAppPath.h"
 #include "ufunc_DesktopWindow.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_PackageIntake.h"
-#include "ufunc_ProcessMemory.h"
+#include "ProcessMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +30,7 @@ void showStartError(const QString& text)
 // needs, and freed in reverse order when main() returns.
 int main(int argc, char* argv[])
 {
-    ufunc_ProcessMemory::KeepFreedMemoryForReuse();
+    ProcessMemory::KeepFreedMemoryForReuse();
     // Web views share one GL context with the widgets; the preview's scheme must be known
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
 
     const UnitFunc_nvAppPath::TAppPaths& paths = UnitFunc_nvAppPath::AppPaths();
     // One running copy per data folder: a second start hands its arguments over and ends.
-    TSecondStart secondStart(QStringLiteral("Marlet"), paths.DataFolder);
+    SecondStart secondStart(QStringLiteral("Marlet"), paths.DataFolder);
     const QStringList arguments = app.arguments().mid(1);
     if (secondStart.TryHandOver(arguments, QDir::currentPath()))
         return 0;
@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
         TMRT_PackageIntake intake(store, paths.AppFolder);
         store.OpenDatabase();
         // Publisher passwords live in the keyring where one answers.
-        TPublisherPasswords::Attach(store);
+        PublisherPasswords::Attach(store);
         // The one blog client, bound to the publishers of the store.
         TMRTBlogManager blog(&store, &windows);
         blog.LoadSettings(TMarletIniFile(paths.AppIniFile));
@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
             };
             ufunc_DesktopWindow::ConnectSecondStart(secondStart, &window, open);
             if (const QStringList own =
-                    TSecondStart::NormalizeArguments(arguments, QDir::currentPath());
+                    SecondStart::NormalizeArguments(arguments, QDir::currentPath());
                 !own.isEmpty())
                 open(own);
             result = app.exec();

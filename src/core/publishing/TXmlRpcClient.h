@@ -79,7 +79,7 @@ struct TXmlRpcEndpoint
 // whole publish, request writing included, 3.9-4.7, 0.96 times curl's transfer. It once
 // measured slower: the head went out as a segment of its own ahead of the body (the server woke
 // twice), the body was copied five times while the request was written, and every publish
-// faulted its buffers in afresh (see ufunc_ProcessMemory). All three are gone.
+// faulted its buffers in afresh (see ProcessMemory). All three are gone.
 namespace TXmlRpcClient {
 
 constexpr qint64 kMaxHeaderBytes = 64 * 1024;

@@ -1,7 +1,7 @@
 #include "ufunc_DesktopWindow.h"
 
-#include "TSecondStart.h"
-#include "ufunc_OpenArguments.h"
+#include "SecondStart.h"
+#include "OpenArguments.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,23 +19,23 @@ void BringForward(QWidget* window)
     window->activateWindow();
 }
 
-void ConnectSecondStart(TSecondStart& listener, QWidget* window,
+void ConnectSecondStart(SecondStart& listener, QWidget* window,
                         std::function<void(const QStringList&)> takeArguments)
 {
     const QPointer<QWidget> target(window);
-    QObject::connect(&listener, &TSecondStart::activationRequested, window,
+    QObject::connect(&listener, &SecondStart::activationRequested, window,
                      [target] { BringForward(target); });
     if (takeArguments)
         QObject::connect(
-            &listener, &TSecondStart::argumentsReceived, window,
+            &listener, &SecondStart::argumentsReceived, window,
             [take = std::move(takeArguments)](const QStringList& arguments) { take(arguments); });
 }
 
 void OpenInWorkPad(TMarletStore& store, const QStringList& arguments,
                    const std::function<void(const QString&)>& showError)
 {
-    const ufunc_OpenArguments::TOpenResult result =
-        ufunc_OpenArguments::AddToWorkPad(store, arguments);
+    const OpenArguments::OpenResult result =
+        OpenArguments::AddToWorkPad(store, arguments);
     if (!result.Errors.isEmpty() && showError)
         showError(result.Errors.join(QLatin1Char('\n')));
 }

@@ -6,7 +6,7 @@
 
 class QWidget;
 class TMarletStore;
-class TSecondStart;
+class SecondStart;
 
 // What a program window does for a second start of its program.
 namespace ufunc_DesktopWindow {
@@ -16,7 +16,7 @@ void BringForward(QWidget* window);
 
 // Connects the listener to the window: another start raises the window and its arguments go to
 // `takeArguments` (may be empty).
-void ConnectSecondStart(TSecondStart& listener, QWidget* window,
+void ConnectSecondStart(SecondStart& listener, QWidget* window,
                         std::function<void(const QStringList&)> takeArguments = {});
 
 // Adds each argument (an address or a file) to the WorkPad as its drop would; what gave no item

@@ -6,7 +6,7 @@
 #include "TMarletDropPadSettings.h"
 #include "UnitFunc_nvShellFuncs.h"
 #include "DropConversion.h"
-#include "ufunc_DesktopAutostart.h"
+#include "Autostart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,7 +169,7 @@ void Tfrm_DropPadMain::createActions()
         makeAction("act_FadeWhenNotUsed", QStringLiteral("Fade when not used"), true);
     act_StartWithDesktop =
         makeAction("act_StartWithDesktop", QStringLiteral("Start with the desktop"), true);
-    act_StartWithDesktop->setChecked(ufunc_DesktopAutostart::IsEnabled(DesktopId()));
+    act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
     act_Exit = makeAction("act_Exit", QStringLiteral("Exit Drop Pad"), false);
 
     connect(act_LaunchMarlet, &QAction::triggered, this,
@@ -288,7 +288,7 @@ void Tfrm_DropPadMain::PopupMenu1Popup()
     act_LaunchMarlet->setEnabled(
         !UnitFunc_nvShellFuncs::IsProcessRunning(UnitFunc_nvShellFuncs::MainProgramFileName()));
     // The entry may have been changed by the desktop's own settings meanwhile.
-    act_StartWithDesktop->setChecked(ufunc_DesktopAutostart::IsEnabled(DesktopId()));
+    act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
 }
 
 void Tfrm_DropPadMain::act_LaunchMarletExecute()
@@ -305,11 +305,11 @@ void Tfrm_DropPadMain::act_DropPadVisibleExecute(bool checked)
 
 void Tfrm_DropPadMain::act_StartWithDesktopExecute(bool checked)
 {
-    const QString error = ufunc_DesktopAutostart::SetEnabled(
+    const QString error = Autostart::SetEnabled(
         DesktopId(), checked, ApplicationTitle(), QCoreApplication::applicationFilePath(),
         QStringLiteral("org.marlet.Marlet"));
     if (!error.isEmpty()) {
-        act_StartWithDesktop->setChecked(ufunc_DesktopAutostart::IsEnabled(DesktopId()));
+        act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
         showError(error);
     }
 }

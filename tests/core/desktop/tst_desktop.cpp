@@ -4,11 +4,11 @@
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "TMarletUserInterface.h"
-#include "TPublisherPasswords.h"
-#include "TSecondStart.h"
+#include "PublisherPasswords.h"
+#include "SecondStart.h"
 #include "UnitFunc_nvAppPath.h"
-#include "ufunc_DesktopAutostart.h"
-#include "ufunc_OpenArguments.h"
+#include "Autostart.h"
+#include "OpenArguments.h"
 #include "ufunc_PasswordScramble.h"
 
 #include <QDir>
@@ -242,13 +242,13 @@ private Q_SLOTS:
         QTemporaryDir work;
         const QString program =
             QStringLiteral("MarletTest%1").arg(QCoreApplication::applicationPid());
-        TSecondStart first(program, dataA.path());
+        SecondStart first(program, dataA.path());
         QVERIFY(first.Listen());
-        QSignalSpy raised(&first, &TSecondStart::activationRequested);
-        QSignalSpy received(&first, &TSecondStart::argumentsReceived);
+        QSignalSpy raised(&first, &SecondStart::activationRequested);
+        QSignalSpy received(&first, &SecondStart::argumentsReceived);
 
         // A copy with another data folder does not reach the first and runs beside it.
-        TSecondStart other(program, dataB.path());
+        SecondStart other(program, dataB.path());
         QVERIFY(other.serverName() != first.serverName());
         QVERIFY(!other.TryHandOver({}, work.path(), 500));
         QVERIFY(other.Listen());
@@ -256,7 +256,7 @@ private Q_SLOTS:
 
         // A second start of the first copy's folder hands its arguments over: options dropped,
         // relative names made absolute against its own working folder.
-        TSecondStart second(program, dataA.path());
+        SecondStart second(program, dataA.path());
         QVERIFY(second.TryHandOver(
             {QStringLiteral("-style"), QStringLiteral("https://example.com/a?b=1"),
              QStringLiteral("page.html"), QStringLiteral("file:///tmp/x%20y.png")},
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QCOMPARE(received.first().first().toStringList(), expected);
 
         // Without arguments the window is only raised.
-        QVERIFY(TSecondStart(program, dataA.path()).TryHandOver({}, work.path()));
+        QVERIFY(SecondStart(program, dataA.path()).TryHandOver({}, work.path()));
         QTRY_COMPARE(raised.size(), 2);
         QCOMPARE(received.size(), 1);
     }
@@ -280,13 +280,13 @@ private Q_SLOTS:
         QTemporaryDir data;
         const QString program =
             QStringLiteral("MarletLeft%1").arg(QCoreApplication::applicationPid());
-        const QString name = TSecondStart::ServerName(program, data.path());
+        const QString name = SecondStart::ServerName(program, data.path());
         QVERIFY(QFileInfo(name).isAbsolute());
         touch(name);
-        TSecondStart start(program, data.path());
+        SecondStart start(program, data.path());
         QVERIFY(!start.TryHandOver({}, data.path(), 300));
         QVERIFY(start.Listen());
-        QVERIFY(TSecondStart(program, data.path()).TryHandOver({}, data.path()));
+        QVERIFY(SecondStart(program, data.path()).TryHandOver({}, data.path()));
     }
 
     void argumentsBecomeItems_data()
@@ -326,7 +326,7 @@ private Q_SLOTS:
         TMarletStore store(AppPathsForFolder(dir.path() + QStringLiteral("/app")), &ui);
         store.OpenDatabase();
 
-        const auto result = ufunc_OpenArguments::AddToWorkPad(store, {argument});
+        const auto result = OpenArguments::AddToWorkPad(store, {argument});
         if (itemType < 0) {
             QCOMPARE(result.Errors.size(), 1);
             QVERIFY(result.Errors.first().contains(argument));
@@ -371,13 +371,13 @@ private Q_SLOTS:
         const int second = store.InsertPublisher(p);
         g_log.clear();
         const QtMessageHandler previous = qInstallMessageHandler(recordLog);
-        TPublisherPasswords* keeper = TPublisherPasswords::Attach(store);
+        PublisherPasswords* keeper = PublisherPasswords::Attach(store);
         QVERIFY(keeper->waitIdle());
         const int third = store.InsertPublisher(p);
         QVERIFY(keeper->waitIdle());
         qInstallMessageHandler(previous);
 
-        QCOMPARE(keeper->keyring(), TPublisherPasswords::TKeyring::Unavailable);
+        QCOMPARE(keeper->keyring(), PublisherPasswords::TKeyring::Unavailable);
         QCOMPARE(g_log.filter(QStringLiteral("No keyring service answers")).size(), 1);
         for (int id : {first, second, third})
             QCOMPARE(store.Publisher(id)->PWD, p.PWD);
@@ -392,15 +392,15 @@ private Q_SLOTS:
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         const QString id = QStringLiteral("org.marlet.Test");
-        const QString file = ufunc_DesktopAutostart::EntryFile(id);
+        const QString file = Autostart::EntryFile(id);
         QCOMPARE(file, config.path() + QStringLiteral("/autostart/org.marlet.Test.desktop"));
-        QVERIFY(!ufunc_DesktopAutostart::IsEnabled(id));
+        QVERIFY(!Autostart::IsEnabled(id));
 
         const QString exe = QStringLiteral("/opt/my apps/Marlet\"Pad");
-        QCOMPARE(ufunc_DesktopAutostart::SetEnabled(id, true, QStringLiteral("Pad"), exe,
+        QCOMPARE(Autostart::SetEnabled(id, true, QStringLiteral("Pad"), exe,
                                                     QStringLiteral("org.marlet.Marlet")),
                  QString());
-        QVERIFY(ufunc_DesktopAutostart::IsEnabled(id));
+        QVERIFY(Autostart::IsEnabled(id));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
@@ -413,9 +413,9 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::Append));
         f.write("Hidden=true\n");
         f.close();
-        QVERIFY(!ufunc_DesktopAutostart::IsEnabled(id));
+        QVERIFY(!Autostart::IsEnabled(id));
 
-        QCOMPARE(ufunc_DesktopAutostart::SetEnabled(id, false, {}, {}, {}), QString());
+        QCOMPARE(Autostart::SetEnabled(id, false, {}, {}, {}), QString());
         QVERIFY(!QFileInfo::exists(file));
         qunsetenv("XDG_CONFIG_HOME");
     }

@@ -2,7 +2,7 @@
 #include "TCliRunner.h"
 #include "TMarletStore.h"
 #include "TMarletUserInterface.h"
-#include "TPublisherPasswords.h"
+#include "PublisherPasswords.h"
 #include "UnitFunc_nvAppPath.h"
 #include "ufunc_PasswordScramble.h"
 
@@ -37,14 +37,14 @@ struct Opened
 {
     TMarletHeadlessUserInterface ui;
     std::unique_ptr<TMarletStore> store;
-    TPublisherPasswords* keeper = nullptr;
+    PublisherPasswords* keeper = nullptr;
 
     explicit Opened(const QString& folder, bool attach = true)
     {
         store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(folder), &ui);
         store->OpenDatabase();
         if (attach) {
-            keeper = TPublisherPasswords::Attach(*store);
+            keeper = PublisherPasswords::Attach(*store);
             keeper->waitIdle();
         }
     }
@@ -93,10 +93,10 @@ private Q_SLOTS:
             Opened db(dir.path());
             id = db.store->InsertPublisher(publisher(password));
             QVERIFY(db.keeper->waitIdle());
-            QCOMPARE(db.keeper->keyring(), TPublisherPasswords::TKeyring::Available);
+            QCOMPARE(db.keeper->keyring(), PublisherPasswords::TKeyring::Available);
             // The table keeps no password once the keyring took it.
             QCOMPARE(db.column(id), QString());
-            QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), password);
+            QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), password);
             QCOMPARE(db.store->Publisher(id)->PWD, password);
         }
         {
@@ -111,12 +111,12 @@ private Q_SLOTS:
             db.store->UpdatePublisher(p);
             QCOMPARE(db.store->Publisher(id)->PWD, QStringLiteral("second"));
             QVERIFY(db.keeper->waitIdle());
-            QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), QStringLiteral("second"));
+            QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), QStringLiteral("second"));
             QCOMPARE(db.column(id), QString());
 
             db.store->DeletePublisher(id);
             QVERIFY(db.keeper->waitIdle());
-            QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), std::nullopt);
+            QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), std::nullopt);
         }
     }
 
@@ -132,11 +132,11 @@ private Q_SLOTS:
                      ufunc_PasswordScramble::Scramble(QStringLiteral("from-before")));
             QVERIFY(!old.column(id).isEmpty());
         }
-        QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), std::nullopt);
+        QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), std::nullopt);
         {
             Opened db(dir.path());
             QCOMPARE(db.column(id), QString());
-            QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), QStringLiteral("from-before"));
+            QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), QStringLiteral("from-before"));
             QCOMPARE(db.store->Publisher(id)->PWD, QStringLiteral("from-before"));
         }
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
                           QStringLiteral("edit"), QString::number(id),
                           QStringLiteral("--password-file"), file.fileName()});
         QCOMPARE(edited.exitCode, 0);
-        QCOMPARE(keyringEntry(TPublisherPasswords::KeyOf(id)), QStringLiteral("from-the-tool"));
+        QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), QStringLiteral("from-the-tool"));
         Opened db(dir.path());
         QCOMPARE(db.column(id), QString());
     }

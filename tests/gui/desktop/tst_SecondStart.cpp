@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 #include "TMRTWorkPadModel.h"
 #include "TMarletStore.h"
-#include "TSecondStart.h"
+#include "SecondStart.h"
 #include "Tfrm_MarletMain.h"
 #include "UnitFunc_nvAppPath.h"
 #include "ufunc_DesktopWindow.h"
@@ -41,7 +41,7 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
 
     TShellParts parts(paths, std::make_unique<TMarletWindows>(paths.AppFolder));
     Tfrm_MarletMain& window = parts.openWindow();
-    TSecondStart listener(QStringLiteral("Marlet"), paths.DataFolder);
+    SecondStart listener(QStringLiteral("Marlet"), paths.DataFolder);
     QVERIFY(listener.Listen());
     ufunc_DesktopWindow::ConnectSecondStart(listener, &window, [&parts](const QStringList& list) {
         ufunc_DesktopWindow::OpenInWorkPad(

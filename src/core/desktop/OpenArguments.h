@@ -12,19 +12,19 @@ class TMarletStore;
 // as a browser's or file manager's "Open with" does) become WorkPad items, each as its drop
 // would: an address a hyperlink item, an HTML file an HTML item, a picture an image link item,
 // any other file an offer to upload it.
-namespace ufunc_OpenArguments {
+namespace OpenArguments {
 
 // The drop one argument stands for. An argument is an http(s)/ftp address or an absolute file
-// name (TSecondStart::NormalizeArguments). Throws MarletError when the file cannot be read.
+// name (SecondStart::NormalizeArguments). Throws MarletError when the file cannot be read.
 DropInputs InputsFor(const QString& argument);
 
-struct TOpenResult
+struct OpenResult
 {
     QList<int> Added;   // UniqueIDs of the WorkPad items made, in argument order
     QStringList Errors; // one message per argument that gave nothing
 };
 
 // Adds one WorkPad item per argument, at the end of the list.
-TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments);
+OpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments);
 
-} // namespace ufunc_OpenArguments
+} // namespace OpenArguments

@@ -1,4 +1,4 @@
-#include "TPublisherPasswords.h"
+#include "PublisherPasswords.h"
 
 #include "TMarletStore.h"
 #include "ufunc_PasswordScramble.h"
@@ -11,32 +11,32 @@
 
 Q_LOGGING_CATEGORY(lcPasswords, "marlet.passwords")
 
-TPublisherPasswords::TPublisherPasswords(TMarletStore& store, const QString& service,
+PublisherPasswords::PublisherPasswords(TMarletStore& store, const QString& service,
                                          QObject* parent)
     : QObject(parent), m_store(store), m_service(service)
 {
 }
 
-TPublisherPasswords::~TPublisherPasswords()
+PublisherPasswords::~PublisherPasswords()
 {
     if (m_store.passwordKeeper() == this)
         m_store.SetPasswordKeeper(nullptr);
 }
 
-TPublisherPasswords* TPublisherPasswords::Attach(TMarletStore& store, const QString& service)
+PublisherPasswords* PublisherPasswords::Attach(TMarletStore& store, const QString& service)
 {
-    auto* keeper = new TPublisherPasswords(store, service, &store);
+    auto* keeper = new PublisherPasswords(store, service, &store);
     store.SetPasswordKeeper(keeper);
     keeper->start();
     return keeper;
 }
 
-QString TPublisherPasswords::KeyOf(int publisherID)
+QString PublisherPasswords::KeyOf(int publisherID)
 {
     return QStringLiteral("publisher-%1").arg(publisherID);
 }
 
-void TPublisherPasswords::start()
+void PublisherPasswords::start()
 {
     // Reading the rows through the store would ask this keeper; the columns are what counts.
     TMarletPasswordKeeper* self = m_store.passwordKeeper();
@@ -57,7 +57,7 @@ void TPublisherPasswords::start()
     }
 }
 
-void TPublisherPasswords::startJob(QKeychain::Job* job)
+void PublisherPasswords::startJob(QKeychain::Job* job)
 {
     job->setAutoDelete(false);
     // Never the library's own plain-text file: the table's scrambled column is our fallback.
@@ -67,7 +67,7 @@ void TPublisherPasswords::startJob(QKeychain::Job* job)
     job->start();
 }
 
-void TPublisherPasswords::jobDone(QKeychain::Job* job)
+void PublisherPasswords::jobDone(QKeychain::Job* job)
 {
     job->deleteLater();
     const int id = job->property("publisher").toInt();
@@ -93,7 +93,7 @@ void TPublisherPasswords::jobDone(QKeychain::Job* job)
         Q_EMIT idle();
 }
 
-void TPublisherPasswords::markUnavailable(const QString& reason)
+void PublisherPasswords::markUnavailable(const QString& reason)
 {
     if (m_keyring == TKeyring::Unavailable)
         return;
@@ -104,7 +104,7 @@ void TPublisherPasswords::markUnavailable(const QString& reason)
                .arg(reason);
 }
 
-void TPublisherPasswords::moveToKeyring(int publisherID, const QString& password)
+void PublisherPasswords::moveToKeyring(int publisherID, const QString& password)
 {
     if (m_keyring == TKeyring::Unavailable)
         return;
@@ -116,7 +116,7 @@ void TPublisherPasswords::moveToKeyring(int publisherID, const QString& password
     startJob(job);
 }
 
-QString TPublisherPasswords::PasswordFor(int publisherID, const QString& storedColumn) const
+QString PublisherPasswords::PasswordFor(int publisherID, const QString& storedColumn) const
 {
     // A scrambled column is the newest password: it is emptied only once the keyring has it.
     if (!storedColumn.isEmpty())
@@ -124,7 +124,7 @@ QString TPublisherPasswords::PasswordFor(int publisherID, const QString& storedC
     return m_passwords.value(publisherID);
 }
 
-void TPublisherPasswords::PasswordSaved(int publisherID, const QString& password)
+void PublisherPasswords::PasswordSaved(int publisherID, const QString& password)
 {
     if (password.isEmpty()) {
         PublisherDeleted(publisherID);
@@ -133,7 +133,7 @@ void TPublisherPasswords::PasswordSaved(int publisherID, const QString& password
     moveToKeyring(publisherID, password);
 }
 
-void TPublisherPasswords::PublisherDeleted(int publisherID)
+void PublisherPasswords::PublisherDeleted(int publisherID)
 {
     m_passwords.remove(publisherID);
     if (m_keyring == TKeyring::Unavailable)
@@ -144,14 +144,14 @@ void TPublisherPasswords::PublisherDeleted(int publisherID)
     startJob(job);
 }
 
-bool TPublisherPasswords::waitIdle(int timeoutMs)
+bool PublisherPasswords::waitIdle(int timeoutMs)
 {
     if (m_running == 0)
         return true;
     // Only marlet-cli (before it exits) and tests wait here; the windows never call this, they
     // follow idle() and busy() instead.
     QEventLoop loop;
-    connect(this, &TPublisherPasswords::idle, &loop, &QEventLoop::quit);
+    connect(this, &PublisherPasswords::idle, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     return m_running == 0;

@@ -1,4 +1,4 @@
-#include "TSecondStart.h"
+#include "SecondStart.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -57,14 +57,14 @@ bool isAddress(const QString& argument)
 
 } // namespace
 
-TSecondStart::TSecondStart(const QString& program, const QString& dataFolder, QObject* parent)
+SecondStart::SecondStart(const QString& program, const QString& dataFolder, QObject* parent)
     : QObject(parent), m_name(ServerName(program, dataFolder))
 {
 }
 
-TSecondStart::~TSecondStart() = default;
+SecondStart::~SecondStart() = default;
 
-QString TSecondStart::ServerName(const QString& program, const QString& dataFolder)
+QString SecondStart::ServerName(const QString& program, const QString& dataFolder)
 {
     const QString folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
     const QByteArray key =
@@ -77,7 +77,7 @@ QString TSecondStart::ServerName(const QString& program, const QString& dataFold
     return folder2.isEmpty() ? name : folder2 + QLatin1Char('/') + name;
 }
 
-QStringList TSecondStart::NormalizeArguments(const QStringList& arguments,
+QStringList SecondStart::NormalizeArguments(const QStringList& arguments,
                                              const QString& workingFolder)
 {
     QStringList out;
@@ -99,7 +99,7 @@ QStringList TSecondStart::NormalizeArguments(const QStringList& arguments,
     return out;
 }
 
-bool TSecondStart::TryHandOver(const QStringList& arguments, const QString& workingFolder,
+bool SecondStart::TryHandOver(const QStringList& arguments, const QString& workingFolder,
                                int timeoutMs)
 {
     // Two copies started at the same moment must not both decide to listen: the check and the
@@ -130,7 +130,7 @@ bool TSecondStart::TryHandOver(const QStringList& arguments, const QString& work
     return true;
 }
 
-bool TSecondStart::Listen()
+bool SecondStart::Listen()
 {
     if (m_server && m_server->isListening())
         return true;
@@ -162,12 +162,12 @@ bool TSecondStart::Listen()
     return ok;
 }
 
-bool TSecondStart::isListening() const
+bool SecondStart::isListening() const
 {
     return m_server && m_server->isListening();
 }
 
-void TSecondStart::readClient(QLocalSocket* socket)
+void SecondStart::readClient(QLocalSocket* socket)
 {
     if (socket->property("done").toBool())
         return;

@@ -19,7 +19,7 @@ class Job;
 // keyring that fails never loses a password; this also moves the scrambled passwords of older
 // databases into the keyring the first time they are used. When no keyring service answers,
 // the table keeps them scrambled, as it always did, and the log says so once.
-class TPublisherPasswords : public QObject, public TMarletPasswordKeeper
+class PublisherPasswords : public QObject, public TMarletPasswordKeeper
 {
     Q_OBJECT
 
@@ -32,14 +32,14 @@ public:
     };
 
     // service: the keyring's service name; tests use their own.
-    explicit TPublisherPasswords(TMarletStore& store,
+    explicit PublisherPasswords(TMarletStore& store,
                                  const QString& service = QStringLiteral("Marlet"),
                                  QObject* parent = nullptr);
-    ~TPublisherPasswords() override;
+    ~PublisherPasswords() override;
 
     // Creates a keeper as a child of the store, hands it to the store and starts reading the
     // keyring (and moving scrambled passwords into it).
-    static TPublisherPasswords* Attach(TMarletStore& store,
+    static PublisherPasswords* Attach(TMarletStore& store,
                                        const QString& service = QStringLiteral("Marlet"));
 
     static QString KeyOf(int publisherID); // "publisher-1001"

@@ -1,4 +1,4 @@
-#include "ufunc_DesktopAutostart.h"
+#include "Autostart.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,7 @@ QString execArgument(const QString& value)
 
 } // namespace
 
-namespace ufunc_DesktopAutostart {
+namespace Autostart {
 
 QString EntryFile(const QString& desktopId)
 {
@@ -90,4 +90,4 @@ QString SetEnabled(const QString& desktopId, bool enabled, const QString& name,
     return {};
 }
 
-} // namespace ufunc_DesktopAutostart
+} // namespace Autostart

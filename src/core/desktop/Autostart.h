@@ -4,7 +4,7 @@
 
 // The desktop's autostart entry of a program ($XDG_CONFIG_HOME/autostart/<id>.desktop), which
 // desktops following the XDG autostart rules start at login.
-namespace ufunc_DesktopAutostart {
+namespace Autostart {
 
 // The entry's file for a desktop file id ("org.marlet.MarletDropPad").
 QString EntryFile(const QString& desktopId);
@@ -17,4 +17,4 @@ bool IsEnabled(const QString& desktopId);
 QString SetEnabled(const QString& desktopId, bool enabled, const QString& name,
                    const QString& executable, const QString& icon);
 
-} // namespace ufunc_DesktopAutostart
+} // namespace Autostart

@@ -1,4 +1,4 @@
-#include "ufunc_ProcessMemory.h"
+#include "ProcessMemory.h"
 
 // Any C library header tells whether this is the GNU C library.
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <malloc.h>
 #endif
 
-namespace ufunc_ProcessMemory {
+namespace ProcessMemory {
 
 void KeepFreedMemoryForReuse()
 {
@@ -21,4 +21,4 @@ void KeepFreedMemoryForReuse()
 #endif
 }
 
-} // namespace ufunc_ProcessMemory
+} // namespace ProcessMemory

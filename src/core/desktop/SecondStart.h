@@ -16,14 +16,14 @@ class QLockFile;
 // with other data folders (portable copies in other folders) run side by side.
 //
 // Start-up order: TryHandOver() (true: end this process), then Listen().
-class TSecondStart : public QObject
+class SecondStart : public QObject
 {
     Q_OBJECT
 
 public:
     // program: "Marlet" or "MarletDropPad"; dataFolder: the folder that tells copies apart.
-    TSecondStart(const QString& program, const QString& dataFolder, QObject* parent = nullptr);
-    ~TSecondStart() override;
+    SecondStart(const QString& program, const QString& dataFolder, QObject* parent = nullptr);
+    ~SecondStart() override;
 
     // The socket name (a full path in the user's runtime folder where the platform has one).
     static QString ServerName(const QString& program, const QString& dataFolder);

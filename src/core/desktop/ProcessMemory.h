@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ufunc_ProcessMemory {
+namespace ProcessMemory {
 
 // Lets the C library keep freed memory for the next large buffer instead of handing it back to
 // the system each time. A publish builds and sends a request of the post's size several times
@@ -10,4 +10,4 @@ namespace ufunc_ProcessMemory {
 // setting.
 void KeepFreedMemoryForReuse();
 
-} // namespace ufunc_ProcessMemory
+} // namespace ProcessMemory

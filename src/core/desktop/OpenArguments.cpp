@@ -1,4 +1,4 @@
-#include "ufunc_OpenArguments.h"
+#include "OpenArguments.h"
 
 #include "MarletError.h"
 #include "DropMime.h"
@@ -41,7 +41,7 @@ QString readHtml(const QString& fileName)
 
 } // namespace
 
-namespace ufunc_OpenArguments {
+namespace OpenArguments {
 
 DropInputs InputsFor(const QString& argument)
 {
@@ -80,9 +80,9 @@ DropInputs InputsFor(const QString& argument)
     return DropMime::FromMimeData(mime);
 }
 
-TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
+OpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
 {
-    TOpenResult result;
+    OpenResult result;
     for (const QString& argument : arguments) {
         try {
             const NewItemValues values = DropConversion::ConvertDrop(InputsFor(argument));
@@ -100,4 +100,4 @@ TOpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
     return result;
 }
 
-} // namespace ufunc_OpenArguments
+} // namespace OpenArguments
