@@ -2,7 +2,7 @@
 // large package needs while it is read.
 #include "BenchMemory.h"
 #include "DropMime.h"
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 #include "TMarletStore.h"
 #include "Cp1252.h"
 #include "RtfToHtml.h"
@@ -43,7 +43,7 @@ void BM_IntakeOf1000Packages(benchmark::State& state)
         store->OpenDatabase();
         auto intake = std::make_unique<TMRT_PackageIntake>(*store, app);
         for (int i = 0; i < 1000; ++i)
-            intake->packager().SavePackage(TMRT_ContentPackager::WritePackage(
+            intake->packager().SavePackage(ContentPackage::WritePackage(
                 ItemKind::HTML, QStringLiteral("Item %1").arg(i), QStringLiteral("preview"),
                 QStringLiteral("http://example.org/"), QString(), QString(), html5k(i)));
         state.ResumeTiming();
@@ -114,7 +114,7 @@ void BM_Read50MBPackage(benchmark::State& state)
     const QString file = dir.path() + QStringLiteral("/big.mcp");
     {
         QByteArray head =
-            TMRT_ContentPackager::WritePackage(ItemKind::HTML, QStringLiteral("big"), QString(),
+            ContentPackage::WritePackage(ItemKind::HTML, QStringLiteral("big"), QString(),
                                                QString(), QString(), QString(), QByteArray());
         head.chop(4); // the empty content's length and the second stream's length
         constexpr quint32 kSize = 50u * 1024u * 1024u;
@@ -132,7 +132,7 @@ void BM_Read50MBPackage(benchmark::State& state)
     BenchMemory::ResetPeak();
     const qint64 before = BenchMemory::ResidentBytes();
     for (auto _ : state) {
-        TMRT_ContentPackager reader(app);
+        ContentPackage reader(app);
         if (!reader.LoadPackage(file))
             state.SkipWithError("package not read");
         benchmark::DoNotOptimize(reader.fields().Content.size());

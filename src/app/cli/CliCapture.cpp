@@ -4,7 +4,7 @@
 
 #include "MarletError.h"
 #include "DropMime.h"
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 #include "TMarletStore.h"
 #include "Cp1252.h"
 #include "DropRecording.h"
@@ -116,9 +116,9 @@ int drop(cli::Context& ctx, cli::Args& args)
     QJsonObject out = droppedItemJson(item);
     if (package) {
         UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
-        TMRT_ContentPackager packager(ctx.appFolder);
+        ContentPackage packager(ctx.appFolder);
         out.insert(QStringLiteral("PackageFile"),
-                   packager.SavePackage(TMRT_ContentPackager::WritePackage(item)));
+                   packager.SavePackage(ContentPackage::WritePackage(item)));
     }
     cli::printJson(out);
     return 0;
@@ -128,16 +128,16 @@ int packageRead(cli::Context&, cli::Args& args)
 {
     const QString file = args.positional(QStringLiteral("FILE"));
     args.finish();
-    const std::optional<QByteArray> data = TMRT_ContentPackager::LoadFile(file);
+    const std::optional<QByteArray> data = ContentPackage::LoadFile(file);
     if (!data)
         throw cli::EFailure(QStringLiteral("%1: no such file").arg(file));
-    TMRT_PackageFields f;
+    PackageFields f;
     QBuffer buffer;
     buffer.setData(*data);
     buffer.open(QIODevice::ReadOnly);
-    if (!TMRT_ContentPackager::ReadPackage(&buffer, f))
+    if (!ContentPackage::ReadPackage(&buffer, f))
         throw cli::EFailure(QStringLiteral("%1: not a readable content package").arg(file));
-    const QDateTime date = TMRT_ContentPackager::FromPackageDate(f.PackageDate);
+    const QDateTime date = ContentPackage::FromPackageDate(f.PackageDate);
     cli::printJson(
         QJsonObject{{QStringLiteral("ItemType"), ItemTypeNumber(f.ItemType)},
                     {QStringLiteral("PackageDate"),
@@ -176,7 +176,7 @@ int packageWrite(cli::Context&, cli::Args& args)
                 QStringLiteral("--date needs an ISO date and time, not %1").arg(*dateText));
     }
     const QByteArray content = contentFile ? cli::readFileBytes(*contentFile) : QByteArray();
-    const QByteArray bytes = TMRT_ContentPackager::WritePackage(
+    const QByteArray bytes = ContentPackage::WritePackage(
         type, title, preview, source, itemURL, keyWords, content, nullptr, date);
     QSaveFile file(out);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

@@ -2,7 +2,7 @@
 
 #include "MarletError.h"
 #include "SQLiteDatabase.h"
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 #include "TMarletItem.h"
 #include "TMarletStore.h"
 #include "TMarletUserInterface.h"
@@ -15,7 +15,7 @@
 #include <optional>
 
 TMRT_PackageIntake::TMRT_PackageIntake(TMarletStore& store, const QString& appFolder)
-    : m_store(store), m_packager(std::make_unique<TMRT_ContentPackager>(appFolder))
+    : m_store(store), m_packager(std::make_unique<ContentPackage>(appFolder))
 {
 }
 
@@ -120,10 +120,10 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
 
         for (qsizetype k = 0; k < files.size(); ++k) {
             const QString& file = files[k];
-            TMRT_PackageFields f;
-            const TMRT_ContentPackager::TLoadResult read =
-                TMRT_ContentPackager::ReadPackageFile(file, f);
-            using Status = TMRT_ContentPackager::TLoadStatus;
+            PackageFields f;
+            const ContentPackage::TLoadResult read =
+                ContentPackage::ReadPackageFile(file, f);
+            using Status = ContentPackage::TLoadStatus;
             if (read.Status == Status::Missing) {
                 result.LeftBehind.append({file, QStringLiteral("missing")});
                 continue;
@@ -149,7 +149,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
                 continue;
             }
 
-            NewItemValues values = TMRT_ContentPackager::ItemOf(f);
+            NewItemValues values = ContentPackage::ItemOf(f);
             pendingBytes += f.Content.size();
             pendingValues.append(std::move(values));
             pending.append({file, f.ItemType, 0, f.Title});

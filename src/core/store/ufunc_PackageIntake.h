@@ -10,7 +10,7 @@
 #include <memory>
 
 class TMarletStore;
-class TMRT_ContentPackager;
+class ContentPackage;
 
 // What one intake did with the files of the drop folder.
 struct TPackageIntakeResult
@@ -72,11 +72,11 @@ public:
     static QString RejectedFolderOf(const QString& packageFolder);
 
     bool Importing() const { return m_importing; }
-    TMRT_ContentPackager& packager() { return *m_packager; }
+    ContentPackage& packager() { return *m_packager; }
 
 private:
     TMarletStore& m_store;
-    std::unique_ptr<TMRT_ContentPackager> m_packager;
+    std::unique_ptr<ContentPackage> m_packager;
     QString setAside(const QString& file);
 
     std::function<void()> m_refresh;

@@ -2,7 +2,7 @@
 
 #include "MarletError.h"
 #include "DropMime.h"
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 #include "TMarletDropPadSettings.h"
 #include "UnitFunc_nvShellFuncs.h"
 #include "DropConversion.h"
@@ -88,7 +88,7 @@ Tfrm_DropPadMain::Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
     });
 
     // The packager creates the drop folder.
-    m_packager = std::make_unique<TMRT_ContentPackager>(m_paths.AppFolder);
+    m_packager = std::make_unique<ContentPackage>(m_paths.AppFolder);
     setAcceptDrops(true);
 
     setWindowTitle(ApplicationTitle());
@@ -354,7 +354,7 @@ QString Tfrm_DropPadMain::HandleDrop(const QMimeData& mime)
         // Nothing recognised: a package would only make an empty item in the main program.
         if (item.ItemType == ItemKind::None)
             return {};
-        return m_packager->SavePackage(TMRT_ContentPackager::WritePackage(item));
+        return m_packager->SavePackage(ContentPackage::WritePackage(item));
     } catch (const MarletError& e) {
         message = e.message();
     } catch (const std::exception& e) {

@@ -15,7 +15,7 @@ class QMenu;
 class QMimeData;
 class QSystemTrayIcon;
 class QTimer;
-class TMRT_ContentPackager;
+class ContentPackage;
 
 // What the drop pad takes from its surroundings; tests replace the parts they watch.
 struct TDropPadEnvironment
@@ -110,7 +110,7 @@ private:
 
     UnitFunc_nvAppPath::TAppPaths m_paths;
     TDropPadEnvironment m_env;
-    std::unique_ptr<TMRT_ContentPackager> m_packager;
+    std::unique_ptr<ContentPackage> m_packager;
 
     QLabel* img_Logo = nullptr;
     QSystemTrayIcon* JvTrayIcon1 = nullptr;

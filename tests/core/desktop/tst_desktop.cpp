@@ -1,6 +1,6 @@
 // Living on a desktop: where the data lives, file modes, the second-start hand-over and
 // addresses and files given on the command line.
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "TMarletUserInterface.h"
@@ -117,8 +117,8 @@ private Q_SLOTS:
         QCOMPARE(pad.DropFolder, marlet.DropFolder);
         QCOMPARE(pad.AppIniFile,
                  QFileInfo(marlet.AppIniFile).path() + QStringLiteral("/MarletDropPad.ini"));
-        QCOMPARE(TMRT_ContentPackager::PackageFolderOf(pad.AppFolder), marlet.DropFolder);
-        QCOMPARE(TMRT_ContentPackager::PackageFolderOf(marlet.AppFolder), marlet.DropFolder);
+        QCOMPARE(ContentPackage::PackageFolderOf(pad.AppFolder), marlet.DropFolder);
+        QCOMPARE(ContentPackage::PackageFolderOf(marlet.AppFolder), marlet.DropFolder);
         // Nothing was created by choosing.
         QVERIFY(!QFileInfo::exists(user.path() + QStringLiteral("/data")));
     }

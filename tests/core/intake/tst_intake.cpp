@@ -1,4 +1,4 @@
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 #include "TMarletStore.h"
 #include "ufunc_PackageIntake.h"
 
@@ -81,7 +81,7 @@ struct Fixture
     QString drop(int type, const QString& title, const QByteArray& content = {},
                  const QDateTime& date = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)))
     {
-        return intake->packager().SavePackage(TMRT_ContentPackager::WritePackage(
+        return intake->packager().SavePackage(ContentPackage::WritePackage(
             CheckedItemType(type, QStringLiteral("test package")), title,
             QStringLiteral("preview of ") + title, QStringLiteral("http://src.org/"),
             type == 4 ? QStringLiteral("http://img.org/a.png") : QString(), QString(), content,
@@ -161,7 +161,7 @@ private Q_SLOTS:
             file.write(bytes);
         };
         const QByteArray good =
-            TMRT_ContentPackager::WritePackage(ItemKind::Hyperlink, QStringLiteral("t"), QString(),
+            ContentPackage::WritePackage(ItemKind::Hyperlink, QStringLiteral("t"), QString(),
                                                QString(), QString(), QString(), QByteArray("abc"));
         QByteArray badType = good;
         badType[25] = 9; // the item type's value

@@ -1,4 +1,4 @@
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,7 +18,7 @@ namespace {
 QByteArray pkg(int type, const QString& title, const QByteArray& content = {},
                const QByteArray* second = nullptr)
 {
-    return TMRT_ContentPackager::WritePackage(
+    return ContentPackage::WritePackage(
         static_cast<ItemKind>(type), title, QStringLiteral("preview"),
         QStringLiteral("http://src/"), QStringLiteral("http://item/"), QString(), content, second,
         QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
@@ -31,12 +31,12 @@ qsizetype titleOffset(const QByteArray& p)
     return 24 + typeSize + 9;
 }
 
-bool readBack(const QByteArray& bytes, TMRT_PackageFields& f)
+bool readBack(const QByteArray& bytes, PackageFields& f)
 {
     QBuffer b;
     b.setData(bytes);
     b.open(QIODevice::ReadOnly);
-    return TMRT_ContentPackager::ReadPackage(&b, f);
+    return ContentPackage::ReadPackage(&b, f);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, prefix);
         const QByteArray p = pkg(1, title);
         QCOMPARE(p.mid(titleOffset(p), prefix.size()), prefix);
-        TMRT_PackageFields f;
+        PackageFields f;
         QVERIFY(readBack(p, f));
         QCOMPARE(f.Title, title);
     }
@@ -141,15 +141,15 @@ private Q_SLOTS:
         item.HTMLContent = html;
         item.FileNames = files;
         item.CreationDate = QDateTime(QDate(2024, 5, 6), QTime(12, 0));
-        const QByteArray bytes = TMRT_ContentPackager::WritePackage(item);
+        const QByteArray bytes = ContentPackage::WritePackage(item);
         // The same bytes the field-by-field writer gives for that content.
-        QCOMPARE(bytes, TMRT_ContentPackager::WritePackage(
+        QCOMPARE(bytes, ContentPackage::WritePackage(
                             item.ItemType, item.Title, QString(), QString(), QString(), QString(),
                             contentBytes, nullptr, item.CreationDate));
-        TMRT_PackageFields f;
+        PackageFields f;
         QVERIFY(readBack(bytes, f));
         QCOMPARE(f.Content, contentBytes);
-        const NewItemValues back = TMRT_ContentPackager::ItemOf(f);
+        const NewItemValues back = ContentPackage::ItemOf(f);
         QCOMPARE(back.ItemType, item.ItemType);
         QCOMPARE(back.HTMLContent, html);
         QCOMPARE(back.FileNames, files);
@@ -157,7 +157,7 @@ private Q_SLOTS:
 
         if (type == 2) {
             f.Content = QByteArray("\r\n /a/one.txt \n\n/b/t\xC3\xA9 two.zip");
-            QCOMPARE(TMRT_ContentPackager::ItemOf(f).FileNames, files);
+            QCOMPARE(ContentPackage::ItemOf(f).FileNames, files);
         }
     }
 
@@ -165,7 +165,7 @@ private Q_SLOTS:
     {
         const QByteArray second("\x01\x02\x03", 3);
         const QByteArray content("<HTML><HEAD></HEAD><BODY>x</BODY></HTML>");
-        TMRT_PackageFields f;
+        PackageFields f;
         QVERIFY(readBack(pkg(3, QStringLiteral("T"), content, &second), f));
         QCOMPARE(f.ItemType, ItemKind::HTML);
         QCOMPARE(f.Title, QStringLiteral("T"));
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(f.ItemURL, QStringLiteral("http://item/"));
         QCOMPARE(f.Content, content);
         QCOMPARE(f.SecondStream, second);
-        QCOMPARE(TMRT_ContentPackager::FromPackageDate(f.PackageDate),
+        QCOMPARE(ContentPackage::FromPackageDate(f.PackageDate),
                  QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
     }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         p += QByteArray("\x06\x02\x80\xE9", 4);
         p += QByteArray("\x12\x02\x00\x00\x00\x3A\x04\x41\x00", 9);
         p += QByteArray("\x06\x00\x06\x00\x06\x00\x02\x00\x02\x00", 10);
-        TMRT_PackageFields f;
+        PackageFields f;
         QVERIFY(readBack(p, f));
         QCOMPARE(f.Title, QStringLiteral("\u20AC\u00E9"));
         QCOMPARE(f.PreviewText, QStringLiteral("\u043AA"));
@@ -248,7 +248,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         QTemporaryDir dir;
-        TMRT_ContentPackager packager(dir.path() + QLatin1Char('/'));
+        ContentPackage packager(dir.path() + QLatin1Char('/'));
         QVERIFY(packager.ReadPackage(pkg(1, QStringLiteral("before"))));
         QVERIFY(!packager.ReadPackage(bytes));
         // A refused package leaves the packager cleared.
@@ -259,9 +259,9 @@ private Q_SLOTS:
 
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        TMRT_PackageFields f;
+        PackageFields f;
         QString why;
-        QVERIFY(!TMRT_ContentPackager::ReadPackage(&buffer, f, &why));
+        QVERIFY(!ContentPackage::ReadPackage(&buffer, f, &why));
         QCOMPARE(why, reason);
     }
 
@@ -284,10 +284,10 @@ private Q_SLOTS:
         const QString huge = dir.filePath(QStringLiteral("huge.mcp"));
         QFile big(huge);
         QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(TMRT_ContentPackager::kMaxPackageSize + 1)); // sparse: no disk used
+        QVERIFY(big.resize(ContentPackage::kMaxPackageSize + 1)); // sparse: no disk used
         big.close();
 
-        using Status = TMRT_ContentPackager::TLoadStatus;
+        using Status = ContentPackage::TLoadStatus;
         const struct
         {
             QString file;
@@ -303,23 +303,23 @@ private Q_SLOTS:
             {huge, Status::Refused, QStringLiteral("larger than a package can be")},
         };
         for (const auto& c : cases) {
-            TMRT_PackageFields f;
-            const TMRT_ContentPackager::TLoadResult r =
-                TMRT_ContentPackager::ReadPackageFile(c.file, f);
+            PackageFields f;
+            const ContentPackage::TLoadResult r =
+                ContentPackage::ReadPackageFile(c.file, f);
             QVERIFY2(r.Status == c.status, qPrintable(c.file));
             QCOMPARE(r.Reason, c.reason);
             QCOMPARE(f.Title, c.status == Status::Read ? QStringLiteral("good") : QString());
         }
-        QVERIFY_THROWS_EXCEPTION(std::exception, TMRT_ContentPackager::LoadFile(zero));
-        QVERIFY_THROWS_EXCEPTION(std::exception, TMRT_ContentPackager::LoadFile(pipe));
-        QCOMPARE(TMRT_ContentPackager::LoadFile(good)->size(), QFile(good).size());
+        QVERIFY_THROWS_EXCEPTION(std::exception, ContentPackage::LoadFile(zero));
+        QVERIFY_THROWS_EXCEPTION(std::exception, ContentPackage::LoadFile(pipe));
+        QCOMPARE(ContentPackage::LoadFile(good)->size(), QFile(good).size());
     }
 
     void savesUnderGuidNameAndLists()
     {
         QTemporaryDir dir;
         const QString app = dir.path() + QLatin1Char('/');
-        TMRT_ContentPackager packager(app);
+        ContentPackage packager(app);
         QVERIFY(QDir(app + QStringLiteral("DropData")).exists());
         const QString path = packager.SavePackage(pkg(1, QStringLiteral("saved")));
         static const QRegularExpression name(QStringLiteral(
@@ -353,10 +353,10 @@ private Q_SLOTS:
         const int held = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(held >= 0);
         QCOMPARE(fcntl(held, F_SETLEASE, F_WRLCK), 0);
-        TMRT_ContentPackager packager(dir.path() + QLatin1Char('/'));
-        TMRT_PackageFields fields;
-        QVERIFY(TMRT_ContentPackager::ReadPackageFile(file, fields).Status ==
-                TMRT_ContentPackager::TLoadStatus::CannotOpen);
+        ContentPackage packager(dir.path() + QLatin1Char('/'));
+        PackageFields fields;
+        QVERIFY(ContentPackage::ReadPackageFile(file, fields).Status ==
+                ContentPackage::TLoadStatus::CannotOpen);
         QVERIFY_THROWS_EXCEPTION(std::exception, packager.LoadPackage(file));
         ::close(held);
         QVERIFY(packager.LoadPackage(file));

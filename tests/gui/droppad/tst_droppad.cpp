@@ -1,4 +1,4 @@
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "Tfrm_DropPadMain.h"

@@ -8,7 +8,7 @@
 #include "TMRTPreviewView.h"
 #include "TMRTWorkPadModel.h"
 #include "TMRTWorkPadPane.h"
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
@@ -978,7 +978,7 @@ void tst_MainWindow::packagesAreTakenInByRefresh()
     addWorkPad(QStringLiteral("existing"));
     QFile package(m_dir->filePath(QStringLiteral("DropData/dropped.mcp")));
     QVERIFY(package.open(QIODevice::WriteOnly));
-    package.write(TMRT_ContentPackager::WritePackage(
+    package.write(ContentPackage::WritePackage(
         ItemKind::Hyperlink, QStringLiteral("From the drop pad"),
         QStringLiteral("https://example.org/pad"), QString(),
         QStringLiteral("https://example.org/pad"), QString(), QByteArray()));

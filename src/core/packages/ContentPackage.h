@@ -14,7 +14,7 @@ class QIODevice;
 
 // The fields one content package carries (the dropped item plus the date it was packed), as the
 // file holds them. ItemOf turns them into the item's values.
-struct TMRT_PackageFields
+struct PackageFields
 {
     ItemKind ItemType = ItemKind::None;
     QString Title;
@@ -31,7 +31,7 @@ struct TMRT_PackageFields
 // The content package file shared by the drop pad (writing) and the main program (reading).
 // A package is a sequence of typed values (one type byte, little-endian numbers); the folder of
 // package files is the only channel between the two programs.
-class TMRT_ContentPackager
+class ContentPackage
 {
 public:
     static constexpr const char* kMagic = "MarletContentPackage";
@@ -40,16 +40,16 @@ public:
     // appFolder ends with a path separator; the package folder is appFolder + "DropData/".
     // Creating the folder may fail (read-only install): the packager works all the same and the
     // failure shows when a package is saved.
-    explicit TMRT_ContentPackager(const QString& appFolder);
-    ~TMRT_ContentPackager();
-    TMRT_ContentPackager(const TMRT_ContentPackager&) = delete;
-    TMRT_ContentPackager& operator=(const TMRT_ContentPackager&) = delete;
+    explicit ContentPackage(const QString& appFolder);
+    ~ContentPackage();
+    ContentPackage(const ContentPackage&) = delete;
+    ContentPackage& operator=(const ContentPackage&) = delete;
 
     static QString PackageFolderOf(const QString& appFolder);
     const QString& PackageFolder() const { return m_folder; }
 
     // The fields of the package last read (cleared on any failure).
-    const TMRT_PackageFields& fields() const { return m_fields; }
+    const PackageFields& fields() const { return m_fields; }
     ItemKind ItemType() const { return m_fields.ItemType; }
     // The package date as local date and time; a null QDateTime when the date is 0.
     QDateTime PackageDateTime() const;
@@ -91,7 +91,7 @@ public:
     static QByteArray ContentBytesOf(const NewItemValues& item);
     // The item a package holds: the content read back as text (a file list as its names), the
     // package date as CreationDate.
-    static NewItemValues ItemOf(const TMRT_PackageFields& fields);
+    static NewItemValues ItemOf(const PackageFields& fields);
 
     // The whole file, or nothing when it does not exist. Throws MarletError when the file is a
     // link, a device, a pipe or larger than kMaxPackageSize, or cannot be opened or read.
@@ -114,7 +114,7 @@ public:
     // Reads one package file into `out`. Only a regular file that is not a link is opened (a
     // link, device or pipe is refused without reading from it), and never more than its size
     // and kMaxPackageSize allow.
-    static TLoadResult ReadPackageFile(const QString& fileName, TMRT_PackageFields& out);
+    static TLoadResult ReadPackageFile(const QString& fileName, PackageFields& out);
 
     // ReadPackageFile into this packager's fields. False when the file is missing or refused;
     // throws MarletError when it cannot be opened.
@@ -129,7 +129,7 @@ public:
     // more than the bytes that remain in the stream, whatever a length field says, nor more than
     // kMaxPackageSize from a stream of unknown size. A negative length or an item type that is
     // not a package's is refused. `reason`, when given, says why a package was refused.
-    static bool ReadPackage(QIODevice* stream, TMRT_PackageFields& out, QString* reason = nullptr);
+    static bool ReadPackage(QIODevice* stream, PackageFields& out, QString* reason = nullptr);
 
     // Conversions of the package date.
     static double ToPackageDate(const QDateTime& dateTime);
@@ -137,5 +137,5 @@ public:
 
 private:
     QString m_folder;
-    TMRT_PackageFields m_fields;
+    PackageFields m_fields;
 };

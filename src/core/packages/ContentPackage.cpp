@@ -1,4 +1,4 @@
-#include "TMRT_ContentPackager.h"
+#include "ContentPackage.h"
 
 #include "MarletError.h"
 #include "Cp1252.h"
@@ -191,7 +191,7 @@ public:
     {
         if (n == 0)
             return {};
-        if (n > quint64(TMRT_ContentPackager::kMaxPackageSize - m_consumed))
+        if (n > quint64(ContentPackage::kMaxPackageSize - m_consumed))
             throw ReadFailure{"the package is too large"};
         if (!m_in->isSequential()) {
             const qint64 remaining = m_in->size() - m_in->pos();
@@ -234,7 +234,7 @@ private:
 // Where a package file was opened from, or why it was not.
 struct OpenedFile
 {
-    TMRT_ContentPackager::TLoadStatus status = TMRT_ContentPackager::TLoadStatus::Read;
+    ContentPackage::TLoadStatus status = ContentPackage::TLoadStatus::Read;
     QString reason;
     std::unique_ptr<QFile> file;
 };
@@ -244,7 +244,7 @@ struct OpenedFile
 // opened descriptor, so swapping the file after a check changes nothing.
 OpenedFile openRegularFile(const QString& fileName)
 {
-    using Status = TMRT_ContentPackager::TLoadStatus;
+    using Status = ContentPackage::TLoadStatus;
     OpenedFile r;
     const QFileInfo info(fileName);
     if (!info.exists() && !info.isSymLink()) {
@@ -312,7 +312,7 @@ OpenedFile openRegularFile(const QString& fileName)
         return r;
     }
 #endif
-    if (r.file->size() > TMRT_ContentPackager::kMaxPackageSize) {
+    if (r.file->size() > ContentPackage::kMaxPackageSize) {
         r.status = Status::Refused;
         r.reason = QStringLiteral("larger than a package can be");
         r.file.reset();
@@ -346,16 +346,16 @@ const QDateTime& dateBase()
 
 } // namespace
 
-TMRT_ContentPackager::TMRT_ContentPackager(const QString& appFolder)
+ContentPackage::ContentPackage(const QString& appFolder)
     : m_folder(PackageFolderOf(appFolder))
 {
     QDir().mkpath(m_folder);
     Clear();
 }
 
-TMRT_ContentPackager::~TMRT_ContentPackager() = default;
+ContentPackage::~ContentPackage() = default;
 
-QString TMRT_ContentPackager::PackageFolderOf(const QString& appFolder)
+QString ContentPackage::PackageFolderOf(const QString& appFolder)
 {
     QString folder = appFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) &&
@@ -364,17 +364,17 @@ QString TMRT_ContentPackager::PackageFolderOf(const QString& appFolder)
     return folder + QStringLiteral("DropData/");
 }
 
-void TMRT_ContentPackager::Clear()
+void ContentPackage::Clear()
 {
-    m_fields = TMRT_PackageFields{};
+    m_fields = PackageFields{};
 }
 
-QDateTime TMRT_ContentPackager::PackageDateTime() const
+QDateTime ContentPackage::PackageDateTime() const
 {
     return FromPackageDate(m_fields.PackageDate);
 }
 
-double TMRT_ContentPackager::ToPackageDate(const QDateTime& dateTime)
+double ContentPackage::ToPackageDate(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         return 0.0;
@@ -386,7 +386,7 @@ double TMRT_ContentPackager::ToPackageDate(const QDateTime& dateTime)
     return days >= 0 ? double(days) + fraction : double(days) - fraction;
 }
 
-QDateTime TMRT_ContentPackager::FromPackageDate(double days)
+QDateTime ContentPackage::FromPackageDate(double days)
 {
     if (days == 0.0 || !std::isfinite(days) || std::fabs(days) > 3.0e6)
         return {};
@@ -401,7 +401,7 @@ QDateTime TMRT_ContentPackager::FromPackageDate(double days)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
-QByteArray TMRT_ContentPackager::ContentBytesOf(const NewItemValues& item)
+QByteArray ContentPackage::ContentBytesOf(const NewItemValues& item)
 {
     if (item.ItemType != ItemKind::EmbeddedFile)
         return item.HTMLContent.toUtf8();
@@ -411,7 +411,7 @@ QByteArray TMRT_ContentPackager::ContentBytesOf(const NewItemValues& item)
     return list;
 }
 
-NewItemValues TMRT_ContentPackager::ItemOf(const TMRT_PackageFields& fields)
+NewItemValues ContentPackage::ItemOf(const PackageFields& fields)
 {
     NewItemValues item;
     item.ItemType = fields.ItemType;
@@ -435,7 +435,7 @@ NewItemValues TMRT_ContentPackager::ItemOf(const TMRT_PackageFields& fields)
     return item;
 }
 
-QByteArray TMRT_ContentPackager::WritePackage(const NewItemValues& item)
+QByteArray ContentPackage::WritePackage(const NewItemValues& item)
 {
     return WritePackage(item.ItemType, item.Title, item.PreviewText, item.SourceURL, item.ItemURL,
                         item.KeyWords, ContentBytesOf(item), nullptr,
@@ -443,7 +443,7 @@ QByteArray TMRT_ContentPackager::WritePackage(const NewItemValues& item)
                                                     : QDateTime::currentDateTime());
 }
 
-QByteArray TMRT_ContentPackager::WritePackage(ItemKind itemType, const QString& title,
+QByteArray ContentPackage::WritePackage(ItemKind itemType, const QString& title,
                                               const QString& previewText, const QString& sourceURL,
                                               const QString& itemURL, const QString& keyWords,
                                               const QByteArray& content,
@@ -471,7 +471,7 @@ QByteArray TMRT_ContentPackager::WritePackage(ItemKind itemType, const QString& 
     return w.take();
 }
 
-QString TMRT_ContentPackager::SavePackage(const QByteArray& package) const
+QString ContentPackage::SavePackage(const QByteArray& package) const
 {
     QDir().mkpath(m_folder);
     const QString guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
@@ -499,7 +499,7 @@ QString TMRT_ContentPackager::SavePackage(const QByteArray& package) const
     return finalPath;
 }
 
-bool TMRT_ContentPackager::ListPackages(QStringList& list) const
+bool ContentPackage::ListPackages(QStringList& list) const
 {
     list.clear();
     // System entries too: a pipe, device or link named like a package is listed so that the
@@ -510,7 +510,7 @@ bool TMRT_ContentPackager::ListPackages(QStringList& list) const
     return !list.isEmpty();
 }
 
-bool TMRT_ContentPackager::IsPackageItemType(ItemKind itemType)
+bool ContentPackage::IsPackageItemType(ItemKind itemType)
 {
     switch (itemType) {
     case ItemKind::Hyperlink:
@@ -525,7 +525,7 @@ bool TMRT_ContentPackager::IsPackageItemType(ItemKind itemType)
     return false;
 }
 
-std::optional<QByteArray> TMRT_ContentPackager::LoadFile(const QString& fileName)
+std::optional<QByteArray> ContentPackage::LoadFile(const QString& fileName)
 {
     if (QFileInfo(fileName).isDir())
         return std::nullopt;
@@ -561,10 +561,10 @@ std::optional<QByteArray> TMRT_ContentPackager::LoadFile(const QString& fileName
     return data;
 }
 
-TMRT_ContentPackager::TLoadResult TMRT_ContentPackager::ReadPackageFile(const QString& fileName,
-                                                                        TMRT_PackageFields& out)
+ContentPackage::TLoadResult ContentPackage::ReadPackageFile(const QString& fileName,
+                                                                        PackageFields& out)
 {
-    out = TMRT_PackageFields{};
+    out = PackageFields{};
     OpenedFile opened = openRegularFile(fileName);
     if (opened.status != TLoadStatus::Read)
         return {opened.status, opened.reason};
@@ -574,7 +574,7 @@ TMRT_ContentPackager::TLoadResult TMRT_ContentPackager::ReadPackageFile(const QS
     return {TLoadStatus::Read, QString()};
 }
 
-bool TMRT_ContentPackager::LoadPackage(const QString& fileName)
+bool ContentPackage::LoadPackage(const QString& fileName)
 {
     Clear();
     const TLoadResult r = ReadPackageFile(fileName, m_fields);
@@ -587,7 +587,7 @@ bool TMRT_ContentPackager::LoadPackage(const QString& fileName)
     return true;
 }
 
-bool TMRT_ContentPackager::ReadPackage(QIODevice* stream)
+bool ContentPackage::ReadPackage(QIODevice* stream)
 {
     Clear();
     if (!ReadPackage(stream, m_fields)) {
@@ -597,7 +597,7 @@ bool TMRT_ContentPackager::ReadPackage(QIODevice* stream)
     return true;
 }
 
-bool TMRT_ContentPackager::ReadPackage(const QByteArray& data)
+bool ContentPackage::ReadPackage(const QByteArray& data)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -608,9 +608,9 @@ bool TMRT_ContentPackager::ReadPackage(const QByteArray& data)
     return ReadPackage(&buffer);
 }
 
-bool TMRT_ContentPackager::ReadPackage(QIODevice* stream, TMRT_PackageFields& out, QString* reason)
+bool ContentPackage::ReadPackage(QIODevice* stream, PackageFields& out, QString* reason)
 {
-    out = TMRT_PackageFields{};
+    out = PackageFields{};
     const char* why = "not readable";
     if (stream && stream->isReadable()) {
         try {
@@ -625,7 +625,7 @@ bool TMRT_ContentPackager::ReadPackage(QIODevice* stream, TMRT_PackageFields& ou
                 throw ReadFailure{"not a content package"};
             if (r.readInteger() != kVersion)
                 throw ReadFailure{"a content package of another version"};
-            TMRT_PackageFields f;
+            PackageFields f;
             const std::optional<ItemKind> type = ItemTypeOfNumber(r.readInteger());
             if (!type || !IsPackageItemType(*type))
                 throw ReadFailure{"an unknown item type"};
@@ -646,7 +646,7 @@ bool TMRT_ContentPackager::ReadPackage(QIODevice* stream, TMRT_PackageFields& ou
             why = "too large to read";
         }
     }
-    out = TMRT_PackageFields{};
+    out = PackageFields{};
     if (reason)
         *reason = QString::fromLatin1(why);
     return false;
