@@ -1,13 +1,13 @@
 // Service description documents fetched during blog discovery.
 #include "MarletError.h"
 #include "FuzzInput.h"
-#include "TMRTBlogDiscovery.h"
+#include "BlogDiscovery.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        const TMRTBlogDiscovery::TRsdEntry entry =
-            TMRTBlogDiscovery::ReadRsd(FuzzInput::bytes(data, size));
+        const BlogDiscovery::RsdEntry entry =
+            BlogDiscovery::ReadRsd(FuzzInput::bytes(data, size));
         (void)entry;
     } catch (const MarletError&) {
     }

@@ -1,12 +1,12 @@
 // XML-RPC answer bodies as a blog server sends them.
 #include "MarletError.h"
 #include "FuzzInput.h"
-#include "TXmlRpcReader.h"
+#include "XmlRpcReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        const TXmlRpcValue value = TXmlRpcReader::read(FuzzInput::bytes(data, size));
+        const XmlRpcValue value = XmlRpcReader::read(FuzzInput::bytes(data, size));
         (void)value;
     } catch (const MarletError&) {
         // A clear error is the expected end of a bad answer.

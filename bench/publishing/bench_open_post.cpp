@@ -10,7 +10,7 @@
 // first opening into such an editor.
 //
 // Run with QT_QPA_PLATFORM=offscreen (and QTWEBENGINE_DISABLE_SANDBOX=1 as root).
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMRTHTMLEdit.h"
 #include "TMarletStore.h"
 #include "Tdlg_MRTHTMLEditor.h"
@@ -149,7 +149,7 @@ struct TFixture
 {
     QTemporaryDir dir;
     std::unique_ptr<TMarletStore> store;
-    std::unique_ptr<TMRTBlogManager> blog;
+    std::unique_ptr<BlogClient> blog;
     TBenchServer server;
     std::unique_ptr<Tfrm_MRTBlogManager> page;
     Tdlg_MRTHTMLEditor* editor = nullptr;
@@ -171,7 +171,7 @@ struct TFixture
         p.BlogID = QStringLiteral("1");
         p.SupportedAPI = 2;
         store->InsertPublisher(p);
-        blog = std::make_unique<TMRTBlogManager>(store.get(), nullptr);
+        blog = std::make_unique<BlogClient>(store.get(), nullptr);
         page = std::make_unique<Tfrm_MRTBlogManager>(*blog);
         page->resize(775, 500);
         page->show();
@@ -207,12 +207,12 @@ TOpening openOnce(TFixture& f)
     if (f.editor)
         waitFor([&f] { return !f.editor->DHTMLEdit()->isBusy(); });
     double postAt = -1;
-    TMRTPostDraft openedPost;
+    PostDraft openedPost;
     bool ready = false;
     bool ended = false;
     const auto opened = QObject::connect(
         f.page.get(), &Tfrm_MRTBlogManager::postOpened, f.page.get(),
-        [&](const TMRTPostDraft& post, int publisherID) {
+        [&](const PostDraft& post, int publisherID) {
             postAt = nowMs();
             openedPost = post;
             // As TMarletWindows does it: the editor is made on first use.

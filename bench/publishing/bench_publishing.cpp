@@ -4,11 +4,11 @@
 // request bytes in the same run), opening a 100 KB post once its answer arrived, and the time
 // and memory growth of calls to hostile servers with the default answer limit.
 #include "BenchMemory.h"
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
-#include "TXmlRpcClient.h"
-#include "TXmlRpcReader.h"
+#include "XmlRpcClient.h"
+#include "XmlRpcReader.h"
 #include "ProcessMemory.h"
 
 #include <QBuffer>
@@ -88,7 +88,7 @@ void BM_ReadRecentPosts(benchmark::State& state)
 {
     const QByteArray& bytes = answer();
     for (auto _ : state) {
-        TXmlRpcValue v = TXmlRpcReader::read(bytes);
+        XmlRpcValue v = XmlRpcReader::read(bytes);
         benchmark::DoNotOptimize(v);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
@@ -148,7 +148,7 @@ void BM_Upload50MB(benchmark::State& state)
         state.SkipWithError("blog server did not start");
         return;
     }
-    TMRTBlogManager manager;
+    BlogClient manager;
     manager.SetHost(server.hostWithPort());
     manager.SetEndPoint(QStringLiteral("/xmlrpc"));
     manager.SetUserName(QStringLiteral("alice"));
@@ -190,8 +190,8 @@ QString postBody100KB()
 struct TPublishFixture
 {
     TTestBlogServer server;
-    TMRTBlogManager blog;
-    TMRTPostDraft post;
+    BlogClient blog;
+    PostDraft post;
     QByteArray requestBytes;
     bool ok = false;
 
@@ -209,11 +209,11 @@ struct TPublishFixture
         blog.LoadPublisher(p);
         post.title = QStringLiteral("Bench post");
         post.content = postBody100KB();
-        TXmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
+        XmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
         r.addString(p.BlogID);
         r.addString(p.UName);
         r.addString(p.PWD);
-        r.addParam(TMRTBlogManager::PostStruct(post));
+        r.addParam(BlogClient::PostStruct(post));
         r.addBoolean(true);
         requestBytes = r.toBytes();
         ok = true;
@@ -232,12 +232,12 @@ void BM_Publish100KB_BuildRequest(benchmark::State& state)
 {
     TPublishFixture& f = publishFixture();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TMRTBlogManager::LocalPictures(f.post.content));
-        TXmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
+        benchmark::DoNotOptimize(BlogClient::LocalPictures(f.post.content));
+        XmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
         r.addString(QStringLiteral("1"));
         r.addString(QStringLiteral("alice"));
         r.addString(QStringLiteral("secret"));
-        r.addParam(TMRTBlogManager::PostStruct(f.post));
+        r.addParam(BlogClient::PostStruct(f.post));
         r.addBoolean(true);
         benchmark::DoNotOptimize(r.toBytes());
     }
@@ -302,7 +302,7 @@ void BM_Publish100KB_SideBySide(benchmark::State& state)
             QElapsedTimer t;
             t.start();
             benchmark::DoNotOptimize(
-                TXmlRpcClient::post(address, buffer, f.requestBytes.size(), 60));
+                XmlRpcClient::post(address, buffer, f.requestBytes.size(), 60));
             transport.push_back(double(t.nsecsElapsed()) / 1e6);
         },
         [&] {
@@ -367,7 +367,7 @@ void BM_Open100KBPost(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        const TXmlRpcValue v = TXmlRpcReader::read(answer);
+        const XmlRpcValue v = XmlRpcReader::read(answer);
         benchmark::DoNotOptimize(v);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
@@ -375,7 +375,7 @@ void BM_Open100KBPost(benchmark::State& state)
     TTestHttpServer server;
     server.listen();
     server.addResponse(TTestHttpServer::xmlResponse(answer));
-    TMRTBlogManager blog;
+    BlogClient blog;
     TPublisherRecord p;
     p.Host = QStringLiteral("127.0.0.1:%1").arg(server.port());
     p.EndPoint = QStringLiteral("/xmlrpc");
@@ -383,7 +383,7 @@ void BM_Open100KBPost(benchmark::State& state)
     blog.LoadPublisher(p);
     QElapsedTimer t;
     t.start();
-    const TMRTPostDraft post = blog.GetPost(QStringLiteral("5"));
+    const PostDraft post = blog.GetPost(QStringLiteral("5"));
     state.counters["whole_call_ms"] = double(t.nsecsElapsed()) / 1e6;
     state.counters["post_KB"] = double(post.content.toUtf8().size()) / 1024.0;
 }
@@ -404,7 +404,7 @@ void hostileCase(benchmark::State& state, const QByteArray& head, const QByteArr
             server.addHang();
         else
             server.addStream(head, filler, intervalMs);
-        TXmlRpcEndpoint e;
+        XmlRpcEndpoint e;
         e.host = QStringLiteral("127.0.0.1");
         e.port = server.port();
         e.endPoint = QStringLiteral("/x");
@@ -414,7 +414,7 @@ void hostileCase(benchmark::State& state, const QByteArray& head, const QByteArr
         QElapsedTimer t;
         t.start();
         try {
-            TXmlRpcClient::call(e, TXmlRpcRequest(QStringLiteral("m")));
+            XmlRpcClient::call(e, XmlRpcRequest(QStringLiteral("m")));
         } catch (const MarletError& x) {
             error = x.message();
         }
@@ -423,7 +423,7 @@ void hostileCase(benchmark::State& state, const QByteArray& head, const QByteArr
     }
     state.counters["seconds"] = seconds;
     state.counters["peak_growth_MB"] = double(growth) / (1024.0 * 1024.0);
-    state.counters["limit_MB"] = double(TXmlRpcEndpoint().maxAnswerBytes) / (1024.0 * 1024.0);
+    state.counters["limit_MB"] = double(XmlRpcEndpoint().maxAnswerBytes) / (1024.0 * 1024.0);
     state.SetLabel(error.toStdString());
 }
 

@@ -15,7 +15,7 @@
 #include "ufunc_MRTMessages.h"
 #include "ufunc_PackageIntake.h"
 
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMarletIniFile.h"
 
 #include <QApplication>
@@ -97,7 +97,7 @@ int childMarlet(QApplication& app, const QString& folder)
     TMarletStore store(paths, &windows);
     TMRT_PackageIntake intake(store, paths.AppFolder);
     store.OpenDatabase();
-    TMRTBlogManager blog(&store, &windows);
+    BlogClient blog(&store, &windows);
     blog.LoadSettings(TMarletIniFile(paths.AppIniFile));
     windows.setBlog(&blog);
     store.LoadSettings();
@@ -215,7 +215,7 @@ struct TBenchWindow
           intake(store, paths.AppFolder)
     {
         store.OpenDatabase();
-        blog = std::make_unique<TMRTBlogManager>(&store, &windows);
+        blog = std::make_unique<BlogClient>(&store, &windows);
         windows.setBlog(blog.get());
         store.LoadSettings();
         window = std::make_unique<Tfrm_MarletMain>(paths, store, intake, *blog, windows);
@@ -230,7 +230,7 @@ struct TBenchWindow
     TMarletWindows windows;
     TMarletStore store;
     TMRT_PackageIntake intake;
-    std::unique_ptr<TMRTBlogManager> blog;
+    std::unique_ptr<BlogClient> blog;
     std::unique_ptr<Tfrm_MarletMain> window;
 };
 TBenchWindow* g_bench = nullptr;

@@ -4,16 +4,16 @@
 // takes the parameter text {{password}} as the place of that password.
 #include "CliSupport.h"
 
-#include "EMRTBlogException.h"
+#include "BlogError.h"
 #include "MarletError.h"
-#include "TMRTBlogDiscovery.h"
-#include "TMRTBlogManager.h"
-#include "TMRTPageFetcher.h"
+#include "BlogDiscovery.h"
+#include "BlogClient.h"
+#include "PageFetcher.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "PublisherPasswords.h"
-#include "TXmlRpcReader.h"
-#include "TXmlRpcRequest.h"
+#include "XmlRpcReader.h"
+#include "XmlRpcRequest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +30,7 @@ namespace {
 
 // Messages of the blog client's user-level operations: kept for the JSON answer and for the
 // error text.
-class TCliBlogUi : public TMRTBlogUserInterface
+class TCliBlogUi : public BlogUserInterface
 {
 public:
     void showMessage(TMessageKind kind, const QString& text) override
@@ -52,7 +52,7 @@ struct TCliBlog
     TMarletHeadlessUserInterface storeUi;
     TCliBlogUi ui;
     std::unique_ptr<TMarletStore> store;
-    std::unique_ptr<TMRTBlogManager> manager;
+    std::unique_ptr<BlogClient> manager;
 };
 
 void refusePasswordOption(const cli::Args& args)
@@ -88,11 +88,11 @@ int apiFromText(const QString& text)
     bool isNumber = false;
     const int code = text.trimmed().toInt(&isNumber);
     if (isNumber) {
-        if (TMRTBlogManager::ApiName(code) == QLatin1String("(None)") && code != 0)
+        if (BlogClient::ApiName(code) == QLatin1String("(None)") && code != 0)
             throw cli::EUsage(QStringLiteral("unknown API code %1").arg(code));
         return code;
     }
-    const int byName = TMRTBlogManager::ApiCode(text.trimmed());
+    const int byName = BlogClient::ApiCode(text.trimmed());
     if (byName == 0 && text.trimmed().compare(QLatin1String("(None)"), Qt::CaseInsensitive) != 0)
         throw cli::EUsage(QStringLiteral("unknown API \"%1\"").arg(text));
     return byName;
@@ -122,12 +122,12 @@ std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
     const std::optional<QString> password = readPassword(args);
     if (const auto id = args.option(QStringLiteral("publisher"))) {
         b->store = openStore(ctx, &b->storeUi);
-        b->manager = std::make_unique<TMRTBlogManager>(b->store.get(), &b->ui);
+        b->manager = std::make_unique<BlogClient>(b->store.get(), &b->ui);
         const int uniqueID = cli::toInt(*id, QStringLiteral("--publisher"));
         if (!b->manager->SelectPublisher(uniqueID))
             throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(uniqueID));
     } else {
-        b->manager = std::make_unique<TMRTBlogManager>(nullptr, &b->ui);
+        b->manager = std::make_unique<BlogClient>(nullptr, &b->ui);
         const QString ini = ctx.paths.AppIniFile;
         if (QFileInfo::exists(ini))
             b->manager->LoadSettings(TMarletIniFile(ini));
@@ -167,39 +167,39 @@ QString dateText(const QDateTime& d)
 
 // Values come from the answer reader, whose nesting limit bounds this recursion; the check
 // keeps that bound visible here.
-QJsonValue toJson(const TXmlRpcValue& v, int depth = 0)
+QJsonValue toJson(const XmlRpcValue& v, int depth = 0)
 {
-    if (depth > TXmlRpcReader::kMaxDepth + 1)
+    if (depth > XmlRpcReader::kMaxDepth + 1)
         throw cli::EFailure(QStringLiteral("The blog server's answer is nested too deeply."));
     switch (v.kind()) {
-    case TXmlRpcKind::None:
+    case XmlRpcKind::None:
         return QJsonValue();
-    case TXmlRpcKind::Int:
+    case XmlRpcKind::Int:
         return v.asInt();
-    case TXmlRpcKind::Boolean:
+    case XmlRpcKind::Boolean:
         return v.asBoolean();
-    case TXmlRpcKind::String:
+    case XmlRpcKind::String:
         return v.asString();
-    case TXmlRpcKind::Double:
+    case XmlRpcKind::Double:
         return v.asDouble();
-    case TXmlRpcKind::Date:
+    case XmlRpcKind::Date:
         return dateText(v.asDate());
-    case TXmlRpcKind::Base64:
+    case XmlRpcKind::Base64:
         return QString::fromLatin1(v.asBase64Text());
-    case TXmlRpcKind::Struct: {
+    case XmlRpcKind::Struct: {
         QJsonObject o;
         for (qsizetype i = 0; i < v.memberCount(); ++i)
             if (!o.contains(v.memberName(i)))
                 o.insert(v.memberName(i), toJson(v.memberValue(i), depth + 1));
         return o;
     }
-    case TXmlRpcKind::Array: {
+    case XmlRpcKind::Array: {
         QJsonArray a;
         for (qsizetype i = 0; i < v.count(); ++i)
             a.append(toJson(v.at(i), depth + 1));
         return a;
     }
-    case TXmlRpcKind::Fault:
+    case XmlRpcKind::Fault:
         return QJsonObject{{QStringLiteral("faultCode"), v.faultCode()},
                            {QStringLiteral("faultString"), v.faultString()}};
     }
@@ -209,36 +209,36 @@ QJsonValue toJson(const TXmlRpcValue& v, int depth = 0)
 const QString kPasswordPlaceholder = QStringLiteral("{{password}}");
 
 // `password`: what replaces the placeholder (none: the placeholder is refused).
-TXmlRpcValue fromJson(const QJsonValue& j, const std::optional<QString>& password, int depth = 0)
+XmlRpcValue fromJson(const QJsonValue& j, const std::optional<QString>& password, int depth = 0)
 {
-    if (depth > TXmlRpcReader::kMaxDepth)
+    if (depth > XmlRpcReader::kMaxDepth)
         throw cli::EUsage(QStringLiteral("PARAMS_JSON is nested too deeply"));
     switch (j.type()) {
     case QJsonValue::Bool:
-        return TXmlRpcValue::fromBoolean(j.toBool());
+        return XmlRpcValue::fromBoolean(j.toBool());
     case QJsonValue::String:
         if (j.toString() == kPasswordPlaceholder) {
             if (!password)
                 throw cli::EUsage(
                     QStringLiteral("the parameter {{password}} needs --password-file FILE or "
                                    "MARLET_BLOG_PASSWORD"));
-            return TXmlRpcValue::fromString(*password);
+            return XmlRpcValue::fromString(*password);
         }
-        return TXmlRpcValue::fromString(j.toString());
+        return XmlRpcValue::fromString(j.toString());
     case QJsonValue::Double: {
         const double d = j.toDouble();
         if (d == double(qint64(d)) && d >= -2147483648.0 && d <= 2147483647.0)
-            return TXmlRpcValue::fromInt(int(d));
-        return TXmlRpcValue::fromDouble(d);
+            return XmlRpcValue::fromInt(int(d));
+        return XmlRpcValue::fromDouble(d);
     }
     case QJsonValue::Array: {
-        TXmlRpcValue a = TXmlRpcValue::makeArray();
+        XmlRpcValue a = XmlRpcValue::makeArray();
         for (const QJsonValue& item : j.toArray())
             a.append(fromJson(item, password, depth + 1));
         return a;
     }
     case QJsonValue::Object: {
-        TXmlRpcValue s = TXmlRpcValue::makeStruct();
+        XmlRpcValue s = XmlRpcValue::makeStruct();
         const QJsonObject o = j.toObject();
         for (auto it = o.begin(); it != o.end(); ++it)
             s.addMember(it.key(), fromJson(it.value(), password, depth + 1));
@@ -253,7 +253,7 @@ TXmlRpcValue fromJson(const QJsonValue& j, const std::optional<QString>& passwor
 int blogCall(cli::Context& ctx, cli::Args& args)
 {
     auto b = openBlog(ctx, args);
-    TXmlRpcRequest request(args.positional(QStringLiteral("METHOD")));
+    XmlRpcRequest request(args.positional(QStringLiteral("METHOD")));
     if (const auto paramsText = args.optionalPositional()) {
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(paramsText->toUtf8(), &error);
@@ -275,8 +275,8 @@ int blogDiscover(cli::Context&, cli::Args& args)
     const QString address = args.positional(QStringLiteral("URL"));
     const QString user = args.option(QStringLiteral("user"), QString());
     args.finish();
-    TMRTPageFetcher fetcher;
-    const TMRTDiscoveryResult r = TMRTBlogDiscovery::Discover(address, fetcher, user);
+    PageFetcher fetcher;
+    const DiscoveryResult r = BlogDiscovery::Discover(address, fetcher, user);
     if (!r.Attempted)
         throw cli::EUsage(QStringLiteral("the address is empty"));
     static const char* pages[] = {"",      "Auto Configure", "Manual Setup",
@@ -284,7 +284,7 @@ int blogDiscover(cli::Context&, cli::Args& args)
     cli::printJson(
         QJsonObject{{QStringLiteral("Address"), r.Address},
                     {QStringLiteral("Code"), r.Code},
-                    {QStringLiteral("SupportedAPI"), TMRTBlogManager::ApiName(r.Code)},
+                    {QStringLiteral("SupportedAPI"), BlogClient::ApiName(r.Code)},
                     {QStringLiteral("EndPointAddress"), r.EndPointAddress},
                     {QStringLiteral("Host"), r.Host},
                     {QStringLiteral("EndPoint"), r.EndPoint},
@@ -300,7 +300,7 @@ int blogUserInfo(cli::Context& ctx, cli::Args& args)
 {
     auto b = openBlog(ctx, args);
     args.finish();
-    TBlogger_UserInfo info;
+    BloggerUserInfo info;
     if (!b->manager->BloggerGetUserInfo(info))
         throw cli::EFailure(QStringLiteral("The blog server sent no user information."));
     cli::printJson(QJsonObject{{QStringLiteral("userid"), info.userid},
@@ -319,7 +319,7 @@ int blogBlogs(cli::Context& ctx, cli::Args& args)
     TBlogger_UserBlogs blogs;
     b->manager->BloggerGetUsersBlogs(blogs);
     QJsonArray out;
-    for (const TBlogger_UserBlog& blog : blogs)
+    for (const BloggerUserBlog& blog : blogs)
         out.append(QJsonObject{{QStringLiteral("url"), blog.url},
                                {QStringLiteral("blogid"), blog.blogid},
                                {QStringLiteral("blogName"), blog.blogName}});
@@ -336,7 +336,7 @@ int blogRecent(cli::Context& ctx, cli::Args& args)
     b->manager->GetRecentPostTitles(b->manager->BlogID, count, -1, titles);
     failOnErrors(*b);
     QJsonArray out;
-    for (const Tmt_GetPostTitle& t : titles)
+    for (const MtPostTitle& t : titles)
         out.append(QJsonObject{{QStringLiteral("dateCreated"), dateText(t.dateCreated)},
                                {QStringLiteral("userid"), t.userid},
                                {QStringLiteral("postid"), t.postid},
@@ -394,7 +394,7 @@ QString resolveImages(const QString& html, const QString& folder)
 }
 
 // The options shared by publish and edit.
-void readDraftOptions(cli::Args& args, TMRTPostDraft& post)
+void readDraftOptions(cli::Args& args, PostDraft& post)
 {
     if (const auto v = args.option(QStringLiteral("tags")))
         post.tags = *v;
@@ -408,7 +408,7 @@ void readDraftOptions(cli::Args& args, TMRTPostDraft& post)
         post.categories = categories;
 }
 
-QJsonObject draftJson(const TMRTPostDraft& p)
+QJsonObject draftJson(const PostDraft& p)
 {
     return QJsonObject{{QStringLiteral("postid"), p.postid},
                        {QStringLiteral("title"), p.title},
@@ -423,7 +423,7 @@ QJsonObject draftJson(const TMRTPostDraft& p)
 }
 
 // Steps of a long operation go to standard error; standard output keeps the JSON answer.
-TMRTBlogManager::TStepProgress stepPrinter()
+BlogClient::TStepProgress stepPrinter()
 {
     return [last = QString()](const QString& step, qint64, qint64) mutable {
         if (step != last)
@@ -435,7 +435,7 @@ TMRTBlogManager::TStepProgress stepPrinter()
 int blogPublish(cli::Context& ctx, cli::Args& args)
 {
     auto b = openBlog(ctx, args);
-    TMRTPostDraft post;
+    PostDraft post;
     post.title = args.requiredOption(QStringLiteral("title"));
     post.content =
         QString::fromUtf8(cli::readFileBytes(args.requiredOption(QStringLiteral("content"))));
@@ -473,7 +473,7 @@ int blogEdit(cli::Context& ctx, cli::Args& args)
     if (draft && publish)
         throw cli::EUsage(QStringLiteral("--draft and --publish exclude each other"));
     // Fields not given keep what the server holds.
-    TMRTPostDraft post = b->manager->GetPost(postID);
+    PostDraft post = b->manager->GetPost(postID);
     if (title)
         post.title = *title;
     if (content)
@@ -498,7 +498,7 @@ int blogPosts(cli::Context& ctx, cli::Args& args)
     if (offset < 0 || count < 1)
         throw cli::EUsage(QStringLiteral("--offset must be 0 or more and --count 1 or more"));
     QJsonArray out;
-    for (const Tmt_GetPostTitle& t : b->manager->GetPostPage(offset, count))
+    for (const MtPostTitle& t : b->manager->GetPostPage(offset, count))
         out.append(QJsonObject{{QStringLiteral("postid"), t.postid},
                                {QStringLiteral("title"), t.title},
                                {QStringLiteral("dateCreated"), dateText(t.dateCreated)},
@@ -567,7 +567,7 @@ QJsonObject publisherJson(const TPublisherRecord& p)
         {QStringLiteral("HasPassword"), !p.PWD.isEmpty()},
         {QStringLiteral("URL"), p.URL},
         {QStringLiteral("SupportedAPI"), p.SupportedAPI},
-        {QStringLiteral("SupportedAPIName"), TMRTBlogManager::ApiName(p.SupportedAPI)},
+        {QStringLiteral("SupportedAPIName"), BlogClient::ApiName(p.SupportedAPI)},
         {QStringLiteral("BlogAdminURL"), p.BlogAdminURL}};
 }
 
@@ -601,7 +601,7 @@ int publishersList(cli::Context& ctx, cli::Args& args)
     TMarletHeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     QJsonArray out;
-    for (const TPublisherRecord& p : TMRTBlogManager(store.get()).PublisherList())
+    for (const TPublisherRecord& p : BlogClient(store.get()).PublisherList())
         out.append(publisherJson(p));
     cli::printJson(out);
     return 0;

@@ -1,5 +1,5 @@
 #include "MarletError.h"
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMRTPreviewView.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
         // Publisher passwords live in the keyring where one answers.
         PublisherPasswords::Attach(store);
         // The one blog client, bound to the publishers of the store.
-        TMRTBlogManager blog(&store, &windows);
+        BlogClient blog(&store, &windows);
         blog.LoadSettings(TMarletIniFile(paths.AppIniFile));
         windows.setBlog(&blog);
         // Options and the current content style.

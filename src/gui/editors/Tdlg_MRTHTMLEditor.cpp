@@ -1,7 +1,7 @@
 #include "Tdlg_MRTHTMLEditor.h"
 
 #include "MarletError.h"
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMRTCategoryComboBox.h"
 #include "TMRTColorComboBox.h"
 #include "TMRTEditImageDialog.h"
@@ -103,7 +103,7 @@ void Tdlg_MRTHTMLEditor::setTitlePrompt(TTitlePrompt prompt)
     titlePrompt() = std::move(prompt);
 }
 
-Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& appFolder,
+Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(BlogClient* blog, const QString& appFolder,
                                        QWidget* parent)
     : QDialog(parent), m_blog(blog), m_appFolder(appFolder)
 {
@@ -914,7 +914,7 @@ bool Tdlg_MRTHTMLEditor::EditPublishContent(const QString& title, const QString&
                     html, std::move(done));
 }
 
-bool Tdlg_MRTHTMLEditor::EditBlogPost(const TMRTPostDraft& post, int publisherID, TEditDone done)
+bool Tdlg_MRTHTMLEditor::EditBlogPost(const PostDraft& post, int publisherID, TEditDone done)
 {
     // The check comes before the publishing panel is filled: that belongs to the open session.
     if (refuseWhileEditing())

@@ -17,9 +17,9 @@ class QPlainTextEdit;
 class QTabWidget;
 class QToolBar;
 class QWidget;
-class TMRTBlogManager;
+class BlogClient;
 class Tfrm_MRTPublishPanel;
-struct TMRTPostDraft;
+struct PostDraft;
 class TMRTCheckComboBox;
 class TMRTHTMLEdit;
 class TMRTHTMLSourceHighlighter;
@@ -34,7 +34,7 @@ class Tdlg_MRTHTMLEditor : public QDialog
 
 public:
     // blog may be null (no publishing panel work); appFolder holds the spelling files.
-    explicit Tdlg_MRTHTMLEditor(TMRTBlogManager* blog, const QString& appFolder,
+    explicit Tdlg_MRTHTMLEditor(BlogClient* blog, const QString& appFolder,
                                 QWidget* parent = nullptr);
     ~Tdlg_MRTHTMLEditor() override;
 
@@ -50,7 +50,7 @@ public:
     bool EditItemContent(const QString& title, const QString& html, TEditDone done);
     bool EditPublishContent(const QString& title, const QString& html, TEditDone done);
     // A post opened from the blog: Publish becomes Update (metaWeblog.editPost) for it.
-    bool EditBlogPost(const TMRTPostDraft& post, int publisherID, TEditDone done);
+    bool EditBlogPost(const PostDraft& post, int publisherID, TEditDone done);
     // Whether a session is open (the window is up on a document).
     bool isEditing() const;
     Tfrm_MRTPublishPanel* publishPanel() const { return m_publishPanel; }
@@ -142,7 +142,7 @@ private:
     void showSource();
     void updateCounts();
 
-    TMRTBlogManager* m_blog;
+    BlogClient* m_blog;
     QString m_appFolder;
     TMRTHTMLEdit* m_edit = nullptr;
     QLineEdit* m_title = nullptr;

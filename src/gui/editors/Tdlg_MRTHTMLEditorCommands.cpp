@@ -3,7 +3,7 @@
 #include "Tfrm_MRTPublishPanel.h"
 
 #include "MarletError.h"
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMRTCheckComboBox.h"
 #include "TMRTHTMLEdit.h"
 #include "TMRTSpellCheckDialog.h"
@@ -241,16 +241,16 @@ void Tdlg_MRTHTMLEditor::dxBarCombo_ServerChange()
 {
     m_categories->setCaptions({});
     bool ok = false;
-    int api = TMRTBlogManager::apiNone;
+    int api = BlogClient::apiNone;
     if (m_blog) {
         ok = m_blog->SelectPublisher(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
         // Categories go with the post wherever the publisher reads them (WordPress included).
-        api = TMRTBlogManager::CategoriesApi(m_blog->SupportedAPI);
+        api = BlogClient::CategoriesApi(m_blog->SupportedAPI);
     }
     // The title is the item's title as well as the post's: editable with or without a blog.
-    m_categories->setEnabled(ok && api >= TMRTBlogManager::apiMetaWeblog &&
-                             TMRTBlogManager::PublishApi(m_blog->SupportedAPI) >=
-                                 TMRTBlogManager::apiMetaWeblog);
+    m_categories->setEnabled(ok && api >= BlogClient::apiMetaWeblog &&
+                             BlogClient::PublishApi(m_blog->SupportedAPI) >=
+                                 BlogClient::apiMetaWeblog);
 }
 
 void Tdlg_MRTHTMLEditor::cxCheckComboBox1PropertiesInitPopup()

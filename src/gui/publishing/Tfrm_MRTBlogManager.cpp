@@ -1,7 +1,7 @@
 #include "Tfrm_MRTBlogManager.h"
 
-#include "TMRTBlogJob.h"
-#include "TMRTBlogManager.h"
+#include "BlogJob.h"
+#include "BlogClient.h"
 #include "TMRTSortArrowStyle.h"
 #include "Tfrm_MRTJobProgress.h"
 #include "Tfrm_PublishDestinations.h"
@@ -45,13 +45,13 @@ int postNumber(const QString& text)
 
 } // namespace
 
-Tfrm_MRTBlogManager::Tfrm_MRTBlogManager(TMRTBlogManager& blog, QWidget* owner)
+Tfrm_MRTBlogManager::Tfrm_MRTBlogManager(BlogClient& blog, QWidget* owner)
     : Tfrm_MRT_X_BaseEmbedForm(owner), m_blog(blog)
 {
     build();
 }
 
-Tfrm_MRTBlogManager::Tfrm_MRTBlogManager(TMRTBlogManager& blog, QWidget* mainWindow,
+Tfrm_MRTBlogManager::Tfrm_MRTBlogManager(BlogClient& blog, QWidget* mainWindow,
                                          QWidget* tabPage)
     : Tfrm_MRT_X_BaseEmbedForm(mainWindow, tabPage), m_blog(blog)
 {
@@ -310,20 +310,20 @@ void Tfrm_MRTBlogManager::updateActions()
 }
 
 void Tfrm_MRTBlogManager::runJob(const QString& title,
-                                 std::function<std::any(TMRTBlogManager&, TMRTBlogJob&)> work,
-                                 std::function<void(TMRTBlogJob&)> done)
+                                 std::function<std::any(BlogClient&, BlogJob&)> work,
+                                 std::function<void(BlogJob&)> done)
 {
     if (m_job)
         return;
-    auto* job = new TMRTBlogJob(m_blog, title, std::move(work), this);
+    auto* job = new BlogJob(m_blog, title, std::move(work), this);
     m_job = job;
     setAllowClose(false);
     updateActions();
     m_progress->watch(job);
-    connect(job, &TMRTBlogJob::succeeded, this, [job, done]() { done(*job); });
-    connect(job, &TMRTBlogJob::failed, this,
+    connect(job, &BlogJob::succeeded, this, [job, done]() { done(*job); });
+    connect(job, &BlogJob::failed, this,
             [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
-    connect(job, &TMRTBlogJob::finished, this, [this, job]() {
+    connect(job, &BlogJob::finished, this, [this, job]() {
         m_job = nullptr;
         job->deleteLater();
         updateActions();
@@ -364,7 +364,7 @@ QString Tfrm_MRTBlogManager::ClearPostList()
     return focused;
 }
 
-void Tfrm_MRTBlogManager::appendPost(const Tmt_GetPostTitle& post)
+void Tfrm_MRTBlogManager::appendPost(const MtPostTitle& post)
 {
     auto* id = new QStandardItem(post.postid.left(kPostIDLength));
     id->setData(post.postid.left(kPostIDLength), kSortRole);
@@ -418,15 +418,15 @@ void Tfrm_MRTBlogManager::RefreshPosts()
     const int count = dxBarSpinEdit_BLogItemCount->value();
     runJob(
         tr("Loading posts..."),
-        [offset, count](TMRTBlogManager& blog, TMRTBlogJob&) {
+        [offset, count](BlogClient& blog, BlogJob&) {
             return std::any(blog.GetPostPage(offset, count));
         },
-        [this, count](TMRTBlogJob& job) {
+        [this, count](BlogJob& job) {
             const auto titles = job.result<Tmt_GetPostTitles>();
             cxGrid1->setUpdatesEnabled(false);
             m_sorted->setDynamicSortFilter(false);
             const QString remembered = ClearPostList();
-            for (const Tmt_GetPostTitle& post : titles)
+            for (const MtPostTitle& post : titles)
                 appendPost(post);
             m_lastPageFull = titles.size() >= count;
             m_sorted->setDynamicSortFilter(true);
@@ -470,9 +470,9 @@ void Tfrm_MRTBlogManager::BlogOpen()
     const int publisherID = ufunc_MRTPublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
     runJob(
         tr("Opening the post..."),
-        [postID](TMRTBlogManager& blog, TMRTBlogJob&) { return std::any(blog.GetPost(postID)); },
-        [this, publisherID](TMRTBlogJob& job) {
-            Q_EMIT postOpened(job.result<TMRTPostDraft>(), publisherID);
+        [postID](BlogClient& blog, BlogJob&) { return std::any(blog.GetPost(postID)); },
+        [this, publisherID](BlogJob& job) {
+            Q_EMIT postOpened(job.result<PostDraft>(), publisherID);
         });
 }
 
@@ -506,16 +506,16 @@ void Tfrm_MRTBlogManager::BlogDelete()
                 return;
             self->runJob(
                 tr("Deleting the post..."),
-                [number](TMRTBlogManager& blog, TMRTBlogJob&) {
+                [number](BlogClient& blog, BlogJob&) {
                     return std::any(blog.BloggerDeletePost(QString::number(number)));
                 },
-                [raw = self.data()](TMRTBlogJob&) { raw->m_refreshAfterJob = true; });
+                [raw = self.data()](BlogJob&) { raw->m_refreshAfterJob = true; });
         });
 }
 
 void Tfrm_MRTBlogManager::BlogUploadFile()
 {
-    if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) > 1)
+    if (BlogClient::UploadApi(m_blog.SupportedAPI) > 1)
         m_blog.UploadFileDialog(QString());
     else
         ufunc_MRTMessages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));

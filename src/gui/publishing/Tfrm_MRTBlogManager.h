@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TMRTBlogJob.h"
-#include "TMRTBlogRecords.h"
+#include "BlogJob.h"
+#include "BlogRecords.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 
 #include <QPointer>
@@ -19,8 +19,8 @@ class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
 class QToolBar;
-class TMRTBlogJob;
-class TMRTBlogManager;
+class BlogJob;
+class BlogClient;
 class Tfrm_MRTJobProgress;
 
 // The "Blog Manager" page: one configured blog's posts a page at a time, newest first, with
@@ -43,9 +43,9 @@ public:
     };
 
     // Free-standing page.
-    explicit Tfrm_MRTBlogManager(TMRTBlogManager& blog, QWidget* owner = nullptr);
+    explicit Tfrm_MRTBlogManager(BlogClient& blog, QWidget* owner = nullptr);
     // Page embedded in a tab of the main window.
-    Tfrm_MRTBlogManager(TMRTBlogManager& blog, QWidget* mainWindow, QWidget* tabPage);
+    Tfrm_MRTBlogManager(BlogClient& blog, QWidget* mainWindow, QWidget* tabPage);
     ~Tfrm_MRTBlogManager() override;
 
     void Activate() override;
@@ -71,25 +71,25 @@ public:
     // A post changed elsewhere (updated from the editor): its row shows the new title.
     void UpdatePostRow(const QString& postID, const QString& title, const QString& status);
     // The running server operation, if any.
-    TMRTBlogJob* currentJob() const { return m_job; }
+    BlogJob* currentJob() const { return m_job; }
     int pageOffset() const { return m_offset; }
 
 Q_SIGNALS:
     // An opened post, read from the server, for the editor; publisherID is the selected one.
-    void postOpened(const TMRTPostDraft& post, int publisherID);
+    void postOpened(const PostDraft& post, int publisherID);
 
 private:
     void build();
     // The publishers box and the page follow a change of the publisher list.
     void publishersChanged();
-    void appendPost(const Tmt_GetPostTitle& post);
+    void appendPost(const MtPostTitle& post);
     void showEmptyState(bool empty);
     void updateActions();
     // Runs one server operation; `done` gets the finished job on success.
-    void runJob(const QString& title, std::function<std::any(TMRTBlogManager&, TMRTBlogJob&)> work,
-                std::function<void(TMRTBlogJob&)> done);
+    void runJob(const QString& title, std::function<std::any(BlogClient&, BlogJob&)> work,
+                std::function<void(BlogJob&)> done);
 
-    TMRTBlogManager& m_blog;
+    BlogClient& m_blog;
     QMenuBar* m_menuBar = nullptr;
     QToolBar* m_toolBar = nullptr;
     QAction* act_BlogRefreshList = nullptr;
@@ -107,7 +107,7 @@ private:
     QTableView* cxGrid1 = nullptr;
     QStackedWidget* m_stack = nullptr;
     Tfrm_MRTJobProgress* m_progress = nullptr;
-    QPointer<TMRTBlogJob> m_job;
+    QPointer<BlogJob> m_job;
     int m_offset = 0;
     bool m_lastPageFull = false;
     bool m_refreshAfterJob = false;

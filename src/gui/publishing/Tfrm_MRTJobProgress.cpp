@@ -1,6 +1,6 @@
 #include "Tfrm_MRTJobProgress.h"
 
-#include "TMRTBlogJob.h"
+#include "BlogJob.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,15 +46,15 @@ Tfrm_MRTJobProgress::Tfrm_MRTJobProgress(QWidget* parent) : QFrame(parent)
     hide();
 }
 
-void Tfrm_MRTJobProgress::watch(TMRTBlogJob* job)
+void Tfrm_MRTJobProgress::watch(BlogJob* job)
 {
     m_job = job;
     m_text->setText(job->title());
     m_bar->setRange(0, 0);
     m_bytes->hide();
     m_cancel->setEnabled(true);
-    connect(job, &TMRTBlogJob::progress, this, &Tfrm_MRTJobProgress::showStep);
-    connect(job, &TMRTBlogJob::finished, this, &Tfrm_MRTJobProgress::finish);
+    connect(job, &BlogJob::progress, this, &Tfrm_MRTJobProgress::showStep);
+    connect(job, &BlogJob::finished, this, &Tfrm_MRTJobProgress::finish);
     m_delay->start(ShowDelayMs);
 }
 

@@ -7,7 +7,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class TMRTBlogJob;
+class BlogJob;
 
 // The progress panel of a window's server operation: the operation's step, a bar (bytes when
 // known, moving otherwise) with the bytes done of the current file, and Cancel. It appears only
@@ -23,14 +23,14 @@ public:
     explicit Tfrm_MRTJobProgress(QWidget* parent = nullptr);
 
     // Follows `job` until it ends; a job already followed is left to run.
-    void watch(TMRTBlogJob* job);
-    TMRTBlogJob* job() const { return m_job; }
+    void watch(BlogJob* job);
+    BlogJob* job() const { return m_job; }
 
 private:
     void showStep(const QString& step, qint64 done, qint64 total);
     void finish();
 
-    QPointer<TMRTBlogJob> m_job;
+    QPointer<BlogJob> m_job;
     QLabel* m_text = nullptr;
     QLabel* m_bytes = nullptr;
     QProgressBar* m_bar = nullptr;

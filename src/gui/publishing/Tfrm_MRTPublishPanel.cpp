@@ -1,7 +1,7 @@
 #include "Tfrm_MRTPublishPanel.h"
 
-#include "TMRTBlogJob.h"
-#include "TMRTBlogManager.h"
+#include "BlogJob.h"
+#include "BlogClient.h"
 #include "Tfrm_MRTJobProgress.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-Tfrm_MRTPublishPanel::Tfrm_MRTPublishPanel(TMRTBlogManager* blog, QWidget* parent)
+Tfrm_MRTPublishPanel::Tfrm_MRTPublishPanel(BlogClient* blog, QWidget* parent)
     : QWidget(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_MRTPublishPanel"));
@@ -80,7 +80,7 @@ Tfrm_MRTPublishPanel::Tfrm_MRTPublishPanel(TMRTBlogManager* blog, QWidget* paren
 
 Tfrm_MRTPublishPanel::~Tfrm_MRTPublishPanel() = default;
 
-void Tfrm_MRTPublishPanel::LoadPost(const TMRTPostDraft& post)
+void Tfrm_MRTPublishPanel::LoadPost(const PostDraft& post)
 {
     m_postID = post.postid;
     cxte_Tags->setText(post.tags);
@@ -97,7 +97,7 @@ void Tfrm_MRTPublishPanel::LoadPost(const TMRTPostDraft& post)
 
 void Tfrm_MRTPublishPanel::Clear()
 {
-    LoadPost(TMRTPostDraft());
+    LoadPost(PostDraft());
 }
 
 void Tfrm_MRTPublishPanel::setTags(const QString& tags)
@@ -105,10 +105,10 @@ void Tfrm_MRTPublishPanel::setTags(const QString& tags)
     cxte_Tags->setText(tags);
 }
 
-TMRTPostDraft Tfrm_MRTPublishPanel::draft(const QString& title, const QString& content,
+PostDraft Tfrm_MRTPublishPanel::draft(const QString& title, const QString& content,
                                           const QStringList& categories, bool publish) const
 {
-    TMRTPostDraft post;
+    PostDraft post;
     post.postid = m_postID;
     post.title = title;
     post.content = content;
@@ -122,10 +122,10 @@ TMRTPostDraft Tfrm_MRTPublishPanel::draft(const QString& title, const QString& c
     return post;
 }
 
-void Tfrm_MRTPublishPanel::runJob(const QString& title, TMRTBlogJob::TWork work,
-                                  std::function<void(TMRTBlogJob&)> done)
+void Tfrm_MRTPublishPanel::runJob(const QString& title, BlogJob::TWork work,
+                                  std::function<void(BlogJob&)> done)
 {
-    auto* job = new TMRTBlogJob(*m_blog, title, std::move(work), this);
+    auto* job = new BlogJob(*m_blog, title, std::move(work), this);
     m_job = job;
     cxbtn_SaveDraft->setEnabled(false);
     cxbtn_NewCategory->setEnabled(false);
@@ -138,15 +138,15 @@ void Tfrm_MRTPublishPanel::runJob(const QString& title, TMRTBlogJob::TWork work,
         cxbtn_SaveDraft->setEnabled(true);
         cxbtn_NewCategory->setEnabled(true);
     };
-    connect(job, &TMRTBlogJob::succeeded, this, [job, done, ended]() {
+    connect(job, &BlogJob::succeeded, this, [job, done, ended]() {
         ended();
         done(*job);
     });
-    connect(job, &TMRTBlogJob::failed, this, [this, ended](const QString& message) {
+    connect(job, &BlogJob::failed, this, [this, ended](const QString& message) {
         ended();
         ufunc_MRTMessages::MessageError(this, message);
     });
-    connect(job, &TMRTBlogJob::finished, this, [job, ended]() {
+    connect(job, &BlogJob::finished, this, [job, ended]() {
         ended();
         job->deleteLater();
     });
@@ -158,16 +158,16 @@ bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
 {
     if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
         return false;
-    const TMRTPostDraft post = draft(title, content, categories, publish);
+    const PostDraft post = draft(title, content, categories, publish);
     runJob(
         post.postid.isEmpty() ? tr("Publishing...") : tr("Updating..."),
-        [post](TMRTBlogManager& blog, TMRTBlogJob& running) {
+        [post](BlogClient& blog, BlogJob& running) {
             return std::any(
                 blog.SendPost(post, [&running](const QString& step, qint64 done, qint64 total) {
                     running.reportProgress(step, done, total);
                 }));
         },
-        [this, post](TMRTBlogJob& job) {
+        [this, post](BlogJob& job) {
             const QString id = job.result<QString>();
             QString text;
             if (!post.postid.isEmpty())
@@ -178,7 +178,7 @@ bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
                                     : tr("Draft saved to the blog as PostID %1.").arg(id);
             // A saved draft is the post the next Publish completes.
             if (!post.publish && m_postID.isEmpty()) {
-                TMRTPostDraft saved = post;
+                PostDraft saved = post;
                 saved.postid = id;
                 LoadPost(saved);
             }
@@ -215,8 +215,8 @@ void Tfrm_MRTPublishPanel::addCategory(int publisherID, const QString& name)
     }
     runJob(
         tr("Adding the category..."),
-        [name](TMRTBlogManager& blog, TMRTBlogJob&) { return std::any(blog.AddCategory(name)); },
-        [this, name](TMRTBlogJob&) { Q_EMIT categoryAdded(name); });
+        [name](BlogClient& blog, BlogJob&) { return std::any(blog.AddCategory(name)); },
+        [this, name](BlogJob&) { Q_EMIT categoryAdded(name); });
 }
 
 bool Tfrm_MRTPublishPanel::LoadCategories(int publisherID)
@@ -225,8 +225,8 @@ bool Tfrm_MRTPublishPanel::LoadCategories(int publisherID)
         return false;
     runJob(
         tr("Loading categories..."),
-        [](TMRTBlogManager& blog, TMRTBlogJob&) { return std::any(blog.CategoryNames()); },
-        [this, publisherID](TMRTBlogJob& job) {
+        [](BlogClient& blog, BlogJob&) { return std::any(blog.CategoryNames()); },
+        [this, publisherID](BlogJob& job) {
             QStringList names = job.result<QStringList>();
             names.removeAll(QString());
             std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TMRTBlogJob.h"
-#include "TMRTBlogRecords.h"
+#include "BlogJob.h"
+#include "BlogRecords.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,8 +14,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TMRTBlogJob;
-class TMRTBlogManager;
+class BlogJob;
+class BlogClient;
 class Tfrm_MRTJobProgress;
 
 // The editor's publishing panel: tags, excerpt, slug and an optional date and time for the post
@@ -27,11 +27,11 @@ class Tfrm_MRTPublishPanel : public QWidget
     Q_OBJECT
 
 public:
-    explicit Tfrm_MRTPublishPanel(TMRTBlogManager* blog, QWidget* parent = nullptr);
+    explicit Tfrm_MRTPublishPanel(BlogClient* blog, QWidget* parent = nullptr);
     ~Tfrm_MRTPublishPanel() override;
 
     // Fills the fields from a post read from the blog; later sends update that post.
-    void LoadPost(const TMRTPostDraft& post);
+    void LoadPost(const PostDraft& post);
     // Back to a new post with empty fields.
     void Clear();
     bool isUpdate() const { return !m_postID.isEmpty(); }
@@ -40,13 +40,13 @@ public:
     void setTags(const QString& tags);
 
     // The post as it would be sent: the panel's fields around the given text.
-    TMRTPostDraft draft(const QString& title, const QString& content, const QStringList& categories,
+    PostDraft draft(const QString& title, const QString& content, const QStringList& categories,
                         bool publish) const;
     // Publishes (or saves as a draft) on the given publisher, as a job. Messages as the editor
     // has always shown them; false when nothing was started.
     bool Send(const QString& title, const QString& content, const QStringList& categories,
               int publisherID, bool publish);
-    TMRTBlogJob* currentJob() const { return m_job; }
+    BlogJob* currentJob() const { return m_job; }
 
     // Asks for a category name in a small dialog (dlg_NewCategory, not waiting for it);
     // WordPress servers create the category at once, others with the post.
@@ -72,10 +72,10 @@ Q_SIGNALS:
 private:
     void addCategory(int publisherID, const QString& name);
     // Runs one server operation with the panel's progress; `done` gets the finished job.
-    void runJob(const QString& title, TMRTBlogJob::TWork work,
-                std::function<void(TMRTBlogJob&)> done);
+    void runJob(const QString& title, BlogJob::TWork work,
+                std::function<void(BlogJob&)> done);
 
-    TMRTBlogManager* m_blog;
+    BlogClient* m_blog;
     QString m_postID;
     QLabel* m_postLabel = nullptr;
     QLineEdit* cxte_Tags = nullptr;
@@ -86,5 +86,5 @@ private:
     QPushButton* cxbtn_NewCategory = nullptr;
     QPushButton* cxbtn_SaveDraft = nullptr;
     Tfrm_MRTJobProgress* m_progress = nullptr;
-    QPointer<TMRTBlogJob> m_job;
+    QPointer<BlogJob> m_job;
 };

@@ -1,10 +1,10 @@
 #include "Tfrm_MRTPublisherWizard.h"
 
-#include "TMRTBlogDiscovery.h"
-#include "TMRTBlogJob.h"
-#include "TMRTBlogManager.h"
-#include "TMRTBlogServices.h"
-#include "TMRTPageFetcher.h"
+#include "BlogDiscovery.h"
+#include "BlogJob.h"
+#include "BlogClient.h"
+#include "HostedBlogs.h"
+#include "PageFetcher.h"
 #include "Tfrm_MRTJobProgress.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
@@ -85,9 +85,9 @@ QLineEdit* lineEdit(const QString& name, QWidget* parent)
 
 } // namespace
 
-Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(TMRTBlogManager& blogManager, QWidget* parent)
+Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidget* parent)
     : Tfrm_MRT_X_BaseDialog(parent), m_blog(blogManager),
-      m_fetcher(std::make_unique<TMRTPageFetcher>())
+      m_fetcher(std::make_unique<PageFetcher>())
 {
     setObjectName(QStringLiteral("frm_MRTPublisherWizard"));
     setWindowTitle(tr("Publisher Wizard"));
@@ -128,7 +128,7 @@ Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(TMRTBlogManager& blogManager, Q
             [this] { cxbtn_OK()->setEnabled(act_OK()->isEnabled()); });
 
     for (int code : kServerCodes)
-        cxcb_Server->addItem(TMRTBlogManager::ApiName(code));
+        cxcb_Server->addItem(BlogClient::ApiName(code));
     cxcb_Server->setCurrentIndex(-1);
     connect(cxcb_Server, &QComboBox::currentIndexChanged, this,
             &Tfrm_MRTPublisherWizard::serverChanged);
@@ -290,7 +290,7 @@ void Tfrm_MRTPublisherWizard::loadValues()
 {
     cxte_RSDURL->setText(m_values.URL.isEmpty() ? QStringLiteral("http://") : m_values.URL);
     // The server type first: its presets are then overwritten by the stored values.
-    setServerText(TMRTBlogManager::ApiName(m_values.SupportedAPI));
+    setServerText(BlogClient::ApiName(m_values.SupportedAPI));
     cxte_Host->setText(m_values.Host);
     cxte_EndPoint->setText(m_values.EndPoint);
     cxte_ServerPort->setText(QString::number(m_values.Port));
@@ -335,7 +335,7 @@ void Tfrm_MRTPublisherWizard::Next()
     if (currentPage() == PageRSD && !cxte_RSDURL->text().trimmed().isEmpty()) {
         Discover();
         if (m_job) {
-            connect(m_job, &TMRTBlogJob::finished, this, goOn);
+            connect(m_job, &BlogJob::finished, this, goOn);
             return;
         }
     }
@@ -343,11 +343,11 @@ void Tfrm_MRTPublisherWizard::Next()
 }
 
 void Tfrm_MRTPublisherWizard::runJob(const QString& title,
-                                     std::function<std::any(TMRTBlogManager&, TMRTBlogJob&)> work,
-                                     std::function<void(TMRTBlogJob&)> done,
+                                     std::function<std::any(BlogClient&, BlogJob&)> work,
+                                     std::function<void(BlogJob&)> done,
                                      std::function<void(const QString&)> failed)
 {
-    auto* job = new TMRTBlogJob(m_blog, title, std::move(work), this);
+    auto* job = new BlogJob(m_blog, title, std::move(work), this);
     m_job = job;
     m_busy.emplace();
     m_pages->setEnabled(false);
@@ -361,17 +361,17 @@ void Tfrm_MRTPublisherWizard::runJob(const QString& title,
         updateButtons();
         m_busy.reset();
     };
-    connect(job, &TMRTBlogJob::succeeded, this, [job, done, ended]() {
+    connect(job, &BlogJob::succeeded, this, [job, done, ended]() {
         ended();
         done(*job);
     });
-    connect(job, &TMRTBlogJob::failed, this, [ended, failed](const QString& message) {
+    connect(job, &BlogJob::failed, this, [ended, failed](const QString& message) {
         ended();
         if (failed)
             failed(message);
     });
-    connect(job, &TMRTBlogJob::cancelled, this, ended);
-    connect(job, &TMRTBlogJob::finished, job, &QObject::deleteLater);
+    connect(job, &BlogJob::cancelled, this, ended);
+    connect(job, &BlogJob::finished, job, &QObject::deleteLater);
     job->start();
 }
 
@@ -409,7 +409,7 @@ int Tfrm_MRTPublisherWizard::portFromText() const
 
 void Tfrm_MRTPublisherWizard::putSettingsIntoClient()
 {
-    m_blog.SupportedAPI = TMRTBlogManager::ApiCode(cxcb_Server->currentText());
+    m_blog.SupportedAPI = BlogClient::ApiCode(cxcb_Server->currentText());
     m_blog.SetHost(cxte_Host->text());
     m_blog.Port = portFromText();
     m_blog.SetEndPoint(cxte_EndPoint->text());
@@ -441,12 +441,12 @@ void Tfrm_MRTPublisherWizard::enterSelectBlog()
     putSettingsIntoClient();
     runJob(
         tr("Reading your blogs..."),
-        [](TMRTBlogManager& blog, TMRTBlogJob&) {
+        [](BlogClient& blog, BlogJob&) {
             TBlogger_UserBlogs blogs;
             blog.BloggerGetUsersBlogs(blogs);
             return std::any(blogs);
         },
-        [this](TMRTBlogJob& job) {
+        [this](BlogJob& job) {
             fillBlogList(job.result<TBlogger_UserBlogs>());
             if (cds_BlogLookup->rowCount() == 0)
                 return;
@@ -460,7 +460,7 @@ void Tfrm_MRTPublisherWizard::enterSelectBlog()
 
 void Tfrm_MRTPublisherWizard::fillBlogList(const TBlogger_UserBlogs& blogs)
 {
-    for (const TBlogger_UserBlog& blog : blogs)
+    for (const BloggerUserBlog& blog : blogs)
         addBlogRow(blog.blogid, blog.blogName, blog.url);
     if (cds_BlogLookup->rowCount() == 0)
         return;
@@ -489,14 +489,14 @@ void Tfrm_MRTPublisherWizard::enterFinished()
         return;
     cxte_PublisherName->setText(cds_BlogLookup->item(row, ColBlogName)->text());
     cxte_BlogURL->setText(cds_BlogLookup->item(row, ColURL)->text());
-    if (TMRTBlogManager::ApiCode(cxcb_Server->currentText()) == 11)
+    if (BlogClient::ApiCode(cxcb_Server->currentText()) == 11)
         cxte_AdminURL->setText(BlogwareAdminAddress() +
                                cds_BlogLookup->item(row, ColBlogID)->text());
 }
 
 void Tfrm_MRTPublisherWizard::serverChanged()
 {
-    const int code = TMRTBlogManager::ApiCode(cxcb_Server->currentText());
+    const int code = BlogClient::ApiCode(cxcb_Server->currentText());
     cxte_ServerPort->setText(QStringLiteral("80"));
     if (code == 0) {
         cxte_Host->clear();
@@ -506,7 +506,7 @@ void Tfrm_MRTPublisherWizard::serverChanged()
     if (!preset.isEmpty()) {
         QString host;
         QString endPoint;
-        TMRTBlogManager::SplitEndpointURL(preset, host, endPoint);
+        BlogClient::SplitEndpointURL(preset, host, endPoint);
         cxte_Host->setText(host);
         cxte_EndPoint->setText(endPoint);
     }
@@ -544,21 +544,21 @@ void Tfrm_MRTPublisherWizard::Discover()
     const qint64 maxBytes = m_fetcher->MaxBytes;
     runJob(
         tr("Looking for the blog's interface..."),
-        [address, user, timeout, maxBytes](TMRTBlogManager&, TMRTBlogJob&) {
+        [address, user, timeout, maxBytes](BlogClient&, BlogJob&) {
             // The fetcher lives in the job's thread, where its network objects must be.
-            TMRTPageFetcher fetcher;
+            PageFetcher fetcher;
             fetcher.TimeoutSeconds = timeout;
             fetcher.MaxBytes = maxBytes;
-            return std::any(TMRTBlogDiscovery::Discover(address, fetcher, user));
+            return std::any(BlogDiscovery::Discover(address, fetcher, user));
         },
-        [this](TMRTBlogJob& job) {
+        [this](BlogJob& job) {
             m_btnNext->setFocus();
-            applyDiscovery(job.result<TMRTDiscoveryResult>());
+            applyDiscovery(job.result<DiscoveryResult>());
         },
-        [this](const QString&) { applyDiscovery(TMRTDiscoveryResult()); });
+        [this](const QString&) { applyDiscovery(DiscoveryResult()); });
 }
 
-void Tfrm_MRTPublisherWizard::applyDiscovery(const TMRTDiscoveryResult& found)
+void Tfrm_MRTPublisherWizard::applyDiscovery(const DiscoveryResult& found)
 {
     cxlbl_RSD->clear();
     if (found.Code == 0) {
@@ -577,14 +577,14 @@ void Tfrm_MRTPublisherWizard::applyDiscovery(const TMRTDiscoveryResult& found)
     m_discoveredBlogID = found.BlogID;
     cxlbl_RSD->setText(tr("Success.") + kCRLF + tr("Blog server found at ") +
                        found.EndPointAddress + kCRLF + tr("Using ") +
-                       TMRTBlogManager::ApiName(found.Code) + kCRLF + kCRLF +
+                       BlogClient::ApiName(found.Code) + kCRLF + kCRLF +
                        tr("Proceed to Login."));
-    setServerText(TMRTBlogManager::ApiName(found.Code));
+    setServerText(BlogClient::ApiName(found.Code));
     cxte_Host->setText(found.Host);
     cxte_EndPoint->setText(found.EndPoint);
     // An https address is served on the TLS port; the server-type change set 80.
     cxte_ServerPort->setText(QString::number(found.Port));
-    m_nextPage = found.NextPage == TMRTWizardPage::BlogServer ? PageBlogServer : PageLogin;
+    m_nextPage = found.NextPage == WizardPage::BlogServer ? PageBlogServer : PageLogin;
 }
 
 void Tfrm_MRTPublisherWizard::TestLogin()
@@ -595,11 +595,11 @@ void Tfrm_MRTPublisherWizard::TestLogin()
     cxlbl_Login->setText(tr("Connecting..."));
     runJob(
         tr("Logging in..."),
-        [](TMRTBlogManager& blog, TMRTBlogJob&) {
-            TBlogger_UserInfo info;
+        [](BlogClient& blog, BlogJob&) {
+            BloggerUserInfo info;
             return std::any(blog.BloggerGetUserInfo(info));
         },
-        [this](TMRTBlogJob& job) {
+        [this](BlogJob& job) {
             if (job.result<bool>()) {
                 cxlbl_Login->setText(tr("Login Success."));
                 Next();
@@ -617,7 +617,7 @@ bool Tfrm_MRTPublisherWizard::CanAccept()
 {
     if (currentPage() != PageFinished)
         return false;
-    m_values.SupportedAPI = TMRTBlogManager::ApiCode(cxcb_Server->currentText());
+    m_values.SupportedAPI = BlogClient::ApiCode(cxcb_Server->currentText());
     m_values.Host = cxte_Host->text();
     m_values.EndPoint = cxte_EndPoint->text();
     m_values.Port = portFromText();
@@ -633,10 +633,10 @@ bool Tfrm_MRTPublisherWizard::CanAccept()
 
 QString Tfrm_MRTPublisherWizard::PresetEndpoint(int apiCode)
 {
-    return TMRTBlogServices::PresetEndPoint(apiCode);
+    return HostedBlogs::PresetEndPoint(apiCode);
 }
 
 QString Tfrm_MRTPublisherWizard::BlogwareAdminAddress()
 {
-    return TMRTBlogServices::BlogwareAdminAddress();
+    return HostedBlogs::BlogwareAdminAddress();
 }

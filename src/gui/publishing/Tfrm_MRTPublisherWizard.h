@@ -1,9 +1,9 @@
 #pragma once
 
-#include "TMRTBlogJob.h"
+#include "BlogJob.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
 
-#include "TMRTBlogRecords.h"
+#include "BlogRecords.h"
 #include "TMarletItem.h"
 #include "ufunc_MRTGui.h"
 
@@ -23,10 +23,10 @@ class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
 class QTableView;
-class TMRTBlogManager;
-class TMRTBlogJob;
-class TMRTPageFetcher;
-struct TMRTDiscoveryResult;
+class BlogClient;
+class BlogJob;
+class PageFetcher;
+struct DiscoveryResult;
 
 // Five-page wizard that discovers a blog's XML-RPC interface from the address the user reads
 // the blog at, lets the server settings be corrected by hand, tests the login, lists the user's
@@ -46,7 +46,7 @@ public:
         PageFinished = 4
     };
 
-    Tfrm_MRTPublisherWizard(TMRTBlogManager& blogManager, QWidget* parent = nullptr);
+    Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidget* parent = nullptr);
     ~Tfrm_MRTPublisherWizard() override;
 
     // The publisher values; set them before the wizard shows, read them once it was accepted.
@@ -90,11 +90,11 @@ private:
     // Fetches the user's blogs (a job) and enters the page once they are in.
     void enterSelectBlog();
     void fillBlogList(const TBlogger_UserBlogs& blogs);
-    void applyDiscovery(const TMRTDiscoveryResult& found);
+    void applyDiscovery(const DiscoveryResult& found);
     // Runs one server call of the wizard as a job; the wizard waits for it disabled, but paints
     // and offers Cancel in its progress panel.
-    void runJob(const QString& title, std::function<std::any(TMRTBlogManager&, TMRTBlogJob&)> work,
-                std::function<void(TMRTBlogJob&)> done,
+    void runJob(const QString& title, std::function<std::any(BlogClient&, BlogJob&)> work,
+                std::function<void(BlogJob&)> done,
                 std::function<void(const QString&)> failed = {});
     void enterFinished();
     void updateButtons();
@@ -105,9 +105,9 @@ private:
     int currentBlogRow() const;
     int portFromText() const;
 
-    TMRTBlogManager& m_blog;
-    std::unique_ptr<TMRTPageFetcher> m_fetcher; // its settings serve each discovery
-    QPointer<TMRTBlogJob> m_job;
+    BlogClient& m_blog;
+    std::unique_ptr<PageFetcher> m_fetcher; // its settings serve each discovery
+    QPointer<BlogJob> m_job;
     std::optional<ufunc_MRTGui::TBusyPointer> m_busy;
     class Tfrm_MRTJobProgress* m_jobProgress = nullptr;
     TPublisherRecord m_values;

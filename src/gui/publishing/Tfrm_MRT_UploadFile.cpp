@@ -1,9 +1,9 @@
 #include "Tfrm_MRT_UploadFile.h"
 
-#include "EMRTBlogException.h"
-#include "TMRTBlogJob.h"
-#include "TMRTBlogManager.h"
-#include "TXmlRpcClient.h"
+#include "BlogError.h"
+#include "BlogJob.h"
+#include "BlogClient.h"
+#include "XmlRpcClient.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
@@ -42,7 +42,7 @@ QString fileNamePart(const QString& path)
 
 } // namespace
 
-Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(TMRTBlogManager& blog, QWidget* parent)
+Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
     : Tfrm_MRT_X_BaseDialog(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_MRT_UploadFile"));
@@ -204,7 +204,7 @@ void Tfrm_MRT_UploadFile::PublishersChange()
         return;
     if (!m_blog.SelectPublisher(id))
         return;
-    if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) > 1) {
+    if (BlogClient::UploadApi(m_blog.SupportedAPI) > 1) {
         act_UploadFile->setEnabled(true);
     } else {
         act_UploadFile->setEnabled(false);
@@ -275,7 +275,7 @@ void Tfrm_MRT_UploadFile::UploadFile()
     if (m_job)
         return;
     cxbe_URL->clear();
-    if (TMRTBlogManager::UploadApi(m_blog.SupportedAPI) <= 1) {
+    if (BlogClient::UploadApi(m_blog.SupportedAPI) <= 1) {
         ufunc_MRTMessages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
         return;
     }
@@ -291,9 +291,9 @@ void Tfrm_MRT_UploadFile::UploadFile()
     setBusy(true, withProgress);
     m_busy.emplace();
     const QString remoteName = cxte_RemoteFile->text();
-    auto* job = new TMRTBlogJob(
+    auto* job = new BlogJob(
         m_blog, tr("Uploading %1").arg(info.fileName()),
-        [remoteName, localPath](TMRTBlogManager& blog, TMRTBlogJob& running) {
+        [remoteName, localPath](BlogClient& blog, BlogJob& running) {
             QString url;
             blog.UploadFile(blog.BlogID, remoteName, url, localPath,
                             [&running](qint64 sent, qint64 total) {
@@ -304,7 +304,7 @@ void Tfrm_MRT_UploadFile::UploadFile()
         },
         this);
     m_job = job;
-    connect(job, &TMRTBlogJob::progress, this, [this](const QString&, qint64 sent, qint64 total) {
+    connect(job, &BlogJob::progress, this, [this](const QString&, qint64 sent, qint64 total) {
         if (total > 0)
             m_progress->setValue(int(sent * 1000 / total));
     });
@@ -314,14 +314,14 @@ void Tfrm_MRT_UploadFile::UploadFile()
         m_busy.reset();
         setBusy(false, false);
     };
-    connect(job, &TMRTBlogJob::finished, job, &QObject::deleteLater);
+    connect(job, &BlogJob::finished, job, &QObject::deleteLater);
     // A cancelled upload is the user's own choice; nothing to report.
-    connect(job, &TMRTBlogJob::cancelled, this, ended);
-    connect(job, &TMRTBlogJob::failed, this, [this, ended](const QString& message) {
+    connect(job, &BlogJob::cancelled, this, ended);
+    connect(job, &BlogJob::failed, this, [this, ended](const QString& message) {
         ended();
         ufunc_MRTMessages::MessageError(this, message);
     });
-    connect(job, &TMRTBlogJob::succeeded, this, [this, job, ended]() {
+    connect(job, &BlogJob::succeeded, this, [this, job, ended]() {
         ended();
         const QString url = job->result<QString>();
         if (!url.isEmpty()) {

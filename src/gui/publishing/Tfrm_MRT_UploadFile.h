@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMRTBlogJob.h"
+#include "BlogJob.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
 #include "ufunc_MRTGui.h"
 
@@ -16,8 +16,8 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class QToolButton;
-class TMRTBlogJob;
-class TMRTBlogManager;
+class BlogJob;
+class BlogClient;
 
 // Sends one local file to the media store of the chosen blog (metaWeblog.newMediaObject) and
 // shows the address the blog serves it under, ready to be copied.
@@ -29,7 +29,7 @@ public:
     // Files of at least this size upload with a progress bar and a Cancel button.
     static constexpr qint64 kProgressThreshold = 1024 * 1024;
 
-    explicit Tfrm_MRT_UploadFile(TMRTBlogManager& blog, QWidget* parent = nullptr);
+    explicit Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent = nullptr);
     ~Tfrm_MRT_UploadFile() override;
 
     void setLocalFile(const QString& path);
@@ -52,7 +52,7 @@ public:
 private:
     void setBusy(bool busy, bool withProgress);
 
-    TMRTBlogManager& m_blog;
+    BlogClient& m_blog;
     QMenuBar* m_menuBar = nullptr;
     QToolBar* m_toolBar = nullptr;
     QAction* act_UploadFile = nullptr;
@@ -67,6 +67,6 @@ private:
     QWidget* m_progressPanel = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_btnCancelUpload = nullptr;
-    QPointer<TMRTBlogJob> m_job;
+    QPointer<BlogJob> m_job;
     std::optional<ufunc_MRTGui::TBusyPointer> m_busy;
 };

@@ -1,6 +1,6 @@
 #include "Tfrm_PublishDestinations.h"
 
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMarletStore.h"
 #include "Tfrm_MRTPublisherWizard.h"
 #include "ufunc_MRTGui.h"
@@ -31,7 +31,7 @@ TPublisherRecord newPublisherValues()
 
 } // namespace
 
-Tfrm_PublishDestinations::Tfrm_PublishDestinations(TMRTBlogManager& blog, QWidget* parent)
+Tfrm_PublishDestinations::Tfrm_PublishDestinations(BlogClient& blog, QWidget* parent)
     : Tfrm_MRT_X_BaseNewDeleteDialog(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_PublishDestinations"));
@@ -128,7 +128,7 @@ void Tfrm_PublishDestinations::focusPublisher(int uniqueID)
     }
 }
 
-void Tfrm_PublishDestinations::runWizard(TMRTBlogManager& blog, QWidget* parent,
+void Tfrm_PublishDestinations::runWizard(BlogClient& blog, QWidget* parent,
                                          const TPublisherRecord& values,
                                          const std::function<void(QWidget*)>& announce,
                                          TWizardDone finished)
@@ -160,7 +160,7 @@ int insertPublisher(TMarletStore& store, const TPublisherRecord& values, QWidget
 
 } // namespace
 
-void Tfrm_PublishDestinations::NewPublisherWizard(TMRTBlogManager& blog, QWidget* parent,
+void Tfrm_PublishDestinations::NewPublisherWizard(BlogClient& blog, QWidget* parent,
                                                   TChanged done)
 {
     QPointer<QWidget> owner(parent);

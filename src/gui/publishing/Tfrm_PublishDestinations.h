@@ -9,7 +9,7 @@ class QModelIndex;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-class TMRTBlogManager;
+class BlogClient;
 struct TPublisherRecord;
 
 // The publisher list: one row per publisher of the Publishers table, made and changed through
@@ -20,7 +20,7 @@ class Tfrm_PublishDestinations : public Tfrm_MRT_X_BaseNewDeleteDialog
     Q_OBJECT
 
 public:
-    explicit Tfrm_PublishDestinations(TMRTBlogManager& blog, QWidget* parent = nullptr);
+    explicit Tfrm_PublishDestinations(BlogClient& blog, QWidget* parent = nullptr);
     ~Tfrm_PublishDestinations() override;
 
     // Each opens its window (wizard or question) without waiting; `done`, when set, runs once the
@@ -31,7 +31,7 @@ public:
     void DeletePublisher(TChanged done = {});
     // The wizard on a new publisher without the list: the row is inserted when the wizard
     // closes with "&Finish"; `done` gets its UniqueID (-1 when cancelled or not stored).
-    static void NewPublisherWizard(TMRTBlogManager& blog, QWidget* parent, TChanged done);
+    static void NewPublisherWizard(BlogClient& blog, QWidget* parent, TChanged done);
     // UniqueID of the focused row, -1 when the list is empty.
     int focusedPublisherID() const;
     void focusPublisher(int uniqueID);
@@ -46,10 +46,10 @@ private:
     // that was with "&Finish" and the values. `announce` (when set) gets the wizard before it
     // shows.
     using TWizardDone = std::function<void(bool accepted, const TPublisherRecord& values)>;
-    static void runWizard(TMRTBlogManager& blog, QWidget* parent, const TPublisherRecord& values,
+    static void runWizard(BlogClient& blog, QWidget* parent, const TPublisherRecord& values,
                           const std::function<void(QWidget*)>& announce, TWizardDone finished);
 
-    TMRTBlogManager& m_blog;
+    BlogClient& m_blog;
     QStandardItemModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
     QPushButton* m_btnEdit = nullptr;

@@ -1,7 +1,7 @@
 #include "ufunc_MRTPublishingGui.h"
 
 #include "MarletError.h"
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMarletStore.h"
 #include "Tfrm_MRT_UploadFile.h"
 #include "Tfrm_PublishDestinations.h"
@@ -19,7 +19,7 @@
 
 namespace ufunc_MRTPublishingGui {
 
-int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& title,
+int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
                       const QString& html, const QString& tags)
 {
     TMarletStore* store = blog.publishersTable();
@@ -55,7 +55,7 @@ int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& tit
     }
 }
 
-Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, TMRTBlogManager& blog,
+Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, BlogClient& blog,
                                             std::function<void(bool accepted)> done)
 {
     if (!blog.publishersTable()) {
@@ -68,7 +68,7 @@ Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, TMRTBlogManager& bl
     return dialog;
 }
 
-Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, TMRTBlogManager& blog,
+Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, BlogClient& blog,
                                       const QString& localFile,
                                       std::function<void(const QString& url)> done)
 {
@@ -118,7 +118,7 @@ void UploadEach(const QStringList& files, TUploadOpener open,
     (*step)();
 }
 
-void UploadFileList(QWidget* parent, TMRTBlogManager& blog, const QStringList& files,
+void UploadFileList(QWidget* parent, BlogClient& blog, const QStringList& files,
                     std::function<void(const QStringList& urls)> done)
 {
     QPointer<QWidget> owner(parent);
@@ -136,7 +136,7 @@ void UploadFileList(QWidget* parent, TMRTBlogManager& blog, const QStringList& f
         std::move(done));
 }
 
-bool FillPublisherCombo(QComboBox* combo, TMRTBlogManager& blog)
+bool FillPublisherCombo(QComboBox* combo, BlogClient& blog)
 {
     if (!combo)
         return false;

@@ -9,7 +9,7 @@
 class QComboBox;
 class QMenu;
 class QWidget;
-class TMRTBlogManager;
+class BlogClient;
 class Tfrm_MRT_UploadFile;
 class Tfrm_PublishDestinations;
 
@@ -20,13 +20,13 @@ namespace ufunc_MRTPublishingGui {
 // The publisher list dialog on the blog client's Publishers table, application-modal without
 // waiting; `done` (when set) runs when it closed, with whether it was closed with "&OK". Without
 // a table it shows nothing, runs `done(false)` and returns nullptr.
-Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, TMRTBlogManager& blog,
+Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, BlogClient& blog,
                                             std::function<void(bool accepted)> done = {});
 
 // The upload dialog on one local file (may be empty), application-modal without waiting; `done`
 // (when set) gets the "URL" box's text when the dialog was closed with "&Close", an empty text
 // otherwise.
-Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, TMRTBlogManager& blog,
+Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, BlogClient& blog,
                                       const QString& localFile,
                                       std::function<void(const QString& url)> done = {});
 
@@ -38,7 +38,7 @@ void UploadEach(const QStringList& files, TUploadOpener open,
                 std::function<void(const QStringList& urls)> done);
 
 // UploadEach with the upload dialog.
-void UploadFileList(QWidget* parent, TMRTBlogManager& blog, const QStringList& files,
+void UploadFileList(QWidget* parent, BlogClient& blog, const QStringList& files,
                     std::function<void(const QStringList& urls)> done = {});
 
 // Refills a publishers box from the blog client's publisher list (DisplayName shown, UniqueID
@@ -46,7 +46,7 @@ void UploadFileList(QWidget* parent, TMRTBlogManager& blog, const QStringList& f
 // selected before, the first publisher is selected. A selected publisher that was deleted
 // leaves the selection at its position (the last entry when the list became shorter).
 // No change signal is emitted; returns true when the selected UniqueID changed.
-bool FillPublisherCombo(QComboBox* combo, TMRTBlogManager& blog);
+bool FillPublisherCombo(QComboBox* combo, BlogClient& blog);
 
 // The UniqueID carried by the selected entry, or -1 when nothing is selected.
 int SelectedPublisherID(const QComboBox* combo);
@@ -61,7 +61,7 @@ void MirrorComboInMenu(QMenu* menu, QComboBox* combo);
 // it went. Returns the new item's UniqueID; 0 when the blog client has no store or saving
 // failed (the error is shown).
 inline const char* const kBlogPostsFolder = "Blog Posts";
-int SavePostToLibrary(QWidget* parent, TMRTBlogManager& blog, const QString& title,
+int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
                       const QString& html, const QString& tags);
 
 // The application's error box for an error that ended a command.

@@ -1,6 +1,6 @@
 #include "TMarletWindows.h"
 
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMarletStore.h"
 #include "Tdlg_ItemProperties.h"
 #include "Tdlg_MRTHTMLEditor.h"
@@ -94,12 +94,12 @@ bool TMarletWindows::configureOptions(
     return true;
 }
 
-void TMarletWindows::openPublisherList(QWidget* parent, TMRTBlogManager& blog, TListClosed done)
+void TMarletWindows::openPublisherList(QWidget* parent, BlogClient& blog, TListClosed done)
 {
     ufunc_MRTPublishingGui::ShowPublisherList(parent, blog, std::move(done));
 }
 
-void TMarletWindows::openUploadDialog(QWidget* parent, TMRTBlogManager& blog,
+void TMarletWindows::openUploadDialog(QWidget* parent, BlogClient& blog,
                                       const QString& localFile, TUploadClosed done)
 {
     ufunc_MRTPublishingGui::UploadFileDialog(parent, blog, localFile, std::move(done));
@@ -113,14 +113,14 @@ Tfrm_MRT_X_BaseEmbedForm* TMarletWindows::createSearchPage(QWidget* mainWindow, 
 }
 
 Tfrm_MRT_X_BaseEmbedForm*
-TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, TMRTBlogManager& blog)
+TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, BlogClient& blog)
 {
     auto* page = new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
     // An opened post goes to the editor, whose Publish then updates it; the row follows while
     // the session is open.
     QObject::connect(
         page, &Tfrm_MRTBlogManager::postOpened, page,
-        [this, page, mainWindow, &blog](const TMRTPostDraft& post, int publisherID) {
+        [this, page, mainWindow, &blog](const PostDraft& post, int publisherID) {
             Tdlg_MRTHTMLEditor& ed = editor(mainWindow);
             auto sent = std::make_shared<QMetaObject::Connection>();
             QPointer<QWidget> window(mainWindow);

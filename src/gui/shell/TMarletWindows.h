@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMRTBlogUserInterface.h"
+#include "BlogUserInterface.h"
 #include "TMarletItem.h"
 #include "TMarletItemWindows.h"
 #include "TMarletUserInterface.h"
@@ -12,7 +12,7 @@
 #include <functional>
 
 class QWidget;
-class TMRTBlogManager;
+class BlogClient;
 class TMarletStore;
 class Tdlg_MRTHTMLEditor;
 class Tfrm_MRT_X_BaseEmbedForm;
@@ -21,7 +21,7 @@ class Tfrm_MRT_X_BaseEmbedForm;
 // the blog client ask of the user. main() creates one before the store and hands it to each
 // part; a test derives from it to answer without a window.
 class TMarletWindows : public TMarletUserInterface,
-                       public TMRTBlogUserInterface,
+                       public BlogUserInterface,
                        public TMarletItemWindows
 {
 public:
@@ -34,7 +34,7 @@ public:
     // publishing windows work on (both exist only after the store: main() sets them in order).
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     QWidget* mainWindow() const { return m_mainWindow; }
-    void setBlog(TMRTBlogManager* blog) { m_blog = blog; }
+    void setBlog(BlogClient* blog) { m_blog = blog; }
     // Makes the HTML editor, hidden, ahead of its first use: its page loads meanwhile, so that
     // the first document opened goes into a loaded page as every later one does.
     void preloadEditor();
@@ -60,15 +60,15 @@ public:
     // The HTML editor once created (null before its first use).
     Tdlg_MRTHTMLEditor* htmlEditor() const;
     // The publisher list and the upload dialog open without waiting; done runs when they close.
-    virtual void openPublisherList(QWidget* parent, TMRTBlogManager& blog, TListClosed done);
-    virtual void openUploadDialog(QWidget* parent, TMRTBlogManager& blog, const QString& localFile,
+    virtual void openPublisherList(QWidget* parent, BlogClient& blog, TListClosed done);
+    virtual void openUploadDialog(QWidget* parent, BlogClient& blog, const QString& localFile,
                                   TUploadClosed done);
     // The embedded pages of the main window (nullptr leaves the tab empty).
     virtual Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget* mainWindow, QWidget* tabPage,
                                                        TMarletStore& store,
                                                        TMarletItemWindows& itemWindows);
     virtual Tfrm_MRT_X_BaseEmbedForm* createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage,
-                                                            TMRTBlogManager& blog);
+                                                            BlogClient& blog);
 
     // TMarletUserInterface (showMessage below serves both interfaces)
     void beginBusy() override;
@@ -77,7 +77,7 @@ public:
     // so that nothing waits for a dialog or the network inside it.
     void uploadFile(const QString& filePath) override;
 
-    // TMarletUserInterface and TMRTBlogUserInterface: a notice that never waits.
+    // TMarletUserInterface and BlogUserInterface: a notice that never waits.
     void showMessage(TMessageKind kind, const QString& text) override;
     void showPublisherList(TListClosed done) override;
     void uploadFileDialog(const QString& localFile, TUploadClosed done) override;
@@ -91,7 +91,7 @@ private:
 
     QString m_appFolder;
     QPointer<QWidget> m_mainWindow;
-    TMRTBlogManager* m_blog = nullptr;
+    BlogClient* m_blog = nullptr;
     // The one HTML item editor: created on first use, parented to the main window.
     QPointer<Tdlg_MRTHTMLEditor> m_editor;
     QPointer<QWidget> m_styleEditor;

@@ -1,7 +1,7 @@
 #include "Tfrm_MarletMain.h"
 
 #include "MarletError.h"
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMRTLibraryPane.h"
 #include "TMRTPreviewController.h"
 #include "TMRTPreviewView.h"
@@ -40,7 +40,7 @@ constexpr int kReopenedLibraryHeight = 200;
 } // namespace
 
 Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletStore& store,
-                                 TMRT_PackageIntake& intake, TMRTBlogManager& blog,
+                                 TMRT_PackageIntake& intake, BlogClient& blog,
                                  TMarletWindows& windows, QWidget* parent)
     : QMainWindow(parent), m_paths(paths), m_store(store), m_intake(intake), m_blog(blog),
       m_windows(windows)

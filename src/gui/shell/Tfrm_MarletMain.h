@@ -10,7 +10,7 @@ class QMenuBar;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
-class TMRTBlogManager;
+class BlogClient;
 class TMRTLibraryModel;
 class TMRTLibraryPane;
 class TMRTPaneView;
@@ -42,12 +42,12 @@ public:
     // The window works on an open store, the intake of its drop folder, the blog client and the
     // windows its commands open; all of them outlive the window.
     Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletStore& store,
-                    TMRT_PackageIntake& intake, TMRTBlogManager& blog, TMarletWindows& windows,
+                    TMRT_PackageIntake& intake, BlogClient& blog, TMarletWindows& windows,
                     QWidget* parent = nullptr);
     ~Tfrm_MarletMain() override;
 
     TMarletStore& store() const { return m_store; }
-    TMRTBlogManager& blog() const { return m_blog; }
+    BlogClient& blog() const { return m_blog; }
     bool Closing() const { return m_closing; }
 
     // Takes waiting content packages into the WorkPad, then draws the active pane's preview.
@@ -117,7 +117,7 @@ private:
 
     TMarletStore& m_store;
     TMRT_PackageIntake& m_intake;
-    TMRTBlogManager& m_blog;
+    BlogClient& m_blog;
     TMarletWindows& m_windows;
     TMRTLibraryPane* m_library = nullptr;
     TMRTWorkPadPane* m_workPad = nullptr;

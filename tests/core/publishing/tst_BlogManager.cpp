@@ -1,7 +1,7 @@
 #include "tst_Publishing.h"
 
 #include "SQLiteDatabase.h"
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
 #include "TTestBlogServer.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class TFakeBlogUi : public TMRTBlogUserInterface
+class TFakeBlogUi : public BlogUserInterface
 {
 public:
     void showMessage(TMessageKind kind, const QString& text) override
@@ -55,10 +55,10 @@ TPublisherRecord publisherFor(const TTestBlogServer& server, int api)
 
 void TestPublishing::nameTables()
 {
-    QCOMPARE(TMRTBlogManager::ApiName(2), QStringLiteral("MetaWebLog API"));
-    QCOMPARE(TMRTBlogManager::ApiName(7), QStringLiteral("(None)"));
-    QCOMPARE(TMRTBlogManager::ApiCode(QStringLiteral("wordpress")), 13);
-    QCOMPARE(TMRTBlogManager::ApiCode(QStringLiteral("nothing")), 0);
+    QCOMPARE(BlogClient::ApiName(2), QStringLiteral("MetaWebLog API"));
+    QCOMPARE(BlogClient::ApiName(7), QStringLiteral("(None)"));
+    QCOMPARE(BlogClient::ApiCode(QStringLiteral("wordpress")), 13);
+    QCOMPARE(BlogClient::ApiCode(QStringLiteral("nothing")), 0);
     // code: publish, recent, categories, upload
     const QList<QList<int>> table = {
         {0, 0, 0, 0, 0},  {1, 1, 1, 0, 0},  {2, 2, 2, 2, 2},  {3, 3, 3, 3, 3},  {9, 0, 0, 0, 0},
@@ -66,8 +66,8 @@ void TestPublishing::nameTables()
         {15, 2, 2, 0, 3}, {16, 2, 3, 2, 2}, {17, 0, 0, 0, 0}};
     for (const QList<int>& row : table) {
         const int c = row[0];
-        QCOMPARE((QList<int>{c, TMRTBlogManager::PublishApi(c), TMRTBlogManager::RecentPostsApi(c),
-                             TMRTBlogManager::CategoriesApi(c), TMRTBlogManager::UploadApi(c)}),
+        QCOMPARE((QList<int>{c, BlogClient::PublishApi(c), BlogClient::RecentPostsApi(c),
+                             BlogClient::CategoriesApi(c), BlogClient::UploadApi(c)}),
                  row);
     }
 }
@@ -92,7 +92,7 @@ void TestPublishing::splitEndpointURL()
 {
     QFETCH(QString, url);
     QString host, endPoint;
-    TMRTBlogManager::SplitEndpointURL(url, host, endPoint);
+    BlogClient::SplitEndpointURL(url, host, endPoint);
     QTEST(host, "host");
     QTEST(endPoint, "endPoint");
 }
@@ -114,7 +114,7 @@ void TestPublishing::splitBloggerTitle()
 {
     QFETCH(QString, content);
     QString title, rest;
-    TMRTBlogManager::SplitBloggerTitle(content, title, rest);
+    BlogClient::SplitBloggerTitle(content, title, rest);
     QTEST(title, "title");
     QTEST(rest, "rest");
 }
@@ -122,12 +122,12 @@ void TestPublishing::splitBloggerTitle()
 void TestPublishing::unconfiguredPublisher()
 {
     TFakeBlogUi ui;
-    TMRTBlogManager manager(nullptr, &ui);
-    TBlogger_UserInfo info;
+    BlogClient manager(nullptr, &ui);
+    BloggerUserInfo info;
     try {
         manager.BloggerGetUserInfo(info);
         QFAIL("no error");
-    } catch (const EMRTCallerException& e) {
+    } catch (const BlogCallerError& e) {
         QCOMPARE(e.message(),
                  QStringLiteral("BlogHost, BlogPort and BlogEndPoint must be defined."));
     }
@@ -183,7 +183,7 @@ void TestPublishing::publishThroughEachInterface()
     TTestBlogServer server(serverArgs);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     TFakeBlogUi ui;
-    TMRTBlogManager manager(nullptr, &ui);
+    BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, api));
     QCOMPARE(manager.UserName, QStringLiteral("alice"));
     QCOMPARE(manager.Password, QStringLiteral("secret"));
@@ -247,7 +247,7 @@ void TestPublishing::readsAgainstPythonServer()
     TTestBlogServer server(serverArgs);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     TFakeBlogUi ui;
-    TMRTBlogManager manager(nullptr, &ui);
+    BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, 2));
     QString id;
     QVERIFY(manager.NewPost(QStringLiteral("1"), QStringLiteral("First"), true, id, {},
@@ -270,7 +270,7 @@ void TestPublishing::readsAgainstPythonServer()
     Tmt_GetPostTitles titles;
     QVERIFY(manager.GetRecentPostTitles(QStringLiteral("1"), 10, -1, titles));
     QStringList lines;
-    for (const Tmt_GetPostTitle& t : titles)
+    for (const MtPostTitle& t : titles)
         lines << QStringList{t.dateCreated.toString(Qt::ISODate), t.userid, t.postid, t.title}.join(
             QLatin1Char(' '));
     QTEST(lines.join(QLatin1Char('|')), "recent");
@@ -281,7 +281,7 @@ void TestPublishing::uploadAndDelete()
     QTemporaryDir media;
     TTestBlogServer server({QStringLiteral("--media-dir=") + media.path()});
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    TMRTBlogManager manager;
+    BlogClient manager;
     manager.LoadPublisher(publisherFor(server, 2));
 
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/upload-XXXXXX.bin"));
@@ -315,7 +315,7 @@ void TestPublishing::uploadAndDelete()
     try {
         manager.BloggerDeletePost(QStringLiteral("99"));
         QFAIL("no error");
-    } catch (const EMRTReturnException& e) {
+    } catch (const BlogReturnError& e) {
         QCOMPARE(e.message(), QStringLiteral("Blog server returned error.\r\n\r\nError Message: "
                                              "Sorry, no such post.\r\nError Code: 404"));
     }
@@ -326,10 +326,10 @@ void TestPublishing::loginFailureShowsServerFault()
     TTestBlogServer server({QStringLiteral("--int-ids")});
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     TFakeBlogUi ui;
-    TMRTBlogManager manager(nullptr, &ui);
+    BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, 2));
     QVERIFY(manager.TestLogin());
-    TBlogger_UserInfo info;
+    BloggerUserInfo info;
     QVERIFY(manager.BloggerGetUserInfo(info));
     QCOMPARE(info.userid, QStringLiteral("7"));
     QCOMPARE(info.email, QStringLiteral("alice@example.com"));
@@ -419,7 +419,7 @@ void TestPublishing::readingRulesOfClientCalls()
     server.addResponse(
         TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><params><param>" +
                                      value + "</param></params></methodResponse>"));
-    TMRTBlogManager manager;
+    BlogClient manager;
     manager.SetHost(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
     manager.SetEndPoint(QStringLiteral("/xmlrpc"));
     QString got;
@@ -474,8 +474,8 @@ void TestPublishing::settingsFromIniFile()
 {
     TMarletIniFile ini;
     ini.loadFromData("[Blog]\r\nAppKey=abc123\r\n[Network]\r\nTimeoutSeconds=5\r\n");
-    TMRTBlogManager manager;
-    QCOMPARE(manager.AppKey, TMRTBlogManager::DefaultAppKey());
+    BlogClient manager;
+    QCOMPARE(manager.AppKey, BlogClient::DefaultAppKey());
     QCOMPARE(manager.AppKey.size(), 108);
     QCOMPARE(manager.TimeoutSeconds, 60);
     manager.LoadSettings(ini);
@@ -493,7 +493,7 @@ void TestPublishing::settingsFromIniFile()
     manager.SetEndPoint(QStringLiteral("/x"));
     manager.SetUserName(QStringLiteral("u"));
     manager.SetPassword(QStringLiteral("p"));
-    TBlogger_UserInfo info;
+    BloggerUserInfo info;
     QVERIFY(manager.BloggerGetUserInfo(info));
     QVERIFY(server.requests().at(0).contains(
         "   <param>\r\n\r\n<value><string>abc123</string></value>\r\n\r\n   </param>\r\n\r\n"
@@ -519,7 +519,7 @@ void TestPublishing::storedPublisher()
     const int id = store.InsertPublisher(p);
 
     TFakeBlogUi ui;
-    TMRTBlogManager manager(&store, &ui);
+    BlogClient manager(&store, &ui);
     QVERIFY(manager.SelectPublisher(id));
     QCOMPARE(store.CurrentPublisherID(), id);
     QCOMPARE(manager.Host, QStringLiteral("blog.example.com"));
@@ -533,8 +533,8 @@ void TestPublishing::storedPublisher()
         store.database().prepare(QStringLiteral("SELECT PWD FROM Publishers WHERE UniqueID = ?"));
     st.bind(1, id);
     QVERIFY(st.step());
-    QCOMPARE(TMRTBlogManager::PasswordToStore(p.PWD), st.columnText(0));
-    QCOMPARE(TMRTBlogManager::PasswordToDisplay(st.columnText(0)), p.PWD);
+    QCOMPARE(BlogClient::PasswordToStore(p.PWD), st.columnText(0));
+    QCOMPARE(BlogClient::PasswordToDisplay(st.columnText(0)), p.PWD);
     QVERIFY(st.columnText(0) != p.PWD);
 
     QVERIFY(!manager.SelectPublisher(id + 100));

@@ -1,8 +1,8 @@
 #include "tst_Publishing.h"
 
-#include "EMRTBlogException.h"
-#include "TMRTBlogJob.h"
-#include "TMRTBlogManager.h"
+#include "BlogError.h"
+#include "BlogJob.h"
+#include "BlogClient.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
 
@@ -72,11 +72,11 @@ void TestPublishing::postRoundTrips()
     QFETCH(int, api);
     TTestBlogServer server(serverOptions);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    TMRTBlogManager blog;
+    BlogClient blog;
     blog.LoadPublisher(publisherOf(server.hostWithPort(), api));
 
     // A scheduled draft with every field; the date goes in UTC as well.
-    TMRTPostDraft draft;
+    PostDraft draft;
     draft.title = kTitle;
     draft.content = QStringLiteral("<p>") + kTitle + QStringLiteral(" &amp; <b>more</b></p>");
     draft.categories = {QStringLiteral("Web & Design"), QStringLiteral("Road trips"),
@@ -102,7 +102,7 @@ void TestPublishing::postRoundTrips()
     QCOMPARE(stored.value(QStringLiteral("status")).toString(), QStringLiteral("draft"));
 
     // Read back as the editor opens it.
-    TMRTPostDraft opened = blog.GetPost(id);
+    PostDraft opened = blog.GetPost(id);
     QCOMPARE(opened.title, kTitle);
     QCOMPARE(opened.content, draft.content);
     QCOMPARE(opened.categories, draft.categories);
@@ -134,15 +134,15 @@ void TestPublishing::postRoundTrips()
 void TestPublishing::newRequestsOnTheWire()
 {
     // The members of the post struct in the order sent, empty fields left out, UTF-8 text.
-    TMRTPostDraft draft;
+    PostDraft draft;
     draft.title = QStringLiteral("Caf\u00e9 \u2014 A&B");
     draft.content = QStringLiteral("<p>x</p>");
     draft.categories = {QStringLiteral("Web & Design")};
     draft.tags = QStringLiteral("a, b");
     draft.date = QDateTime(QDate(2030, 6, 1), QTime(12, 0), Qt::UTC);
     const QByteArray body = [&]() {
-        TXmlRpcRequest r(QStringLiteral("metaWeblog.editPost"));
-        r.addParam(TMRTBlogManager::PostStruct(draft));
+        XmlRpcRequest r(QStringLiteral("metaWeblog.editPost"));
+        r.addParam(BlogClient::PostStruct(draft));
         return r.toBytes();
     }();
     const QList<QByteArray> members = {
@@ -173,7 +173,7 @@ void TestPublishing::newRequestsOnTheWire()
     server.addResponse(TTestHttpServer::xmlResponse(
         "<?xml version=\"1.0\"?><methodResponse><params><param><value><int>9</int></value>"
         "</param></params></methodResponse>"));
-    TMRTBlogManager blog;
+    BlogClient blog;
     blog.LoadPublisher(publisherOf(QStringLiteral("127.0.0.1:%1").arg(server.port()), 13));
     QCOMPARE(blog.WpNewCategory(QStringLiteral("1"), QStringLiteral("Caf\u00e9 & Bar")),
              QStringLiteral("9"));
@@ -201,12 +201,12 @@ void TestPublishing::localPicturesUploadedOnce()
 
     TTestBlogServer server;
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    TMRTBlogManager blog;
+    BlogClient blog;
     blog.LoadPublisher(publisherOf(server.hostWithPort(), 13));
     blog.PictureCacheFile = dir.filePath(QStringLiteral("uploads.json"));
 
     const QString pngUrl = QUrl::fromLocalFile(png).toString();
-    TMRTPostDraft draft;
+    PostDraft draft;
     draft.title = QStringLiteral("Pictures");
     draft.content = QStringLiteral("<img src=\"%1\"><p>x</p><img src='%1'><img src=\"%2\">"
                                    "<img src=\"http://example.com/remote.png\">"
@@ -246,7 +246,7 @@ void TestPublishing::localPicturesUploadedOnce()
                            .arg(media));
 
     // A second publish, by a new client object, uploads nothing again.
-    TMRTBlogManager again;
+    BlogClient again;
     again.LoadPublisher(publisherOf(server.hostWithPort(), 13));
     again.PictureCacheFile = blog.PictureCacheFile;
     again.SendPost(draft);
@@ -258,9 +258,9 @@ void TestPublishing::failedUploadSendsNoPost()
 {
     TTestBlogServer server;
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    TMRTBlogManager blog;
+    BlogClient blog;
     blog.LoadPublisher(publisherOf(server.hostWithPort(), 13));
-    TMRTPostDraft draft;
+    PostDraft draft;
     draft.title = QStringLiteral("T");
     // A file address whose file is gone stops the publish with its name.
     draft.content = QStringLiteral("<img src=\"file:///nonexistent/dir/lost.png\">");
@@ -299,12 +299,12 @@ void TestPublishing::longFaultTextIsCut()
         "<member><name>faultCode</name><value><int>5</int></value></member>"
         "<member><name>faultString</name><value><string>" +
         text + "</string></value></member></struct></value></fault></methodResponse>"));
-    TMRTBlogManager blog;
+    BlogClient blog;
     blog.LoadPublisher(publisherOf(QStringLiteral("127.0.0.1:%1").arg(server.port()), 2));
     try {
-        blog.Execute(TXmlRpcRequest(QStringLiteral("m")));
+        blog.Execute(XmlRpcRequest(QStringLiteral("m")));
         QFAIL("no error");
-    } catch (const EMRTReturnException& e) {
+    } catch (const BlogReturnError& e) {
         QVERIFY(e.message().size() < 600);
         QVERIFY(e.message().contains(QStringLiteral("(2097152 characters)")));
         QVERIFY(e.message().endsWith(QStringLiteral("Error Code: 5")));
@@ -316,10 +316,10 @@ void TestPublishing::postPagesAndStatus()
     for (const int api : {13, 2}) {
         TTestBlogServer server;
         QVERIFY2(server.start(), qPrintable(server.errorText()));
-        TMRTBlogManager blog;
+        BlogClient blog;
         blog.LoadPublisher(publisherOf(server.hostWithPort(), api));
         for (int i = 1; i <= 5; ++i) {
-            TMRTPostDraft d;
+            PostDraft d;
             d.title = QStringLiteral("Post %1 &#233;").arg(i);
             d.content = QStringLiteral("c");
             d.publish = i != 2;
@@ -343,14 +343,14 @@ void TestPublishing::postPagesAndStatus()
 
 void TestPublishing::displayTextDecodedOnce()
 {
-    QCOMPARE(TMRTBlogManager::DisplayText(QStringLiteral("Caf&#233; &amp;amp; Web &amp; Design")),
+    QCOMPARE(BlogClient::DisplayText(QStringLiteral("Caf&#233; &amp;amp; Web &amp; Design")),
              QStringLiteral("Caf\u00e9 &amp; Web & Design"));
-    QCOMPARE(TMRTBlogManager::StatusText(QStringLiteral("publish"), QDateTime(), QDateTime()),
+    QCOMPARE(BlogClient::StatusText(QStringLiteral("publish"), QDateTime(), QDateTime()),
              QStringLiteral("published"));
-    QCOMPARE(TMRTBlogManager::StatusText(QString(), QDateTime(QDate(2999, 1, 1), QTime(0, 0)),
+    QCOMPARE(BlogClient::StatusText(QString(), QDateTime(QDate(2999, 1, 1), QTime(0, 0)),
                                          QDateTime()),
              QStringLiteral("scheduled"));
-    QCOMPARE(TMRTBlogManager::StatusText(QString(), QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
+    QCOMPARE(BlogClient::StatusText(QString(), QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
                                          QDateTime()),
              QString());
 }
@@ -366,16 +366,16 @@ void TestPublishing::jobKeepsCallerResponsive()
                             QByteArray::number(body.size()) + "\r\n\r\n";
     // The headers at once, the body after half a second.
     server.addStream(head, body, 500, head.size() + body.size());
-    TMRTBlogManager source;
+    BlogClient source;
     source.LoadPublisher(publisherOf(QStringLiteral("127.0.0.1:%1").arg(server.port()), 2));
-    TMRTBlogJob job(source, QStringLiteral("Slow"), [](TMRTBlogManager& blog, TMRTBlogJob&) {
-        return std::any(blog.Execute(TXmlRpcRequest(QStringLiteral("m"))).asString());
+    BlogJob job(source, QStringLiteral("Slow"), [](BlogClient& blog, BlogJob&) {
+        return std::any(blog.Execute(XmlRpcRequest(QStringLiteral("m"))).asString());
     });
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&]() { ++ticks; });
     timer.start(20);
-    QSignalSpy done(&job, &TMRTBlogJob::succeeded);
+    QSignalSpy done(&job, &BlogJob::succeeded);
     job.start();
     QVERIFY(job.isRunning());
     QVERIFY(done.wait(20000));
@@ -396,10 +396,10 @@ void TestPublishing::jobCancelClosesConnection()
     TTestHttpServer server;
     QVERIFY(server.listen());
     server.addHang();
-    TMRTBlogManager source;
+    BlogClient source;
     source.LoadPublisher(publisherOf(QStringLiteral("127.0.0.1:%1").arg(server.port()), 13));
     QTemporaryDir dir;
-    TMRTPostDraft draft;
+    PostDraft draft;
     draft.title = QStringLiteral("T");
     draft.content = QStringLiteral("<p>c</p>");
     if (upload) {
@@ -411,15 +411,15 @@ void TestPublishing::jobCancelClosesConnection()
         draft.content += QStringLiteral("<img src=\"%1\">").arg(file);
     }
     source.PictureCacheFile = dir.filePath(QStringLiteral("uploads.json"));
-    TMRTBlogJob job(
-        source, QStringLiteral("Publishing"), [draft](TMRTBlogManager& blog, TMRTBlogJob& running) {
+    BlogJob job(
+        source, QStringLiteral("Publishing"), [draft](BlogClient& blog, BlogJob& running) {
             return std::any(blog.SendPost(draft, [&](const QString& s, qint64 d, qint64 t) {
                 running.reportProgress(s, d, t);
             }));
         });
-    QSignalSpy progress(&job, &TMRTBlogJob::progress);
-    QSignalSpy cancelled(&job, &TMRTBlogJob::cancelled);
-    QSignalSpy finished(&job, &TMRTBlogJob::finished);
+    QSignalSpy progress(&job, &BlogJob::progress);
+    QSignalSpy cancelled(&job, &BlogJob::cancelled);
+    QSignalSpy finished(&job, &BlogJob::finished);
     job.start();
     // Cancel once the request is under way (part of the upload sent, or the post sent).
     QTRY_VERIFY_WITH_TIMEOUT(upload ? progress.size() >= 2 : server.requestCount() >= 1, 20000);

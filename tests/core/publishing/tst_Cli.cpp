@@ -3,7 +3,7 @@
 #include "TCliRunner.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
-#include "TXmlRpcRequest.h"
+#include "XmlRpcRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,7 +56,7 @@ void TestPublishing::cliAgainstLocalServers()
                            QStringLiteral("--user"), QStringLiteral("u")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.json().value(QStringLiteral("userid")).toInt(), 7);
-    TXmlRpcRequest expected(QStringLiteral("mt.getRecentPostTitles"));
+    XmlRpcRequest expected(QStringLiteral("mt.getRecentPostTitles"));
     expected.addString(QStringLiteral("1"));
     expected.addString(QStringLiteral("a&b"));
     expected.addInt(5);

@@ -1,7 +1,7 @@
 #include "tst_Publishing.h"
 
-#include "TMRTBlogDiscovery.h"
-#include "TMRTPageFetcher.h"
+#include "BlogDiscovery.h"
+#include "PageFetcher.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
 
@@ -31,9 +31,9 @@ const QByteArray kEditLink =
 
 void TestPublishing::discoverHostedBlog()
 {
-    TMRTPageFetcher fetcher;
-    TMRTDiscoveryResult r =
-        TMRTBlogDiscovery::Discover(QStringLiteral("  MyName.blogspot.com/ "), fetcher, QString());
+    PageFetcher fetcher;
+    DiscoveryResult r =
+        BlogDiscovery::Discover(QStringLiteral("  MyName.blogspot.com/ "), fetcher, QString());
     QVERIFY(r.Attempted);
     QCOMPARE(r.Address, QStringLiteral("http://MyName.blogspot.com/"));
     QCOMPARE(r.Code, 10);
@@ -41,19 +41,19 @@ void TestPublishing::discoverHostedBlog()
     QCOMPARE(r.Host, QStringLiteral("www.blogger.com"));
     QCOMPARE(r.EndPoint, QStringLiteral("/api"));
     QCOMPARE(r.Port, 80);
-    QCOMPARE(r.NextPage, TMRTWizardPage::Login);
+    QCOMPARE(r.NextPage, WizardPage::Login);
     QCOMPARE(r.StatusText,
              QStringLiteral("Success.\r\nBlog server found at www.blogger.com/api\r\nUsing "
                             "Blogger\r\n\r\nProceed to Login."));
 
-    r = TMRTBlogDiscovery::Discover(QStringLiteral("https://someone.typepad.com"), fetcher,
+    r = BlogDiscovery::Discover(QStringLiteral("https://someone.typepad.com"), fetcher,
                                     QStringLiteral("typed"));
     QCOMPARE(r.Code, 12);
     QCOMPARE(r.UserName, QString());
     QCOMPARE(r.EndPoint, QStringLiteral("/t/api"));
     QCOMPARE(r.Port, 443);
 
-    r = TMRTBlogDiscovery::Discover(QStringLiteral("   "), fetcher, QString());
+    r = BlogDiscovery::Discover(QStringLiteral("   "), fetcher, QString());
     QVERIFY(!r.Attempted);
 }
 
@@ -73,12 +73,12 @@ void TestPublishing::discoverFromPages_data()
         << QList<QByteArray>{page("<meta name=\"generator\" content=\"WordPress 6.1\" />" +
                                   kEditLink)}
         << 13 << QStringLiteral("127.0.0.1:PORT/blog/xmlrpc.php")
-        << QStringLiteral("/blog/xmlrpc.php") << QString() << 80 << int(TMRTWizardPage::BlogServer);
+        << QStringLiteral("/blog/xmlrpc.php") << QString() << 80 << int(WizardPage::BlogServer);
     QTest::newRow("Blogger generator")
         << QStringLiteral("/")
         << QList<QByteArray>{page("<META name=\"generator\" CONTENT=\"blogger\">")} << 10
         << QStringLiteral("www.blogger.com/api") << QStringLiteral("/api") << QString() << 80
-        << int(TMRTWizardPage::Login);
+        << int(WizardPage::Login);
     QTest::newRow("RSD engine Blogger takes the first api entry")
         << QStringLiteral("/")
         << QList<QByteArray>{page(kEditLink),
@@ -88,7 +88,7 @@ void TestPublishing::discoverFromPages_data()
                                  "name=\"Blogger\" preferred=\"true\" "
                                  "apiLink=\"http://h.example.com/api/b\" blogID=\"78\"/></apis>")}
         << 10 << QStringLiteral("http://h.example.com/api/mw") << QStringLiteral("/api/mw")
-        << QStringLiteral("77") << 80 << int(TMRTWizardPage::Login);
+        << QStringLiteral("77") << 80 << int(WizardPage::Login);
     QTest::newRow("RSD without engine: first known api name")
         << QStringLiteral("/")
         << QList<QByteArray>{page(kEditLink),
@@ -98,7 +98,7 @@ void TestPublishing::discoverFromPages_data()
                                  "apiLink=\"https://h.example.com/xmlrpc.php\" "
                                  "blogID=\"2\"/></apis>")}
         << 2 << QStringLiteral("https://h.example.com/xmlrpc.php") << QStringLiteral("/xmlrpc.php")
-        << QStringLiteral("2") << 443 << int(TMRTWizardPage::Login);
+        << QStringLiteral("2") << 443 << int(WizardPage::Login);
     QTest::newRow("RSD with the generator comment, tabs and line breaks; Movable Type engine")
         << QStringLiteral("/")
         << QList<QByteArray>{page(kEditLink),
@@ -112,31 +112,31 @@ void TestPublishing::discoverFromPages_data()
                                  "\t\t</apis>\r\n\t</service>\r\n</rsd>")}
         << 3 << QStringLiteral("http://h.example.com/mt-xmlrpc.cgi")
         << QStringLiteral("/mt-xmlrpc.cgi") << QStringLiteral("5") << 80
-        << int(TMRTWizardPage::Login);
+        << int(WizardPage::Login);
     QTest::newRow("redirect followed to the page")
         << QStringLiteral("/old")
         << QList<QByteArray>{TTestHttpServer::httpResponse(302, "", {{"Location", "/new/"}}),
                              page("<meta name=\"generator\" content=\"WordPress\" />")}
         << 13 << QStringLiteral("127.0.0.1:PORT/old/xmlrpc.php")
-        << QStringLiteral("/old/xmlrpc.php") << QString() << 80 << int(TMRTWizardPage::BlogServer);
+        << QStringLiteral("/old/xmlrpc.php") << QString() << 80 << int(WizardPage::BlogServer);
     QTest::newRow("no generator, no EditURI")
         << QStringLiteral("/")
         << QList<QByteArray>{page("<meta name=\"description\" content=\"x\">")} << 0 << QString()
-        << QString() << QString() << 80 << int(TMRTWizardPage::None);
+        << QString() << QString() << 80 << int(WizardPage::None);
     QTest::newRow("RSD that is no XML")
         << QStringLiteral("/")
         << QList<QByteArray>{page(kEditLink), TTestHttpServer::httpResponse(200, "not <xml")} << 0
-        << QString() << QString() << QString() << 80 << int(TMRTWizardPage::None);
+        << QString() << QString() << QString() << 80 << int(WizardPage::None);
     // A page may point anywhere; a local file is never read as the interface description.
     QTest::newRow("EditURI to a local file")
         << QStringLiteral("/")
         << QList<QByteArray>{page("<link rel=\"EditURI\" type=\"application/rsd+xml\" "
                                   "href=\"file://localhost/etc/hostname\" />")}
-        << 0 << QString() << QString() << QString() << 80 << int(TMRTWizardPage::None);
+        << 0 << QString() << QString() << QString() << 80 << int(WizardPage::None);
     QTest::newRow("page missing") << QStringLiteral("/")
                                   << QList<QByteArray>{TTestHttpServer::httpResponse(404, "gone")}
                                   << 0 << QString() << QString() << QString() << 80
-                                  << int(TMRTWizardPage::None);
+                                  << int(WizardPage::None);
 }
 
 void TestPublishing::discoverFromPages()
@@ -147,10 +147,10 @@ void TestPublishing::discoverFromPages()
     QVERIFY(server.listen());
     for (const QByteArray& a : answers)
         server.addResponse(a);
-    TMRTPageFetcher fetcher;
+    PageFetcher fetcher;
     fetcher.TimeoutSeconds = 20;
     const QString address = QStringLiteral("127.0.0.1:") + QString::number(server.port()) + path;
-    const TMRTDiscoveryResult r = TMRTBlogDiscovery::Discover(address, fetcher, QString());
+    const DiscoveryResult r = BlogDiscovery::Discover(address, fetcher, QString());
 
     QVERIFY(!server.requests().isEmpty());
     const QByteArray first = server.requests().at(0);
@@ -187,9 +187,9 @@ void TestPublishing::discoverAgainstPythonServer()
 {
     TTestBlogServer server;
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    TMRTPageFetcher fetcher;
-    const TMRTDiscoveryResult r =
-        TMRTBlogDiscovery::Discover(server.baseAddress() + QStringLiteral("/"), fetcher, QString());
+    PageFetcher fetcher;
+    const DiscoveryResult r =
+        BlogDiscovery::Discover(server.baseAddress() + QStringLiteral("/"), fetcher, QString());
     QCOMPARE(r.Code, 2);
     QCOMPARE(r.EndPointAddress, server.baseAddress() + QStringLiteral("/xmlrpc"));
     QCOMPARE(r.Host, server.hostWithPort());

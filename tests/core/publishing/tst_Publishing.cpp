@@ -3,36 +3,36 @@
 #include <QCoreApplication>
 #include <QTest>
 
-QString describe(const TXmlRpcValue& v)
+QString describe(const XmlRpcValue& v)
 {
     switch (v.kind()) {
-    case TXmlRpcKind::None:
+    case XmlRpcKind::None:
         return QStringLiteral("none");
-    case TXmlRpcKind::Int:
+    case XmlRpcKind::Int:
         return QStringLiteral("i:") + QString::number(v.asInt());
-    case TXmlRpcKind::Boolean:
+    case XmlRpcKind::Boolean:
         return QStringLiteral("b:") + QString::number(v.asBoolean() ? 1 : 0);
-    case TXmlRpcKind::String:
+    case XmlRpcKind::String:
         return QStringLiteral("s:") + v.asString();
-    case TXmlRpcKind::Double:
+    case XmlRpcKind::Double:
         return QStringLiteral("d:") + QString::number(v.asDouble());
-    case TXmlRpcKind::Date:
+    case XmlRpcKind::Date:
         return QStringLiteral("t:") + v.asDate().toString(Qt::ISODate);
-    case TXmlRpcKind::Base64:
+    case XmlRpcKind::Base64:
         return QStringLiteral("64:") + QString::fromLatin1(v.asBase64Text());
-    case TXmlRpcKind::Struct: {
+    case XmlRpcKind::Struct: {
         QStringList parts;
         for (qsizetype i = 0; i < v.memberCount(); ++i)
             parts << v.memberName(i) + QLatin1Char('=') + describe(v.memberValue(i));
         return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
     }
-    case TXmlRpcKind::Array: {
+    case XmlRpcKind::Array: {
         QStringList parts;
         for (qsizetype i = 0; i < v.count(); ++i)
             parts << describe(v.at(i));
         return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
     }
-    case TXmlRpcKind::Fault:
+    case XmlRpcKind::Fault:
         return QStringLiteral("fault:%1:%2").arg(v.faultCode()).arg(v.faultString());
     }
     return QString();

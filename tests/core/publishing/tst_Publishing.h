@@ -1,13 +1,13 @@
 #pragma once
 
-#include "TXmlRpcValue.h"
+#include "XmlRpcValue.h"
 
 #include <QObject>
 #include <QString>
 
 // Compact text of a value for comparisons: s:text, i:4, b:1, t:ISO date, 64:base64,
 // {name=value,...}, [value,...], fault:code:message, none.
-QString describe(const TXmlRpcValue& v);
+QString describe(const XmlRpcValue& v);
 
 class TestPublishing : public QObject
 {

@@ -3,7 +3,7 @@
 #include "MarletError.h"
 #include "TTestCertificate.h"
 #include "TTestHttpServer.h"
-#include "TXmlRpcClient.h"
+#include "XmlRpcClient.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -14,9 +14,9 @@ const QByteArray kAnswer =
     "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>ok</string>"
     "</value></param></params></methodResponse>";
 
-TXmlRpcEndpoint endpointOf(const TTestHttpServer& server, int timeout = 60)
+XmlRpcEndpoint endpointOf(const TTestHttpServer& server, int timeout = 60)
 {
-    TXmlRpcEndpoint e;
+    XmlRpcEndpoint e;
     e.host = QStringLiteral("127.0.0.1");
     e.port = server.port();
     e.endPoint = QStringLiteral("/xmlrpc.php");
@@ -24,11 +24,11 @@ TXmlRpcEndpoint endpointOf(const TTestHttpServer& server, int timeout = 60)
     return e;
 }
 
-QString callError(const TXmlRpcEndpoint& endpoint)
+QString callError(const XmlRpcEndpoint& endpoint)
 {
     try {
-        TXmlRpcRequest r(QStringLiteral("blogger.getUserInfo"));
-        TXmlRpcClient::call(endpoint, r);
+        XmlRpcRequest r(QStringLiteral("blogger.getUserInfo"));
+        XmlRpcClient::call(endpoint, r);
     } catch (const MarletError& e) {
         return e.message();
     }
@@ -42,9 +42,9 @@ void TestPublishing::wholeRequestOnTheWire()
     TTestHttpServer server;
     QVERIFY(server.listen());
     server.addResponse(TTestHttpServer::xmlResponse(kAnswer));
-    TXmlRpcRequest r(QStringLiteral("blogger.getUserInfo"));
+    XmlRpcRequest r(QStringLiteral("blogger.getUserInfo"));
     r.addString(QStringLiteral("key"));
-    const TXmlRpcValue v = TXmlRpcClient::call(endpointOf(server), r);
+    const XmlRpcValue v = XmlRpcClient::call(endpointOf(server), r);
     QCOMPARE(describe(v), QStringLiteral("s:ok"));
 
     const QByteArray body = r.toBytes();
@@ -125,7 +125,7 @@ void TestPublishing::transportAnswers()
     QString got;
     try {
         got =
-            describe(TXmlRpcClient::call(endpointOf(server), TXmlRpcRequest(QStringLiteral("m"))));
+            describe(XmlRpcClient::call(endpointOf(server), XmlRpcRequest(QStringLiteral("m"))));
     } catch (const MarletError& e) {
         got = QStringLiteral("error:") + e.message();
     }
@@ -150,7 +150,7 @@ void TestPublishing::refusedConnection()
         QVERIFY(server.listen());
         port = server.port();
     }
-    TXmlRpcEndpoint e;
+    XmlRpcEndpoint e;
     e.host = QStringLiteral("127.0.0.1");
     e.port = port;
     e.endPoint = QStringLiteral("/x");
@@ -162,13 +162,13 @@ void TestPublishing::progressReportsAndCancels()
     TTestHttpServer server;
     QVERIFY(server.listen());
     server.addResponse(TTestHttpServer::xmlResponse(kAnswer));
-    TXmlRpcRequest r(QStringLiteral("metaWeblog.newMediaObject"));
-    r.addParam(TXmlRpcValue::fromBase64Data(QByteArray(3 * 1024 * 1024, 'x')));
+    XmlRpcRequest r(QStringLiteral("metaWeblog.newMediaObject"));
+    r.addParam(XmlRpcValue::fromBase64Data(QByteArray(3 * 1024 * 1024, 'x')));
 
     // A full send reports growing figures against one total and ends with everything sent.
     QList<QPair<qint64, qint64>> seen;
-    const TXmlRpcValue v =
-        TXmlRpcClient::call(endpointOf(server), r, [&](qint64 sent, qint64 total) {
+    const XmlRpcValue v =
+        XmlRpcClient::call(endpointOf(server), r, [&](qint64 sent, qint64 total) {
             seen.append({sent, total});
             return true;
         });
@@ -184,8 +184,8 @@ void TestPublishing::progressReportsAndCancels()
     int calls = 0;
     bool cancelled = false;
     try {
-        TXmlRpcClient::call(endpointOf(server), r, [&](qint64, qint64) { return ++calls < 2; });
-    } catch (const EXmlRpcCancelled&) {
+        XmlRpcClient::call(endpointOf(server), r, [&](qint64, qint64) { return ++calls < 2; });
+    } catch (const XmlRpcCancelledError&) {
         cancelled = true;
     }
     QVERIFY(cancelled);
@@ -201,7 +201,7 @@ void TestPublishing::tlsAndRedirectToHttps()
     TTestHttpServer secure;
     QVERIFY(secure.listenTls(cert.certificateFile(), cert.keyFile()));
     secure.addResponse(TTestHttpServer::xmlResponse(kAnswer));
-    const QByteArray body = TXmlRpcRequest(QStringLiteral("m")).toBytes();
+    const QByteArray body = XmlRpcRequest(QStringLiteral("m")).toBytes();
 
     // Before the certificate is trusted the peer is refused.
     {
@@ -209,7 +209,7 @@ void TestPublishing::tlsAndRedirectToHttps()
         buffer.setData(body);
         buffer.open(QIODevice::ReadOnly);
         QVERIFY_THROWS_EXCEPTION(
-            MarletError, TXmlRpcClient::post(secure.baseAddress() + QStringLiteral("/xmlrpc.php"),
+            MarletError, XmlRpcClient::post(secure.baseAddress() + QStringLiteral("/xmlrpc.php"),
                                               buffer, body.size(), 10));
     }
     cert.trust();
@@ -219,8 +219,8 @@ void TestPublishing::tlsAndRedirectToHttps()
     QVERIFY(plain.listen());
     plain.addResponse(TTestHttpServer::httpResponse(
         301, "", {{"Location", secure.baseAddress().toUtf8() + "/xmlrpc.php"}}));
-    const TXmlRpcValue v =
-        TXmlRpcClient::call(endpointOf(plain), TXmlRpcRequest(QStringLiteral("m")));
+    const XmlRpcValue v =
+        XmlRpcClient::call(endpointOf(plain), XmlRpcRequest(QStringLiteral("m")));
     QCOMPARE(describe(v), QStringLiteral("s:ok"));
     QCOMPARE(plain.requestCount(), 1);
     QVERIFY(!secure.requests().isEmpty());
@@ -302,7 +302,7 @@ void TestPublishing::hostileServers()
         server.addResponse(head);
     else
         server.addStream(head, filler, intervalMs);
-    TXmlRpcEndpoint e = endpointOf(server, 2);
+    XmlRpcEndpoint e = endpointOf(server, 2);
     e.maxAnswerBytes = 1024 * 1024;
     QCOMPARE(callError(e), error);
 }

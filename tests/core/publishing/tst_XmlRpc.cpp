@@ -1,9 +1,9 @@
 #include "tst_Publishing.h"
 
 #include "MarletError.h"
-#include "TXmlRpcClient.h"
-#include "TXmlRpcReader.h"
-#include "TXmlRpcRequest.h"
+#include "XmlRpcClient.h"
+#include "XmlRpcReader.h"
+#include "XmlRpcRequest.h"
 
 #include <QTemporaryFile>
 #include <QTest>
@@ -56,17 +56,17 @@ void TestPublishing::requestBytes_data()
 
     {
         // A string then a struct: one empty line after the scalar, two after the struct block.
-        TXmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
+        XmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
         r.addString(QStringLiteral("1"));
-        TXmlRpcValue post = TXmlRpcValue::makeStruct();
+        XmlRpcValue post = XmlRpcValue::makeStruct();
         post.addMember(QStringLiteral("title"),
-                       TXmlRpcValue::fromString(QStringLiteral("A & B <c> \"d\" 'e' &lt;")));
-        TXmlRpcValue cats = TXmlRpcValue::makeArray();
-        cats.append(TXmlRpcValue::fromString(QStringLiteral("Main Page")));
-        cats.append(TXmlRpcValue::fromString(QStringLiteral("WebDesign")));
+                       XmlRpcValue::fromString(QStringLiteral("A & B <c> \"d\" 'e' &lt;")));
+        XmlRpcValue cats = XmlRpcValue::makeArray();
+        cats.append(XmlRpcValue::fromString(QStringLiteral("Main Page")));
+        cats.append(XmlRpcValue::fromString(QStringLiteral("WebDesign")));
         post.addMember(QStringLiteral("categories"), cats);
         post.addMember(QStringLiteral("description"),
-                       TXmlRpcValue::fromString(QStringLiteral("caf\u00e9 \u20ac")));
+                       XmlRpcValue::fromString(QStringLiteral("caf\u00e9 \u20ac")));
         r.addParam(post);
         r.addBoolean(true);
         QStringList lines = head(QStringLiteral("metaWeblog.newPost"));
@@ -103,7 +103,7 @@ void TestPublishing::requestBytes_data()
             << r.toBytes() << crlf(lines);
     }
     {
-        TXmlRpcRequest r(QStringLiteral("mt.getRecentPostTitles"));
+        XmlRpcRequest r(QStringLiteral("mt.getRecentPostTitles"));
         r.addInt(-15);
         r.addBoolean(false);
         QStringList lines = head(QStringLiteral("mt.getRecentPostTitles"));
@@ -115,7 +115,7 @@ void TestPublishing::requestBytes_data()
     {
         // Text that is nothing but special characters grows to six times its length.
         const QString dense = QStringLiteral("\"'<>&").repeated(40) + QStringLiteral("\u00e9");
-        TXmlRpcRequest r(QStringLiteral("m"));
+        XmlRpcRequest r(QStringLiteral("m"));
         r.addString(dense);
         QStringList lines = head(QStringLiteral("m"));
         lines += param({QStringLiteral("<value><string>") +
@@ -131,9 +131,9 @@ void TestPublishing::requestBytes_data()
         for (int i = 0; i < 100; ++i)
             data += char(i);
         const QByteArray b64 = data.toBase64();
-        TXmlRpcRequest r(QStringLiteral("metaWeblog.newMediaObject"));
-        TXmlRpcValue file = TXmlRpcValue::makeStruct();
-        file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64Data(data));
+        XmlRpcRequest r(QStringLiteral("metaWeblog.newMediaObject"));
+        XmlRpcValue file = XmlRpcValue::makeStruct();
+        file.addMember(QStringLiteral("bits"), XmlRpcValue::fromBase64Data(data));
         r.addParam(file);
         QStringList lines = head(QStringLiteral("metaWeblog.newMediaObject"));
         lines += param({QStringLiteral("<value>"), QStringLiteral("  <struct>"),
@@ -147,7 +147,7 @@ void TestPublishing::requestBytes_data()
         QTest::newRow("base64 in lines of 76") << r.toBytes() << crlf(lines);
     }
     {
-        TXmlRpcRequest r(QStringLiteral("blogger.getUsersBlogs"));
+        XmlRpcRequest r(QStringLiteral("blogger.getUsersBlogs"));
         QStringList lines = head(QStringLiteral("blogger.getUsersBlogs"));
         lines += tail();
         QTest::newRow("no parameters") << r.toBytes() << crlf(lines);
@@ -172,19 +172,19 @@ void TestPublishing::fileBase64MatchesMemoryBase64()
     file.write(data);
     file.flush();
 
-    auto build = [](const TXmlRpcValue& bits) {
-        TXmlRpcRequest r(QStringLiteral("metaWeblog.newMediaObject"));
-        TXmlRpcValue s = TXmlRpcValue::makeStruct();
+    auto build = [](const XmlRpcValue& bits) {
+        XmlRpcRequest r(QStringLiteral("metaWeblog.newMediaObject"));
+        XmlRpcValue s = XmlRpcValue::makeStruct();
         s.addMember(QStringLiteral("bits"), bits);
         r.addParam(s);
         return r;
     };
-    const TXmlRpcRequest fromFile = build(TXmlRpcValue::fromBase64File(file.fileName()));
+    const XmlRpcRequest fromFile = build(XmlRpcValue::fromBase64File(file.fileName()));
     QVERIFY(fromFile.hasFileContent());
-    QCOMPARE(fromFile.toBytes(), build(TXmlRpcValue::fromBase64Data(data)).toBytes());
+    QCOMPARE(fromFile.toBytes(), build(XmlRpcValue::fromBase64Data(data)).toBytes());
 
-    const TXmlRpcRequest missing =
-        build(TXmlRpcValue::fromBase64File(file.fileName() + QStringLiteral(".gone")));
+    const XmlRpcRequest missing =
+        build(XmlRpcValue::fromBase64File(file.fileName() + QStringLiteral(".gone")));
     QVERIFY_THROWS_EXCEPTION(MarletError, missing.toBytes());
 }
 
@@ -201,7 +201,7 @@ void TestPublishing::address()
 {
     QFETCH(int, port);
     QFETCH(QString, expected);
-    QCOMPARE(TXmlRpcClient::address(QStringLiteral("blog.example.com"), port,
+    QCOMPARE(XmlRpcClient::address(QStringLiteral("blog.example.com"), port,
                                     QStringLiteral("/xmlrpc.php")),
              expected);
 }
@@ -302,7 +302,7 @@ void TestPublishing::readAnswer()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, expected);
-    QCOMPARE(describe(TXmlRpcReader::read(body)), expected);
+    QCOMPARE(describe(XmlRpcReader::read(body)), expected);
 }
 
 void TestPublishing::readErrors_data()
@@ -365,7 +365,7 @@ void TestPublishing::readErrors()
     QFETCH(QByteArray, body);
     QFETCH(QString, message);
     try {
-        TXmlRpcReader::read(body);
+        XmlRpcReader::read(body);
         QFAIL("no error");
     } catch (const MarletError& e) {
         QCOMPARE(e.message(), message);
@@ -374,10 +374,10 @@ void TestPublishing::readErrors()
 
 void TestPublishing::structLookup()
 {
-    TXmlRpcValue s = TXmlRpcValue::makeStruct();
-    s.addMember(QStringLiteral("Title"), TXmlRpcValue::fromString(QStringLiteral("first")));
-    s.addMember(QStringLiteral("title"), TXmlRpcValue::fromString(QStringLiteral("second")));
-    s.addMember(QStringLiteral("n"), TXmlRpcValue::fromInt(1));
+    XmlRpcValue s = XmlRpcValue::makeStruct();
+    s.addMember(QStringLiteral("Title"), XmlRpcValue::fromString(QStringLiteral("first")));
+    s.addMember(QStringLiteral("title"), XmlRpcValue::fromString(QStringLiteral("second")));
+    s.addMember(QStringLiteral("n"), XmlRpcValue::fromInt(1));
     QCOMPARE(s.memberCount(), qsizetype(3));
     QCOMPARE(s.member(QStringLiteral("TITLE")).asString(), QStringLiteral("first"));
 
@@ -391,7 +391,7 @@ void TestPublishing::structLookup()
     };
     QCOMPARE(message([&] { s.member(QStringLiteral("missing")); }),
              QStringLiteral("Key [missing] not found"));
-    const TXmlRpcValue& n = s.member(QStringLiteral("n"));
+    const XmlRpcValue& n = s.member(QStringLiteral("n"));
     QCOMPARE(message([&] { n.asString(); }), QStringLiteral("Item is not a string type"));
     QCOMPARE(message([&] { n.asDate(); }), QStringLiteral("Item is not a date type"));
     QCOMPARE(message([&] { n.asBoolean(); }), QStringLiteral("Item is not a boolean type"));

@@ -2,8 +2,8 @@
 // tests/support for real exchanges, and the scripted in-process server where an answer must be
 // shaped (RSD documents, blog lists, odd identifiers).
 
-#include "TMRTBlogManager.h"
-#include "TMRTBlogServices.h"
+#include "BlogClient.h"
+#include "HostedBlogs.h"
 #include "TMRTSortArrowStyle.h"
 #include "TMarletStore.h"
 #include "TTestBlogServer.h"
@@ -57,10 +57,10 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 // The blog client's user interface as the main program wires it: messages become the message
 // wrappers (recorded by the test hooks), the dialogs are the real windows.
-class TWindowsBlogUI : public TMRTBlogUserInterface
+class TWindowsBlogUI : public BlogUserInterface
 {
 public:
-    TMRTBlogManager* blog = nullptr;
+    BlogClient* blog = nullptr;
     int uploadDialogs = 0;
 
     void showMessage(TMessageKind kind, const QString& text) override
@@ -160,7 +160,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TMarletStore> m_store;
     std::unique_ptr<TWindowsBlogUI> m_ui;
-    std::unique_ptr<TMRTBlogManager> m_blog;
+    std::unique_ptr<BlogClient> m_blog;
     TTestBlogServer m_server;
 
     TPublisherRecord serverPublisher(int api, const QString& name = QStringLiteral("Test Blog"))
@@ -200,7 +200,7 @@ private Q_SLOTS:
             std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
         m_store->OpenDatabase();
         m_ui = std::make_unique<TWindowsBlogUI>();
-        m_blog = std::make_unique<TMRTBlogManager>(m_store.get(), m_ui.get());
+        m_blog = std::make_unique<BlogClient>(m_store.get(), m_ui.get());
         m_blog->TimeoutSeconds = 20;
         m_ui->blog = m_blog.get();
         QVERIFY2(m_server.start(), qPrintable(m_server.errorText()));
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("writtenBack");
         QTest::addColumn<QString>("port");
-        const QString domain = TMRTBlogServices::HostedBlogDomain(10);
+        const QString domain = HostedBlogs::HostedBlogDomain(10);
         // Typed without a protocol: it is put in front and written back.
         QTest::newRow("no protocol")
             << QStringLiteral("  carol") + domain + QStringLiteral("/ ")
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, writtenBack);
         QFETCH(QString, port);
-        QVERIFY(TMRTBlogServices::HostedBlogDomain(10).startsWith(QLatin1Char('.')));
+        QVERIFY(HostedBlogs::HostedBlogDomain(10).startsWith(QLatin1Char('.')));
         Tfrm_MRTPublisherWizard wizard(*m_blog);
         wizard.show();
         edit(&wizard, "cxte_RSDURL")->setText(typed);
@@ -957,7 +957,7 @@ private Q_SLOTS:
             QVERIFY(m_blog->MetaWeblogNewPost(
                 QStringLiteral("1"),
                 [&] {
-                    TmetaWeblog_GetPost post;
+                    MetaWeblogPost post;
                     post.title = title;
                     post.description = QStringLiteral("Body");
                     return post;
@@ -1128,7 +1128,7 @@ private Q_SLOTS:
         m_blog->SelectPublisher(id);
         const QString stamp = QString::number(QTime::currentTime().msecsSinceStartOfDay());
         for (int i = 0; i < 3; ++i) {
-            TMRTPostDraft d;
+            PostDraft d;
             d.title = QStringLiteral("Caf\u00e9 %1 %2").arg(stamp).arg(i);
             d.content = QStringLiteral("<p>Body \u2014 %1</p>").arg(i);
             d.tags = QStringLiteral("t%1").arg(i);
@@ -1162,10 +1162,10 @@ private Q_SLOTS:
         shot(&page, "blog-manager");
 
         // Open (a double-click does the same) reads the whole post.
-        TMRTPostDraft opened;
+        PostDraft opened;
         int openedPublisher = 0;
         connect(&page, &Tfrm_MRTBlogManager::postOpened, this,
-                [&](const TMRTPostDraft& post, int publisherID) {
+                [&](const PostDraft& post, int publisherID) {
                     opened = post;
                     openedPublisher = publisherID;
                 });
@@ -1350,10 +1350,10 @@ private Q_SLOTS:
                                  .arg(QUrl::fromLocalFile(files[0]).toString(), files[1]);
         QSignalSpy sent(&panel, &Tfrm_MRTPublishPanel::postSent);
         QVERIFY(panel.Send(QStringLiteral("Pictures"), html, {}, id, true));
-        QSignalSpy progress(panel.currentJob(), &TMRTBlogJob::progress);
+        QSignalSpy progress(panel.currentJob(), &BlogJob::progress);
         auto* bytes = child<QLabel>(&panel, "lbl_JobBytes");
         QStringList shownBytes;
-        connect(panel.currentJob(), &TMRTBlogJob::progress, this,
+        connect(panel.currentJob(), &BlogJob::progress, this,
                 [&] { shownBytes << bytes->text(); });
         QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 30000);
 

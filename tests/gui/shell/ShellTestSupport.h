@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MarletError.h"
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 #include "TMRTPreviewView.h"
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
@@ -26,7 +26,7 @@ struct TShellParts
         store = std::make_unique<TMarletStore>(paths, windows.get());
         intake = std::make_unique<TMRT_PackageIntake>(*store, paths.AppFolder);
         store->OpenDatabase();
-        blog = std::make_unique<TMRTBlogManager>(store.get(), windows.get());
+        blog = std::make_unique<BlogClient>(store.get(), windows.get());
         blog->LoadSettings(TMarletIniFile(paths.AppIniFile));
         windows->setBlog(blog.get());
         store->LoadSettings();
@@ -52,7 +52,7 @@ struct TShellParts
     std::unique_ptr<TMarletWindows> windows;
     std::unique_ptr<TMarletStore> store;
     std::unique_ptr<TMRT_PackageIntake> intake;
-    std::unique_ptr<TMRTBlogManager> blog;
+    std::unique_ptr<BlogClient> blog;
     std::unique_ptr<Tfrm_MarletMain> window;
 };
 

@@ -95,7 +95,7 @@ public:
     {
         return false;
     }
-    void openUploadDialog(QWidget*, TMRTBlogManager&, const QString& file,
+    void openUploadDialog(QWidget*, BlogClient&, const QString& file,
                           TUploadClosed done) override
     {
         m_uploads << file;
@@ -106,7 +106,7 @@ public:
     {
         return nullptr;
     }
-    Tfrm_MRT_X_BaseEmbedForm* createBlogManagerPage(QWidget*, QWidget*, TMRTBlogManager&) override
+    Tfrm_MRT_X_BaseEmbedForm* createBlogManagerPage(QWidget*, QWidget*, BlogClient&) override
     {
         return nullptr;
     }

@@ -1,5 +1,5 @@
-#include "TMRTBlogManager.h"
-#include "TMRTBlogUserInterface.h"
+#include "BlogClient.h"
+#include "BlogUserInterface.h"
 #include "TMRTCheckComboBox.h"
 #include "TMRTColorComboBox.h"
 #include "TMRTEditImageDialog.h"
@@ -1150,7 +1150,7 @@ void tst_editor::secondOpeningKeepsOpenSession()
                                        second->recorder()));
     QVERIFY(!m_editor->EditPublishContent(QStringLiteral("Second"), QStringLiteral("<p>two</p>"),
                                           second->recorder()));
-    TMRTPostDraft post;
+    PostDraft post;
     post.title = QStringLiteral("Second");
     post.content = QStringLiteral("<p>two</p>");
     QVERIFY(!m_editor->EditBlogPost(post, 0, second->recorder()));
@@ -1664,7 +1664,7 @@ void tst_editor::publish()
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     // The blog client reads its publishers from a real store and shows its messages through
     // the same wrappers as the program.
-    class TMessagesOnly : public TMRTBlogUserInterface
+    class TMessagesOnly : public BlogUserInterface
     {
     public:
         void showMessage(TMessageKind kind, const QString& text) override
@@ -1680,7 +1680,7 @@ void tst_editor::publish()
     QTemporaryDir storeDir;
     TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(storeDir.path()));
     store.OpenDatabase();
-    TMRTBlogManager blog(&store, &ui);
+    BlogClient blog(&store, &ui);
     TPublisherRecord p;
     p.Host = QStringLiteral("127.0.0.1");
     p.EndPoint = QStringLiteral("/xmlrpc");
@@ -1788,7 +1788,7 @@ void tst_editor::publish()
     QVERIFY(categories->isEnabled());
 
     // The publishing panel's state reaches the editor: an opened post turns Publish into Update.
-    TMRTPostDraft opened;
+    PostDraft opened;
     opened.postid = QStringLiteral("1");
     opened.title = QStringLiteral("My Post");
     editor.publishPanel()->LoadPost(opened);

@@ -1,4 +1,4 @@
-#include "TMRTBlogJob.h"
+#include "BlogJob.h"
 
 #include "MarletError.h"
 
@@ -16,12 +16,12 @@ enum Outcome
 
 } // namespace
 
-TMRTBlogJob::TMRTBlogJob(const TMRTBlogManager& source, const QString& title, TWork work,
+BlogJob::BlogJob(const BlogClient& source, const QString& title, TWork work,
                          QObject* parent)
     : QObject(parent), m_title(title), m_work(std::move(work)),
-      m_blog(std::make_unique<TMRTBlogManager>()), m_cancel(std::make_shared<TXmlRpcCancel>())
+      m_blog(std::make_unique<BlogClient>()), m_cancel(std::make_shared<XmlRpcCancel>())
 {
-    TMRTBlogManager& b = *m_blog;
+    BlogClient& b = *m_blog;
     b.Port = source.Port;
     b.UserName = source.UserName;
     b.Host = source.Host;
@@ -41,7 +41,7 @@ TMRTBlogJob::TMRTBlogJob(const TMRTBlogManager& source, const QString& title, TW
     b.Cancel = m_cancel;
 }
 
-TMRTBlogJob::~TMRTBlogJob()
+BlogJob::~BlogJob()
 {
     if (m_thread) {
         m_cancel->cancel();
@@ -50,7 +50,7 @@ TMRTBlogJob::~TMRTBlogJob()
     }
 }
 
-void TMRTBlogJob::start()
+void BlogJob::start()
 {
     if (m_running || m_thread)
         return;
@@ -61,7 +61,7 @@ void TMRTBlogJob::start()
         QString error;
         try {
             result = m_work(*m_blog, *this);
-        } catch (const EXmlRpcCancelled&) {
+        } catch (const XmlRpcCancelledError&) {
             outcome = kCancelled;
         } catch (const MarletError& e) {
             outcome = m_cancel->isCancelled() ? kCancelled : kFailed;
@@ -85,19 +85,19 @@ void TMRTBlogJob::start()
     m_thread->start();
 }
 
-void TMRTBlogJob::cancel()
+void BlogJob::cancel()
 {
     m_cancel->cancel();
 }
 
-void TMRTBlogJob::reportProgress(const QString& step, qint64 done, qint64 total)
+void BlogJob::reportProgress(const QString& step, qint64 done, qint64 total)
 {
     QMetaObject::invokeMethod(
         this, [this, step, done, total]() { Q_EMIT progress(step, done, total); },
         Qt::QueuedConnection);
 }
 
-void TMRTBlogJob::complete(int outcome)
+void BlogJob::complete(int outcome)
 {
     if (m_thread) {
         m_thread->wait();
@@ -106,7 +106,7 @@ void TMRTBlogJob::complete(int outcome)
     }
     m_running = false;
     // A receiver may delete the job; nothing of it is used after the signals.
-    QPointer<TMRTBlogJob> self(this);
+    QPointer<BlogJob> self(this);
     switch (outcome) {
     case kSucceeded:
         Q_EMIT succeeded();

@@ -6,7 +6,7 @@
 // no protocol), the domains of their users' blogs, the generator text of one service and the
 // administration address of another. Kept in one table so that a change of a service touches
 // one place.
-namespace TMRTBlogServices {
+namespace HostedBlogs {
 
 // The preset end point for an API code ("" for codes without one).
 QString PresetEndPoint(int code);
@@ -20,4 +20,4 @@ QString TypePadGeneratorAddress();
 // The administration address of code 11, to be followed by the blog identifier.
 QString BlogwareAdminAddress();
 
-} // namespace TMRTBlogServices
+} // namespace HostedBlogs

@@ -8,21 +8,21 @@
 // Records exchanged between the blog client and its callers. Every record starts empty: texts
 // empty, numbers 0, dates null, lists empty.
 
-struct TSimpleString
+struct SimpleString
 {
     QString text;
 };
 using TSimpleStrings = QList<QString>;
 
-struct TBlogger_UserBlog
+struct BloggerUserBlog
 {
     QString url;
     QString blogid;
     QString blogName;
 };
-using TBlogger_UserBlogs = QList<TBlogger_UserBlog>;
+using TBlogger_UserBlogs = QList<BloggerUserBlog>;
 
-struct TBlogger_GetPost
+struct BloggerPost
 {
     QDateTime dateCreated;
     QString userid;
@@ -30,9 +30,9 @@ struct TBlogger_GetPost
     QString title;
     QString content;
 };
-using TBlogger_GetPosts = QList<TBlogger_GetPost>;
+using TBlogger_GetPosts = QList<BloggerPost>;
 
-struct TBlogger_UserInfo
+struct BloggerUserInfo
 {
     QString userid;
     QString firstname;
@@ -42,7 +42,7 @@ struct TBlogger_UserInfo
     QString url;
 };
 
-struct Tmt_GetPostExtension
+struct MtPostExtension
 {
     QString mt_excerpt;
     QString mt_text_more;
@@ -53,7 +53,7 @@ struct Tmt_GetPostExtension
     TSimpleStrings mt_tb_ping_urls;
 };
 
-struct TmetaWeblog_GetPost : Tmt_GetPostExtension
+struct MetaWeblogPost : MtPostExtension
 {
     QDateTime dateCreated;
     QDateTime date_created_gmt; // UTC; null when the server sends none
@@ -67,9 +67,9 @@ struct TmetaWeblog_GetPost : Tmt_GetPostExtension
     QString permaLink;
     TSimpleStrings categories;
 };
-using TmetaWeblog_GetPosts = QList<TmetaWeblog_GetPost>;
+using TmetaWeblog_GetPosts = QList<MetaWeblogPost>;
 
-struct Tmt_GetPostTitle
+struct MtPostTitle
 {
     QDateTime dateCreated;
     QString userid;
@@ -78,26 +78,26 @@ struct Tmt_GetPostTitle
     // "published", "draft", "scheduled" or the server's own word; empty when it gives none.
     QString status;
 };
-using Tmt_GetPostTitles = QList<Tmt_GetPostTitle>;
+using Tmt_GetPostTitles = QList<MtPostTitle>;
 
-struct Tmt_CategoryItem
+struct MtCategory
 {
     QString categoryId;
     QString categoryName;
 };
-using Tmt_CategoryItems = QList<Tmt_CategoryItem>;
+using Tmt_CategoryItems = QList<MtCategory>;
 
-struct TmetaWeblog_CategoryItem
+struct MetaWeblogCategory
 {
     QString description;
     QString htmlUrl;
     QString rssUrl;
 };
-using TmetaWeblog_CategoryItems = QList<TmetaWeblog_CategoryItem>;
+using TmetaWeblog_CategoryItems = QList<MetaWeblogCategory>;
 
 // A post as the user writes it, for a new post or an update of a published one. Empty texts and
 // a null date are not sent.
-struct TMRTPostDraft
+struct PostDraft
 {
     QString postid; // empty: a new post
     QString title;

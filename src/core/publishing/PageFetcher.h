@@ -11,13 +11,13 @@ class QNetworkAccessManager;
 // fails), GET with our own User-Agent and Accept header, redirects
 // followed (never from https down to http), cookies kept for the life of the object (one per
 // wizard window). The wait runs a local event loop that leaves user input queued, in the
-// calling thread: the wizard calls it only inside a job (TMRTBlogJob, a worker thread),
+// calling thread: the wizard calls it only inside a job (BlogJob, a worker thread),
 // marlet-cli and tests directly. No window thread ever waits here.
-class TMRTPageFetcher
+class PageFetcher
 {
 public:
-    TMRTPageFetcher();
-    ~TMRTPageFetcher();
+    PageFetcher();
+    ~PageFetcher();
 
     static QString UserAgent();    // "Mozilla/3.0 (compatible; Marlet)"
     static QString AcceptHeader(); // "text/html, */*"

@@ -1,7 +1,7 @@
-#include "TXmlRpcClient.h"
+#include "XmlRpcClient.h"
 
 #include "MarletError.h"
-#include "TXmlRpcReader.h"
+#include "XmlRpcReader.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -115,18 +115,18 @@ private:
             case Stage::Headers: {
                 const qsizetype end = m_buffer.indexOf("\r\n\r\n");
                 if (end < 0) {
-                    if (m_headerBytes + m_buffer.size() > TXmlRpcClient::kMaxHeaderBytes)
+                    if (m_headerBytes + m_buffer.size() > XmlRpcClient::kMaxHeaderBytes)
                         throw MarletError(
                             QStringLiteral("The blog server's answer headers are longer than "
                                            "%1 KB.")
-                                .arg(TXmlRpcClient::kMaxHeaderBytes / 1024));
+                                .arg(XmlRpcClient::kMaxHeaderBytes / 1024));
                     return false;
                 }
                 m_headerBytes += end + 4;
-                if (m_headerBytes > TXmlRpcClient::kMaxHeaderBytes)
+                if (m_headerBytes > XmlRpcClient::kMaxHeaderBytes)
                     throw MarletError(
                         QStringLiteral("The blog server's answer headers are longer than %1 KB.")
-                            .arg(TXmlRpcClient::kMaxHeaderBytes / 1024));
+                            .arg(XmlRpcClient::kMaxHeaderBytes / 1024));
                 const QByteArray head = m_buffer.left(end);
                 m_buffer.remove(0, end + 4);
                 if (!parseHead(head))
@@ -192,12 +192,12 @@ private:
             case Stage::ChunkTrailer: {
                 const qsizetype eol = m_buffer.indexOf("\r\n");
                 if (eol < 0) {
-                    if (m_headerBytes + m_buffer.size() > TXmlRpcClient::kMaxHeaderBytes)
+                    if (m_headerBytes + m_buffer.size() > XmlRpcClient::kMaxHeaderBytes)
                         malformedChunks();
                     return false;
                 }
                 m_headerBytes += eol + 2;
-                if (m_headerBytes > TXmlRpcClient::kMaxHeaderBytes)
+                if (m_headerBytes > XmlRpcClient::kMaxHeaderBytes)
                     malformedChunks();
                 const bool last = eol == 0;
                 m_buffer.remove(0, eol + 2);
@@ -286,12 +286,12 @@ struct TCallLimits
 };
 
 // One POST on a fresh connection, waited for in a local event loop of the calling thread: a job's
-// worker thread for the windows (TMRTBlogJob), the main thread only in marlet-cli and tests.
+// worker thread for the windows (BlogJob), the main thread only in marlet-cli and tests.
 THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
                      const TCallLimits& limits, const TXmlRpcProgress& progress)
 {
     if (limits.cancel && limits.cancel->isCancelled())
-        throw EXmlRpcCancelled();
+        throw XmlRpcCancelledError();
     if (limits.deadline.hasExpired())
         throw MarletError(timeoutText(limits.timeoutSeconds));
     const bool tls = url.scheme() == QLatin1String("https");
@@ -429,7 +429,7 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
     socket->disconnect();
     socket->abort();
     if (cancelled)
-        throw EXmlRpcCancelled();
+        throw XmlRpcCancelledError();
     if (!failure.isEmpty() || timedOut)
         throw MarletError(failure);
     return parser.answer();
@@ -479,7 +479,7 @@ bool isSecureUpgrade(const QUrl& from, const QUrl& to)
 
 } // namespace
 
-void TXmlRpcCancel::cancel()
+void XmlRpcCancel::cancel()
 {
     QMutexLocker lock(&m_mutex);
     m_cancelled = true;
@@ -487,21 +487,21 @@ void TXmlRpcCancel::cancel()
         QMetaObject::invokeMethod(m_context.data(), m_onCancel, Qt::QueuedConnection);
 }
 
-void TXmlRpcCancel::attach(QObject* context, std::function<void()> onCancel)
+void XmlRpcCancel::attach(QObject* context, std::function<void()> onCancel)
 {
     QMutexLocker lock(&m_mutex);
     m_context = context;
     m_onCancel = std::move(onCancel);
 }
 
-void TXmlRpcCancel::detach()
+void XmlRpcCancel::detach()
 {
     QMutexLocker lock(&m_mutex);
     m_context = nullptr;
     m_onCancel = nullptr;
 }
 
-namespace TXmlRpcClient {
+namespace XmlRpcClient {
 namespace {
 
 QByteArray postUntil(const QString& address, QIODevice& body, qint64 size,
@@ -561,7 +561,7 @@ QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeou
                      progress);
 }
 
-TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request,
+XmlRpcValue call(const XmlRpcEndpoint& endpoint, const XmlRpcRequest& request,
                   const TXmlRpcProgress& progress, const TXmlRpcCancelToken& cancel)
 {
     const TCallLimits limits = limitsOf(endpoint.timeoutSeconds, endpoint.maxAnswerBytes, cancel);
@@ -586,10 +586,10 @@ TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request
     }
     // Reading the answer is part of the call and keeps to its deadline.
     try {
-        return TXmlRpcReader::read(answer, limits.deadline);
-    } catch (const TXmlRpcReader::EDeadline&) {
+        return XmlRpcReader::read(answer, limits.deadline);
+    } catch (const XmlRpcReader::DeadlineError&) {
         throw MarletError(timeoutText(limits.timeoutSeconds));
     }
 }
 
-} // namespace TXmlRpcClient
+} // namespace XmlRpcClient

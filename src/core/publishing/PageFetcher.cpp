@@ -1,4 +1,4 @@
-#include "TMRTPageFetcher.h"
+#include "PageFetcher.h"
 
 #include "MarletError.h"
 
@@ -21,25 +21,25 @@ bool isWebAddress(const QUrl& url)
 
 } // namespace
 
-TMRTPageFetcher::TMRTPageFetcher() : m_manager(std::make_unique<QNetworkAccessManager>())
+PageFetcher::PageFetcher() : m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_manager->setCookieJar(new QNetworkCookieJar(m_manager.get()));
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
-TMRTPageFetcher::~TMRTPageFetcher() = default;
+PageFetcher::~PageFetcher() = default;
 
-QString TMRTPageFetcher::UserAgent()
+QString PageFetcher::UserAgent()
 {
     return QStringLiteral("Mozilla/3.0 (compatible; Marlet)");
 }
 
-QString TMRTPageFetcher::AcceptHeader()
+QString PageFetcher::AcceptHeader()
 {
     return QStringLiteral("text/html, */*");
 }
 
-QByteArray TMRTPageFetcher::Get(const QString& url)
+QByteArray PageFetcher::Get(const QString& url)
 {
     const QUrl address(url, QUrl::TolerantMode);
     if (!address.isValid() || address.host().isEmpty())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TXmlRpcValue.h"
+#include "XmlRpcValue.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -10,17 +10,17 @@
 // One XML-RPC call: the remote method and its ordered parameters, written as the request body
 // with the exact line layout blog servers have always received from us (CR LF line ends, the
 // blank lines between parts, fixed indentation) and encoded as UTF-8.
-class TXmlRpcRequest
+class XmlRpcRequest
 {
 public:
-    explicit TXmlRpcRequest(const QString& methodName);
+    explicit XmlRpcRequest(const QString& methodName);
 
     const QString& methodName() const { return m_method; }
-    const QList<TXmlRpcValue>& params() const { return m_params; }
-    void addParam(const TXmlRpcValue& value);
-    void addString(const QString& value) { addParam(TXmlRpcValue::fromString(value)); }
-    void addInt(int value) { addParam(TXmlRpcValue::fromInt(value)); }
-    void addBoolean(bool value) { addParam(TXmlRpcValue::fromBoolean(value)); }
+    const QList<XmlRpcValue>& params() const { return m_params; }
+    void addParam(const XmlRpcValue& value);
+    void addString(const QString& value) { addParam(XmlRpcValue::fromString(value)); }
+    void addInt(int value) { addParam(XmlRpcValue::fromInt(value)); }
+    void addBoolean(bool value) { addParam(XmlRpcValue::fromBoolean(value)); }
 
     // True when a parameter carries a file-backed base64 value (the body is then best streamed).
     bool hasFileContent() const;
@@ -35,5 +35,5 @@ public:
 
 private:
     QString m_method;
-    QList<TXmlRpcValue> m_params;
+    QList<XmlRpcValue> m_params;
 };

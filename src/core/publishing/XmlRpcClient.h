@@ -1,8 +1,8 @@
 #pragma once
 
 #include "MarletError.h"
-#include "TXmlRpcRequest.h"
-#include "TXmlRpcValue.h"
+#include "XmlRpcRequest.h"
+#include "XmlRpcValue.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -16,22 +16,22 @@
 
 // Told how much of a request body has gone out (bytes sent so far, total bytes) before each
 // piece is sent and once when all of it has been handed to the connection. Returning false
-// abandons the call, which then throws EXmlRpcCancelled. Called from within the transport's
+// abandons the call, which then throws XmlRpcCancelledError. Called from within the transport's
 // send: it must not run the event loop.
 using TXmlRpcProgress = std::function<bool(qint64 sent, qint64 total)>;
 
 // A call abandoned by its progress callback or its cancel token: the caller's own choice, not a
 // failure to report.
-class EXmlRpcCancelled : public MarletError
+class XmlRpcCancelledError : public MarletError
 {
 public:
-    EXmlRpcCancelled() : MarletError(QStringLiteral("The call was cancelled.")) {}
+    XmlRpcCancelledError() : MarletError(QStringLiteral("The call was cancelled.")) {}
 };
 
 // Cancels a call from any thread: the call's connection is closed at once and the call throws
-// EXmlRpcCancelled. One token may serve several calls in a row (a publish with its uploads);
+// XmlRpcCancelledError. One token may serve several calls in a row (a publish with its uploads);
 // once cancelled, every later call on it ends before it connects.
-class TXmlRpcCancel
+class XmlRpcCancel
 {
 public:
     void cancel();
@@ -48,10 +48,10 @@ private:
     QPointer<QObject> m_context;
     std::function<void()> m_onCancel;
 };
-using TXmlRpcCancelToken = std::shared_ptr<TXmlRpcCancel>;
+using TXmlRpcCancelToken = std::shared_ptr<XmlRpcCancel>;
 
 // Where and how one call goes. Port 443 means HTTPS; every other port plain HTTP.
-struct TXmlRpcEndpoint
+struct XmlRpcEndpoint
 {
     QString host;
     int port = 80;
@@ -64,7 +64,7 @@ struct TXmlRpcEndpoint
 
 // Sends XML-RPC calls with one HTTP/1.1 POST each, on a connection opened for that call only.
 // The call blocks its thread in a local event loop; windows run it inside a job on a worker
-// thread (TMRTBlogJob), marlet-cli and tests call it directly. Transport failures throw
+// thread (BlogJob), marlet-cli and tests call it directly. Transport failures throw
 // MarletError: the socket's error text, the HTTP status line, "The blog server did not answer
 // within N seconds." when the deadline passes, a limit exceeded, or, for a redirect other than
 // http to https on the same host and path, a message naming the new address.
@@ -80,22 +80,22 @@ struct TXmlRpcEndpoint
 // measured slower: the head went out as a segment of its own ahead of the body (the server woke
 // twice), the body was copied five times while the request was written, and every publish
 // faulted its buffers in afresh (see ProcessMemory). All three are gone.
-namespace TXmlRpcClient {
+namespace XmlRpcClient {
 
 constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 
 // "http://" + host [+ ":" + port] + endpoint; port 443 gives "https://" + host + endpoint.
 QString address(const QString& host, int port, const QString& endPoint);
 
-// Performs the call and reads the answer (TXmlRpcReader). A fault answer is returned, not thrown.
-TXmlRpcValue call(const TXmlRpcEndpoint& endpoint, const TXmlRpcRequest& request,
+// Performs the call and reads the answer (XmlRpcReader). A fault answer is returned, not thrown.
+XmlRpcValue call(const XmlRpcEndpoint& endpoint, const XmlRpcRequest& request,
                   const TXmlRpcProgress& progress = {}, const TXmlRpcCancelToken& cancel = {});
 
 // The HTTP part on its own: posts `size` bytes read from `body` (positioned at its start) and
 // returns the answer body of a success status. `progress`, when set, follows the body's sending.
 QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeoutSeconds,
                 const TXmlRpcProgress& progress = {},
-                qint64 maxAnswerBytes = TXmlRpcEndpoint().maxAnswerBytes,
+                qint64 maxAnswerBytes = XmlRpcEndpoint().maxAnswerBytes,
                 const TXmlRpcCancelToken& cancel = {});
 
-} // namespace TXmlRpcClient
+} // namespace XmlRpcClient

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-class TMRTPageFetcher;
+class PageFetcher;
 
 // Pages of the publisher wizard, in order; None: no page chosen.
-enum class TMRTWizardPage
+enum class WizardPage
 {
     None = 0,
     RSD = 1,
@@ -16,7 +16,7 @@ enum class TMRTWizardPage
 };
 
 // What discovery found from the address at which a blog is read.
-struct TMRTDiscoveryResult
+struct DiscoveryResult
 {
     // False when the address was empty: nothing was tried and nothing should change.
     bool Attempted = false;
@@ -36,7 +36,7 @@ struct TMRTDiscoveryResult
     QString UserName;
     // Where "Next >" goes: BlogServer after a generator match of code 13, Login after any other
     // success, None after a failure (the page after the first follows).
-    TMRTWizardPage NextPage = TMRTWizardPage::None;
+    WizardPage NextPage = WizardPage::None;
     // "Success." ... or "Unable to discover Blog information." with the reason ...
     QString StatusText;
     // Why discovery failed, in words: the page did not answer (and the error), the page is no
@@ -48,18 +48,18 @@ struct TMRTDiscoveryResult
 // then the page's generator element, then its EditURI link and the RSD document behind it.
 // Any error (unreachable page, not HTML, not XML) ends the search as a failure with its reason.
 // Only http and https addresses are followed.
-namespace TMRTBlogDiscovery {
+namespace BlogDiscovery {
 
-TMRTDiscoveryResult Discover(const QString& addressText, TMRTPageFetcher& fetcher,
+DiscoveryResult Discover(const QString& addressText, PageFetcher& fetcher,
                              const QString& currentUserName);
 
 // The RSD rules on a fetched document: code, end point address and blog identifier.
-struct TRsdEntry
+struct RsdEntry
 {
     int Code = 0;
     QString ApiLink;
     QString BlogID;
 };
-TRsdEntry ReadRsd(const QByteArray& document);
+RsdEntry ReadRsd(const QByteArray& document);
 
-} // namespace TMRTBlogDiscovery
+} // namespace BlogDiscovery

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "EMRTBlogException.h"
-#include "TMRTBlogRecords.h"
-#include "TMRTBlogUserInterface.h"
+#include "BlogError.h"
+#include "BlogRecords.h"
+#include "BlogUserInterface.h"
 #include "TMarletItem.h"
-#include "TXmlRpcClient.h"
-#include "TXmlRpcRequest.h"
-#include "TXmlRpcValue.h"
+#include "XmlRpcClient.h"
+#include "XmlRpcRequest.h"
+#include "XmlRpcValue.h"
 
 #include <QHash>
 #include <QList>
@@ -29,7 +29,7 @@ class TMarletIniFile;
 //
 // Everything sent to a blog is the user's text as UTF-8 characters (XML-escaped only): titles,
 // bodies, category names and tags are never turned into entity numbers or cut to ASCII.
-class TMRTBlogManager
+class BlogClient
 {
 public:
     // Interfaces an API code maps to per operation.
@@ -43,9 +43,9 @@ public:
 
     // Neither pointer is owned; both may be null (no stored publishers, no user interface:
     // messages are then dropped and the publisher list counts as cancelled).
-    explicit TMRTBlogManager(TMarletStore* publishersTable = nullptr,
-                             TMRTBlogUserInterface* ui = nullptr);
-    ~TMRTBlogManager();
+    explicit BlogClient(TMarletStore* publishersTable = nullptr,
+                             BlogUserInterface* ui = nullptr);
+    ~BlogClient();
 
     // Reads AppKey and TimeoutSeconds; missing keys give the defaults.
     void LoadSettings(const TMarletIniFile& ini);
@@ -55,8 +55,8 @@ public:
 
     TMarletStore* publishersTable() const { return PublishersTable; }
     void setPublishersTable(TMarletStore* store) { PublishersTable = store; }
-    TMRTBlogUserInterface* ui() const { return m_ui; }
-    void setUserInterface(TMRTBlogUserInterface* ui) { m_ui = ui; }
+    BlogUserInterface* ui() const { return m_ui; }
+    void setUserInterface(BlogUserInterface* ui) { m_ui = ui; }
 
     // ---- Fields (the wizard writes Port and SupportedAPI directly) ---------------------------
     int Port = 80;
@@ -92,7 +92,7 @@ public:
     bool PreparePublisher(int uniqueID);
     // The user interface's publisher list; it does not wait: `done` (when set) runs when the
     // list closed, with whether it was closed with OK (at once with false without a window).
-    void ShowPublisherList(TMRTBlogUserInterface::TListClosed done = {});
+    void ShowPublisherList(BlogUserInterface::TListClosed done = {});
     // The publishers in table order: what a publisher box lists.
     QList<TPublisherRecord> PublisherList() const;
     // Loads the fields from a record (no table needed: marlet-cli's direct publishers).
@@ -135,40 +135,40 @@ public:
     // ---- Remote calls (raise; output lists are emptied first) ---------------------------------
     bool BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs);
     bool BloggerGetRecentPosts(const QString& blogID, int count, TBlogger_GetPosts& posts);
-    bool BloggerNewPost(const QString& blogID, const TBlogger_GetPost& post, bool publish,
+    bool BloggerNewPost(const QString& blogID, const BloggerPost& post, bool publish,
                         QString& postID);
     bool BloggerDeletePost(const QString& postID);
-    bool BloggerGetUserInfo(TBlogger_UserInfo& info);
-    bool MetaWeblogNewPost(const QString& blogID, const TmetaWeblog_GetPost& post, bool publish,
+    bool BloggerGetUserInfo(BloggerUserInfo& info);
+    bool MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& post, bool publish,
                            QString& postID);
     bool MetaWeblogGetRecentPosts(const QString& blogID, int count, TmetaWeblog_GetPosts& posts);
     bool MetaWeblogGetCategories(const QString& blogID, TmetaWeblog_CategoryItems& items);
     // The file is streamed from disk into the request, never held in memory whole. `progress`,
-    // when set, follows the sending and may abandon it (EXmlRpcCancelled).
+    // when set, follows the sending and may abandon it (XmlRpcCancelledError).
     bool MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName, QString& url,
                                   const QString& localFile, const TXmlRpcProgress& progress = {});
     bool MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items);
     bool MtGetRecentPostTitles(const QString& blogID, int count, Tmt_GetPostTitles& titles);
-    bool MetaWeblogGetPost(const QString& postID, TmetaWeblog_GetPost& post);
-    bool MetaWeblogEditPost(const QString& postID, const TMRTPostDraft& post);
-    bool BloggerGetPost(const QString& postID, TBlogger_GetPost& post);
-    bool BloggerEditPost(const QString& postID, const TMRTPostDraft& post);
+    bool MetaWeblogGetPost(const QString& postID, MetaWeblogPost& post);
+    bool MetaWeblogEditPost(const QString& postID, const PostDraft& post);
+    bool BloggerGetPost(const QString& postID, BloggerPost& post);
+    bool BloggerEditPost(const QString& postID, const PostDraft& post);
     // wp.newCategory: the new category's identifier.
     QString WpNewCategory(const QString& blogID, const QString& name);
     // wp.getPosts with an offset, newest first.
     bool WpGetPosts(const QString& blogID, int offset, int count, Tmt_GetPostTitles& titles);
     // The struct metaWeblog.newPost and editPost take.
-    static TXmlRpcValue PostStruct(const TMRTPostDraft& post);
+    static XmlRpcValue PostStruct(const PostDraft& post);
 
     bool NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
                  const QStringList& categories, const QString& content);
     bool UploadFile(const QString& blogID, const QString& remoteName, QString& url,
                     const QString& localFile, const TXmlRpcProgress& progress = {});
 
-    // Any call on the current publisher: raises EMRTCallerException when not configured and
-    // EMRTReturnException on a fault; returns the result otherwise. `progress` as for
-    // TXmlRpcClient::call.
-    TXmlRpcValue Execute(const TXmlRpcRequest& request, const TXmlRpcProgress& progress = {});
+    // Any call on the current publisher: raises BlogCallerError when not configured and
+    // BlogReturnError on a fault; returns the result otherwise. `progress` as for
+    // XmlRpcClient::call.
+    XmlRpcValue Execute(const XmlRpcRequest& request, const TXmlRpcProgress& progress = {});
 
     // ---- Whole operations (raise; jobs and marlet-cli run them) --------------------------------
     // Told which step runs ("Uploading photo.jpg"), with bytes done and total (0, 0 between
@@ -178,9 +178,9 @@ public:
     // remembered in PictureCacheFile), puts the returned addresses in the content, then sends
     // the post: new (its id returned) or, with a postid, an update. A failed upload ends the
     // operation with the file's name before any post is sent.
-    QString SendPost(const TMRTPostDraft& post, const TStepProgress& progress = {});
+    QString SendPost(const PostDraft& post, const TStepProgress& progress = {});
     // The post as the editor opens it: title, body, categories, tags, excerpt, slug, date.
-    TMRTPostDraft GetPost(const QString& postID);
+    PostDraft GetPost(const QString& postID);
     // A page of posts, newest first: wp.getPosts where the server has it, otherwise the
     // recent-posts call with a larger count.
     Tmt_GetPostTitles GetPostPage(int offset, int count);
@@ -201,15 +201,15 @@ public:
                              Tmt_GetPostTitles& titles);
     bool TestLogin();
     // The upload dialog(s) of the user interface, without waiting: `done` (when set) gets the
-    // uploaded address(es) once the dialog(s) closed (see TMRTBlogUserInterface).
-    void UploadFileDialog(const QString& localFile, TMRTBlogUserInterface::TUploadClosed done = {});
-    void UploadFileList(const QStringList& files, TMRTBlogUserInterface::TUploadsClosed done = {});
+    // uploaded address(es) once the dialog(s) closed (see BlogUserInterface).
+    void UploadFileDialog(const QString& localFile, BlogUserInterface::TUploadClosed done = {});
+    void UploadFileList(const QStringList& files, BlogUserInterface::TUploadsClosed done = {});
 
 private:
     void showMessage(TMessageKind kind, const QString& text);
-    TXmlRpcRequest bloggerRequest(const QString& method) const; // AppKey first
-    TXmlRpcRequest blogRequest(const QString& method, const QString& blogID) const;
+    XmlRpcRequest bloggerRequest(const QString& method) const; // AppKey first
+    XmlRpcRequest blogRequest(const QString& method, const QString& blogID) const;
 
-    TMRTBlogUserInterface* m_ui = nullptr;
+    BlogUserInterface* m_ui = nullptr;
     QHash<QString, QString> m_uploaded; // picture uploads of this object's life
 };

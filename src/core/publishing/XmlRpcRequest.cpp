@@ -1,4 +1,4 @@
-#include "TXmlRpcRequest.h"
+#include "XmlRpcRequest.h"
 
 #include "MarletError.h"
 
@@ -146,7 +146,7 @@ public:
     }
 
     // Base64 text broken into lines of 76 characters with CR LF between them.
-    void base64(const TXmlRpcValue& value)
+    void base64(const XmlRpcValue& value)
     {
         const QString path = value.base64FilePath();
         if (path.isEmpty()) {
@@ -190,58 +190,58 @@ private:
     QByteArray m_buffer;
 };
 
-QString scalarText(const TXmlRpcValue& v)
+QString scalarText(const XmlRpcValue& v)
 {
     switch (v.kind()) {
-    case TXmlRpcKind::String:
-        return TXmlRpcRequest::escape(v.asString());
-    case TXmlRpcKind::Int:
+    case XmlRpcKind::String:
+        return XmlRpcRequest::escape(v.asString());
+    case XmlRpcKind::Int:
         return QString::number(v.asInt());
-    case TXmlRpcKind::Boolean:
+    case XmlRpcKind::Boolean:
         return v.asBoolean() ? QStringLiteral("1") : QStringLiteral("0");
-    case TXmlRpcKind::Double:
+    case XmlRpcKind::Double:
         return QString::number(v.asDouble(), 'g', QLocale::FloatingPointShortest);
-    case TXmlRpcKind::Date:
+    case XmlRpcKind::Date:
         return v.asDate().toString(QStringLiteral("yyyyMMdd'T'HH:mm:ss"));
     default:
         return QString();
     }
 }
 
-QString tagOf(TXmlRpcKind kind)
+QString tagOf(XmlRpcKind kind)
 {
     switch (kind) {
-    case TXmlRpcKind::String:
+    case XmlRpcKind::String:
         return QStringLiteral("string");
-    case TXmlRpcKind::Int:
+    case XmlRpcKind::Int:
         return QStringLiteral("int");
-    case TXmlRpcKind::Boolean:
+    case XmlRpcKind::Boolean:
         return QStringLiteral("boolean");
-    case TXmlRpcKind::Double:
+    case XmlRpcKind::Double:
         return QStringLiteral("double");
-    case TXmlRpcKind::Date:
+    case XmlRpcKind::Date:
         return QStringLiteral("dateTime.iso8601");
-    case TXmlRpcKind::Base64:
+    case XmlRpcKind::Base64:
         return QStringLiteral("base64");
     default:
         return QString();
     }
 }
 
-void writeValue(TWriter& w, const TXmlRpcValue& v, const char* indent);
+void writeValue(TWriter& w, const XmlRpcValue& v, const char* indent);
 
 // A scalar on one line: "<value><kind>text</kind></value>" after the given indentation.
-void writeScalarLine(TWriter& w, const TXmlRpcValue& v, const char* indent)
+void writeScalarLine(TWriter& w, const XmlRpcValue& v, const char* indent)
 {
     const QString tag = tagOf(v.kind());
     w.raw(indent);
-    if (v.kind() == TXmlRpcKind::Base64) {
+    if (v.kind() == XmlRpcKind::Base64) {
         w.raw("<value><base64>");
         w.base64(v);
         w.raw("</base64></value>\r\n");
         return;
     }
-    if (v.kind() == TXmlRpcKind::String) {
+    if (v.kind() == XmlRpcKind::String) {
         // Post bodies are written straight into the request, without interim copies.
         w.raw("<value><string>");
         w.escapedText(v.asString());
@@ -251,14 +251,14 @@ void writeScalarLine(TWriter& w, const TXmlRpcValue& v, const char* indent)
     w.line(QStringLiteral("<value><%1>%2</%1></value>").arg(tag, scalarText(v)));
 }
 
-void writeStructBlock(TWriter& w, const TXmlRpcValue& v)
+void writeStructBlock(TWriter& w, const XmlRpcValue& v)
 {
     w.line("<value>");
     w.line("  <struct>");
     for (qsizetype i = 0; i < v.memberCount(); ++i) {
         w.line("    <member>");
         w.line(QStringLiteral("      <name>%1</name>").arg(v.memberName(i)));
-        const TXmlRpcValue& m = v.memberValue(i);
+        const XmlRpcValue& m = v.memberValue(i);
         if (m.isStruct() || m.isArray()) {
             writeValue(w, m, "");
             w.emptyLine();
@@ -271,13 +271,13 @@ void writeStructBlock(TWriter& w, const TXmlRpcValue& v)
     w.line("</value>");
 }
 
-void writeArrayBlock(TWriter& w, const TXmlRpcValue& v)
+void writeArrayBlock(TWriter& w, const XmlRpcValue& v)
 {
     w.line("<value>");
     w.line("  <array>");
     w.line("    <data>");
     for (qsizetype i = 0; i < v.count(); ++i) {
-        const TXmlRpcValue& item = v.at(i);
+        const XmlRpcValue& item = v.at(i);
         if (item.isStruct() || item.isArray())
             writeValue(w, item, "");
         else
@@ -288,7 +288,7 @@ void writeArrayBlock(TWriter& w, const TXmlRpcValue& v)
     w.line("</value>");
 }
 
-void writeValue(TWriter& w, const TXmlRpcValue& v, const char* indent)
+void writeValue(TWriter& w, const XmlRpcValue& v, const char* indent)
 {
     if (v.isStruct())
         writeStructBlock(w, v);
@@ -298,7 +298,7 @@ void writeValue(TWriter& w, const TXmlRpcValue& v, const char* indent)
         writeScalarLine(w, v, indent);
 }
 
-void writeBody(TWriter& w, const QString& method, const QList<TXmlRpcValue>& params)
+void writeBody(TWriter& w, const QString& method, const QList<XmlRpcValue>& params)
 {
     w.line("<?xml version=\"1.0\"?>");
     w.emptyLine();
@@ -308,7 +308,7 @@ void writeBody(TWriter& w, const QString& method, const QList<TXmlRpcValue>& par
     w.emptyLine();
     w.line("   <params>");
     w.emptyLine();
-    for (const TXmlRpcValue& p : params) {
+    for (const XmlRpcValue& p : params) {
         w.line("   <param>");
         w.emptyLine();
         writeValue(w, p, "");
@@ -327,21 +327,21 @@ void writeBody(TWriter& w, const QString& method, const QList<TXmlRpcValue>& par
 
 } // namespace
 
-TXmlRpcRequest::TXmlRpcRequest(const QString& methodName) : m_method(methodName) {}
+XmlRpcRequest::XmlRpcRequest(const QString& methodName) : m_method(methodName) {}
 
-void TXmlRpcRequest::addParam(const TXmlRpcValue& value)
+void XmlRpcRequest::addParam(const XmlRpcValue& value)
 {
     if (value.isNone() || value.isFault())
         throw MarletError(
-            QStringLiteral("A %1 value cannot be sent").arg(TXmlRpcValue::kindName(value.kind())));
+            QStringLiteral("A %1 value cannot be sent").arg(XmlRpcValue::kindName(value.kind())));
     m_params.append(value);
 }
 
-bool TXmlRpcRequest::hasFileContent() const
+bool XmlRpcRequest::hasFileContent() const
 {
     // Only struct members carry files in this system, but any depth is searched.
-    std::function<bool(const TXmlRpcValue&)> has = [&](const TXmlRpcValue& v) {
-        if (v.kind() == TXmlRpcKind::Base64)
+    std::function<bool(const XmlRpcValue&)> has = [&](const XmlRpcValue& v) {
+        if (v.kind() == XmlRpcKind::Base64)
             return !v.base64FilePath().isEmpty();
         if (v.isStruct()) {
             for (qsizetype i = 0; i < v.memberCount(); ++i)
@@ -354,26 +354,26 @@ bool TXmlRpcRequest::hasFileContent() const
         }
         return false;
     };
-    for (const TXmlRpcValue& p : m_params)
+    for (const XmlRpcValue& p : m_params)
         if (has(p))
             return true;
     return false;
 }
 
-QByteArray TXmlRpcRequest::toBytes() const
+QByteArray XmlRpcRequest::toBytes() const
 {
     TWriter w(nullptr);
     writeBody(w, m_method, m_params);
     return w.take();
 }
 
-void TXmlRpcRequest::write(QIODevice& out) const
+void XmlRpcRequest::write(QIODevice& out) const
 {
     TWriter w(&out);
     writeBody(w, m_method, m_params);
 }
 
-QString TXmlRpcRequest::escape(const QString& text)
+QString XmlRpcRequest::escape(const QString& text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 8);

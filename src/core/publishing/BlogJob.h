@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TMRTBlogManager.h"
-#include "TXmlRpcClient.h"
+#include "BlogClient.h"
+#include "XmlRpcClient.h"
 
 #include <QObject>
 #include <QString>
@@ -18,16 +18,16 @@ class QThread;
 // reports its steps through progress(); its result arrives through succeeded(), failed() or
 // cancelled(), followed by finished(). cancel() closes the running call's connection at once.
 // The job may be deleted at any time: a running job is cancelled and its thread joined.
-class TMRTBlogJob : public QObject
+class BlogJob : public QObject
 {
     Q_OBJECT
 
 public:
-    using TWork = std::function<std::any(TMRTBlogManager& blog, TMRTBlogJob& job)>;
+    using TWork = std::function<std::any(BlogClient& blog, BlogJob& job)>;
 
-    TMRTBlogJob(const TMRTBlogManager& source, const QString& title, TWork work,
+    BlogJob(const BlogClient& source, const QString& title, TWork work,
                 QObject* parent = nullptr);
-    ~TMRTBlogJob() override;
+    ~BlogJob() override;
 
     const QString& title() const { return m_title; }
     void start();
@@ -54,7 +54,7 @@ private:
 
     QString m_title;
     TWork m_work;
-    std::unique_ptr<TMRTBlogManager> m_blog;
+    std::unique_ptr<BlogClient> m_blog;
     TXmlRpcCancelToken m_cancel;
     QThread* m_thread = nullptr;
     bool m_running = false;

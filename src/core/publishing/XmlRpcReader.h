@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TXmlRpcValue.h"
+#include "XmlRpcValue.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -20,20 +20,20 @@
 // - A struct result with a "faultCode" member becomes a fault.
 // Malformed values (an int that is no number, a fault code that is no int, ...) throw
 // MarletError. An answer without any value gives the kind None.
-namespace TXmlRpcReader {
+namespace XmlRpcReader {
 
 // Deeper nesting than any blog answer needs; the limit keeps every walk over a value (its
 // destruction included) far from the end of the stack.
 constexpr int kMaxDepth = 256;
 
 // Thrown when the deadline passes while the answer is read.
-class EDeadline : public std::exception
+class DeadlineError : public std::exception
 {
 };
 
-TXmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline = {});
+XmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline = {});
 
 // Date text with or without dashes: yyyymmddThh:mm:ss; anything after the seconds is ignored.
 QDateTime parseDate(const QString& text);
 
-} // namespace TXmlRpcReader
+} // namespace XmlRpcReader

@@ -1,8 +1,8 @@
-#include "TMRTBlogManager.h"
+#include "BlogClient.h"
 
 #include "TMarletIniFile.h"
 #include "TMarletStore.h"
-#include "TXmlRpcClient.h"
+#include "XmlRpcClient.h"
 #include "UrlParts.h"
 #include "Urls.h"
 #include "Html.h"
@@ -65,53 +65,53 @@ QString trimmed(const QString& s)
 }
 
 // Identifiers arrive as strings from some servers and as ints from others.
-QString readIdentifier(const TXmlRpcValue& v)
+QString readIdentifier(const XmlRpcValue& v)
 {
     if (v.isInt())
         return QString::number(v.asInt());
     return v.asString();
 }
 
-QString optionalString(const TXmlRpcValue& s, const char* name)
+QString optionalString(const XmlRpcValue& s, const char* name)
 {
-    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    const XmlRpcValue* v = s.findMember(QLatin1String(name));
     return v ? v->asString() : QString();
 }
 
-QString optionalIdentifier(const TXmlRpcValue& s, const char* name)
+QString optionalIdentifier(const XmlRpcValue& s, const char* name)
 {
-    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    const XmlRpcValue* v = s.findMember(QLatin1String(name));
     return v ? readIdentifier(*v) : QString();
 }
 
-QString requiredString(const TXmlRpcValue& s, const char* name)
+QString requiredString(const XmlRpcValue& s, const char* name)
 {
     return s.member(QLatin1String(name)).asString();
 }
 
-QString requiredIdentifier(const TXmlRpcValue& s, const char* name)
+QString requiredIdentifier(const XmlRpcValue& s, const char* name)
 {
     return readIdentifier(s.member(QLatin1String(name)));
 }
 
-QDateTime optionalDate(const TXmlRpcValue& s, const char* name)
+QDateTime optionalDate(const XmlRpcValue& s, const char* name)
 {
-    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    const XmlRpcValue* v = s.findMember(QLatin1String(name));
     return v ? v->asDate() : QDateTime();
 }
 
-int optionalInt(const TXmlRpcValue& s, const char* name)
+int optionalInt(const XmlRpcValue& s, const char* name)
 {
-    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    const XmlRpcValue* v = s.findMember(QLatin1String(name));
     return v ? v->asInt() : 0;
 }
 
 // An optional array of strings; absent or not an array gives an empty list, items that are
 // not strings are skipped.
-TSimpleStrings optionalStrings(const TXmlRpcValue& s, const char* name)
+TSimpleStrings optionalStrings(const XmlRpcValue& s, const char* name)
 {
     TSimpleStrings list;
-    const TXmlRpcValue* v = s.findMember(QLatin1String(name));
+    const XmlRpcValue* v = s.findMember(QLatin1String(name));
     if (!v || !v->isArray())
         return list;
     for (qsizetype i = 0; i < v->count(); ++i)
@@ -120,11 +120,11 @@ TSimpleStrings optionalStrings(const TXmlRpcValue& s, const char* name)
     return list;
 }
 
-TXmlRpcValue stringArray(const QStringList& items)
+XmlRpcValue stringArray(const QStringList& items)
 {
-    TXmlRpcValue a = TXmlRpcValue::makeArray();
+    XmlRpcValue a = XmlRpcValue::makeArray();
     for (const QString& s : items)
-        a.append(TXmlRpcValue::fromString(s));
+        a.append(XmlRpcValue::fromString(s));
     return a;
 }
 
@@ -143,7 +143,7 @@ QString prepareContent(const QString& content)
 
 constexpr int kMaxFaultText = 400;
 
-void readMetaWeblogPost(const TXmlRpcValue& s, TmetaWeblog_GetPost& p)
+void readMetaWeblogPost(const XmlRpcValue& s, MetaWeblogPost& p)
 {
     p.dateCreated = optionalDate(s, "dateCreated");
     p.date_created_gmt = optionalDate(s, "date_created_gmt");
@@ -168,10 +168,10 @@ void readMetaWeblogPost(const TXmlRpcValue& s, TmetaWeblog_GetPost& p)
 }
 
 // One remembered upload: the file as it was when sent, and the blog it went to.
-QString pictureKey(const TMRTBlogManager& blog, const QFileInfo& file)
+QString pictureKey(const BlogClient& blog, const QFileInfo& file)
 {
     return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(TXmlRpcClient::address(blog.Host, blog.Port, blog.EndPoint), blog.BlogID,
+        .arg(XmlRpcClient::address(blog.Host, blog.Port, blog.EndPoint), blog.BlogID,
              file.absoluteFilePath())
         .arg(file.size())
         .arg(file.lastModified().toMSecsSinceEpoch());
@@ -179,13 +179,13 @@ QString pictureKey(const TMRTBlogManager& blog, const QFileInfo& file)
 
 // Walks the items of an array result: one output entry per item, filled by `read` for structs.
 template <typename T, typename F>
-bool readStructArray(const TXmlRpcValue& result, QList<T>& out, F read)
+bool readStructArray(const XmlRpcValue& result, QList<T>& out, F read)
 {
     if (!result.isArray())
         return false;
     for (qsizetype i = 0; i < result.count(); ++i) {
         T record;
-        const TXmlRpcValue& item = result.at(i);
+        const XmlRpcValue& item = result.at(i);
         if (item.isStruct())
             read(item, record);
         out.append(record);
@@ -195,7 +195,7 @@ bool readStructArray(const TXmlRpcValue& result, QList<T>& out, F read)
 
 } // namespace
 
-TMRTBlogManager::TMRTBlogManager(TMarletStore* publishersTable, TMRTBlogUserInterface* ui)
+BlogClient::BlogClient(TMarletStore* publishersTable, BlogUserInterface* ui)
     : AppKey(DefaultAppKey()), PublishersTable(publishersTable), m_ui(ui)
 {
     if (publishersTable && QFileInfo::exists(publishersTable->paths().AppIniFile))
@@ -206,15 +206,15 @@ TMRTBlogManager::TMRTBlogManager(TMarletStore* publishersTable, TMRTBlogUserInte
     ResetPublisher();
 }
 
-TMRTBlogManager::~TMRTBlogManager() = default;
+BlogClient::~BlogClient() = default;
 
-QString TMRTBlogManager::DefaultAppKey()
+QString BlogClient::DefaultAppKey()
 {
     return QStringLiteral("0de6f991c26c84692ea2ff689864180767c1590051bd4f2b2fc1e62dfe05c929bba85"
                           "04fc76169765745e530a5a9f4da69555d693fc2");
 }
 
-void TMRTBlogManager::LoadSettings(const TMarletIniFile& ini)
+void BlogClient::LoadSettings(const TMarletIniFile& ini)
 {
     AppKey = ini.readString(QStringLiteral("Blog"), QStringLiteral("AppKey"), DefaultAppKey());
     if (AppKey.isEmpty())
@@ -227,7 +227,7 @@ void TMRTBlogManager::LoadSettings(const TMarletIniFile& ini)
     MaxAnswerBytes = qint64(maxMB > 0 ? maxMB : DefaultMaxAnswerMB) * 1024 * 1024;
 }
 
-void TMRTBlogManager::showMessage(TMessageKind kind, const QString& text)
+void BlogClient::showMessage(TMessageKind kind, const QString& text)
 {
     if (m_ui)
         m_ui->showMessage(kind, text);
@@ -235,7 +235,7 @@ void TMRTBlogManager::showMessage(TMessageKind kind, const QString& text)
 
 // ---- Publisher selection --------------------------------------------------------------------
 
-void TMRTBlogManager::ResetPublisher()
+void BlogClient::ResetPublisher()
 {
     Port = 80;
     UserName.clear();
@@ -250,7 +250,7 @@ void TMRTBlogManager::ResetPublisher()
     BlogAdminURL.clear();
 }
 
-bool TMRTBlogManager::SelectPublisher(int uniqueID)
+bool BlogClient::SelectPublisher(int uniqueID)
 {
     if (uniqueID == -1)
         return IsConfigured();
@@ -267,7 +267,7 @@ bool TMRTBlogManager::SelectPublisher(int uniqueID)
     return true;
 }
 
-void TMRTBlogManager::LoadPublisher(const TPublisherRecord& publisher)
+void BlogClient::LoadPublisher(const TPublisherRecord& publisher)
 {
     ResetPublisher();
     PublisherType = publisher.PublisherType;
@@ -284,12 +284,12 @@ void TMRTBlogManager::LoadPublisher(const TPublisherRecord& publisher)
     UniqueID = publisher.UniqueID;
 }
 
-bool TMRTBlogManager::IsConfigured() const
+bool BlogClient::IsConfigured() const
 {
     return !Host.isEmpty() && !EndPoint.isEmpty() && Port != 0;
 }
 
-bool TMRTBlogManager::PreparePublisher(int uniqueID)
+bool BlogClient::PreparePublisher(int uniqueID)
 {
     if (SelectPublisher(uniqueID) && IsConfigured())
         return true;
@@ -298,7 +298,7 @@ bool TMRTBlogManager::PreparePublisher(int uniqueID)
     return false;
 }
 
-void TMRTBlogManager::ShowPublisherList(TMRTBlogUserInterface::TListClosed done)
+void BlogClient::ShowPublisherList(BlogUserInterface::TListClosed done)
 {
     if (m_ui)
         m_ui->showPublisherList(std::move(done));
@@ -306,45 +306,45 @@ void TMRTBlogManager::ShowPublisherList(TMRTBlogUserInterface::TListClosed done)
         done(false);
 }
 
-QList<TPublisherRecord> TMRTBlogManager::PublisherList() const
+QList<TPublisherRecord> BlogClient::PublisherList() const
 {
     return PublishersTable ? PublishersTable->Publishers() : QList<TPublisherRecord>();
 }
 
-void TMRTBlogManager::SetHost(const QString& value)
+void BlogClient::SetHost(const QString& value)
 {
     Host = trimmed(value);
 }
 
-void TMRTBlogManager::SetEndPoint(const QString& value)
+void BlogClient::SetEndPoint(const QString& value)
 {
     EndPoint = trimmed(value);
 }
 
-void TMRTBlogManager::SetUserName(const QString& value)
+void BlogClient::SetUserName(const QString& value)
 {
     UserName = trimmed(value);
 }
 
-void TMRTBlogManager::SetPassword(const QString& value)
+void BlogClient::SetPassword(const QString& value)
 {
     Password = trimmed(value);
 }
 
-void TMRTBlogManager::SetPort(int value)
+void BlogClient::SetPort(int value)
 {
     Port = value;
 }
 
 // ---- Names and conversions --------------------------------------------------------------------
 
-QString TMRTBlogManager::ApiName(int code)
+QString BlogClient::ApiName(int code)
 {
     const TApiRow* row = apiRow(code);
     return QString::fromLatin1(row ? row->name : kApiTable[0].name);
 }
 
-int TMRTBlogManager::ApiCode(const QString& name)
+int BlogClient::ApiCode(const QString& name)
 {
     for (const TApiRow& row : kApiTable)
         if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
@@ -352,31 +352,31 @@ int TMRTBlogManager::ApiCode(const QString& name)
     return 0;
 }
 
-int TMRTBlogManager::PublishApi(int code)
+int BlogClient::PublishApi(int code)
 {
     const TApiRow* row = apiRow(code);
     return row ? row->publish : 0;
 }
 
-int TMRTBlogManager::RecentPostsApi(int code)
+int BlogClient::RecentPostsApi(int code)
 {
     const TApiRow* row = apiRow(code);
     return row ? row->recent : 0;
 }
 
-int TMRTBlogManager::CategoriesApi(int code)
+int BlogClient::CategoriesApi(int code)
 {
     const TApiRow* row = apiRow(code);
     return row ? row->categories : 0;
 }
 
-int TMRTBlogManager::UploadApi(int code)
+int BlogClient::UploadApi(int code)
 {
     const TApiRow* row = apiRow(code);
     return row ? row->upload : 0;
 }
 
-QList<int> TMRTBlogManager::ApiCodes()
+QList<int> BlogClient::ApiCodes()
 {
     QList<int> codes;
     for (const TApiRow& row : kApiTable)
@@ -384,7 +384,7 @@ QList<int> TMRTBlogManager::ApiCodes()
     return codes;
 }
 
-void TMRTBlogManager::SplitEndpointURL(const QString& url, QString& host, QString& endPoint)
+void BlogClient::SplitEndpointURL(const QString& url, QString& host, QString& endPoint)
 {
     const UrlParts info(url);
     host = info.Host;
@@ -392,17 +392,17 @@ void TMRTBlogManager::SplitEndpointURL(const QString& url, QString& host, QStrin
 }
 
 // The store writes the PWD column; both sides share its scramble.
-QString TMRTBlogManager::PasswordToDisplay(const QString& stored)
+QString BlogClient::PasswordToDisplay(const QString& stored)
 {
     return ufunc_PasswordScramble::Unscramble(stored);
 }
 
-QString TMRTBlogManager::PasswordToStore(const QString& plain)
+QString BlogClient::PasswordToStore(const QString& plain)
 {
     return ufunc_PasswordScramble::Scramble(plain);
 }
 
-void TMRTBlogManager::SplitBloggerTitle(const QString& content, QString& title, QString& rest)
+void BlogClient::SplitBloggerTitle(const QString& content, QString& title, QString& rest)
 {
     static const QString open = QStringLiteral("<TITLE>");
     static const QString close = QStringLiteral("</TITLE>");
@@ -416,12 +416,12 @@ void TMRTBlogManager::SplitBloggerTitle(const QString& content, QString& title, 
     rest = content;
 }
 
-QString TMRTBlogManager::DisplayText(const QString& fromServer)
+QString BlogClient::DisplayText(const QString& fromServer)
 {
     return HtmlEntities::DecodeCharacterReferences(fromServer);
 }
 
-QString TMRTBlogManager::StatusText(const QString& postStatus, const QDateTime& dateCreated,
+QString BlogClient::StatusText(const QString& postStatus, const QDateTime& dateCreated,
                                     const QDateTime& dateGmt)
 {
     const QString s = postStatus.trimmed().toLower();
@@ -441,7 +441,7 @@ QString TMRTBlogManager::StatusText(const QString& postStatus, const QDateTime& 
     return QString();
 }
 
-QString TMRTBlogManager::FaultText(const QString& faultString)
+QString BlogClient::FaultText(const QString& faultString)
 {
     if (faultString.size() <= kMaxFaultText)
         return faultString;
@@ -451,35 +451,35 @@ QString TMRTBlogManager::FaultText(const QString& faultString)
     return faultString.left(cut) + QStringLiteral("\u2026 (%1 characters)").arg(faultString.size());
 }
 
-QString TMRTBlogManager::MimeTypeOf(const QString& localFile)
+QString BlogClient::MimeTypeOf(const QString& localFile)
 {
     return QMimeDatabase().mimeTypeForFile(localFile, QMimeDatabase::MatchDefault).name();
 }
 
 // ---- Remote calls ---------------------------------------------------------------------------
 
-TXmlRpcRequest TMRTBlogManager::bloggerRequest(const QString& method) const
+XmlRpcRequest BlogClient::bloggerRequest(const QString& method) const
 {
-    TXmlRpcRequest request(method);
+    XmlRpcRequest request(method);
     request.addString(AppKey);
     return request;
 }
 
-TXmlRpcRequest TMRTBlogManager::blogRequest(const QString& method, const QString& blogID) const
+XmlRpcRequest BlogClient::blogRequest(const QString& method, const QString& blogID) const
 {
-    TXmlRpcRequest request(method);
+    XmlRpcRequest request(method);
     request.addString(blogID);
     request.addString(UserName);
     request.addString(Password);
     return request;
 }
 
-TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request,
+XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request,
                                       const TXmlRpcProgress& progress)
 {
     if (!IsConfigured())
-        throw EMRTCallerException(QString::fromLatin1(kCallerMessage));
-    TXmlRpcEndpoint endpoint;
+        throw BlogCallerError(QString::fromLatin1(kCallerMessage));
+    XmlRpcEndpoint endpoint;
     endpoint.host = Host;
     endpoint.port = Port;
     endpoint.endPoint = EndPoint;
@@ -487,8 +487,8 @@ TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request,
     // The busy pointer shows for the length of the call, whatever ends it.
     struct TBusy
     {
-        TMRTBlogUserInterface* ui;
-        explicit TBusy(TMRTBlogUserInterface* u) : ui(u)
+        BlogUserInterface* ui;
+        explicit TBusy(BlogUserInterface* u) : ui(u)
         {
             if (ui)
                 ui->beginBusy();
@@ -500,9 +500,9 @@ TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request,
         }
     } busy(m_ui);
     endpoint.maxAnswerBytes = MaxAnswerBytes;
-    const TXmlRpcValue result = TXmlRpcClient::call(endpoint, request, progress, Cancel);
+    const XmlRpcValue result = XmlRpcClient::call(endpoint, request, progress, Cancel);
     if (result.isFault()) {
-        throw EMRTReturnException(
+        throw BlogReturnError(
             QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +
             FaultText(result.faultString()) + QStringLiteral("\r\nError Code: ") +
             QString::number(result.faultCode()));
@@ -510,31 +510,31 @@ TXmlRpcValue TMRTBlogManager::Execute(const TXmlRpcRequest& request,
     return result;
 }
 
-bool TMRTBlogManager::BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs)
+bool BlogClient::BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs)
 {
     blogs.clear();
-    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUsersBlogs"));
+    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUsersBlogs"));
     request.addString(UserName);
     request.addString(Password);
-    const TXmlRpcValue result = Execute(request);
-    return readStructArray(result, blogs, [](const TXmlRpcValue& s, TBlogger_UserBlog& b) {
+    const XmlRpcValue result = Execute(request);
+    return readStructArray(result, blogs, [](const XmlRpcValue& s, BloggerUserBlog& b) {
         b.url = requiredString(s, "url");
         b.blogid = requiredIdentifier(s, "blogid");
         b.blogName = requiredString(s, "blogName");
     });
 }
 
-bool TMRTBlogManager::BloggerGetRecentPosts(const QString& blogID, int count,
+bool BlogClient::BloggerGetRecentPosts(const QString& blogID, int count,
                                             TBlogger_GetPosts& posts)
 {
     posts.clear();
-    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getRecentPosts"));
+    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getRecentPosts"));
     request.addString(blogID);
     request.addString(UserName);
     request.addString(Password);
     request.addInt(count);
-    const TXmlRpcValue result = Execute(request);
-    return readStructArray(result, posts, [](const TXmlRpcValue& s, TBlogger_GetPost& p) {
+    const XmlRpcValue result = Execute(request);
+    return readStructArray(result, posts, [](const XmlRpcValue& s, BloggerPost& p) {
         p.dateCreated = optionalDate(s, "dateCreated");
         p.userid = requiredIdentifier(s, "userid");
         p.postid = requiredIdentifier(s, "postid");
@@ -542,42 +542,42 @@ bool TMRTBlogManager::BloggerGetRecentPosts(const QString& blogID, int count,
     });
 }
 
-bool TMRTBlogManager::BloggerNewPost(const QString& blogID, const TBlogger_GetPost& post,
+bool BlogClient::BloggerNewPost(const QString& blogID, const BloggerPost& post,
                                      bool publish, QString& postID)
 {
     postID.clear();
-    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.newPost"));
+    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.newPost"));
     request.addString(blogID);
     request.addString(UserName);
     request.addString(Password);
     request.addString(QStringLiteral("<title>") + prepareTitle(post.title) +
                       QStringLiteral("</title>") + prepareContent(post.content));
     request.addBoolean(publish);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     if (!result.isString() && !result.isInt())
         return false;
     postID = readIdentifier(result);
     return !postID.isEmpty();
 }
 
-bool TMRTBlogManager::BloggerDeletePost(const QString& postID)
+bool BlogClient::BloggerDeletePost(const QString& postID)
 {
-    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.deletePost"));
+    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.deletePost"));
     request.addString(postID);
     request.addString(UserName);
     request.addString(Password);
     request.addBoolean(true);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     return result.isBoolean() && result.asBoolean();
 }
 
-bool TMRTBlogManager::BloggerGetUserInfo(TBlogger_UserInfo& info)
+bool BlogClient::BloggerGetUserInfo(BloggerUserInfo& info)
 {
-    info = TBlogger_UserInfo();
-    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUserInfo"));
+    info = BloggerUserInfo();
+    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUserInfo"));
     request.addString(UserName);
     request.addString(Password);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     if (!result.isStruct())
         return false;
     info.userid = optionalIdentifier(result, "userid");
@@ -589,11 +589,11 @@ bool TMRTBlogManager::BloggerGetUserInfo(TBlogger_UserInfo& info)
     return true;
 }
 
-bool TMRTBlogManager::MetaWeblogNewPost(const QString& blogID, const TmetaWeblog_GetPost& post,
+bool BlogClient::MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& post,
                                         bool publish, QString& postID)
 {
     postID.clear();
-    TXmlRpcValue content = TXmlRpcValue::makeStruct();
+    XmlRpcValue content = XmlRpcValue::makeStruct();
     if (!post.categories.isEmpty()) {
         QStringList names;
         for (const QString& name : post.categories)
@@ -602,39 +602,39 @@ bool TMRTBlogManager::MetaWeblogNewPost(const QString& blogID, const TmetaWeblog
     }
     const QString title = prepareTitle(post.title);
     if (!title.isEmpty())
-        content.addMember(QStringLiteral("title"), TXmlRpcValue::fromString(title));
+        content.addMember(QStringLiteral("title"), XmlRpcValue::fromString(title));
     const QString description = prepareContent(post.description);
     if (!description.isEmpty())
-        content.addMember(QStringLiteral("description"), TXmlRpcValue::fromString(description));
+        content.addMember(QStringLiteral("description"), XmlRpcValue::fromString(description));
 
-    TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newPost"), blogID);
+    XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newPost"), blogID);
     request.addParam(content);
     request.addBoolean(publish);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     if (!result.isString() && !result.isInt())
         return false;
     postID = readIdentifier(result);
     return !postID.isEmpty();
 }
 
-bool TMRTBlogManager::MetaWeblogGetRecentPosts(const QString& blogID, int count,
+bool BlogClient::MetaWeblogGetRecentPosts(const QString& blogID, int count,
                                                TmetaWeblog_GetPosts& posts)
 {
     posts.clear();
-    TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.getRecentPosts"), blogID);
+    XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.getRecentPosts"), blogID);
     request.addInt(count);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     return readStructArray(result, posts, readMetaWeblogPost);
 }
 
-bool TMRTBlogManager::MetaWeblogGetCategories(const QString& blogID,
+bool BlogClient::MetaWeblogGetCategories(const QString& blogID,
                                               TmetaWeblog_CategoryItems& items)
 {
     items.clear();
-    const TXmlRpcValue result =
+    const XmlRpcValue result =
         Execute(blogRequest(QStringLiteral("metaWeblog.getCategories"), blogID));
-    auto read = [&](const TXmlRpcValue& s) {
-        TmetaWeblog_CategoryItem item;
+    auto read = [&](const XmlRpcValue& s) {
+        MetaWeblogCategory item;
         item.description = optionalString(s, "description");
         item.htmlUrl = requiredString(s, "htmlUrl");
         item.rssUrl = requiredString(s, "rssUrl");
@@ -656,18 +656,18 @@ bool TMRTBlogManager::MetaWeblogGetCategories(const QString& blogID,
     return false;
 }
 
-bool TMRTBlogManager::MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName,
+bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName,
                                                QString& url, const QString& localFile,
                                                const TXmlRpcProgress& progress)
 {
     url.clear();
-    TXmlRpcValue file = TXmlRpcValue::makeStruct();
-    file.addMember(QStringLiteral("name"), TXmlRpcValue::fromString(remoteName));
-    file.addMember(QStringLiteral("type"), TXmlRpcValue::fromString(MimeTypeOf(localFile)));
-    file.addMember(QStringLiteral("bits"), TXmlRpcValue::fromBase64File(localFile));
-    TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newMediaObject"), blogID);
+    XmlRpcValue file = XmlRpcValue::makeStruct();
+    file.addMember(QStringLiteral("name"), XmlRpcValue::fromString(remoteName));
+    file.addMember(QStringLiteral("type"), XmlRpcValue::fromString(MimeTypeOf(localFile)));
+    file.addMember(QStringLiteral("bits"), XmlRpcValue::fromBase64File(localFile));
+    XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newMediaObject"), blogID);
     request.addParam(file);
-    const TXmlRpcValue result = Execute(request, progress);
+    const XmlRpcValue result = Execute(request, progress);
     if (result.isString())
         url = result.asString();
     else if (result.isStruct())
@@ -675,24 +675,24 @@ bool TMRTBlogManager::MetaWeblogNewMediaObject(const QString& blogID, const QStr
     return !url.isEmpty();
 }
 
-bool TMRTBlogManager::MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items)
+bool BlogClient::MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items)
 {
     items.clear();
-    const TXmlRpcValue result = Execute(blogRequest(QStringLiteral("mt.getCategoryList"), blogID));
-    return readStructArray(result, items, [](const TXmlRpcValue& s, Tmt_CategoryItem& c) {
+    const XmlRpcValue result = Execute(blogRequest(QStringLiteral("mt.getCategoryList"), blogID));
+    return readStructArray(result, items, [](const XmlRpcValue& s, MtCategory& c) {
         c.categoryId = requiredIdentifier(s, "categoryId");
         c.categoryName = optionalString(s, "categoryName");
     });
 }
 
-bool TMRTBlogManager::MtGetRecentPostTitles(const QString& blogID, int count,
+bool BlogClient::MtGetRecentPostTitles(const QString& blogID, int count,
                                             Tmt_GetPostTitles& titles)
 {
     titles.clear();
-    TXmlRpcRequest request = blogRequest(QStringLiteral("mt.getRecentPostTitles"), blogID);
+    XmlRpcRequest request = blogRequest(QStringLiteral("mt.getRecentPostTitles"), blogID);
     request.addInt(count);
-    const TXmlRpcValue result = Execute(request);
-    return readStructArray(result, titles, [](const TXmlRpcValue& s, Tmt_GetPostTitle& t) {
+    const XmlRpcValue result = Execute(request);
+    return readStructArray(result, titles, [](const XmlRpcValue& s, MtPostTitle& t) {
         t.dateCreated = s.member(QStringLiteral("dateCreated")).asDate();
         t.userid = requiredIdentifier(s, "userid");
         t.postid = requiredIdentifier(s, "postid");
@@ -700,20 +700,20 @@ bool TMRTBlogManager::MtGetRecentPostTitles(const QString& blogID, int count,
     });
 }
 
-TXmlRpcValue TMRTBlogManager::PostStruct(const TMRTPostDraft& post)
+XmlRpcValue BlogClient::PostStruct(const PostDraft& post)
 {
-    TXmlRpcValue content = TXmlRpcValue::makeStruct();
+    XmlRpcValue content = XmlRpcValue::makeStruct();
     if (!post.categories.isEmpty())
         content.addMember(QStringLiteral("categories"), stringArray(post.categories));
     const QString title = prepareTitle(post.title);
     if (!title.isEmpty())
-        content.addMember(QStringLiteral("title"), TXmlRpcValue::fromString(title));
+        content.addMember(QStringLiteral("title"), XmlRpcValue::fromString(title));
     const QString description = prepareContent(post.content);
     if (!description.isEmpty())
-        content.addMember(QStringLiteral("description"), TXmlRpcValue::fromString(description));
+        content.addMember(QStringLiteral("description"), XmlRpcValue::fromString(description));
     auto addText = [&](const char* name, const QString& value) {
         if (!value.trimmed().isEmpty())
-            content.addMember(QLatin1String(name), TXmlRpcValue::fromString(value.trimmed()));
+            content.addMember(QLatin1String(name), XmlRpcValue::fromString(value.trimmed()));
     };
     addText("mt_keywords", post.tags);
     addText("mt_excerpt", post.excerpt);
@@ -722,21 +722,21 @@ TXmlRpcValue TMRTBlogManager::PostStruct(const TMRTPostDraft& post)
         // The local time as the user chose it, and the same moment in UTC for servers that
         // would otherwise read it in the blog's own time zone.
         content.addMember(QStringLiteral("dateCreated"),
-                          TXmlRpcValue::fromDate(post.date.toLocalTime()));
+                          XmlRpcValue::fromDate(post.date.toLocalTime()));
         content.addMember(QStringLiteral("date_created_gmt"),
-                          TXmlRpcValue::fromDate(post.date.toUTC()));
+                          XmlRpcValue::fromDate(post.date.toUTC()));
     }
     return content;
 }
 
-bool TMRTBlogManager::MetaWeblogGetPost(const QString& postID, TmetaWeblog_GetPost& post)
+bool BlogClient::MetaWeblogGetPost(const QString& postID, MetaWeblogPost& post)
 {
-    post = TmetaWeblog_GetPost();
-    TXmlRpcRequest request(QStringLiteral("metaWeblog.getPost"));
+    post = MetaWeblogPost();
+    XmlRpcRequest request(QStringLiteral("metaWeblog.getPost"));
     request.addString(postID);
     request.addString(UserName);
     request.addString(Password);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     if (!result.isStruct())
         return false;
     readMetaWeblogPost(result, post);
@@ -745,26 +745,26 @@ bool TMRTBlogManager::MetaWeblogGetPost(const QString& postID, TmetaWeblog_GetPo
     return true;
 }
 
-bool TMRTBlogManager::MetaWeblogEditPost(const QString& postID, const TMRTPostDraft& post)
+bool BlogClient::MetaWeblogEditPost(const QString& postID, const PostDraft& post)
 {
-    TXmlRpcRequest request(QStringLiteral("metaWeblog.editPost"));
+    XmlRpcRequest request(QStringLiteral("metaWeblog.editPost"));
     request.addString(postID);
     request.addString(UserName);
     request.addString(Password);
     request.addParam(PostStruct(post));
     request.addBoolean(post.publish);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     return !result.isBoolean() || result.asBoolean();
 }
 
-bool TMRTBlogManager::BloggerGetPost(const QString& postID, TBlogger_GetPost& post)
+bool BlogClient::BloggerGetPost(const QString& postID, BloggerPost& post)
 {
-    post = TBlogger_GetPost();
-    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getPost"));
+    post = BloggerPost();
+    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getPost"));
     request.addString(postID);
     request.addString(UserName);
     request.addString(Password);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     if (!result.isStruct())
         return false;
     post.dateCreated = optionalDate(result, "dateCreated");
@@ -776,43 +776,43 @@ bool TMRTBlogManager::BloggerGetPost(const QString& postID, TBlogger_GetPost& po
     return true;
 }
 
-bool TMRTBlogManager::BloggerEditPost(const QString& postID, const TMRTPostDraft& post)
+bool BlogClient::BloggerEditPost(const QString& postID, const PostDraft& post)
 {
-    TXmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.editPost"));
+    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.editPost"));
     request.addString(postID);
     request.addString(UserName);
     request.addString(Password);
     request.addString(QStringLiteral("<title>") + prepareTitle(post.title) +
                       QStringLiteral("</title>") + prepareContent(post.content));
     request.addBoolean(post.publish);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     return !result.isBoolean() || result.asBoolean();
 }
 
-QString TMRTBlogManager::WpNewCategory(const QString& blogID, const QString& name)
+QString BlogClient::WpNewCategory(const QString& blogID, const QString& name)
 {
-    TXmlRpcRequest request = blogRequest(QStringLiteral("wp.newCategory"), blogID);
-    TXmlRpcValue category = TXmlRpcValue::makeStruct();
-    category.addMember(QStringLiteral("name"), TXmlRpcValue::fromString(name));
+    XmlRpcRequest request = blogRequest(QStringLiteral("wp.newCategory"), blogID);
+    XmlRpcValue category = XmlRpcValue::makeStruct();
+    category.addMember(QStringLiteral("name"), XmlRpcValue::fromString(name));
     request.addParam(category);
-    const TXmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(request);
     return result.isInt() || result.isString() ? readIdentifier(result) : QString();
 }
 
-bool TMRTBlogManager::WpGetPosts(const QString& blogID, int offset, int count,
+bool BlogClient::WpGetPosts(const QString& blogID, int offset, int count,
                                  Tmt_GetPostTitles& titles)
 {
     titles.clear();
-    TXmlRpcRequest request = blogRequest(QStringLiteral("wp.getPosts"), blogID);
-    TXmlRpcValue filter = TXmlRpcValue::makeStruct();
-    filter.addMember(QStringLiteral("post_type"), TXmlRpcValue::fromString(QStringLiteral("post")));
-    filter.addMember(QStringLiteral("number"), TXmlRpcValue::fromInt(count));
-    filter.addMember(QStringLiteral("offset"), TXmlRpcValue::fromInt(offset));
-    filter.addMember(QStringLiteral("orderby"), TXmlRpcValue::fromString(QStringLiteral("date")));
-    filter.addMember(QStringLiteral("order"), TXmlRpcValue::fromString(QStringLiteral("DESC")));
+    XmlRpcRequest request = blogRequest(QStringLiteral("wp.getPosts"), blogID);
+    XmlRpcValue filter = XmlRpcValue::makeStruct();
+    filter.addMember(QStringLiteral("post_type"), XmlRpcValue::fromString(QStringLiteral("post")));
+    filter.addMember(QStringLiteral("number"), XmlRpcValue::fromInt(count));
+    filter.addMember(QStringLiteral("offset"), XmlRpcValue::fromInt(offset));
+    filter.addMember(QStringLiteral("orderby"), XmlRpcValue::fromString(QStringLiteral("date")));
+    filter.addMember(QStringLiteral("order"), XmlRpcValue::fromString(QStringLiteral("DESC")));
     request.addParam(filter);
-    const TXmlRpcValue result = Execute(request);
-    return readStructArray(result, titles, [](const TXmlRpcValue& s, Tmt_GetPostTitle& t) {
+    const XmlRpcValue result = Execute(request);
+    return readStructArray(result, titles, [](const XmlRpcValue& s, MtPostTitle& t) {
         t.postid = optionalIdentifier(s, "post_id");
         t.title = optionalString(s, "post_title");
         t.userid = optionalIdentifier(s, "post_author");
@@ -826,7 +826,7 @@ bool TMRTBlogManager::WpGetPosts(const QString& blogID, int offset, int count,
 
 // ---- Whole operations -------------------------------------------------------------------------
 
-QStringList TMRTBlogManager::LocalPictures(const QString& html)
+QStringList BlogClient::LocalPictures(const QString& html)
 {
     static const QRegularExpression img(
         QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"),
@@ -859,11 +859,11 @@ QStringList TMRTBlogManager::LocalPictures(const QString& html)
     return files;
 }
 
-QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgress& progress)
+QString BlogClient::SendPost(const PostDraft& draft, const TStepProgress& progress)
 {
     if (!IsConfigured())
-        throw EMRTCallerException(QString::fromLatin1(kCallerMessage));
-    TMRTPostDraft post = draft;
+        throw BlogCallerError(QString::fromLatin1(kCallerMessage));
+    PostDraft post = draft;
 
     // Pictures first: a post never goes out with addresses that only exist on this computer.
     const QStringList pictures = LocalPictures(post.content);
@@ -912,7 +912,7 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
                                 progress(step, fileSize * sent / total, fileSize);
                             return true;
                         });
-                } catch (const EXmlRpcCancelled&) {
+                } catch (const XmlRpcCancelledError&) {
                     throw;
                 } catch (const MarletError& e) {
                     throw MarletError(QStringLiteral("Uploading %1 failed: %2")
@@ -953,15 +953,15 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
         QString id;
         bool created = false;
         if (api == apiBlogger) {
-            TBlogger_GetPost p;
+            BloggerPost p;
             p.title = post.title;
             p.content = post.content;
             created = BloggerNewPost(BlogID, p, post.publish, id);
         } else if (api == apiMetaWeblog || api == apiMovableType) {
-            TXmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newPost"), BlogID);
+            XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newPost"), BlogID);
             request.addParam(PostStruct(post));
             request.addBoolean(post.publish);
-            const TXmlRpcValue result = Execute(request);
+            const XmlRpcValue result = Execute(request);
             if (result.isString() || result.isInt())
                 id = readIdentifier(result);
             created = !id.isEmpty();
@@ -984,12 +984,12 @@ QString TMRTBlogManager::SendPost(const TMRTPostDraft& draft, const TStepProgres
     return post.postid;
 }
 
-TMRTPostDraft TMRTBlogManager::GetPost(const QString& postID)
+PostDraft BlogClient::GetPost(const QString& postID)
 {
-    TMRTPostDraft draft;
+    PostDraft draft;
     draft.postid = postID;
     if (PublishApi(SupportedAPI) == apiBlogger) {
-        TBlogger_GetPost p;
+        BloggerPost p;
         if (!BloggerGetPost(postID, p))
             throw MarletError(QStringLiteral("The blog server sent no post %1.").arg(postID));
         draft.title = DisplayText(p.title);
@@ -997,7 +997,7 @@ TMRTPostDraft TMRTBlogManager::GetPost(const QString& postID)
         draft.date = p.dateCreated;
         return draft;
     }
-    TmetaWeblog_GetPost p;
+    MetaWeblogPost p;
     if (!MetaWeblogGetPost(postID, p))
         throw MarletError(QStringLiteral("The blog server sent no post %1.").arg(postID));
     draft.title = DisplayText(p.title);
@@ -1015,7 +1015,7 @@ TMRTPostDraft TMRTBlogManager::GetPost(const QString& postID)
     return draft;
 }
 
-Tmt_GetPostTitles TMRTBlogManager::GetPostPage(int offset, int count)
+Tmt_GetPostTitles BlogClient::GetPostPage(int offset, int count)
 {
     offset = std::max(0, offset);
     count = std::max(1, count);
@@ -1027,7 +1027,7 @@ Tmt_GetPostTitles TMRTBlogManager::GetPostPage(int offset, int count)
         case apiBlogger: {
             TBlogger_GetPosts posts;
             BloggerGetRecentPosts(BlogID, offset + count, posts);
-            for (const TBlogger_GetPost& p : std::as_const(posts))
+            for (const BloggerPost& p : std::as_const(posts))
                 titles.append({p.dateCreated, p.userid, p.postid, p.title,
                                StatusText(QString(), p.dateCreated, QDateTime())});
             break;
@@ -1035,45 +1035,45 @@ Tmt_GetPostTitles TMRTBlogManager::GetPostPage(int offset, int count)
         case apiMetaWeblog: {
             TmetaWeblog_GetPosts posts;
             MetaWeblogGetRecentPosts(BlogID, offset + count, posts);
-            for (const TmetaWeblog_GetPost& p : std::as_const(posts))
+            for (const MetaWeblogPost& p : std::as_const(posts))
                 titles.append({p.dateCreated, p.userid, p.postid, p.title,
                                StatusText(p.post_status, p.dateCreated, p.date_created_gmt)});
             break;
         }
         case apiMovableType:
             MtGetRecentPostTitles(BlogID, offset + count, titles);
-            for (Tmt_GetPostTitle& t : titles)
+            for (MtPostTitle& t : titles)
                 t.status = StatusText(QString(), t.dateCreated, QDateTime());
             break;
         default:
             throw MarletError(QStringLiteral("This publisher cannot list posts."));
         }
         std::stable_sort(titles.begin(), titles.end(),
-                         [](const Tmt_GetPostTitle& a, const Tmt_GetPostTitle& b) {
+                         [](const MtPostTitle& a, const MtPostTitle& b) {
                              return a.dateCreated > b.dateCreated;
                          });
         titles = titles.mid(offset, count);
     }
-    for (Tmt_GetPostTitle& t : titles)
+    for (MtPostTitle& t : titles)
         t.title = DisplayText(t.title);
     return titles;
 }
 
-QStringList TMRTBlogManager::CategoryNames()
+QStringList BlogClient::CategoryNames()
 {
     QStringList list;
     switch (CategoriesApi(SupportedAPI)) {
     case apiMetaWeblog: {
         TmetaWeblog_CategoryItems items;
         MetaWeblogGetCategories(BlogID, items);
-        for (const TmetaWeblog_CategoryItem& item : std::as_const(items))
+        for (const MetaWeblogCategory& item : std::as_const(items))
             list.append(DisplayText(item.description));
         break;
     }
     case apiMovableType: {
         Tmt_CategoryItems items;
         MtGetCategoryList(BlogID, items);
-        for (const Tmt_CategoryItem& item : std::as_const(items))
+        for (const MtCategory& item : std::as_const(items))
             list.append(DisplayText(item.categoryName));
         break;
     }
@@ -1083,25 +1083,25 @@ QStringList TMRTBlogManager::CategoryNames()
     return list;
 }
 
-bool TMRTBlogManager::AddCategory(const QString& name)
+bool BlogClient::AddCategory(const QString& name)
 {
     if (!HasWordPressMethods())
         return false;
     return !WpNewCategory(BlogID, name.trimmed()).isEmpty();
 }
 
-bool TMRTBlogManager::NewPost(const QString& blogID, const QString& title, bool publish,
+bool BlogClient::NewPost(const QString& blogID, const QString& title, bool publish,
                               QString& postID, const QStringList& categories,
                               const QString& content)
 {
-    TmetaWeblog_GetPost post;
+    MetaWeblogPost post;
     post.title = title;
     post.description = content;
     post.categories = categories;
     return MetaWeblogNewPost(blogID, post, publish, postID);
 }
 
-bool TMRTBlogManager::UploadFile(const QString& blogID, const QString& remoteName, QString& url,
+bool BlogClient::UploadFile(const QString& blogID, const QString& remoteName, QString& url,
                                  const QString& localFile, const TXmlRpcProgress& progress)
 {
     url.clear();
@@ -1114,7 +1114,7 @@ bool TMRTBlogManager::UploadFile(const QString& blogID, const QString& remoteNam
 
 // ---- User-level operations ------------------------------------------------------------------
 
-bool TMRTBlogManager::PublishPost(const QString& title, const QString& content, int uniqueID,
+bool BlogClient::PublishPost(const QString& title, const QString& content, int uniqueID,
                                   const QStringList& categories, QString* postID)
 {
     try {
@@ -1124,7 +1124,7 @@ bool TMRTBlogManager::PublishPost(const QString& title, const QString& content, 
         bool created = false;
         switch (PublishApi(SupportedAPI)) {
         case apiBlogger: {
-            TBlogger_GetPost post;
+            BloggerPost post;
             post.title = title;
             post.content = content;
             created = BloggerNewPost(BlogID, post, true, id);
@@ -1152,7 +1152,7 @@ bool TMRTBlogManager::PublishPost(const QString& title, const QString& content, 
     }
 }
 
-bool TMRTBlogManager::GetCategoryNames(QStringList* list, int uniqueID)
+bool BlogClient::GetCategoryNames(QStringList* list, int uniqueID)
 {
     if (!list)
         return false;
@@ -1168,7 +1168,7 @@ bool TMRTBlogManager::GetCategoryNames(QStringList* list, int uniqueID)
     }
 }
 
-bool TMRTBlogManager::GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
+bool BlogClient::GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
                                           Tmt_GetPostTitles& titles)
 {
     try {
@@ -1179,7 +1179,7 @@ bool TMRTBlogManager::GetRecentPostTitles(const QString& blogID, int count, int 
         case apiBlogger: {
             TBlogger_GetPosts posts;
             const bool ok = BloggerGetRecentPosts(blogID, count, posts);
-            for (const TBlogger_GetPost& p : posts)
+            for (const BloggerPost& p : posts)
                 titles.append({p.dateCreated, p.userid, p.postid, DisplayText(p.title),
                                StatusText(QString(), p.dateCreated, QDateTime())});
             return ok;
@@ -1187,14 +1187,14 @@ bool TMRTBlogManager::GetRecentPostTitles(const QString& blogID, int count, int 
         case apiMetaWeblog: {
             TmetaWeblog_GetPosts posts;
             const bool ok = MetaWeblogGetRecentPosts(blogID, count, posts);
-            for (const TmetaWeblog_GetPost& p : posts)
+            for (const MetaWeblogPost& p : posts)
                 titles.append({p.dateCreated, p.userid, p.postid, DisplayText(p.title),
                                StatusText(p.post_status, p.dateCreated, p.date_created_gmt)});
             return ok;
         }
         case apiMovableType: {
             const bool ok = MtGetRecentPostTitles(blogID, count, titles);
-            for (Tmt_GetPostTitle& t : titles)
+            for (MtPostTitle& t : titles)
                 t.title = DisplayText(t.title);
             return ok;
         }
@@ -1207,10 +1207,10 @@ bool TMRTBlogManager::GetRecentPostTitles(const QString& blogID, int count, int 
     }
 }
 
-bool TMRTBlogManager::TestLogin()
+bool BlogClient::TestLogin()
 {
     try {
-        TBlogger_UserInfo info;
+        BloggerUserInfo info;
         return BloggerGetUserInfo(info);
     } catch (const MarletError& e) {
         showMessage(TMessageKind::Error, e.message());
@@ -1218,8 +1218,8 @@ bool TMRTBlogManager::TestLogin()
     }
 }
 
-void TMRTBlogManager::UploadFileDialog(const QString& localFile,
-                                       TMRTBlogUserInterface::TUploadClosed done)
+void BlogClient::UploadFileDialog(const QString& localFile,
+                                       BlogUserInterface::TUploadClosed done)
 {
     if (m_ui)
         m_ui->uploadFileDialog(localFile, std::move(done));
@@ -1227,8 +1227,8 @@ void TMRTBlogManager::UploadFileDialog(const QString& localFile,
         done(QString());
 }
 
-void TMRTBlogManager::UploadFileList(const QStringList& files,
-                                     TMRTBlogUserInterface::TUploadsClosed done)
+void BlogClient::UploadFileList(const QStringList& files,
+                                     BlogUserInterface::TUploadsClosed done)
 {
     if (m_ui)
         m_ui->uploadFileList(files, std::move(done));

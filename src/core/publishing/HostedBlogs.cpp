@@ -1,4 +1,4 @@
-#include "TMRTBlogServices.h"
+#include "HostedBlogs.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const char kBlogwareAdmin[] = "http://www.blogware.com/admin/index.cgi/cmd=selec
 
 } // namespace
 
-namespace TMRTBlogServices {
+namespace HostedBlogs {
 
 QString PresetEndPoint(int code)
 {
@@ -62,4 +62,4 @@ QString BlogwareAdminAddress()
     return QString::fromLatin1(kBlogwareAdmin);
 }
 
-} // namespace TMRTBlogServices
+} // namespace HostedBlogs

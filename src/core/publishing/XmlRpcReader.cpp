@@ -1,4 +1,4 @@
-#include "TXmlRpcReader.h"
+#include "XmlRpcReader.h"
 
 #include "MarletError.h"
 #include "HtmlEntities.h"
@@ -179,11 +179,11 @@ public:
     void startTag(TTag tag)
     {
         if (tag == TTag::Struct || tag == TTag::Array) {
-            if (m_containers.size() >= TXmlRpcReader::kMaxDepth)
+            if (m_containers.size() >= XmlRpcReader::kMaxDepth)
                 throw MarletError(
                     QStringLiteral("The blog server's answer is nested too deeply."));
-            m_containers.append(tag == TTag::Struct ? TXmlRpcValue::makeStruct()
-                                                    : TXmlRpcValue::makeArray());
+            m_containers.append(tag == TTag::Struct ? XmlRpcValue::makeStruct()
+                                                    : XmlRpcValue::makeArray());
             m_nameDepth.append(m_names.size());
         }
         m_lastTag = tag;
@@ -194,7 +194,7 @@ public:
     {
         if ((tag != TTag::Struct && tag != TTag::Array) || m_containers.isEmpty())
             return;
-        TXmlRpcValue done = m_containers.takeLast();
+        XmlRpcValue done = m_containers.takeLast();
         // A member whose value was empty left its name pending; drop such names so that the
         // enclosing struct files this container under its own name, not a stale inner one.
         m_names.resize(std::min(m_names.size(), m_nameDepth.takeLast()));
@@ -216,24 +216,24 @@ public:
             return;
         case TTag::Value:
         case TTag::String:
-            deliver(TXmlRpcValue::fromString(resolved));
+            deliver(XmlRpcValue::fromString(resolved));
             return;
         case TTag::Int:
-            deliver(TXmlRpcValue::fromInt(parseInt(resolved)));
+            deliver(XmlRpcValue::fromInt(parseInt(resolved)));
             return;
         case TTag::Boolean:
-            deliver(TXmlRpcValue::fromBoolean(parseBoolean(resolved)));
+            deliver(XmlRpcValue::fromBoolean(parseBoolean(resolved)));
             return;
         case TTag::Double:
-            deliver(TXmlRpcValue::fromDouble(parseDouble(resolved)));
+            deliver(XmlRpcValue::fromDouble(parseDouble(resolved)));
             return;
         case TTag::Date:
-            deliver(TXmlRpcValue::fromDate(TXmlRpcReader::parseDate(resolved)));
+            deliver(XmlRpcValue::fromDate(XmlRpcReader::parseDate(resolved)));
             return;
         case TTag::Base64: {
             QByteArray encoded = resolved.toLatin1();
             encoded.replace("\r", "").replace("\n", "").replace(" ", "").replace("\t", "");
-            deliver(TXmlRpcValue::fromBase64Text(encoded));
+            deliver(XmlRpcValue::fromBase64Text(encoded));
             return;
         }
         default:
@@ -241,24 +241,24 @@ public:
         }
     }
 
-    TXmlRpcValue result() const
+    XmlRpcValue result() const
     {
         if (m_result.isStruct()) {
-            if (const TXmlRpcValue* code = m_result.findMember(QStringLiteral("faultCode")))
-                return TXmlRpcValue::makeFault(
+            if (const XmlRpcValue* code = m_result.findMember(QStringLiteral("faultCode")))
+                return XmlRpcValue::makeFault(
                     code->asInt(), m_result.member(QStringLiteral("faultString")).asString());
         }
         return m_result;
     }
 
 private:
-    void deliver(const TXmlRpcValue& value)
+    void deliver(const XmlRpcValue& value)
     {
         if (m_containers.isEmpty()) {
             m_result = value;
             return;
         }
-        TXmlRpcValue& into = m_containers.last();
+        XmlRpcValue& into = m_containers.last();
         if (into.isStruct()) {
             // A value without a pending name still lands in the struct, under an empty name,
             // so that nothing the server sent is dropped silently.
@@ -268,17 +268,17 @@ private:
         }
     }
 
-    QList<TXmlRpcValue> m_containers;
+    QList<XmlRpcValue> m_containers;
     QList<qsizetype> m_nameDepth; // pending names when each container opened
     QStringList m_names;
     TTag m_lastTag = TTag::Other;
     bool m_hasLastTag = false;
-    TXmlRpcValue m_result;
+    XmlRpcValue m_result;
 };
 
 } // namespace
 
-namespace TXmlRpcReader {
+namespace XmlRpcReader {
 
 QDateTime parseDate(const QString& text)
 {
@@ -305,10 +305,10 @@ QDateTime parseDate(const QString& text)
     return dt;
 }
 
-TXmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
+XmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
 {
     if (!body.contains("xml"))
-        return TXmlRpcValue::makeFault(
+        return XmlRpcValue::makeFault(
             601, QStringLiteral("Invalid payload received from xml-rpc server"));
 
     const QString doc = decodeBody(body);
@@ -331,7 +331,7 @@ TXmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
     qsizetype i = 0;
     while (i < n) {
         if (timed && ++steps % 4096 == 0 && deadline.hasExpired())
-            throw EDeadline();
+            throw DeadlineError();
         // Text up to the next tag.
         qsizetype lt = i;
         while (lt < n && s[lt] != QLatin1Char('<'))
@@ -413,4 +413,4 @@ TXmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
     return builder.result();
 }
 
-} // namespace TXmlRpcReader
+} // namespace XmlRpcReader

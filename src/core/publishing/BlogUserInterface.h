@@ -14,14 +14,14 @@
 // The dialogs never wait: they open and return at once, and their continuation runs when they
 // close. A user interface without these windows (marlet-cli) keeps the defaults, which open
 // nothing and run the continuation at once with the empty answer.
-class TMRTBlogUserInterface
+class BlogUserInterface
 {
 public:
     using TListClosed = std::function<void(bool accepted)>;
     using TUploadClosed = std::function<void(const QString& url)>;
     using TUploadsClosed = std::function<void(const QStringList& urls)>;
 
-    virtual ~TMRTBlogUserInterface() = default;
+    virtual ~BlogUserInterface() = default;
 
     // A message box with an OK button (kinds Information, Error or Plain).
     virtual void showMessage(TMessageKind kind, const QString& text) = 0;
