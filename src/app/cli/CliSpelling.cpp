@@ -1,8 +1,8 @@
 // marlet-cli: spelling and thesaurus.
 #include "CliSupport.h"
 
-#include "TMRTSpellChecker.h"
-#include "TMRTThesaurus.h"
+#include "SpellChecker.h"
+#include "Thesaurus.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,23 +11,23 @@
 
 namespace {
 
-QString kindName(TMRTSpellIssue::Kind k)
+QString kindName(SpellIssue::Kind k)
 {
     switch (k) {
-    case TMRTSpellIssue::Kind::Repeated:
+    case SpellIssue::Kind::Repeated:
         return QStringLiteral("repeated");
-    case TMRTSpellIssue::Kind::DualCaps:
+    case SpellIssue::Kind::DualCaps:
         return QStringLiteral("dualCaps");
-    case TMRTSpellIssue::Kind::Misspelt:
+    case SpellIssue::Kind::Misspelt:
         break;
     }
     return QStringLiteral("misspelt");
 }
 
-std::unique_ptr<TMRTSpellChecker> makeChecker(cli::Context& ctx, cli::Args& args)
+std::unique_ptr<SpellChecker> makeChecker(cli::Context& ctx, cli::Args& args)
 {
     const QString user = args.option(QStringLiteral("user"), QString());
-    auto checker = std::make_unique<TMRTSpellChecker>(ctx.appFolder, user);
+    auto checker = std::make_unique<SpellChecker>(ctx.appFolder, user);
     if (!checker->isReady())
         throw cli::EFailure(checker->errorString());
     return checker;
@@ -47,7 +47,7 @@ int spellCheck(cli::Context& ctx, cli::Args& args)
                       {QStringLiteral("word"), issue->word},
                       {QStringLiteral("start"), issue->start},
                       {QStringLiteral("length"), issue->length}};
-        if (issue->kind == TMRTSpellIssue::Kind::Misspelt)
+        if (issue->kind == SpellIssue::Kind::Misspelt)
             o.insert(QStringLiteral("suggestions"),
                      QJsonArray::fromStringList(checker->suggestions(issue->word)));
         issues.append(o);
@@ -73,7 +73,7 @@ int spellDictionaries(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
     cli::printJson(
-        QJsonArray::fromStringList(TMRTSpellChecker::availableDictionaries(ctx.appFolder)));
+        QJsonArray::fromStringList(SpellChecker::availableDictionaries(ctx.appFolder)));
     return 0;
 }
 
@@ -81,11 +81,11 @@ int thesaurus(cli::Context& ctx, cli::Args& args)
 {
     const QString word = args.positional(QStringLiteral("WORD"));
     args.finish();
-    TMRTThesaurus thes(ctx.appFolder);
+    Thesaurus thes(ctx.appFolder);
     if (!thes.isReady())
         throw cli::EFailure(thes.errorString());
     QJsonArray meanings;
-    for (const TMRTThesaurusMeaning& m : thes.lookup(word))
+    for (const ThesaurusMeaning& m : thes.lookup(word))
         meanings.append(
             QJsonObject{{QStringLiteral("definition"), m.definition},
                         {QStringLiteral("synonyms"), QJsonArray::fromStringList(m.synonyms)}});

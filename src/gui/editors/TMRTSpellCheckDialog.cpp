@@ -13,7 +13,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-TMRTSpellCheckDialog::TMRTSpellCheckDialog(TMRTHTMLEdit* edit, TMRTSpellChecker* checker,
+TMRTSpellCheckDialog::TMRTSpellCheckDialog(TMRTHTMLEdit* edit, SpellChecker* checker,
                                            QWidget* parent)
     : QDialog(parent), m_edit(edit), m_checker(checker)
 {
@@ -111,7 +111,7 @@ void TMRTSpellCheckDialog::advance(std::function<void(bool)> then)
             continue;
         }
         m_issue = *issue;
-        if (m_issue.kind == TMRTSpellIssue::Kind::Misspelt) {
+        if (m_issue.kind == SpellIssue::Kind::Misspelt) {
             if (const auto repl = m_checker->changeAllFor(m_issue.word)) {
                 QPointer<TMRTSpellCheckDialog> self(this);
                 replaceCurrent(*repl, [self, then] {
@@ -165,12 +165,12 @@ void TMRTSpellCheckDialog::showIssue()
                        after.toHtmlEscaped());
     m_suggestions->clear();
     switch (m_issue.kind) {
-    case TMRTSpellIssue::Kind::Repeated:
+    case SpellIssue::Kind::Repeated:
         m_kindLabel->setText(QStringLiteral("Repeated word:"));
         m_changeTo->clear();
         m_btnChange->setText(QStringLiteral("&Delete"));
         break;
-    case TMRTSpellIssue::Kind::DualCaps: {
+    case SpellIssue::Kind::DualCaps: {
         m_kindLabel->setText(QStringLiteral("Two leading capitals:"));
         QString fixed = m_issue.word;
         fixed[1] = fixed[1].toLower();
@@ -179,7 +179,7 @@ void TMRTSpellCheckDialog::showIssue()
         m_btnChange->setText(QStringLiteral("&Change"));
         break;
     }
-    case TMRTSpellIssue::Kind::Misspelt: {
+    case SpellIssue::Kind::Misspelt: {
         m_kindLabel->setText(QStringLiteral("Not in dictionary:"));
         const QStringList s = m_checker->suggestions(m_issue.word);
         m_suggestions->addItems(s);
@@ -197,7 +197,7 @@ void TMRTSpellCheckDialog::replaceCurrent(const QString& replacement, std::funct
     int start = m_issue.start;
     int length = m_issue.length;
     const QString& text = m_segments[m_segment];
-    if (m_issue.kind == TMRTSpellIssue::Kind::Repeated && replacement.isEmpty()) {
+    if (m_issue.kind == SpellIssue::Kind::Repeated && replacement.isEmpty()) {
         // Deleting a repeated word takes the blank before it too.
         while (start > 0 && text[start - 1].isSpace()) {
             --start;
@@ -205,7 +205,7 @@ void TMRTSpellCheckDialog::replaceCurrent(const QString& replacement, std::funct
         }
     }
     const bool deletesRepeat =
-        m_issue.kind == TMRTSpellIssue::Kind::Repeated && replacement.isEmpty();
+        m_issue.kind == SpellIssue::Kind::Repeated && replacement.isEmpty();
     QPointer<TMRTSpellCheckDialog> self(this);
     const int segment = m_segment;
     m_edit->replaceInSegment(
@@ -251,7 +251,7 @@ void TMRTSpellCheckDialog::ignoreAll()
 void TMRTSpellCheckDialog::change()
 {
     const QString replacement = m_changeTo->text();
-    if (m_issue.kind == TMRTSpellIssue::Kind::Misspelt && !replacement.isEmpty())
+    if (m_issue.kind == SpellIssue::Kind::Misspelt && !replacement.isEmpty())
         m_checker->learnReplacement(m_issue.word, replacement);
     QPointer<TMRTSpellCheckDialog> self(this);
     replaceCurrent(replacement, [self] {
@@ -265,7 +265,7 @@ void TMRTSpellCheckDialog::change()
 
 void TMRTSpellCheckDialog::changeAll()
 {
-    if (m_issue.kind == TMRTSpellIssue::Kind::Misspelt)
+    if (m_issue.kind == SpellIssue::Kind::Misspelt)
         m_checker->setChangeAll(m_issue.word, m_changeTo->text());
     change();
 }

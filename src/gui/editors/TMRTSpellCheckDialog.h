@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMRTSpellChecker.h"
+#include "SpellChecker.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -21,7 +21,7 @@ class TMRTSpellCheckDialog : public QDialog
     Q_OBJECT
 
 public:
-    TMRTSpellCheckDialog(TMRTHTMLEdit* edit, TMRTSpellChecker* checker, QWidget* parent = nullptr);
+    TMRTSpellCheckDialog(TMRTHTMLEdit* edit, SpellChecker* checker, QWidget* parent = nullptr);
 
     // Checks the document; shows the dialog while there is something to ask, and says so when
     // the check is complete.
@@ -36,7 +36,7 @@ public:
                                   QString* after);
 
     QString currentWord() const { return m_issue.word; }
-    TMRTSpellIssue::Kind currentKind() const { return m_issue.kind; }
+    SpellIssue::Kind currentKind() const { return m_issue.kind; }
     bool finished() const { return m_finished; }
 
     void ignore();
@@ -58,12 +58,12 @@ private:
     void finish();
 
     TMRTHTMLEdit* m_edit;
-    TMRTSpellChecker* m_checker;
+    SpellChecker* m_checker;
     QStringList m_segments;
     int m_segment = 0;
     int m_pos = 0;
     QString m_prevWord;
-    TMRTSpellIssue m_issue;
+    SpellIssue m_issue;
     bool m_finished = false;
 
     QLabel* m_kindLabel;

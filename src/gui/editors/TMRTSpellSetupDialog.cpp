@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TMRTSpellSetupDialog::TMRTSpellSetupDialog(const TMRTSpellOptions& o,
+TMRTSpellSetupDialog::TMRTSpellSetupDialog(const SpellOptions& o,
                                            const QStringList& dictionaries, QWidget* parent)
     : QDialog(parent)
 {
@@ -54,9 +54,9 @@ TMRTSpellSetupDialog::TMRTSpellSetupDialog(const TMRTSpellOptions& o,
     m_dualCaps->setChecked(o.flagDualCaps);
 }
 
-TMRTSpellOptions TMRTSpellSetupDialog::options() const
+SpellOptions TMRTSpellSetupDialog::options() const
 {
-    TMRTSpellOptions o;
+    SpellOptions o;
     o.skipInternet = m_internet->isChecked();
     o.skipCapitals = m_capitals->isChecked();
     o.skipQuoted = m_quoted->isChecked();

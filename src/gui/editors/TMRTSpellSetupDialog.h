@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMRTSpellOptions.h"
+#include "SpellOptions.h"
 
 #include <QDialog>
 
@@ -14,9 +14,9 @@ class TMRTSpellSetupDialog : public QDialog
     Q_OBJECT
 
 public:
-    TMRTSpellSetupDialog(const TMRTSpellOptions& options, const QStringList& dictionaries,
+    TMRTSpellSetupDialog(const SpellOptions& options, const QStringList& dictionaries,
                          QWidget* parent = nullptr);
-    TMRTSpellOptions options() const;
+    SpellOptions options() const;
 
 private:
     QCheckBox* m_internet;

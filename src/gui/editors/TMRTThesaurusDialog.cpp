@@ -1,6 +1,6 @@
 #include "TMRTThesaurusDialog.h"
 
-#include "TMRTThesaurus.h"
+#include "Thesaurus.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-TMRTThesaurusDialog::TMRTThesaurusDialog(TMRTThesaurus* thesaurus, const QString& word,
+TMRTThesaurusDialog::TMRTThesaurusDialog(Thesaurus* thesaurus, const QString& word,
                                          QWidget* parent)
     : QDialog(parent), m_thesaurus(thesaurus)
 {
@@ -47,9 +47,9 @@ TMRTThesaurusDialog::TMRTThesaurusDialog(TMRTThesaurus* thesaurus, const QString
             m_synonyms->addItems(m_synonymLists[row]);
     });
     connect(m_synonyms, &QListWidget::currentTextChanged, this,
-            [this](const QString& text) { m_replace->setText(TMRTThesaurus::Term(text)); });
+            [this](const QString& text) { m_replace->setText(Thesaurus::Term(text)); });
     connect(m_synonyms, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { lookUp(TMRTThesaurus::Term(item->text())); });
+            [this](QListWidgetItem* item) { lookUp(Thesaurus::Term(item->text())); });
     resize(520, 360);
     lookUp(word);
 }
@@ -60,7 +60,7 @@ void TMRTThesaurusDialog::lookUp(const QString& word)
     m_meanings->clear();
     m_synonymLists.clear();
     m_replace->setText(word);
-    for (const TMRTThesaurusMeaning& m : m_thesaurus->lookup(word)) {
+    for (const ThesaurusMeaning& m : m_thesaurus->lookup(word)) {
         m_meanings->addItem(m.definition);
         m_synonymLists << m.synonyms;
     }

@@ -4,7 +4,7 @@
 
 class QLineEdit;
 class QListWidget;
-class TMRTThesaurus;
+class Thesaurus;
 
 // "Thesaurus": meanings of a word with their synonyms; OK replaces the selection with the
 // chosen word.
@@ -13,7 +13,7 @@ class TMRTThesaurusDialog : public QDialog
     Q_OBJECT
 
 public:
-    TMRTThesaurusDialog(TMRTThesaurus* thesaurus, const QString& word, QWidget* parent = nullptr);
+    TMRTThesaurusDialog(Thesaurus* thesaurus, const QString& word, QWidget* parent = nullptr);
 
     void lookUp(const QString& word);
     QString replacement() const;
@@ -21,7 +21,7 @@ public:
     QListWidget* synonyms() const { return m_synonyms; }
 
 private:
-    TMRTThesaurus* m_thesaurus;
+    Thesaurus* m_thesaurus;
     QLineEdit* m_word;
     QListWidget* m_meanings;
     QListWidget* m_synonyms;

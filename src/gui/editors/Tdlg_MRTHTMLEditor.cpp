@@ -7,8 +7,8 @@
 #include "TMRTEditImageDialog.h"
 #include "TMRTHTMLEdit.h"
 #include "TMRTHTMLSourceHighlighter.h"
-#include "TMRTSpellChecker.h"
-#include "TMRTThesaurus.h"
+#include "SpellChecker.h"
+#include "Thesaurus.h"
 #include "Tfrm_MRTPublishPanel.h"
 #include "Html.h"
 #include "ufunc_HTMLSource.h"
@@ -1263,9 +1263,9 @@ void Tdlg_MRTHTMLEditor::TableModify(QAction* chosen)
         m_edit->execCommand(it.value());
 }
 
-TMRTSpellChecker& Tdlg_MRTHTMLEditor::spellChecker()
+SpellChecker& Tdlg_MRTHTMLEditor::spellChecker()
 {
     if (!m_spell)
-        m_spell = std::make_unique<TMRTSpellChecker>(m_appFolder);
+        m_spell = std::make_unique<SpellChecker>(m_appFolder);
     return *m_spell;
 }

@@ -23,8 +23,8 @@ struct PostDraft;
 class TMRTCheckComboBox;
 class TMRTHTMLEdit;
 class TMRTHTMLSourceHighlighter;
-class TMRTSpellChecker;
-class TMRTThesaurus;
+class SpellChecker;
+class Thesaurus;
 
 // The HTML item editor: title and document of one HTML item, or the rendered WorkPad before it
 // is published. One instance per program, created on first use and kept.
@@ -91,7 +91,7 @@ public:
     void dxBarCombo_ServerChange();
     void cxCheckComboBox1PropertiesInitPopup();
 
-    TMRTSpellChecker& spellChecker();
+    SpellChecker& spellChecker();
 
     // Reads the document (applying an edited source first) and leaves with it saved. A read
     // that fails is shown and nothing is stored; the window stays open.
@@ -194,6 +194,6 @@ private:
     bool m_saved = false;
     bool m_printerInstalled = false;
     int m_loadTimeoutMs = 5000;
-    std::unique_ptr<TMRTSpellChecker> m_spell;
-    std::unique_ptr<TMRTThesaurus> m_thesaurus;
+    std::unique_ptr<SpellChecker> m_spell;
+    std::unique_ptr<Thesaurus> m_thesaurus;
 };

@@ -7,9 +7,9 @@
 #include "TMRTCheckComboBox.h"
 #include "TMRTHTMLEdit.h"
 #include "TMRTSpellCheckDialog.h"
-#include "TMRTSpellChecker.h"
+#include "SpellChecker.h"
 #include "TMRTSpellSetupDialog.h"
-#include "TMRTThesaurus.h"
+#include "Thesaurus.h"
 #include "TMRTThesaurusDialog.h"
 #include "Tdlg_HTMLTable.h"
 #include "RtfToHtml.h"
@@ -172,7 +172,7 @@ void Tdlg_MRTHTMLEditor::act_Table_PropertiesExecute()
 
 void Tdlg_MRTHTMLEditor::act_SpellCheckExecute()
 {
-    TMRTSpellChecker& checker = spellChecker();
+    SpellChecker& checker = spellChecker();
     if (!checker.isReady()) {
         MessageError(this, checker.errorString());
         return;
@@ -185,9 +185,9 @@ void Tdlg_MRTHTMLEditor::act_SpellCheckExecute()
 void Tdlg_MRTHTMLEditor::act_ThesaurusExecute()
 {
     if (!m_thesaurus)
-        m_thesaurus = std::make_unique<TMRTThesaurus>(
+        m_thesaurus = std::make_unique<Thesaurus>(
             m_appFolder,
-            TMRTSpellChecker::dictionaryLocale(spellChecker().options().mainDictionary));
+            SpellChecker::dictionaryLocale(spellChecker().options().mainDictionary));
     if (!m_thesaurus->isReady()) {
         MessageError(this, m_thesaurus->errorString());
         return;
@@ -212,9 +212,9 @@ void Tdlg_MRTHTMLEditor::act_ThesaurusExecute()
 
 void Tdlg_MRTHTMLEditor::act_SpellSetupExecute()
 {
-    TMRTSpellChecker& checker = spellChecker();
+    SpellChecker& checker = spellChecker();
     auto* dlg = new TMRTSpellSetupDialog(
-        checker.options(), TMRTSpellChecker::availableDictionaries(m_appFolder), this);
+        checker.options(), SpellChecker::availableDictionaries(m_appFolder), this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     connect(dlg, &QDialog::accepted, this, [this, dlg] {
         try {

@@ -1,6 +1,6 @@
-#include "TMRTSpellChecker.h"
-#include "TMRTSpellSettings.h"
-#include "TMRTThesaurus.h"
+#include "SpellChecker.h"
+#include "SpellSettings.h"
+#include "Thesaurus.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,9 +60,9 @@ void tst_spelling::findNext()
     QFETCH(bool, skipQuoted);
     QFETCH(QStringList, issues);
     QTemporaryDir dir;
-    TMRTSpellChecker checker(dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
+    SpellChecker checker(dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
     QVERIFY2(checker.isReady(), qPrintable(checker.errorString()));
-    TMRTSpellOptions o = checker.options();
+    SpellOptions o = checker.options();
     o.skipQuoted = skipQuoted;
     checker.setOptions(o);
 
@@ -70,8 +70,8 @@ void tst_spelling::findNext()
     QString prev;
     int pos = 0;
     while (const auto issue = checker.findNext(text, pos, &prev)) {
-        const char kind = issue->kind == TMRTSpellIssue::Kind::Misspelt   ? 'm'
-                          : issue->kind == TMRTSpellIssue::Kind::Repeated ? 'r'
+        const char kind = issue->kind == SpellIssue::Kind::Misspelt   ? 'm'
+                          : issue->kind == SpellIssue::Kind::Repeated ? 'r'
                                                                           : 'd';
         found << QString(QLatin1Char(kind)) + QLatin1Char(':') + issue->word;
         QCOMPARE(text.mid(issue->start, issue->length), issue->word);
@@ -95,25 +95,25 @@ void tst_spelling::suggestionsBestFirst()
     QFETCH(QString, word);
     QFETCH(QString, best);
     QTemporaryDir dir;
-    TMRTSpellChecker checker(dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
+    SpellChecker checker(dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
     QVERIFY2(checker.isReady(), qPrintable(checker.errorString()));
     const QStringList s = checker.suggestions(word);
     QVERIFY2(!s.isEmpty(), qPrintable(word));
     QCOMPARE(s.first(), best);
     // Never worse than a later one.
     for (qsizetype i = 1; i < s.size(); ++i)
-        QVERIFY2(TMRTSpellChecker::editDistance(word, s[i - 1]) <=
-                     TMRTSpellChecker::editDistance(word, s[i]),
+        QVERIFY2(SpellChecker::editDistance(word, s[i - 1]) <=
+                     SpellChecker::editDistance(word, s[i]),
                  qPrintable(s.join(QLatin1Char(','))));
 }
 
 void tst_spelling::rankKeepsDictionaryOrderOnTies()
 {
-    QCOMPARE(TMRTSpellChecker::editDistance(QStringLiteral("smal"), QStringLiteral("small")), 1);
-    QCOMPARE(TMRTSpellChecker::editDistance(QStringLiteral("form"), QStringLiteral("from")), 1);
-    QCOMPARE(TMRTSpellChecker::editDistance(QStringLiteral("smal"), QStringLiteral("smalt")), 2);
-    QCOMPARE(TMRTSpellChecker::editDistance(QStringLiteral("Abc"), QStringLiteral("abc")), 0);
-    QCOMPARE(TMRTSpellChecker::rankSuggestions(QStringLiteral("smal"),
+    QCOMPARE(SpellChecker::editDistance(QStringLiteral("smal"), QStringLiteral("small")), 1);
+    QCOMPARE(SpellChecker::editDistance(QStringLiteral("form"), QStringLiteral("from")), 1);
+    QCOMPARE(SpellChecker::editDistance(QStringLiteral("smal"), QStringLiteral("smalt")), 2);
+    QCOMPARE(SpellChecker::editDistance(QStringLiteral("Abc"), QStringLiteral("abc")), 0);
+    QCOMPARE(SpellChecker::rankSuggestions(QStringLiteral("smal"),
                                                {QStringLiteral("mall"), QStringLiteral("smalt"),
                                                 QStringLiteral("seal"), QStringLiteral("small"),
                                                 QStringLiteral("sepal")}),
@@ -126,7 +126,7 @@ void tst_spelling::userDictionaryAndLearnedReplacementsPersist()
     QTemporaryDir dir;
     const QString app = dir.path() + QLatin1Char('/');
     {
-        TMRTSpellChecker checker(app, QStringLiteral("tester"));
+        SpellChecker checker(app, QStringLiteral("tester"));
         QVERIFY(!checker.isCorrect(QStringLiteral("Marletish")));
         checker.addToUserDictionary(QStringLiteral("Marletish"));
         checker.learnReplacement(QStringLiteral("teh"), QStringLiteral("the"));
@@ -135,7 +135,7 @@ void tst_spelling::userDictionaryAndLearnedReplacementsPersist()
     }
     QVERIFY(QFile::exists(app + QStringLiteral("tester.adu")));
     QVERIFY(QFile::exists(app + QStringLiteral("tester_sp.adl")));
-    TMRTSpellChecker again(app, QStringLiteral("tester"));
+    SpellChecker again(app, QStringLiteral("tester"));
     QVERIFY(again.isCorrect(QStringLiteral("Marletish")));
     QCOMPARE(again.suggestions(QStringLiteral("teh")).value(0), QStringLiteral("the"));
     // "Ignore All" lasts one session only.
@@ -151,17 +151,17 @@ void tst_spelling::optionsRoundTripKeepsOtherUsers()
     f.write("; spelling settings\n[other]\nSkipInternet=0\n");
     f.close();
 
-    TMRTSpellOptions o;
+    SpellOptions o;
     o.skipCapitals = false;
     o.flagRepeated = false;
     o.quoteChar = QStringLiteral("|");
     {
-        TMRTSpellSettings settings(cfg);
+        SpellSettings settings(cfg);
         settings.setOptions(QStringLiteral("tester"), o);
         settings.save();
     }
-    QCOMPARE(TMRTSpellSettings(cfg).options(QStringLiteral("tester")), o);
-    QVERIFY(!TMRTSpellSettings(cfg).options(QStringLiteral("other")).skipInternet);
+    QCOMPARE(SpellSettings(cfg).options(QStringLiteral("tester")), o);
+    QVERIFY(!SpellSettings(cfg).options(QStringLiteral("other")).skipInternet);
     QVERIFY(f.open(QIODevice::ReadOnly));
     // The file as earlier versions wrote it: other sections untouched, ours in this order.
     QCOMPARE(f.readAll(), QByteArray("; spelling settings\n[other]\nSkipInternet=0\n"
@@ -172,32 +172,32 @@ void tst_spelling::optionsRoundTripKeepsOtherUsers()
 
     // A changed option rewrites its own line only.
     o.skipQuoted = true;
-    TMRTSpellChecker checker(dir.path(), QStringLiteral("tester"));
+    SpellChecker checker(dir.path(), QStringLiteral("tester"));
     checker.setOptions(o);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("SkipCapitals=0\nSkipQuoted=1\nFlagRepeated=0\n"));
-    QCOMPARE(TMRTSpellChecker(dir.path(), QStringLiteral("tester")).options(), o);
+    QCOMPARE(SpellChecker(dir.path(), QStringLiteral("tester")).options(), o);
 }
 
 void tst_spelling::unknownMainDictionaryIsReported()
 {
     QTemporaryDir dir;
-    TMRTSpellOptions o;
+    SpellOptions o;
     o.mainDictionary = QStringLiteral("Klingon");
-    TMRTSpellSettings settings(dir.filePath(QStringLiteral("Spell.cfg")));
+    SpellSettings settings(dir.filePath(QStringLiteral("Spell.cfg")));
     settings.setOptions(QStringLiteral("tester"), o);
     settings.save();
-    TMRTSpellChecker checker(dir.path(), QStringLiteral("tester"));
+    SpellChecker checker(dir.path(), QStringLiteral("tester"));
     QVERIFY(!checker.isReady());
     QVERIFY(checker.errorString().contains(QStringLiteral("Klingon")));
     QVERIFY(
-        TMRTSpellChecker::availableDictionaries(dir.path()).contains(QStringLiteral("American")));
+        SpellChecker::availableDictionaries(dir.path()).contains(QStringLiteral("American")));
 }
 
 void tst_spelling::thesaurusGivesMeaningsAndSynonyms()
 {
     QTemporaryDir dir;
-    TMRTThesaurus thes(dir.path());
+    Thesaurus thes(dir.path());
     QVERIFY2(thes.isReady(), qPrintable(thes.errorString()));
     const auto meanings = thes.lookup(QStringLiteral("Happy"));
     QVERIFY(!meanings.isEmpty());
@@ -224,7 +224,7 @@ void tst_spelling::thesaurusTermDropsNotes()
 {
     QFETCH(QString, synonym);
     QFETCH(QString, term);
-    QCOMPARE(TMRTThesaurus::Term(synonym), term);
+    QCOMPARE(Thesaurus::Term(synonym), term);
 }
 
 QTEST_GUILESS_MAIN(tst_spelling)

@@ -5,7 +5,7 @@
 #include "TMRTEditImageDialog.h"
 #include "TMRTHTMLEdit.h"
 #include "TMRTSpellCheckDialog.h"
-#include "TMRTSpellChecker.h"
+#include "SpellChecker.h"
 #include "TMarletStore.h"
 #include "TTestBlogServer.h"
 #include "Tdlg_HTMLTable.h"
@@ -1045,7 +1045,7 @@ void tst_editor::toolbarFollowsSelection()
 void tst_editor::spellCheckChangesWord()
 {
     load(QStringLiteral("<p>This is a mispelt word.</p>"));
-    TMRTSpellChecker checker(m_dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
+    SpellChecker checker(m_dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
     QVERIFY(checker.isReady());
     TMRTSpellCheckDialog dlg(edit(), &checker, m_editor.get());
     std::optional<bool> found;

@@ -1,6 +1,6 @@
-#include "TMRTSpellChecker.h"
+#include "SpellChecker.h"
 
-#include "TMRTSpellSettings.h"
+#include "SpellSettings.h"
 
 #include <algorithm>
 #include <tuple>
@@ -95,19 +95,19 @@ bool dualCaps(const QString& w)
 
 } // namespace
 
-TMRTSpellChecker::TMRTSpellChecker(const QString& appFolder, const QString& userName)
+SpellChecker::SpellChecker(const QString& appFolder, const QString& userName)
     : m_appFolder(appFolder.endsWith(QLatin1Char('/')) || appFolder.isEmpty()
                       ? appFolder
                       : appFolder + QLatin1Char('/')),
       m_userName(sanitizeFilePart(userName.isEmpty() ? currentUserName() : userName))
 {
-    m_options = TMRTSpellSettings(configFile()).options(m_userName);
+    m_options = SpellSettings(configFile()).options(m_userName);
     loadDictionary();
 }
 
-TMRTSpellChecker::~TMRTSpellChecker() = default;
+SpellChecker::~SpellChecker() = default;
 
-QString TMRTSpellChecker::currentUserName()
+QString SpellChecker::currentUserName()
 {
     QString name = qEnvironmentVariable("USER");
     if (name.isEmpty())
@@ -115,7 +115,7 @@ QString TMRTSpellChecker::currentUserName()
     return name.isEmpty() ? QStringLiteral("User") : name;
 }
 
-QString TMRTSpellChecker::dictionaryLocale(const QString& displayName)
+QString SpellChecker::dictionaryLocale(const QString& displayName)
 {
     for (const auto& n : kNames)
         if (displayName.compare(QLatin1String(n.display), Qt::CaseInsensitive) == 0)
@@ -123,7 +123,7 @@ QString TMRTSpellChecker::dictionaryLocale(const QString& displayName)
     return displayName;
 }
 
-QStringList TMRTSpellChecker::availableDictionaries(const QString& appFolder)
+QStringList SpellChecker::availableDictionaries(const QString& appFolder)
 {
     QStringList names;
     for (const QString& dir : searchFolders(appFolder)) {
@@ -146,20 +146,20 @@ QStringList TMRTSpellChecker::availableDictionaries(const QString& appFolder)
     return names;
 }
 
-QString TMRTSpellChecker::configFile() const
+QString SpellChecker::configFile() const
 {
     return m_appFolder + QStringLiteral("Spell.cfg");
 }
-QString TMRTSpellChecker::userDictionaryFile() const
+QString SpellChecker::userDictionaryFile() const
 {
     return m_appFolder + m_userName + QStringLiteral(".adu");
 }
-QString TMRTSpellChecker::learnedFile() const
+QString SpellChecker::learnedFile() const
 {
     return m_appFolder + m_userName + QStringLiteral("_sp.adl");
 }
 
-void TMRTSpellChecker::loadDictionary()
+void SpellChecker::loadDictionary()
 {
     m_hunspell.reset();
     m_error.clear();
@@ -182,7 +182,7 @@ void TMRTSpellChecker::loadDictionary()
     loadUserFiles();
 }
 
-void TMRTSpellChecker::loadUserFiles()
+void SpellChecker::loadUserFiles()
 {
     m_userWords.clear();
     m_learned.clear();
@@ -204,10 +204,10 @@ void TMRTSpellChecker::loadUserFiles()
     }
 }
 
-void TMRTSpellChecker::setOptions(const TMRTSpellOptions& options)
+void SpellChecker::setOptions(const SpellOptions& options)
 {
     const bool reload = options.mainDictionary != m_options.mainDictionary;
-    TMRTSpellSettings settings(configFile());
+    SpellSettings settings(configFile());
     settings.setOptions(m_userName, options);
     settings.save();
     m_options = options;
@@ -215,7 +215,7 @@ void TMRTSpellChecker::setOptions(const TMRTSpellOptions& options)
         loadDictionary();
 }
 
-bool TMRTSpellChecker::isCorrect(const QString& word) const
+bool SpellChecker::isCorrect(const QString& word) const
 {
     if (word.isEmpty() || m_ignored.contains(word) || m_userWords.contains(word))
         return true;
@@ -224,7 +224,7 @@ bool TMRTSpellChecker::isCorrect(const QString& word) const
     return m_hunspell->spell(word.toStdString());
 }
 
-int TMRTSpellChecker::editDistance(const QString& a, const QString& b)
+int SpellChecker::editDistance(const QString& a, const QString& b)
 {
     // Optimal string alignment in half steps, case ignored: a substitution, an insertion or a
     // deletion is two; the commonest slips are one: two neighbours swapped, a doubled letter
@@ -252,7 +252,7 @@ int TMRTSpellChecker::editDistance(const QString& a, const QString& b)
     return d[n][m];
 }
 
-QStringList TMRTSpellChecker::rankSuggestions(const QString& word, const QStringList& candidates)
+QStringList SpellChecker::rankSuggestions(const QString& word, const QStringList& candidates)
 {
     QList<QPair<int, QString>> ranked;
     for (const QString& c : candidates)
@@ -266,7 +266,7 @@ QStringList TMRTSpellChecker::rankSuggestions(const QString& word, const QString
     return out;
 }
 
-QStringList TMRTSpellChecker::suggestions(const QString& word) const
+QStringList SpellChecker::suggestions(const QString& word) const
 {
     QStringList out;
     if (auto it = m_learned.constFind(word); it != m_learned.constEnd())
@@ -283,12 +283,12 @@ QStringList TMRTSpellChecker::suggestions(const QString& word) const
     return out;
 }
 
-void TMRTSpellChecker::ignoreAll(const QString& word)
+void SpellChecker::ignoreAll(const QString& word)
 {
     m_ignored.insert(word);
 }
 
-void TMRTSpellChecker::addToUserDictionary(const QString& word)
+void SpellChecker::addToUserDictionary(const QString& word)
 {
     const QString w = word.trimmed();
     if (w.isEmpty() || m_userWords.contains(w))
@@ -301,7 +301,7 @@ void TMRTSpellChecker::addToUserDictionary(const QString& word)
     m_userWords.insert(w);
 }
 
-void TMRTSpellChecker::learnReplacement(const QString& word, const QString& replacement)
+void SpellChecker::learnReplacement(const QString& word, const QString& replacement)
 {
     if (word.isEmpty() || word.contains(QLatin1Char('\t')) ||
         replacement.contains(QLatin1Char('\n')))
@@ -320,25 +320,25 @@ void TMRTSpellChecker::learnReplacement(const QString& word, const QString& repl
     }
 }
 
-void TMRTSpellChecker::setChangeAll(const QString& word, const QString& replacement)
+void SpellChecker::setChangeAll(const QString& word, const QString& replacement)
 {
     m_changeAll.insert(word, replacement);
 }
 
-std::optional<QString> TMRTSpellChecker::changeAllFor(const QString& word) const
+std::optional<QString> SpellChecker::changeAllFor(const QString& word) const
 {
     if (auto it = m_changeAll.constFind(word); it != m_changeAll.constEnd())
         return it.value();
     return std::nullopt;
 }
 
-void TMRTSpellChecker::resetSession()
+void SpellChecker::resetSession()
 {
     m_ignored.clear();
     m_changeAll.clear();
 }
 
-std::optional<TMRTSpellIssue> TMRTSpellChecker::findNext(const QString& text, int from,
+std::optional<SpellIssue> SpellChecker::findNext(const QString& text, int from,
                                                          QString* previousWord) const
 {
     QString prevLocal;
@@ -395,23 +395,23 @@ std::optional<TMRTSpellIssue> TMRTSpellChecker::findNext(const QString& text, in
             hasDigit = hasDigit || w.isDigit();
         if (hasDigit)
             continue;
-        TMRTSpellIssue issue;
+        SpellIssue issue;
         issue.start = int(start);
         issue.length = int(word.size());
         issue.word = word;
         if (m_options.flagRepeated && !before.isEmpty() &&
             before.compare(word, Qt::CaseInsensitive) == 0) {
-            issue.kind = TMRTSpellIssue::Kind::Repeated;
+            issue.kind = SpellIssue::Kind::Repeated;
             return issue;
         }
         if (m_options.skipCapitals && allCapitals(word) && word.size() > 1)
             continue;
         if (m_options.flagDualCaps && dualCaps(word) && !m_ignored.contains(word)) {
-            issue.kind = TMRTSpellIssue::Kind::DualCaps;
+            issue.kind = SpellIssue::Kind::DualCaps;
             return issue;
         }
         if (!isCorrect(word)) {
-            issue.kind = TMRTSpellIssue::Kind::Misspelt;
+            issue.kind = SpellIssue::Kind::Misspelt;
             return issue;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMRTSpellOptions.h"
+#include "SpellOptions.h"
 #include "TMarletIniFile.h"
 
 #include <QString>
@@ -8,14 +8,14 @@
 // The spelling settings file ("Spell.cfg" in the app folder) as typed values: one section per
 // user, every key spelled here once. Lines the program does not change stay as they were, other
 // users' sections included.
-class TMRTSpellSettings
+class SpellSettings
 {
 public:
-    explicit TMRTSpellSettings(const QString& cfgFile);
+    explicit SpellSettings(const QString& cfgFile);
 
     // The user's options; missing keys keep their defaults.
-    TMRTSpellOptions options(const QString& userName) const;
-    void setOptions(const QString& userName, const TMRTSpellOptions& options);
+    SpellOptions options(const QString& userName) const;
+    void setOptions(const QString& userName, const SpellOptions& options);
 
     // Writes the file atomically; throws MarletError when it cannot.
     void save() const { m_ini.save(); }

@@ -8,7 +8,7 @@
 
 class MyThes;
 
-struct TMRTThesaurusMeaning
+struct ThesaurusMeaning
 {
     QString definition;
     QStringList synonyms;
@@ -16,18 +16,18 @@ struct TMRTThesaurusMeaning
 
 // Meanings and synonyms from a MyThes thesaurus, looked for in the app folder first and then in
 // the system's folder.
-class TMRTThesaurus
+class Thesaurus
 {
 public:
-    explicit TMRTThesaurus(const QString& appFolder,
+    explicit Thesaurus(const QString& appFolder,
                            const QString& locale = QStringLiteral("en_US"));
-    ~TMRTThesaurus();
-    TMRTThesaurus(const TMRTThesaurus&) = delete;
-    TMRTThesaurus& operator=(const TMRTThesaurus&) = delete;
+    ~Thesaurus();
+    Thesaurus(const Thesaurus&) = delete;
+    Thesaurus& operator=(const Thesaurus&) = delete;
 
     bool isReady() const { return m_thes != nullptr; }
     QString errorString() const { return m_error; }
-    QList<TMRTThesaurusMeaning> lookup(const QString& word) const;
+    QList<ThesaurusMeaning> lookup(const QString& word) const;
     // A synonym as it goes into the text: without the note the thesaurus adds in parentheses
     // ("tiny (similar term)" gives "tiny"); a synonym that is all parentheses stays as it is.
     static QString Term(const QString& synonym);

@@ -1,4 +1,4 @@
-#include "TMRTSpellSettings.h"
+#include "SpellSettings.h"
 
 namespace {
 
@@ -6,27 +6,27 @@ namespace {
 struct TKey
 {
     const char* name;
-    bool TMRTSpellOptions::*flag;
-    QString TMRTSpellOptions::*text;
+    bool SpellOptions::*flag;
+    QString SpellOptions::*text;
 };
 
 const TKey kKeys[] = {
-    {"MainDictionary", nullptr, &TMRTSpellOptions::mainDictionary},
-    {"SkipInternet", &TMRTSpellOptions::skipInternet, nullptr},
-    {"SkipCapitals", &TMRTSpellOptions::skipCapitals, nullptr},
-    {"SkipQuoted", &TMRTSpellOptions::skipQuoted, nullptr},
-    {"FlagRepeated", &TMRTSpellOptions::flagRepeated, nullptr},
-    {"FlagDualCaps", &TMRTSpellOptions::flagDualCaps, nullptr},
-    {"QuoteChar", nullptr, &TMRTSpellOptions::quoteChar},
+    {"MainDictionary", nullptr, &SpellOptions::mainDictionary},
+    {"SkipInternet", &SpellOptions::skipInternet, nullptr},
+    {"SkipCapitals", &SpellOptions::skipCapitals, nullptr},
+    {"SkipQuoted", &SpellOptions::skipQuoted, nullptr},
+    {"FlagRepeated", &SpellOptions::flagRepeated, nullptr},
+    {"FlagDualCaps", &SpellOptions::flagDualCaps, nullptr},
+    {"QuoteChar", nullptr, &SpellOptions::quoteChar},
 };
 
 } // namespace
 
-TMRTSpellSettings::TMRTSpellSettings(const QString& cfgFile) : m_ini(cfgFile) {}
+SpellSettings::SpellSettings(const QString& cfgFile) : m_ini(cfgFile) {}
 
-TMRTSpellOptions TMRTSpellSettings::options(const QString& userName) const
+SpellOptions SpellSettings::options(const QString& userName) const
 {
-    TMRTSpellOptions o;
+    SpellOptions o;
     for (const TKey& k : kKeys) {
         const QString key = QString::fromLatin1(k.name);
         if (k.flag) {
@@ -41,7 +41,7 @@ TMRTSpellOptions TMRTSpellSettings::options(const QString& userName) const
     return o;
 }
 
-void TMRTSpellSettings::setOptions(const QString& userName, const TMRTSpellOptions& options)
+void SpellSettings::setOptions(const QString& userName, const SpellOptions& options)
 {
     for (const TKey& k : kKeys) {
         const QString key = QString::fromLatin1(k.name);

@@ -1,4 +1,4 @@
-#include "TMRTThesaurus.h"
+#include "Thesaurus.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 
 #include <mythes.hxx>
 
-TMRTThesaurus::TMRTThesaurus(const QString& appFolder, const QString& locale)
+Thesaurus::Thesaurus(const QString& appFolder, const QString& locale)
 {
     const QStringList dirs{appFolder, QStringLiteral("/usr/share/mythes"),
                            QStringLiteral("/usr/share/myspell/dicts")};
@@ -28,18 +28,18 @@ TMRTThesaurus::TMRTThesaurus(const QString& appFolder, const QString& locale)
     m_error = QStringLiteral("Thesaurus for %1 not found.").arg(locale);
 }
 
-TMRTThesaurus::~TMRTThesaurus() = default;
+Thesaurus::~Thesaurus() = default;
 
-QList<TMRTThesaurusMeaning> TMRTThesaurus::lookup(const QString& word) const
+QList<ThesaurusMeaning> Thesaurus::lookup(const QString& word) const
 {
-    QList<TMRTThesaurusMeaning> out;
+    QList<ThesaurusMeaning> out;
     if (!m_thes || word.trimmed().isEmpty())
         return out;
     const QByteArray key = word.trimmed().toLower().toUtf8();
     mentry* entries = nullptr;
     const int count = m_thes->Lookup(key.constData(), int(key.size()), &entries);
     for (int m = 0; m < count; ++m) {
-        TMRTThesaurusMeaning meaning;
+        ThesaurusMeaning meaning;
         meaning.definition = QString::fromUtf8(entries[m].defn);
         for (int s = 0; s < entries[m].count; ++s) {
             const QString syn = QString::fromUtf8(entries[m].psyns[s]);
@@ -54,7 +54,7 @@ QList<TMRTThesaurusMeaning> TMRTThesaurus::lookup(const QString& word) const
     return out;
 }
 
-QString TMRTThesaurus::Term(const QString& synonym)
+QString Thesaurus::Term(const QString& synonym)
 {
     QString t = synonym.trimmed();
     while (t.endsWith(QLatin1Char(')'))) {

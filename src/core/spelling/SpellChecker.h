@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMRTSpellOptions.h"
+#include "SpellOptions.h"
 
 #include <QHash>
 #include <QSet>
@@ -13,7 +13,7 @@
 class Hunspell;
 
 // One finding of the interactive check: a word at [start, start+length) of the text scanned.
-struct TMRTSpellIssue
+struct SpellIssue
 {
     enum class Kind
     {
@@ -30,14 +30,14 @@ struct TMRTSpellIssue
 // Spell checker over a Hunspell main dictionary plus the user's own word list and learned
 // replacements, both kept in the app folder under the user's name. Settings come from
 // "Spell.cfg" in the app folder.
-class TMRTSpellChecker
+class SpellChecker
 {
 public:
     // userName empty: the login name of the current user.
-    explicit TMRTSpellChecker(const QString& appFolder, const QString& userName = {});
-    ~TMRTSpellChecker();
-    TMRTSpellChecker(const TMRTSpellChecker&) = delete;
-    TMRTSpellChecker& operator=(const TMRTSpellChecker&) = delete;
+    explicit SpellChecker(const QString& appFolder, const QString& userName = {});
+    ~SpellChecker();
+    SpellChecker(const SpellChecker&) = delete;
+    SpellChecker& operator=(const SpellChecker&) = delete;
 
     static QString currentUserName();
     // Display names of the main dictionaries found ("American" for en_US).
@@ -45,9 +45,9 @@ public:
     // Locale file name ("en_US") for a display name; the name itself when it is not a known one.
     static QString dictionaryLocale(const QString& displayName);
 
-    const TMRTSpellOptions& options() const { return m_options; }
+    const SpellOptions& options() const { return m_options; }
     // Applies and stores the options; reloads the main dictionary when it changed.
-    void setOptions(const TMRTSpellOptions& options);
+    void setOptions(const SpellOptions& options);
 
     QString configFile() const;
     QString userDictionaryFile() const;
@@ -79,7 +79,7 @@ public:
 
     // First issue in text at or after from, honouring the options. previousWord carries the
     // last word seen (for repeated words) across calls and text pieces; pass the same variable.
-    std::optional<TMRTSpellIssue> findNext(const QString& text, int from,
+    std::optional<SpellIssue> findNext(const QString& text, int from,
                                            QString* previousWord) const;
 
 private:
@@ -88,7 +88,7 @@ private:
 
     QString m_appFolder;
     QString m_userName;
-    TMRTSpellOptions m_options;
+    SpellOptions m_options;
     std::unique_ptr<Hunspell> m_hunspell;
     QString m_error;
     QSet<QString> m_userWords;

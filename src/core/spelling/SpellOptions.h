@@ -3,8 +3,8 @@
 #include <QString>
 
 // What the interactive spell check skips or flags, and which main dictionary it uses.
-// Kept per user in "Spell.cfg" of the app folder (TMRTSpellSettings).
-struct TMRTSpellOptions
+// Kept per user in "Spell.cfg" of the app folder (SpellSettings).
+struct SpellOptions
 {
     bool skipInternet = true; // internet and e-mail addresses
     bool skipCapitals = true; // words written in capitals (abbreviations)
@@ -14,5 +14,5 @@ struct TMRTSpellOptions
     QString quoteChar = QStringLiteral(">");
     QString mainDictionary = QStringLiteral("American");
 
-    bool operator==(const TMRTSpellOptions&) const = default;
+    bool operator==(const SpellOptions&) const = default;
 };
