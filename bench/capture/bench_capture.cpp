@@ -3,11 +3,11 @@
 #include "BenchMemory.h"
 #include "DropMime.h"
 #include "ContentPackage.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Cp1252.h"
 #include "RtfToHtml.h"
 #include "DropConversion.h"
-#include "ufunc_PackageIntake.h"
+#include "PackageIntake.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,17 +37,17 @@ void BM_IntakeOf1000Packages(benchmark::State& state)
         state.PauseTiming();
         auto dir = std::make_unique<QTemporaryDir>();
         const QString app = dir->path() + QLatin1Char('/');
-        TMarletHeadlessUserInterface ui;
+        HeadlessUserInterface ui;
         auto store =
-            std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(app), &ui);
+            std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(app), &ui);
         store->OpenDatabase();
-        auto intake = std::make_unique<TMRT_PackageIntake>(*store, app);
+        auto intake = std::make_unique<PackageIntake>(*store, app);
         for (int i = 0; i < 1000; ++i)
             intake->packager().SavePackage(ContentPackage::WritePackage(
                 ItemKind::HTML, QStringLiteral("Item %1").arg(i), QStringLiteral("preview"),
                 QStringLiteral("http://example.org/"), QString(), QString(), html5k(i)));
         state.ResumeTiming();
-        const TPackageIntakeResult r = intake->ImportPackages();
+        const PackageIntakeResult r = intake->ImportPackages();
         state.PauseTiming();
         if (r.TakenIn.size() != 1000)
             state.SkipWithError("not every package was taken in");

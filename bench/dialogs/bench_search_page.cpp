@@ -3,9 +3,9 @@
 
 #include "TMRTSearchResultModel.h"
 #include "TMarletItemWindows.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Tfrm_MRTSearch.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +33,7 @@ public:
     {
         return false;
     }
-    bool editItemProperties(QWidget*, TMarletStore&, TItemTable, int, TDialogDone) override
+    bool editItemProperties(QWidget*, ContentStore&, ItemTable, int, TDialogDone) override
     {
         return false;
     }
@@ -44,7 +44,7 @@ TNoItemWindows g_itemWindows;
 struct TBenchWorld
 {
     QString folder;
-    std::unique_ptr<TMarletStore> store;
+    std::unique_ptr<ContentStore> store;
     std::unique_ptr<Tfrm_MRTSearch> page;
 };
 
@@ -55,11 +55,11 @@ TBenchWorld& world()
         made.folder = QDir::tempPath() + QStringLiteral("/marlet-bench-search-page");
         const bool fresh = !QFile::exists(made.folder + QStringLiteral("/Data"));
         made.store =
-            std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(made.folder));
+            std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(made.folder));
         made.store->OpenDatabase();
         if (fresh || made.store->LibraryItems().size() < kItems) {
             const int folder = made.store->LibraryItems().first().UniqueID;
-            TSQLiteTransaction transaction(made.store->database());
+            SqliteTransaction transaction(made.store->database());
             for (int i = 0; i < kItems; ++i) {
                 NewItemValues v;
                 // No type 2: dropped files become uploads, not rows.

@@ -8,9 +8,9 @@
 // --editor-first to let the editor pay it instead.
 #include "TMRTEditSchemeHandler.h"
 #include "TMRTHTMLEdit.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Tdlg_MRTHTMLEditor.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,13 +334,13 @@ void BM_BareKeyToPaintedFrame(benchmark::State& state)
 void BM_Save(benchmark::State& state)
 {
     QTemporaryDir dir;
-    TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()));
+    ContentStore store(AppFolders::AppPathsForFolder(dir.path()));
     store.OpenDatabase();
     NewItemValues values;
     values.ItemType = ItemKind::HTML;
     values.Title = QStringLiteral("Big");
     const int id = store.AddLibraryItem(store.AddFolder(-1, QStringLiteral("F")), values);
-    auto item = *store.Item(TItemTable::Library, id);
+    auto item = *store.Item(ItemTable::Library, id);
     Tdlg_MRTHTMLEditor* dlg = editor();
     TMRTHTMLEdit* e = dlg->DHTMLEdit();
     openIdle(dlg, bigDocument());
@@ -351,7 +351,7 @@ void BM_Save(benchmark::State& state)
         e->readDocumentHTML([&](const TBridgeReply& r) {
             if (r.ok) {
                 item.HTMLContent = r.value.toString();
-                store.UpdateItem(TItemTable::Library, item);
+                store.UpdateItem(ItemTable::Library, item);
             }
             done = true;
         });

@@ -12,11 +12,11 @@
 // Run with QT_QPA_PLATFORM=offscreen (and QTWEBENGINE_DISABLE_SANDBOX=1 as root).
 #include "BlogClient.h"
 #include "TMRTHTMLEdit.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Tdlg_MRTHTMLEditor.h"
 #include "Tfrm_MRTBlogManager.h"
 #include "Tfrm_MRTPublishPanel.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 #include "ufunc_MRTMessages.h"
 #include "ufunc_MRTPublishingGui.h"
 
@@ -148,7 +148,7 @@ private:
 struct TFixture
 {
     QTemporaryDir dir;
-    std::unique_ptr<TMarletStore> store;
+    std::unique_ptr<ContentStore> store;
     std::unique_ptr<BlogClient> blog;
     TBenchServer server;
     std::unique_ptr<Tfrm_MRTBlogManager> page;
@@ -159,9 +159,9 @@ struct TFixture
     {
         if (!server.listen(QHostAddress::LocalHost))
             return;
-        store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()));
+        store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(dir.path()));
         store->OpenDatabase();
-        TPublisherRecord p;
+        PublisherRecord p;
         p.DisplayName = QStringLiteral("Bench blog");
         p.Host = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
         p.EndPoint = QStringLiteral("/xmlrpc");

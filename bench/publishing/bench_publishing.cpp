@@ -199,7 +199,7 @@ struct TPublishFixture
     {
         if (!server.start())
             return;
-        TPublisherRecord p;
+        PublisherRecord p;
         p.Host = server.hostWithPort();
         p.EndPoint = QStringLiteral("/xmlrpc");
         p.UName = QStringLiteral("alice");
@@ -376,7 +376,7 @@ void BM_Open100KBPost(benchmark::State& state)
     server.listen();
     server.addResponse(TTestHttpServer::xmlResponse(answer));
     BlogClient blog;
-    TPublisherRecord p;
+    PublisherRecord p;
     p.Host = QStringLiteral("127.0.0.1:%1").arg(server.port());
     p.EndPoint = QStringLiteral("/xmlrpc");
     p.SupportedAPI = 13;

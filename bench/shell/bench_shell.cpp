@@ -5,18 +5,18 @@
 // window with the same page: with 10,000 Library and 500 WorkPad items, and with 1,000 and
 // 100,000 Library items to show that start-up does not grow with the Library. Each figure is the
 // median of several starts. Then Google Benchmark times the preview refresh and the rendering.
-#include "SQLiteDatabase.h"
+#include "SqliteDatabase.h"
 #include "TMRTPreviewController.h"
 #include "TMRTPreviewView.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "Tfrm_MarletMain.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 #include "ufunc_MRTMessages.h"
-#include "ufunc_PackageIntake.h"
+#include "PackageIntake.h"
 
 #include "BlogClient.h"
-#include "TMarletIniFile.h"
+#include "IniFile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,18 +40,18 @@ namespace {
 constexpr int kWorkPadItems = 500;
 constexpr int kStarts = 7;
 
-UnitFunc_nvAppPath::TAppPaths pathsOf(const QString& folder)
+AppFolders::DataPaths pathsOf(const QString& folder)
 {
-    return UnitFunc_nvAppPath::AppPathsForFolder(folder, QStringLiteral("Marlet"));
+    return AppFolders::AppPathsForFolder(folder, QStringLiteral("Marlet"));
 }
 
 // A Library of nested folders (100 items each) and a WorkPad of links and HTML items.
 void fill(const QString& folder, int libraryItems, int workPadItems)
 {
-    TMarletStore store(pathsOf(folder));
+    ContentStore store(pathsOf(folder));
     store.OpenDatabase();
     store.database().exec(QStringLiteral("PRAGMA synchronous=OFF"));
-    TSQLiteTransaction transaction(store.database());
+    SqliteTransaction transaction(store.database());
     QList<int> folders{store.AddFolder(-1, QStringLiteral("New Folder"))};
     const QString preview = QStringLiteral(
         "A few words of preview text that wrap over more than one line in the pane, so that the "
@@ -92,13 +92,13 @@ void fill(const QString& folder, int libraryItems, int workPadItems)
 // once the preview finished loading.
 int childMarlet(QApplication& app, const QString& folder)
 {
-    const UnitFunc_nvAppPath::TAppPaths paths = pathsOf(folder);
+    const AppFolders::DataPaths paths = pathsOf(folder);
     TMarletWindows windows(paths.AppFolder);
-    TMarletStore store(paths, &windows);
-    TMRT_PackageIntake intake(store, paths.AppFolder);
+    ContentStore store(paths, &windows);
+    PackageIntake intake(store, paths.AppFolder);
     store.OpenDatabase();
     BlogClient blog(&store, &windows);
-    blog.LoadSettings(TMarletIniFile(paths.AppIniFile));
+    blog.LoadSettings(IniFile(paths.AppIniFile));
     windows.setBlog(&blog);
     store.LoadSettings();
     Tfrm_MarletMain window(paths, store, intake, blog, windows);
@@ -176,7 +176,7 @@ TStartCase prepareStart(const QString& base, int libraryItems)
     fill(c.folder, libraryItems, kWorkPadItems);
     c.pageFile = c.folder + QStringLiteral("/page.html");
     {
-        TMarletStore store(pathsOf(c.folder));
+        ContentStore store(pathsOf(c.folder));
         store.OpenDatabase();
         QFile page(c.pageFile);
         if (page.open(QIODevice::WriteOnly))
@@ -226,10 +226,10 @@ struct TBenchWindow
         window->close();
         window.reset();
     }
-    UnitFunc_nvAppPath::TAppPaths paths;
+    AppFolders::DataPaths paths;
     TMarletWindows windows;
-    TMarletStore store;
-    TMRT_PackageIntake intake;
+    ContentStore store;
+    PackageIntake intake;
     std::unique_ptr<BlogClient> blog;
     std::unique_ptr<Tfrm_MarletMain> window;
 };

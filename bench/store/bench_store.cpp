@@ -1,9 +1,9 @@
 // Speed of the content store: full-text search against a LIKE scan on a large Library, moving a
 // WorkPad row against the bare engine doing the same, rendering the WorkPad, and creating a new
 // database.
-#include "SQLiteDatabase.h"
-#include "TMarletStore.h"
-#include "ufunc_MRTDatabase.h"
+#include "SqliteDatabase.h"
+#include "ContentStore.h"
+#include "DatabaseSchema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using UnitFunc_nvAppPath::AppPathsForFolder;
+using AppFolders::AppPathsForFolder;
 
 // A vocabulary of made-up words so that every word occurs in a known share of the items.
 QStringList vocabulary()
@@ -69,15 +69,15 @@ QString itemHTML(QRandomGenerator& rng, bool withRareWord)
 struct TLibraryFixture
 {
     QTemporaryDir dir;
-    std::unique_ptr<TMarletStore> store;
+    std::unique_ptr<ContentStore> store;
 
     TLibraryFixture()
     {
-        store = std::make_unique<TMarletStore>(AppPathsForFolder(dir.path()));
+        store = std::make_unique<ContentStore>(AppPathsForFolder(dir.path()));
         store->OpenDatabase();
         QRandomGenerator rng(7);
-        TSQLiteDatabase& db = store->database();
-        TSQLiteTransaction transaction(db);
+        SqliteDatabase& db = store->database();
+        SqliteTransaction transaction(db);
         auto st = db.prepare(QStringLiteral(
             "INSERT INTO Library (UniqueID, ParentID, ItemType, CreationDate, ModifiedDate, Title, "
             "HTMLContent, PreviewText, KeyWords, Categories) VALUES (?1, 1007, 3, ?2, ?2, ?3, ?4, "
@@ -110,12 +110,12 @@ TLibraryFixture& library()
 
 void BM_SearchLibrary(benchmark::State& state)
 {
-    TMarletStore& store = *library().store;
-    const QStringList fields = ufunc_MRTDatabase::DefaultSearchFields();
+    ContentStore& store = *library().store;
+    const QStringList fields = DatabaseSchema::DefaultSearchFields();
     qsizetype found = 0;
     for (auto _ : state) {
         found =
-            store.SearchItems(TItemTable::Library, QStringLiteral("zanzibarine"), fields).size();
+            store.SearchItems(ItemTable::Library, QStringLiteral("zanzibarine"), fields).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
@@ -123,7 +123,7 @@ void BM_SearchLibrary(benchmark::State& state)
 
 void BM_LikeScanLibrary(benchmark::State& state)
 {
-    TSQLiteDatabase& db = library().store->database();
+    SqliteDatabase& db = library().store->database();
     qsizetype found = 0;
     for (auto _ : state) {
         auto st = db.prepare(QStringLiteral("SELECT UniqueID FROM Library WHERE Title LIKE ?1 OR "
@@ -141,14 +141,14 @@ void BM_LikeScanLibrary(benchmark::State& state)
 struct TWorkPadFixture
 {
     QTemporaryDir dir;
-    std::unique_ptr<TMarletStore> store;
+    std::unique_ptr<ContentStore> store;
 
     explicit TWorkPadFixture(int rows, bool withContent)
     {
-        store = std::make_unique<TMarletStore>(AppPathsForFolder(dir.path()));
+        store = std::make_unique<ContentStore>(AppPathsForFolder(dir.path()));
         store->OpenDatabase();
         QRandomGenerator rng(3);
-        TSQLiteTransaction transaction(store->database());
+        SqliteTransaction transaction(store->database());
         for (int i = 0; i < rows; ++i) {
             NewItemValues v;
             v.ItemType = i % 4 == 0 ? ItemKind::Hyperlink : ItemKind::HTML;
@@ -169,7 +169,7 @@ struct TWorkPadFixture
 void BM_MoveWorkPadItem10000(benchmark::State& state)
 {
     static TWorkPadFixture fixture(10000, false);
-    TMarletStore& store = *fixture.store;
+    ContentStore& store = *fixture.store;
     // The row and the way it goes next are kept across the runs of this benchmark, so that
     // every move goes the whole way.
     static const int first = store.WorkPadItems().first().UniqueID;
@@ -245,7 +245,7 @@ void BM_MoveWorkPadItem10000BareEngine(benchmark::State& state)
 void BM_MoveWorkPadItemOnePlace10000(benchmark::State& state)
 {
     static TWorkPadFixture fixture(10000, false);
-    TMarletStore& store = *fixture.store;
+    ContentStore& store = *fixture.store;
     static const int middle = store.WorkPadItems().at(5000).UniqueID;
     static bool down = true;
     for (auto _ : state) {
@@ -257,7 +257,7 @@ void BM_MoveWorkPadItemOnePlace10000(benchmark::State& state)
 void BM_RenderWorkPad1000(benchmark::State& state)
 {
     static TWorkPadFixture fixture(1000, true);
-    TMarletStore& store = *fixture.store;
+    ContentStore& store = *fixture.store;
     store.SetCurrentStyleID(1004); // "Detailed": the richest default template
     qsizetype size = 0;
     for (auto _ : state) {
@@ -272,7 +272,7 @@ void BM_NewDatabase(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto dir = std::make_unique<QTemporaryDir>();
-        TMarletStore store(AppPathsForFolder(dir->path()));
+        ContentStore store(AppPathsForFolder(dir->path()));
         state.ResumeTiming();
         store.OpenDatabase();
         state.PauseTiming();

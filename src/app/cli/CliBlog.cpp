@@ -9,8 +9,8 @@
 #include "BlogDiscovery.h"
 #include "BlogClient.h"
 #include "PageFetcher.h"
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
+#include "IniFile.h"
+#include "ContentStore.h"
 #include "PublisherPasswords.h"
 #include "XmlRpcReader.h"
 #include "XmlRpcRequest.h"
@@ -33,9 +33,9 @@ namespace {
 class TCliBlogUi : public BlogUserInterface
 {
 public:
-    void showMessage(TMessageKind kind, const QString& text) override
+    void showMessage(NoticeKind kind, const QString& text) override
     {
-        if (kind == TMessageKind::Error)
+        if (kind == NoticeKind::Error)
             errors.append(text);
         else
             messages.append(text);
@@ -49,9 +49,9 @@ public:
 
 struct TCliBlog
 {
-    TMarletHeadlessUserInterface storeUi;
+    HeadlessUserInterface storeUi;
     TCliBlogUi ui;
-    std::unique_ptr<TMarletStore> store;
+    std::unique_ptr<ContentStore> store;
     std::unique_ptr<BlogClient> manager;
 };
 
@@ -99,15 +99,15 @@ int apiFromText(const QString& text)
 }
 
 // Keyring calls end before the tool does, so a password saved here reaches the keyring.
-void waitForKeyring(TMarletStore& store)
+void waitForKeyring(ContentStore& store)
 {
     if (auto* keeper = store.findChild<PublisherPasswords*>())
         keeper->waitIdle();
 }
 
-std::unique_ptr<TMarletStore> openStore(const cli::Context& ctx, TMarletUserInterface* ui)
+std::unique_ptr<ContentStore> openStore(const cli::Context& ctx, UserInterface* ui)
 {
-    auto store = std::make_unique<TMarletStore>(ctx.paths, ui);
+    auto store = std::make_unique<ContentStore>(ctx.paths, ui);
     store->OpenDatabase();
     // Publisher passwords come from the same keyring as Marlet's.
     PublisherPasswords::Attach(*store);
@@ -130,8 +130,8 @@ std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
         b->manager = std::make_unique<BlogClient>(nullptr, &b->ui);
         const QString ini = ctx.paths.AppIniFile;
         if (QFileInfo::exists(ini))
-            b->manager->LoadSettings(TMarletIniFile(ini));
-        TPublisherRecord p;
+            b->manager->LoadSettings(IniFile(ini));
+        PublisherRecord p;
         p.UniqueID = -1;
         p.SupportedAPI = apiFromText(args.requiredOption(QStringLiteral("api")));
         p.Host = args.requiredOption(QStringLiteral("host"));
@@ -144,7 +144,7 @@ std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
     }
     if (password)
         b->manager->SetPassword(*password);
-    b->manager->PictureCacheFile = UnitFunc_nvAppPath::AppPathsForFolder(ctx.appFolder).DataFolder +
+    b->manager->PictureCacheFile = AppFolders::AppPathsForFolder(ctx.appFolder).DataFolder +
                                    QStringLiteral("UploadedPictures.json");
     return b;
 }
@@ -552,7 +552,7 @@ int blogUpload(cli::Context& ctx, cli::Args& args)
 
 // ---- publishers ---------------------------------------------------------------------------------
 
-QJsonObject publisherJson(const TPublisherRecord& p)
+QJsonObject publisherJson(const PublisherRecord& p)
 {
     // The password itself is never printed.
     return QJsonObject{
@@ -571,7 +571,7 @@ QJsonObject publisherJson(const TPublisherRecord& p)
         {QStringLiteral("BlogAdminURL"), p.BlogAdminURL}};
 }
 
-void applyPublisherOptions(cli::Args& args, TPublisherRecord& p)
+void applyPublisherOptions(cli::Args& args, PublisherRecord& p)
 {
     if (const auto v = args.option(QStringLiteral("name")))
         p.DisplayName = *v;
@@ -598,10 +598,10 @@ void applyPublisherOptions(cli::Args& args, TPublisherRecord& p)
 int publishersList(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
-    TMarletHeadlessUserInterface ui;
+    HeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     QJsonArray out;
-    for (const TPublisherRecord& p : BlogClient(store.get()).PublisherList())
+    for (const PublisherRecord& p : BlogClient(store.get()).PublisherList())
         out.append(publisherJson(p));
     cli::printJson(out);
     return 0;
@@ -609,10 +609,10 @@ int publishersList(cli::Context& ctx, cli::Args& args)
 
 int publishersAdd(cli::Context& ctx, cli::Args& args)
 {
-    TPublisherRecord p;
+    PublisherRecord p;
     applyPublisherOptions(args, p);
     args.finish();
-    TMarletHeadlessUserInterface ui;
+    HeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     const int id = store->InsertPublisher(p);
     waitForKeyring(*store);
@@ -623,9 +623,9 @@ int publishersAdd(cli::Context& ctx, cli::Args& args)
 int publishersEdit(cli::Context& ctx, cli::Args& args)
 {
     const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
-    TMarletHeadlessUserInterface ui;
+    HeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
-    std::optional<TPublisherRecord> p = store->Publisher(id);
+    std::optional<PublisherRecord> p = store->Publisher(id);
     if (!p)
         throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));
     applyPublisherOptions(args, *p);
@@ -640,7 +640,7 @@ int publishersDelete(cli::Context& ctx, cli::Args& args)
 {
     const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
     args.finish();
-    TMarletHeadlessUserInterface ui;
+    HeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     if (!store->Publisher(id))
         throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));

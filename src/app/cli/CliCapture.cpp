@@ -5,12 +5,12 @@
 #include "MarletError.h"
 #include "DropMime.h"
 #include "ContentPackage.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Cp1252.h"
 #include "DropRecording.h"
 #include "RtfToHtml.h"
 #include "DropConversion.h"
-#include "ufunc_PackageIntake.h"
+#include "PackageIntake.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -115,7 +115,7 @@ int drop(cli::Context& ctx, cli::Args& args)
     const NewItemValues item = DropConversion::ConvertDrop(in);
     QJsonObject out = droppedItemJson(item);
     if (package) {
-        UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
+        AppFolders::CreateDataFolders(ctx.paths);
         ContentPackage packager(ctx.appFolder);
         out.insert(QStringLiteral("PackageFile"),
                    packager.SavePackage(ContentPackage::WritePackage(item)));
@@ -189,13 +189,13 @@ int packageWrite(cli::Context&, cli::Args& args)
 int workpadImport(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
-    TMarletHeadlessUserInterface ui;
-    UnitFunc_nvAppPath::CreateDataFolders(ctx.paths);
-    TMarletStore store(ctx.paths, &ui);
+    HeadlessUserInterface ui;
+    AppFolders::CreateDataFolders(ctx.paths);
+    ContentStore store(ctx.paths, &ui);
     store.OpenDatabase();
     store.LoadSettings();
-    TMRT_PackageIntake intake(store, ctx.appFolder);
-    const TPackageIntakeResult result = intake.ImportPackages();
+    PackageIntake intake(store, ctx.appFolder);
+    const PackageIntakeResult result = intake.ImportPackages();
 
     QJsonArray taken;
     for (const auto& t : result.TakenIn)

@@ -2,8 +2,8 @@
 // store of an installation folder, read and changed through the store's own operations.
 #include "CliSupport.h"
 
-#include "TMarletStore.h"
-#include "ufunc_MRTDatabase.h"
+#include "ContentStore.h"
+#include "DatabaseSchema.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,14 +14,14 @@ namespace {
 
 struct TCliStore
 {
-    TMarletHeadlessUserInterface ui;
-    std::unique_ptr<TMarletStore> store;
+    HeadlessUserInterface ui;
+    std::unique_ptr<ContentStore> store;
 };
 
 std::unique_ptr<TCliStore> openStore(const cli::Context& ctx)
 {
     auto s = std::make_unique<TCliStore>();
-    s->store = std::make_unique<TMarletStore>(ctx.paths, &s->ui);
+    s->store = std::make_unique<ContentStore>(ctx.paths, &s->ui);
     s->store->OpenDatabase();
     s->store->LoadSettings();
     return s;
@@ -32,7 +32,7 @@ QString dateJson(const QDateTime& value)
     return value.isValid() ? value.toString(Qt::ISODate) : QString();
 }
 
-QJsonObject itemJson(const TMarletItem& item, TItemTable table, bool full)
+QJsonObject itemJson(const StoredItem& item, ItemTable table, bool full)
 {
     QJsonObject o{{QStringLiteral("UniqueID"), item.UniqueID},
                   {QStringLiteral("ItemType"), ItemTypeNumber(item.ItemType)},
@@ -46,7 +46,7 @@ QJsonObject itemJson(const TMarletItem& item, TItemTable table, bool full)
                   {QStringLiteral("Categories"), item.Categories},
                   {QStringLiteral("AutoGeneratePreview"), item.AutoGeneratePreview},
                   {QStringLiteral("ShowIMGAsAnchor"), item.ShowIMGAsAnchor}};
-    if (table == TItemTable::Library) {
+    if (table == ItemTable::Library) {
         o.insert(QStringLiteral("ParentID"), item.ParentID);
     } else {
         o.insert(QStringLiteral("RecordOrder"), item.RecordOrder);
@@ -62,10 +62,10 @@ QJsonObject itemJson(const TMarletItem& item, TItemTable table, bool full)
     return o;
 }
 
-QJsonArray itemsJson(const QList<TMarletItem>& items, TItemTable table, bool full)
+QJsonArray itemsJson(const QList<StoredItem>& items, ItemTable table, bool full)
 {
     QJsonArray a;
-    for (const TMarletItem& item : items)
+    for (const StoredItem& item : items)
         a.append(itemJson(item, table, full));
     return a;
 }
@@ -124,7 +124,7 @@ int libraryList(cli::Context& ctx, cli::Args& args)
     const bool full = args.flag(QStringLiteral("full"));
     args.finish();
     auto s = openStore(ctx);
-    cli::printJson(itemsJson(s->store->LibraryItems(full), TItemTable::Library, full));
+    cli::printJson(itemsJson(s->store->LibraryItems(full), ItemTable::Library, full));
     return 0;
 }
 
@@ -153,7 +153,7 @@ int libraryDelete(cli::Context& ctx, cli::Args& args)
     const int id = cli::toInt(args.positional(QStringLiteral("ID")), QStringLiteral("ID"));
     args.finish();
     auto s = openStore(ctx);
-    if (!s->store->Item(TItemTable::Library, id))
+    if (!s->store->Item(ItemTable::Library, id))
         throw cli::EFailure(QStringLiteral("There is no Library item %1.").arg(id));
     s->store->DeleteLibraryItem(id);
     return 0;
@@ -164,7 +164,7 @@ int workpadList(cli::Context& ctx, cli::Args& args)
     const bool full = args.flag(QStringLiteral("full"));
     args.finish();
     auto s = openStore(ctx);
-    cli::printJson(itemsJson(s->store->WorkPadItems(full), TItemTable::WorkPad, full));
+    cli::printJson(itemsJson(s->store->WorkPadItems(full), ItemTable::WorkPad, full));
     return 0;
 }
 
@@ -185,7 +185,7 @@ int workpadAdd(cli::Context& ctx, cli::Args& args)
 
 void requireWorkPadItem(TCliStore& s, int id)
 {
-    if (!s.store->Item(TItemTable::WorkPad, id))
+    if (!s.store->Item(ItemTable::WorkPad, id))
         throw cli::EFailure(QStringLiteral("There is no WorkPad item %1.").arg(id));
 }
 
@@ -198,7 +198,7 @@ int workpadMove(cli::Context& ctx, cli::Args& args)
     auto s = openStore(ctx);
     requireWorkPadItem(*s, id);
     s->store->MoveWorkPadItem(id, position);
-    cli::printJson(itemsJson(s->store->WorkPadItems(), TItemTable::WorkPad, false));
+    cli::printJson(itemsJson(s->store->WorkPadItems(), ItemTable::WorkPad, false));
     return 0;
 }
 
@@ -228,9 +228,9 @@ int workpadCopyFromLibrary(cli::Context& ctx, cli::Args& args)
     const int position = args.intOption(QStringLiteral("position"), 0);
     args.finish();
     auto s = openStore(ctx);
-    if (!s->store->Item(TItemTable::Library, id))
+    if (!s->store->Item(ItemTable::Library, id))
         throw cli::EFailure(QStringLiteral("There is no Library item %1.").arg(id));
-    const int newID = s->store->CopyToWorkPad(TItemTable::Library, id, position);
+    const int newID = s->store->CopyToWorkPad(ItemTable::Library, id, position);
     if (newID == 0)
         throw cli::EFailure(QStringLiteral("Nothing was copied."));
     return printAdded(*s, newID);
@@ -240,13 +240,13 @@ int workpadRender(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
     auto s = openStore(ctx);
-    const TRenderedPost post = s->store->RenderWorkPad();
+    const RenderedPost post = s->store->RenderWorkPad();
     cli::printJson(
         QJsonObject{{QStringLiteral("title"), post.Title}, {QStringLiteral("html"), post.HTML}});
     return 0;
 }
 
-QJsonObject styleJson(const TContentStyle& st, bool current)
+QJsonObject styleJson(const ContentStyle& st, bool current)
 {
     return QJsonObject{{QStringLiteral("UniqueID"), st.UniqueID},
                        {QStringLiteral("DisplayName"), st.DisplayName},
@@ -259,7 +259,7 @@ int stylesList(cli::Context& ctx, cli::Args& args)
     args.finish();
     auto s = openStore(ctx);
     QJsonArray a;
-    for (const TContentStyle& st : s->store->Styles()) {
+    for (const ContentStyle& st : s->store->Styles()) {
         QJsonObject o = styleJson(st, st.UniqueID == s->store->CurrentStyleID());
         if (full) {
             const QList<QPair<QString, QString>> texts = {
@@ -305,21 +305,21 @@ int search(cli::Context& ctx, cli::Args& args)
     const QString text = args.requiredOption(QStringLiteral("text"));
     const auto fieldsText = args.option(QStringLiteral("fields"));
     args.finish();
-    TItemTable table;
+    ItemTable table;
     if (tableText.compare(QLatin1String("Library"), Qt::CaseInsensitive) == 0)
-        table = TItemTable::Library;
+        table = ItemTable::Library;
     else if (tableText.compare(QLatin1String("WorkPad"), Qt::CaseInsensitive) == 0)
-        table = TItemTable::WorkPad;
+        table = ItemTable::WorkPad;
     else
         throw cli::EUsage(QStringLiteral("--table must be Library or WorkPad"));
-    QStringList fields = ufunc_MRTDatabase::DefaultSearchFields();
+    QStringList fields = DatabaseSchema::DefaultSearchFields();
     if (fieldsText) {
         fields.clear();
         for (const QString& f : fieldsText->split(QLatin1Char(','), Qt::SkipEmptyParts))
             fields.append(f.trimmed());
     }
     auto s = openStore(ctx);
-    QList<TMarletItem> found;
+    QList<StoredItem> found;
     for (const int id : s->store->SearchItems(table, text, fields)) {
         if (auto item = s->store->Item(table, id))
             found.append(*item);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ItemKind.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -66,7 +66,7 @@ private:
 
 struct Context
 {
-    UnitFunc_nvAppPath::TAppPaths paths; // the folders Marlet itself uses
+    AppFolders::DataPaths paths; // the folders Marlet itself uses
     QString appFolder;                   // paths.AppFolder: ends with a path separator
 };
 

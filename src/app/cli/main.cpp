@@ -69,7 +69,7 @@ int main(int argc, char** argv)
             }
         }
         // The same folders as Marlet beside this tool, or those of the folder named.
-        context.paths = UnitFunc_nvAppPath::AppPathsForCommandLine(
+        context.paths = AppFolders::AppPathsForCommandLine(
             appFolderOption, QCoreApplication::applicationDirPath());
         context.appFolder = context.paths.AppFolder;
 

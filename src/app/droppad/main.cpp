@@ -1,6 +1,6 @@
 #include "SecondStart.h"
 #include "Tfrm_DropPadMain.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,12 +14,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
     // One running copy per data folder: a second start brings the pad forward and ends.
-    const UnitFunc_nvAppPath::TAppPaths& paths = UnitFunc_nvAppPath::AppPaths();
+    const AppFolders::DataPaths& paths = AppFolders::AppPaths();
     SecondStart secondStart(QStringLiteral("MarletDropPad"), paths.DataFolder);
     if (secondStart.TryHandOver(app.arguments().mid(1), QDir::currentPath()))
         return 0;
     secondStart.Listen();
-    UnitFunc_nvAppPath::CreateDataFolders(paths);
+    AppFolders::CreateDataFolders(paths);
 
     QApplication::setApplicationDisplayName(Tfrm_DropPadMain::ApplicationTitle());
     // The pad lives on in the tray while its window is hidden; only "Exit Drop Pad" (or closing

@@ -1,16 +1,16 @@
 #include "MarletError.h"
 #include "BlogClient.h"
 #include "TMRTPreviewView.h"
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
+#include "IniFile.h"
+#include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "PublisherPasswords.h"
 #include "SecondStart.h"
 #include "Tfrm_MarletMain.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 #include "ufunc_DesktopWindow.h"
 #include "ufunc_MRTMessages.h"
-#include "ufunc_PackageIntake.h"
+#include "PackageIntake.h"
 #include "ProcessMemory.h"
 
 #include <QApplication>
@@ -39,27 +39,27 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Marlet"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
-    const UnitFunc_nvAppPath::TAppPaths& paths = UnitFunc_nvAppPath::AppPaths();
+    const AppFolders::DataPaths& paths = AppFolders::AppPaths();
     // One running copy per data folder: a second start hands its arguments over and ends.
     SecondStart secondStart(QStringLiteral("Marlet"), paths.DataFolder);
     const QStringList arguments = app.arguments().mid(1);
     if (secondStart.TryHandOver(arguments, QDir::currentPath()))
         return 0;
     secondStart.Listen();
-    UnitFunc_nvAppPath::CreateDataFolders(paths);
+    AppFolders::CreateDataFolders(paths);
 
     try {
         // The windows answer what the store and the blog client ask of the user.
         TMarletWindows windows(paths.AppFolder);
         // The store, then the package intake (it creates the drop folder), then the database.
-        TMarletStore store(paths, &windows);
-        TMRT_PackageIntake intake(store, paths.AppFolder);
+        ContentStore store(paths, &windows);
+        PackageIntake intake(store, paths.AppFolder);
         store.OpenDatabase();
         // Publisher passwords live in the keyring where one answers.
         PublisherPasswords::Attach(store);
         // The one blog client, bound to the publishers of the store.
         BlogClient blog(&store, &windows);
-        blog.LoadSettings(TMarletIniFile(paths.AppIniFile));
+        blog.LoadSettings(IniFile(paths.AppIniFile));
         windows.setBlog(&blog);
         // Options and the current content style.
         store.LoadSettings();

@@ -2,7 +2,7 @@
 
 #include "MarletError.h"
 #include "DropMime.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "DropConversion.h"
 
 #include <QDateTime>
@@ -80,7 +80,7 @@ DropInputs InputsFor(const QString& argument)
     return DropMime::FromMimeData(mime);
 }
 
-OpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments)
+OpenResult AddToWorkPad(ContentStore& store, const QStringList& arguments)
 {
     OpenResult result;
     for (const QString& argument : arguments) {

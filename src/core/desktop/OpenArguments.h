@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class TMarletStore;
+class ContentStore;
 
 // Addresses and files given to Marlet on its command line (or handed over by a second start,
 // as a browser's or file manager's "Open with" does) become WorkPad items, each as its drop
@@ -25,6 +25,6 @@ struct OpenResult
 };
 
 // Adds one WorkPad item per argument, at the end of the list.
-OpenResult AddToWorkPad(TMarletStore& store, const QStringList& arguments);
+OpenResult AddToWorkPad(ContentStore& store, const QStringList& arguments);
 
 } // namespace OpenArguments

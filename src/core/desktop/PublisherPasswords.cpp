@@ -1,7 +1,7 @@
 #include "PublisherPasswords.h"
 
-#include "TMarletStore.h"
-#include "ufunc_PasswordScramble.h"
+#include "ContentStore.h"
+#include "PasswordScramble.h"
 
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -11,7 +11,7 @@
 
 Q_LOGGING_CATEGORY(lcPasswords, "marlet.passwords")
 
-PublisherPasswords::PublisherPasswords(TMarletStore& store, const QString& service,
+PublisherPasswords::PublisherPasswords(ContentStore& store, const QString& service,
                                          QObject* parent)
     : QObject(parent), m_store(store), m_service(service)
 {
@@ -23,7 +23,7 @@ PublisherPasswords::~PublisherPasswords()
         m_store.SetPasswordKeeper(nullptr);
 }
 
-PublisherPasswords* PublisherPasswords::Attach(TMarletStore& store, const QString& service)
+PublisherPasswords* PublisherPasswords::Attach(ContentStore& store, const QString& service)
 {
     auto* keeper = new PublisherPasswords(store, service, &store);
     store.SetPasswordKeeper(keeper);
@@ -39,12 +39,12 @@ QString PublisherPasswords::KeyOf(int publisherID)
 void PublisherPasswords::start()
 {
     // Reading the rows through the store would ask this keeper; the columns are what counts.
-    TMarletPasswordKeeper* self = m_store.passwordKeeper();
+    PasswordKeeper* self = m_store.passwordKeeper();
     m_store.SetPasswordKeeper(nullptr);
-    const QList<TPublisherRecord> publishers = m_store.Publishers();
+    const QList<PublisherRecord> publishers = m_store.Publishers();
     m_store.SetPasswordKeeper(self);
 
-    for (const TPublisherRecord& p : publishers) {
+    for (const PublisherRecord& p : publishers) {
         if (!p.PWD.isEmpty()) {
             // Still scrambled in the table (an older database, or a keyring that failed).
             moveToKeyring(p.UniqueID, p.PWD);
@@ -120,7 +120,7 @@ QString PublisherPasswords::PasswordFor(int publisherID, const QString& storedCo
 {
     // A scrambled column is the newest password: it is emptied only once the keyring has it.
     if (!storedColumn.isEmpty())
-        return ufunc_PasswordScramble::Unscramble(storedColumn);
+        return PasswordScramble::Unscramble(storedColumn);
     return m_passwords.value(publisherID);
 }
 

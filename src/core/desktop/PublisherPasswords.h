@@ -1,12 +1,12 @@
 #pragma once
 
-#include "TMarletPasswordKeeper.h"
+#include "PasswordKeeper.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 
-class TMarletStore;
+class ContentStore;
 
 namespace QKeychain {
 class Job;
@@ -19,7 +19,7 @@ class Job;
 // keyring that fails never loses a password; this also moves the scrambled passwords of older
 // databases into the keyring the first time they are used. When no keyring service answers,
 // the table keeps them scrambled, as it always did, and the log says so once.
-class PublisherPasswords : public QObject, public TMarletPasswordKeeper
+class PublisherPasswords : public QObject, public PasswordKeeper
 {
     Q_OBJECT
 
@@ -32,14 +32,14 @@ public:
     };
 
     // service: the keyring's service name; tests use their own.
-    explicit PublisherPasswords(TMarletStore& store,
+    explicit PublisherPasswords(ContentStore& store,
                                  const QString& service = QStringLiteral("Marlet"),
                                  QObject* parent = nullptr);
     ~PublisherPasswords() override;
 
     // Creates a keeper as a child of the store, hands it to the store and starts reading the
     // keyring (and moving scrambled passwords into it).
-    static PublisherPasswords* Attach(TMarletStore& store,
+    static PublisherPasswords* Attach(ContentStore& store,
                                        const QString& service = QStringLiteral("Marlet"));
 
     static QString KeyOf(int publisherID); // "publisher-1001"
@@ -50,7 +50,7 @@ public:
     // Blocks until no keyring call runs (the command-line tool and tests; never a window).
     bool waitIdle(int timeoutMs = 30000);
 
-    // TMarletPasswordKeeper
+    // PasswordKeeper
     QString PasswordFor(int publisherID, const QString& storedColumn) const override;
     void PasswordSaved(int publisherID, const QString& password) override;
     void PublisherDeleted(int publisherID) override;
@@ -68,7 +68,7 @@ private:
     void markUnavailable(const QString& reason);
     void moveToKeyring(int publisherID, const QString& password);
 
-    TMarletStore& m_store;
+    ContentStore& m_store;
     QString m_service;
     TKeyring m_keyring = TKeyring::Unknown;
     QHash<int, QString> m_passwords; // read from or written to the keyring

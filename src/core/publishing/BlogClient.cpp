@@ -1,12 +1,12 @@
 #include "BlogClient.h"
 
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
+#include "IniFile.h"
+#include "ContentStore.h"
 #include "XmlRpcClient.h"
 #include "UrlParts.h"
 #include "Urls.h"
 #include "Html.h"
-#include "ufunc_PasswordScramble.h"
+#include "PasswordScramble.h"
 
 #include "HtmlEntities.h"
 
@@ -195,11 +195,11 @@ bool readStructArray(const XmlRpcValue& result, QList<T>& out, F read)
 
 } // namespace
 
-BlogClient::BlogClient(TMarletStore* publishersTable, BlogUserInterface* ui)
+BlogClient::BlogClient(ContentStore* publishersTable, BlogUserInterface* ui)
     : AppKey(DefaultAppKey()), PublishersTable(publishersTable), m_ui(ui)
 {
     if (publishersTable && QFileInfo::exists(publishersTable->paths().AppIniFile))
-        LoadSettings(TMarletIniFile(publishersTable->paths().AppIniFile));
+        LoadSettings(IniFile(publishersTable->paths().AppIniFile));
     if (publishersTable)
         PictureCacheFile =
             publishersTable->paths().DataFolder + QStringLiteral("UploadedPictures.json");
@@ -214,7 +214,7 @@ QString BlogClient::DefaultAppKey()
                           "04fc76169765745e530a5a9f4da69555d693fc2");
 }
 
-void BlogClient::LoadSettings(const TMarletIniFile& ini)
+void BlogClient::LoadSettings(const IniFile& ini)
 {
     AppKey = ini.readString(QStringLiteral("Blog"), QStringLiteral("AppKey"), DefaultAppKey());
     if (AppKey.isEmpty())
@@ -227,7 +227,7 @@ void BlogClient::LoadSettings(const TMarletIniFile& ini)
     MaxAnswerBytes = qint64(maxMB > 0 ? maxMB : DefaultMaxAnswerMB) * 1024 * 1024;
 }
 
-void BlogClient::showMessage(TMessageKind kind, const QString& text)
+void BlogClient::showMessage(NoticeKind kind, const QString& text)
 {
     if (m_ui)
         m_ui->showMessage(kind, text);
@@ -254,7 +254,7 @@ bool BlogClient::SelectPublisher(int uniqueID)
 {
     if (uniqueID == -1)
         return IsConfigured();
-    std::optional<TPublisherRecord> row;
+    std::optional<PublisherRecord> row;
     if (PublishersTable) {
         row = PublishersTable->Publisher(uniqueID);
         if (row)
@@ -267,7 +267,7 @@ bool BlogClient::SelectPublisher(int uniqueID)
     return true;
 }
 
-void BlogClient::LoadPublisher(const TPublisherRecord& publisher)
+void BlogClient::LoadPublisher(const PublisherRecord& publisher)
 {
     ResetPublisher();
     PublisherType = publisher.PublisherType;
@@ -293,7 +293,7 @@ bool BlogClient::PreparePublisher(int uniqueID)
 {
     if (SelectPublisher(uniqueID) && IsConfigured())
         return true;
-    showMessage(TMessageKind::Information, QString::fromLatin1(kConfigureMessage));
+    showMessage(NoticeKind::Information, QString::fromLatin1(kConfigureMessage));
     ShowPublisherList();
     return false;
 }
@@ -306,9 +306,9 @@ void BlogClient::ShowPublisherList(BlogUserInterface::TListClosed done)
         done(false);
 }
 
-QList<TPublisherRecord> BlogClient::PublisherList() const
+QList<PublisherRecord> BlogClient::PublisherList() const
 {
-    return PublishersTable ? PublishersTable->Publishers() : QList<TPublisherRecord>();
+    return PublishersTable ? PublishersTable->Publishers() : QList<PublisherRecord>();
 }
 
 void BlogClient::SetHost(const QString& value)
@@ -394,12 +394,12 @@ void BlogClient::SplitEndpointURL(const QString& url, QString& host, QString& en
 // The store writes the PWD column; both sides share its scramble.
 QString BlogClient::PasswordToDisplay(const QString& stored)
 {
-    return ufunc_PasswordScramble::Unscramble(stored);
+    return PasswordScramble::Unscramble(stored);
 }
 
 QString BlogClient::PasswordToStore(const QString& plain)
 {
-    return ufunc_PasswordScramble::Scramble(plain);
+    return PasswordScramble::Scramble(plain);
 }
 
 void BlogClient::SplitBloggerTitle(const QString& content, QString& title, QString& rest)
@@ -1140,14 +1140,14 @@ bool BlogClient::PublishPost(const QString& title, const QString& content, int u
         if (created) {
             if (postID)
                 *postID = id;
-            showMessage(TMessageKind::Information,
+            showMessage(NoticeKind::Information,
                         QStringLiteral("Content Published to PostID ") + id);
         } else {
-            showMessage(TMessageKind::Error, QStringLiteral("Unknown error publishing content."));
+            showMessage(NoticeKind::Error, QStringLiteral("Unknown error publishing content."));
         }
         return created;
     } catch (const MarletError& e) {
-        showMessage(TMessageKind::Error, e.message());
+        showMessage(NoticeKind::Error, e.message());
         return false;
     }
 }
@@ -1163,7 +1163,7 @@ bool BlogClient::GetCategoryNames(QStringList* list, int uniqueID)
         *list = CategoryNames();
         return !list->isEmpty();
     } catch (const MarletError& e) {
-        showMessage(TMessageKind::Error, e.message());
+        showMessage(NoticeKind::Error, e.message());
         return false;
     }
 }
@@ -1202,7 +1202,7 @@ bool BlogClient::GetRecentPostTitles(const QString& blogID, int count, int uniqu
             return false;
         }
     } catch (const MarletError& e) {
-        showMessage(TMessageKind::Error, e.message());
+        showMessage(NoticeKind::Error, e.message());
         return false;
     }
 }
@@ -1213,7 +1213,7 @@ bool BlogClient::TestLogin()
         BloggerUserInfo info;
         return BloggerGetUserInfo(info);
     } catch (const MarletError& e) {
-        showMessage(TMessageKind::Error, e.message());
+        showMessage(NoticeKind::Error, e.message());
         return false;
     }
 }

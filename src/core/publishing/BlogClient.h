@@ -3,7 +3,7 @@
 #include "BlogError.h"
 #include "BlogRecords.h"
 #include "BlogUserInterface.h"
-#include "TMarletItem.h"
+#include "StoredItem.h"
 #include "XmlRpcClient.h"
 #include "XmlRpcRequest.h"
 #include "XmlRpcValue.h"
@@ -15,8 +15,8 @@
 
 #include <functional>
 
-class TMarletStore;
-class TMarletIniFile;
+class ContentStore;
+class IniFile;
 
 // The blog client: the current publisher (a row of "Publishers" or values set directly), the
 // remote methods of the Blogger, metaWeblog and MovableType interfaces over XML-RPC, and the
@@ -43,18 +43,18 @@ public:
 
     // Neither pointer is owned; both may be null (no stored publishers, no user interface:
     // messages are then dropped and the publisher list counts as cancelled).
-    explicit BlogClient(TMarletStore* publishersTable = nullptr,
+    explicit BlogClient(ContentStore* publishersTable = nullptr,
                              BlogUserInterface* ui = nullptr);
     ~BlogClient();
 
     // Reads AppKey and TimeoutSeconds; missing keys give the defaults.
-    void LoadSettings(const TMarletIniFile& ini);
+    void LoadSettings(const IniFile& ini);
     static QString DefaultAppKey();
     static constexpr int DefaultTimeoutSeconds = 60;
     static constexpr int DefaultMaxAnswerMB = 64;
 
-    TMarletStore* publishersTable() const { return PublishersTable; }
-    void setPublishersTable(TMarletStore* store) { PublishersTable = store; }
+    ContentStore* publishersTable() const { return PublishersTable; }
+    void setPublishersTable(ContentStore* store) { PublishersTable = store; }
     BlogUserInterface* ui() const { return m_ui; }
     void setUserInterface(BlogUserInterface* ui) { m_ui = ui; }
 
@@ -65,7 +65,7 @@ public:
     QString Password;
     QString EndPoint;
     QString AppKey;
-    TMarletStore* PublishersTable = nullptr;
+    ContentStore* PublishersTable = nullptr;
     int SupportedAPI = 0;
     QString URL;
     int PublisherType = -1;
@@ -94,9 +94,9 @@ public:
     // list closed, with whether it was closed with OK (at once with false without a window).
     void ShowPublisherList(BlogUserInterface::TListClosed done = {});
     // The publishers in table order: what a publisher box lists.
-    QList<TPublisherRecord> PublisherList() const;
+    QList<PublisherRecord> PublisherList() const;
     // Loads the fields from a record (no table needed: marlet-cli's direct publishers).
-    void LoadPublisher(const TPublisherRecord& publisher);
+    void LoadPublisher(const PublisherRecord& publisher);
 
     // Store the text with leading and trailing blanks and control characters removed.
     void SetHost(const QString& value);
@@ -206,7 +206,7 @@ public:
     void UploadFileList(const QStringList& files, BlogUserInterface::TUploadsClosed done = {});
 
 private:
-    void showMessage(TMessageKind kind, const QString& text);
+    void showMessage(NoticeKind kind, const QString& text);
     XmlRpcRequest bloggerRequest(const QString& method) const; // AppKey first
     XmlRpcRequest blogRequest(const QString& method, const QString& blogID) const;
 

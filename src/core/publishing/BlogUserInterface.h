@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMarletUserInterface.h"
+#include "UserInterface.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +24,7 @@ public:
     virtual ~BlogUserInterface() = default;
 
     // A message box with an OK button (kinds Information, Error or Plain).
-    virtual void showMessage(TMessageKind kind, const QString& text) = 0;
+    virtual void showMessage(NoticeKind kind, const QString& text) = 0;
     virtual void beginBusy() = 0;
     virtual void endBusy() = 0;
     // The publisher list dialog; `done` gets whether it was closed with OK.

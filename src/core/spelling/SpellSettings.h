@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SpellOptions.h"
-#include "TMarletIniFile.h"
+#include "IniFile.h"
 
 #include <QString>
 
@@ -21,5 +21,5 @@ public:
     void save() const { m_ini.save(); }
 
 private:
-    TMarletIniFile m_ini;
+    IniFile m_ini;
 };

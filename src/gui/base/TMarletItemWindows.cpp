@@ -1,7 +1,7 @@
 #include "TMarletItemWindows.h"
 
 #include "MarletError.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QPointer>
@@ -9,7 +9,7 @@
 
 namespace ufunc_MRTItemCommands {
 
-bool EditItem(QWidget* parent, TMarletStore& store, TItemTable table, int uniqueID,
+bool EditItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
               TMarletItemWindows& windows, std::function<void(bool changed)> done)
 {
     const auto item = store.Item(table, uniqueID);

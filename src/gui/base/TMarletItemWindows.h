@@ -1,12 +1,12 @@
 #pragma once
 
-#include "TMarletItem.h"
+#include "StoredItem.h"
 
 #include <functional>
 
 class QString;
 class QWidget;
-class TMarletStore;
+class ContentStore;
 
 // How an editing session ended: saved is true when the user left with the save command; title
 // and html are then the edited values, otherwise the ones the session opened with.
@@ -30,7 +30,7 @@ public:
                               TEditDone done) = 0;
     // Item properties dialog on one row; done(true) when it ended with OK (the dialog saved the
     // row).
-    virtual bool editItemProperties(QWidget* parent, TMarletStore& store, TItemTable table,
+    virtual bool editItemProperties(QWidget* parent, ContentStore& store, ItemTable table,
                                     int uniqueID, TDialogDone done) = 0;
 };
 
@@ -41,7 +41,7 @@ namespace ufunc_MRTItemCommands {
 // else not at all. Returns whether a window opened; done(changed) runs after it closed, with
 // true when the row was changed. The store outlives the windows (the program frees the windows
 // first), so the continuation may write to it.
-bool EditItem(QWidget* parent, TMarletStore& store, TItemTable table, int uniqueID,
+bool EditItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
               TMarletItemWindows& windows, std::function<void(bool changed)> done);
 
 } // namespace ufunc_MRTItemCommands

@@ -31,7 +31,7 @@ void ConnectSecondStart(SecondStart& listener, QWidget* window,
             [take = std::move(takeArguments)](const QStringList& arguments) { take(arguments); });
 }
 
-void OpenInWorkPad(TMarletStore& store, const QStringList& arguments,
+void OpenInWorkPad(ContentStore& store, const QStringList& arguments,
                    const std::function<void(const QString&)>& showError)
 {
     const OpenArguments::OpenResult result =

@@ -5,7 +5,7 @@
 #include <functional>
 
 class QWidget;
-class TMarletStore;
+class ContentStore;
 class SecondStart;
 
 // What a program window does for a second start of its program.
@@ -21,7 +21,7 @@ void ConnectSecondStart(SecondStart& listener, QWidget* window,
 
 // Adds each argument (an address or a file) to the WorkPad as its drop would; what gave no item
 // goes to showError as one message.
-void OpenInWorkPad(TMarletStore& store, const QStringList& arguments,
+void OpenInWorkPad(ContentStore& store, const QStringList& arguments,
                    const std::function<void(const QString&)>& showError);
 
 } // namespace ufunc_DesktopWindow

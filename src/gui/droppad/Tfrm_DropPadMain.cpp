@@ -3,7 +3,7 @@
 #include "MarletError.h"
 #include "DropMime.h"
 #include "ContentPackage.h"
-#include "TMarletDropPadSettings.h"
+#include "DropPadSettings.h"
 #include "UnitFunc_nvShellFuncs.h"
 #include "DropConversion.h"
 #include "Autostart.h"
@@ -57,7 +57,7 @@ QString Tfrm_DropPadMain::DesktopId()
     return QStringLiteral("org.marlet.MarletDropPad");
 }
 
-Tfrm_DropPadMain::Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
+Tfrm_DropPadMain::Tfrm_DropPadMain(const AppFolders::DataPaths& paths,
                                    TDropPadEnvironment environment, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                           Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -198,13 +198,13 @@ bool Tfrm_DropPadMain::loadSettings()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 0;
-    TMarletDropPadSettings::Values defaults;
+    DropPadSettings::Values defaults;
     defaults.Top = screenHeight - height() - 50;
     defaults.Left = 0;
     defaults.Width = width();
     defaults.Height = height();
-    const TMarletDropPadSettings::Values v =
-        TMarletDropPadSettings(m_paths.AppIniFile).values(defaults);
+    const DropPadSettings::Values v =
+        DropPadSettings(m_paths.AppIniFile).values(defaults);
     move(v.Left, v.Top);
     resize(v.Width, v.Height);
     act_BeepOnDrop->setChecked(v.BeepOnDrop);
@@ -214,8 +214,8 @@ bool Tfrm_DropPadMain::loadSettings()
 
 void Tfrm_DropPadMain::SaveSettings()
 {
-    TMarletDropPadSettings settings(m_paths.AppIniFile);
-    TMarletDropPadSettings::Values v;
+    DropPadSettings settings(m_paths.AppIniFile);
+    DropPadSettings::Values v;
     v.Top = y();
     v.Left = x();
     v.Width = width();

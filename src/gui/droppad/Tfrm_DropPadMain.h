@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -48,7 +48,7 @@ public:
     static QString ApplicationTitle(); // "Marlet Drop Pad"
 
     // paths: the drop pad's own folders (its settings file and the drop folder).
-    explicit Tfrm_DropPadMain(const UnitFunc_nvAppPath::TAppPaths& paths,
+    explicit Tfrm_DropPadMain(const AppFolders::DataPaths& paths,
                               TDropPadEnvironment environment = {}, QWidget* parent = nullptr);
     ~Tfrm_DropPadMain() override;
 
@@ -82,7 +82,7 @@ public:
     void act_ExitExecute();
     void act_StartWithDesktopExecute(bool checked);
 
-    // Writes the settings file (TMarletDropPadSettings).
+    // Writes the settings file (DropPadSettings).
     void SaveSettings();
 
 Q_SIGNALS:
@@ -108,7 +108,7 @@ private:
     void showError(const QString& message);
     void endProgram();
 
-    UnitFunc_nvAppPath::TAppPaths m_paths;
+    AppFolders::DataPaths m_paths;
     TDropPadEnvironment m_env;
     std::unique_ptr<ContentPackage> m_packager;
 

@@ -2,9 +2,9 @@
 
 #include "ufunc_MRTGui.h"
 
-#include "SQLiteDatabase.h"
-#include "TMarletStore.h"
-#include "TMarletTemplateRenderer.h"
+#include "SqliteDatabase.h"
+#include "ContentStore.h"
+#include "TemplateRenderer.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -22,23 +22,23 @@ QString firstLine(const QString& text)
 }
 
 // The grid's columns only: no HTML content, blobs or whole memos are read for a list row.
-QString gridRowQuery(TItemTable table)
+QString gridRowQuery(ItemTable table)
 {
     return QStringLiteral("SELECT UniqueID, ItemType, Title, SourceURL, ItemURL, PreviewText, "
                           "KeyWords, Categories, AutoGeneratePreview, ShowIMGAsAnchor, "
                           "CreationDate, ModifiedDate, substr(Comments, 1, 2000) FROM %1 "
                           "WHERE UniqueID = ?1")
-        .arg(table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad"));
+        .arg(table == ItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad"));
 }
 
 } // namespace
 
-TMRTSearchResultModel::TMRTSearchResultModel(TMarletStore& store, QObject* parent)
+TMRTSearchResultModel::TMRTSearchResultModel(ContentStore& store, QObject* parent)
     : QAbstractTableModel(parent), m_store(store)
 {
 }
 
-void TMRTSearchResultModel::setRows(TItemTable table, const QList<int>& uniqueIDs)
+void TMRTSearchResultModel::setRows(ItemTable table, const QList<int>& uniqueIDs)
 {
     beginResetModel();
     m_table = table;
@@ -52,18 +52,18 @@ int TMRTSearchResultModel::uniqueIDAt(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).UniqueID : 0;
 }
 
-TMarletItem TMRTSearchResultModel::readRow(int uniqueID) const
+StoredItem TMRTSearchResultModel::readRow(int uniqueID) const
 {
-    QList<TMarletItem> rows;
+    QList<StoredItem> rows;
     readRows({uniqueID}, rows);
     return rows.first();
 }
 
-void TMRTSearchResultModel::readRows(const QList<int>& uniqueIDs, QList<TMarletItem>& into) const
+void TMRTSearchResultModel::readRows(const QList<int>& uniqueIDs, QList<StoredItem>& into) const
 {
-    TSQLiteStatement st = m_store.database().prepare(gridRowQuery(m_table));
+    SqliteStatement st = m_store.database().prepare(gridRowQuery(m_table));
     for (const int id : uniqueIDs) {
-        TMarletItem item;
+        StoredItem item;
         item.UniqueID = id;
         st.reset();
         st.bind(1, id);
@@ -78,8 +78,8 @@ void TMRTSearchResultModel::readRows(const QList<int>& uniqueIDs, QList<TMarletI
             item.Categories = st.columnText(7);
             item.AutoGeneratePreview = int(st.columnInt(8));
             item.ShowIMGAsAnchor = int(st.columnInt(9));
-            item.CreationDate = TMarletFormats::parseStoredDateTime(st.columnText(10));
-            item.ModifiedDate = TMarletFormats::parseStoredDateTime(st.columnText(11));
+            item.CreationDate = StoredFormats::parseStoredDateTime(st.columnText(10));
+            item.ModifiedDate = StoredFormats::parseStoredDateTime(st.columnText(11));
             item.Comments = st.columnText(12);
         }
         into.append(item);
@@ -126,7 +126,7 @@ QVariant TMRTSearchResultModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return QVariant();
-    const TMarletItem& item = m_rows.at(index.row());
+    const StoredItem& item = m_rows.at(index.row());
     if (role == UniqueIDRole)
         return item.UniqueID;
     const int column = index.column();
@@ -160,9 +160,9 @@ QVariant TMRTSearchResultModel::data(const QModelIndex& index, int role) const
     case ColCategories:
         return item.Categories;
     case ColCreationDate:
-        return TMarletFormats::formatDateTime(item.CreationDate);
+        return StoredFormats::formatDateTime(item.CreationDate);
     case ColModifiedDate:
-        return TMarletFormats::formatDateTime(item.ModifiedDate);
+        return StoredFormats::formatDateTime(item.ModifiedDate);
     case ColComments:
         return role == Qt::DisplayRole ? firstLine(item.Comments) : item.Comments.left(2000);
     default:
@@ -204,7 +204,7 @@ void TMRTSearchResultModel::fetchMore(const QModelIndex& parent)
     const int last = qMin(int(m_ids.size()), first + kBatchSize) - 1;
     if (last < first)
         return;
-    QList<TMarletItem> batch;
+    QList<StoredItem> batch;
     batch.reserve(last - first + 1);
     readRows(m_ids.mid(first, last - first + 1), batch);
     beginInsertRows(QModelIndex(), first, last);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "TMarletItem.h"
+#include "StoredItem.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
 
-class TMarletStore;
+class ContentStore;
 
 // Rows of the search page's grid. The model is given the identifiers of the matching rows and
 // reads the rows themselves in batches as the view asks for them (canFetchMore/fetchMore), so a
@@ -35,10 +35,10 @@ public:
     static constexpr int UniqueIDRole = Qt::UserRole + 1;
     static constexpr int kBatchSize = 100;
 
-    explicit TMRTSearchResultModel(TMarletStore& store, QObject* parent = nullptr);
+    explicit TMRTSearchResultModel(ContentStore& store, QObject* parent = nullptr);
 
-    void setRows(TItemTable table, const QList<int>& uniqueIDs);
-    TItemTable table() const { return m_table; }
+    void setRows(ItemTable table, const QList<int>& uniqueIDs);
+    ItemTable table() const { return m_table; }
     // Every matching row (the grid shows those fetched so far).
     int matchCount() const { return int(m_ids.size()); }
     int uniqueIDAt(int row) const;
@@ -59,11 +59,11 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
-    TMarletItem readRow(int uniqueID) const;
-    void readRows(const QList<int>& uniqueIDs, QList<TMarletItem>& into) const;
+    StoredItem readRow(int uniqueID) const;
+    void readRows(const QList<int>& uniqueIDs, QList<StoredItem>& into) const;
 
-    TMarletStore& m_store;
-    TItemTable m_table = TItemTable::Library;
+    ContentStore& m_store;
+    ItemTable m_table = ItemTable::Library;
     QList<int> m_ids;
-    QList<TMarletItem> m_rows;
+    QList<StoredItem> m_rows;
 };

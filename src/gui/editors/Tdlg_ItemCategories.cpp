@@ -1,6 +1,6 @@
 #include "Tdlg_ItemCategories.h"
 
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "ufunc_ItemCategoryText.h"
 #include "ufunc_MRTMessages.h"
 
@@ -13,7 +13,7 @@
 
 using namespace ufunc_ItemCategoryText;
 
-Tdlg_ItemCategories::Tdlg_ItemCategories(TMarletStore& store, QWidget* parent)
+Tdlg_ItemCategories::Tdlg_ItemCategories(ContentStore& store, QWidget* parent)
     : Tfrm_MRT_X_BaseDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("dlg_ItemCategories"));

@@ -6,7 +6,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class TMarletStore;
+class ContentStore;
 
 // The shared list of item categories as a tick list. Adding and deleting categories is written
 // to the table at once; the ticks are what the dialog returns in CategoriesText after OK.
@@ -14,7 +14,7 @@ class Tdlg_ItemCategories : public Tfrm_MRT_X_BaseDialog
 {
     Q_OBJECT
 public:
-    explicit Tdlg_ItemCategories(TMarletStore& store, QWidget* parent = nullptr);
+    explicit Tdlg_ItemCategories(ContentStore& store, QWidget* parent = nullptr);
 
     // The categories text given before showing and, after OK, the ticked categories.
     QString CategoriesText() const { return m_categoriesText; }
@@ -42,7 +42,7 @@ private:
     void tickFromValue();
     void onItemChanged(QListWidgetItem* item);
 
-    TMarletStore& m_store;
+    ContentStore& m_store;
     QString m_categoriesText;
     QString m_value;
     bool m_filling = false;

@@ -2,8 +2,8 @@
 
 #include "MarletError.h"
 #include "TMRTCheckComboBox.h"
-#include "TMarletStore.h"
-#include "TMarletTemplateRenderer.h"
+#include "ContentStore.h"
+#include "TemplateRenderer.h"
 #include "Tdlg_ItemCategories.h"
 #include "ufunc_ItemCategoryText.h"
 #include "ufunc_MRTGui.h"
@@ -48,8 +48,8 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QString& name)
 
 } // namespace
 
-Tdlg_ItemProperties::Tdlg_ItemProperties(TMarletStore& store, TItemTable table,
-                                         const TMarletItem& item, QWidget* parent)
+Tdlg_ItemProperties::Tdlg_ItemProperties(ContentStore& store, ItemTable table,
+                                         const StoredItem& item, QWidget* parent)
     : Tfrm_MRT_X_BaseDialog(parent), m_store(store), m_table(table), m_item(item)
 {
     setObjectName(QStringLiteral("dlg_ItemProperties"));
@@ -116,16 +116,16 @@ void Tdlg_ItemProperties::buildGeneralPage(QWidget* page)
     m_generalForm->addRow(QStringLiteral("Created"), m_created);
     m_generalForm->addRow(QStringLiteral("Last Modified"), m_modified);
 
-    const auto textField = [this](QLineEdit* edit, QString TMarletItem::*field) {
+    const auto textField = [this](QLineEdit* edit, QString StoredItem::*field) {
         connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
             m_item.*field = text;
             markEditing();
         });
     };
-    textField(m_title, &TMarletItem::Title);
-    textField(m_itemURL, &TMarletItem::ItemURL);
-    textField(m_sourceURL, &TMarletItem::SourceURL);
-    textField(m_keyWords, &TMarletItem::KeyWords);
+    textField(m_title, &StoredItem::Title);
+    textField(m_itemURL, &StoredItem::ItemURL);
+    textField(m_sourceURL, &StoredItem::SourceURL);
+    textField(m_keyWords, &StoredItem::KeyWords);
     connect(m_comments, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading)
             return;
@@ -178,8 +178,8 @@ void Tdlg_ItemProperties::loadControls()
     m_sourceURL->setText(m_item.SourceURL);
     m_comments->setPlainText(m_item.Comments);
     m_keyWords->setText(m_item.KeyWords);
-    m_created->setText(TMarletFormats::formatDateTime(m_item.CreationDate));
-    m_modified->setText(TMarletFormats::formatDateTime(m_item.ModifiedDate));
+    m_created->setText(StoredFormats::formatDateTime(m_item.CreationDate));
+    m_modified->setText(StoredFormats::formatDateTime(m_item.ModifiedDate));
     m_autoPreview->setChecked(m_item.AutoGeneratePreview == 1);
     m_previewText->setPlainText(m_item.PreviewText);
     m_loading = false;
@@ -253,11 +253,11 @@ void Tdlg_ItemProperties::done(int result)
     Tfrm_MRT_X_BaseDialog::done(result);
 }
 
-Tdlg_ItemProperties* Tdlg_ItemProperties::EditItemProperties(TMarletStore& store, TItemTable table,
+Tdlg_ItemProperties* Tdlg_ItemProperties::EditItemProperties(ContentStore& store, ItemTable table,
                                                              int uniqueID, QWidget* parent,
                                                              std::function<void(bool)> done)
 {
-    const std::optional<TMarletItem> item = store.Item(table, uniqueID);
+    const std::optional<StoredItem> item = store.Item(table, uniqueID);
     if (!item)
         return nullptr;
     auto* dialog = new Tdlg_ItemProperties(store, table, *item, parent);

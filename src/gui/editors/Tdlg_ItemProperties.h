@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMarletItem.h"
+#include "StoredItem.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
 
 #include <functional>
@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
 class TMRTCheckComboBox;
-class TMarletStore;
+class ContentStore;
 
 // Edits the descriptive fields of one Library or WorkPad item. Changes are held on the dialog's
 // copy of the row (the row is "in edit" once anything is typed or ticked) and written to the
@@ -22,18 +22,18 @@ class Tdlg_ItemProperties : public Tfrm_MRT_X_BaseDialog
 {
     Q_OBJECT
 public:
-    Tdlg_ItemProperties(TMarletStore& store, TItemTable table, const TMarletItem& item,
+    Tdlg_ItemProperties(ContentStore& store, ItemTable table, const StoredItem& item,
                         QWidget* parent = nullptr);
 
     // Opens the dialog on a row of a table (application modal) and returns it at once; it
     // deletes itself when closed, after done ran with true when it ended with OK (the row is
     // then saved). Null, and done never runs, when the row does not exist.
-    static Tdlg_ItemProperties* EditItemProperties(TMarletStore& store, TItemTable table,
+    static Tdlg_ItemProperties* EditItemProperties(ContentStore& store, ItemTable table,
                                                    int uniqueID, QWidget* parent,
                                                    std::function<void(bool accepted)> done);
 
     // The row as edited so far, and whether anything was changed.
-    const TMarletItem& item() const { return m_item; }
+    const StoredItem& item() const { return m_item; }
     bool isEditing() const { return m_editing; }
 
     QTabWidget* cxPageControl1() const { return m_pages; }
@@ -66,9 +66,9 @@ private:
     void fillCategories();
     void markEditing();
 
-    TMarletStore& m_store;
-    TItemTable m_table;
-    TMarletItem m_item;
+    ContentStore& m_store;
+    ItemTable m_table;
+    StoredItem m_item;
     bool m_editing = false;
     bool m_loading = false;
 

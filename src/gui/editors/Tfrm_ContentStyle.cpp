@@ -2,7 +2,7 @@
 
 #include "MarletError.h"
 #include "TMRTMemoPopupEdit.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
 
@@ -32,23 +32,23 @@ struct TStyleField
 {
     const char* name;
     const char* caption;
-    QString TContentStyle::*member;
+    QString ContentStyle::*member;
 };
 
 // Row order of the property list.
 const TStyleField kFields[] = {
-    {"DisplayName", "DisplayName", &TContentStyle::DisplayName},
-    {"HTMLHeader", "Header", &TContentStyle::HTMLHeader},
-    {"HTMLFooter", "Footer", &TContentStyle::HTMLFooter},
-    {"HTMLItemSep", "Item Sep", &TContentStyle::HTMLItemSep},
-    {"HTMLItemTemplate", "Item Template", &TContentStyle::HTMLItemTemplate},
-    {"HTMLItemTplSrcURL", "Item Src URL", &TContentStyle::HTMLItemTplSrcURL},
-    {"HTMLItemTplItemURL", "Item Item URL", &TContentStyle::HTMLItemTplItemURL},
-    {"HTMLPrvFoot", "Preview Footer", &TContentStyle::HTMLPrvFoot},
-    {"HTMLPrvHead", "Preview Header", &TContentStyle::HTMLPrvHead},
-    {"HTMLPrvRow", "Preview Row", &TContentStyle::HTMLPrvRow},
-    {"HTMLPrvSourceURL", "Preview Source URL", &TContentStyle::HTMLPrvSourceURL},
-    {"HTMLPrvItemURL", "Preview Item URL", &TContentStyle::HTMLPrvItemURL},
+    {"DisplayName", "DisplayName", &ContentStyle::DisplayName},
+    {"HTMLHeader", "Header", &ContentStyle::HTMLHeader},
+    {"HTMLFooter", "Footer", &ContentStyle::HTMLFooter},
+    {"HTMLItemSep", "Item Sep", &ContentStyle::HTMLItemSep},
+    {"HTMLItemTemplate", "Item Template", &ContentStyle::HTMLItemTemplate},
+    {"HTMLItemTplSrcURL", "Item Src URL", &ContentStyle::HTMLItemTplSrcURL},
+    {"HTMLItemTplItemURL", "Item Item URL", &ContentStyle::HTMLItemTplItemURL},
+    {"HTMLPrvFoot", "Preview Footer", &ContentStyle::HTMLPrvFoot},
+    {"HTMLPrvHead", "Preview Header", &ContentStyle::HTMLPrvHead},
+    {"HTMLPrvRow", "Preview Row", &ContentStyle::HTMLPrvRow},
+    {"HTMLPrvSourceURL", "Preview Source URL", &ContentStyle::HTMLPrvSourceURL},
+    {"HTMLPrvItemURL", "Preview Item URL", &ContentStyle::HTMLPrvItemURL},
 };
 
 const TStyleField* fieldByName(const QString& name)
@@ -123,7 +123,7 @@ QStringList Tfrm_ContentStyle::HelpLines()
     };
 }
 
-Tfrm_ContentStyle::Tfrm_ContentStyle(TMarletStore& store, QWidget* parent)
+Tfrm_ContentStyle::Tfrm_ContentStyle(ContentStore& store, QWidget* parent)
     : Tfrm_MRT_X_BaseNewDeleteDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frm_ContentStyle"));
@@ -235,7 +235,7 @@ void Tfrm_ContentStyle::fillList(int focusID)
     m_moving = true;
     m_model->removeRows(0, m_model->rowCount());
     int focus = 0;
-    const QList<TContentStyle> styles = m_store.Styles();
+    const QList<ContentStyle> styles = m_store.Styles();
     for (int i = 0; i < styles.size(); ++i) {
         auto* item = new QStandardItem(styles.at(i).DisplayName);
         item->setData(styles.at(i).UniqueID, Qt::UserRole);
@@ -289,10 +289,10 @@ void Tfrm_ContentStyle::onCurrentRowChanged(int row)
 
 void Tfrm_ContentStyle::loadStyle(int uniqueID)
 {
-    m_style = TContentStyle();
+    m_style = ContentStyle();
     m_editing = false;
     if (uniqueID != 0) {
-        if (const std::optional<TContentStyle> style = m_store.Style(uniqueID)) {
+        if (const std::optional<ContentStyle> style = m_store.Style(uniqueID)) {
             m_style = *style;
             m_store.SetCurrentStyleID(uniqueID);
         }
@@ -346,7 +346,7 @@ void Tfrm_ContentStyle::bbNewClick()
 {
     if (!postIfEditing())
         return;
-    TContentStyle added;
+    ContentStyle added;
     try {
         added = m_store.AddStyle();
     } catch (const MarletError& e) {
@@ -378,7 +378,7 @@ void Tfrm_ContentStyle::bbDeleteClick()
     }
     // A pending edit of the deleted row goes with it.
     m_editing = false;
-    m_style = TContentStyle();
+    m_style = ContentStyle();
     m_moving = true;
     m_model->removeRow(row);
     m_moving = false;
@@ -397,7 +397,7 @@ void Tfrm_ContentStyle::done(int result)
     Tfrm_MRT_X_BaseNewDeleteDialog::done(result);
 }
 
-Tfrm_ContentStyle* Tfrm_ContentStyle::EditStyles(TMarletStore& store, QWidget* parent,
+Tfrm_ContentStyle* Tfrm_ContentStyle::EditStyles(ContentStore& store, QWidget* parent,
                                                  std::function<void(bool accepted)> done)
 {
     auto* dialog = new Tfrm_ContentStyle(store, parent);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMarletItem.h"
+#include "StoredItem.h"
 #include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
 
 #include <QList>
@@ -13,7 +13,7 @@ class QSplitter;
 class QStandardItemModel;
 class QTableView;
 class TMRTMemoPopupEdit;
-class TMarletStore;
+class ContentStore;
 
 // The content style editor: the list of styles, the template fields of the focused style, and
 // New/Delete. A changed style is written when another style is focused, on "New" and whenever
@@ -22,11 +22,11 @@ class Tfrm_ContentStyle : public Tfrm_MRT_X_BaseNewDeleteDialog
 {
     Q_OBJECT
 public:
-    explicit Tfrm_ContentStyle(TMarletStore& store, QWidget* parent = nullptr);
+    explicit Tfrm_ContentStyle(ContentStore& store, QWidget* parent = nullptr);
 
     // Opens the editor on the store's styles (application modal) and returns it at once; it
     // deletes itself when closed, after done ran with true when it was closed with "&OK".
-    static Tfrm_ContentStyle* EditStyles(TMarletStore& store, QWidget* parent,
+    static Tfrm_ContentStyle* EditStyles(ContentStore& store, QWidget* parent,
                                          std::function<void(bool accepted)> done);
 
     // The twelve fields of the property list, in row order, and their row captions.
@@ -43,7 +43,7 @@ public:
     TMRTMemoPopupEdit* memoEdit(const QString& fieldName) const;
 
     // The focused style as edited so far (UniqueID 0 when the list is empty).
-    const TContentStyle& focusedStyle() const { return m_style; }
+    const ContentStyle& focusedStyle() const { return m_style; }
     bool isEditing() const { return m_editing; }
     int focusedRow() const;
     void focusRow(int row);
@@ -65,8 +65,8 @@ private:
     void showStyle();
     void setField(const QString& fieldName, const QString& value);
 
-    TMarletStore& m_store;
-    TContentStyle m_style;
+    ContentStore& m_store;
+    ContentStyle m_style;
     bool m_editing = false;
     bool m_loading = false;
     bool m_moving = false;

@@ -75,7 +75,7 @@ Tfrm_MRTConfigure::Tfrm_MRTConfigure(QWidget* parent) : Tfrm_MRT_X_BaseDialog(pa
     fillHints();
 }
 
-void Tfrm_MRTConfigure::setValues(const TMarletOptions& values)
+void Tfrm_MRTConfigure::setValues(const RenderOptions& values)
 {
     m_clearOnExit->setChecked(values.ClearOnExit);
     m_archiveOnClear->setChecked(values.ArchiveOnClear);
@@ -87,9 +87,9 @@ void Tfrm_MRTConfigure::setValues(const TMarletOptions& values)
         m_dropA->setChecked(true);
 }
 
-TMarletOptions Tfrm_MRTConfigure::values() const
+RenderOptions Tfrm_MRTConfigure::values() const
 {
-    TMarletOptions v;
+    RenderOptions v;
     v.ClearOnExit = m_clearOnExit->isChecked();
     v.ArchiveOnClear = m_archiveOnClear->isChecked();
     v.RegeneratePreviewOnEdit = m_recreatePreview->isChecked();
@@ -98,8 +98,8 @@ TMarletOptions Tfrm_MRTConfigure::values() const
 }
 
 Tfrm_MRTConfigure*
-Tfrm_MRTConfigure::ConfigureOptions(const TMarletOptions& options, QWidget* parent,
-                                    std::function<void(bool, const TMarletOptions&)> done)
+Tfrm_MRTConfigure::ConfigureOptions(const RenderOptions& options, QWidget* parent,
+                                    std::function<void(bool, const RenderOptions&)> done)
 {
     auto* dialog = new Tfrm_MRTConfigure(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMarletItem.h"
+#include "StoredItem.h"
 #include "Tfrm_MRT_X_BaseDialog.h"
 
 #include <functional>
@@ -20,11 +20,11 @@ public:
     // deletes itself when closed, after done ran: with true and the dialog's values on OK, with
     // false and the given options otherwise. Storing them is the caller's job (only after OK).
     static Tfrm_MRTConfigure*
-    ConfigureOptions(const TMarletOptions& options, QWidget* parent,
-                     std::function<void(bool accepted, const TMarletOptions& values)> done);
+    ConfigureOptions(const RenderOptions& options, QWidget* parent,
+                     std::function<void(bool accepted, const RenderOptions& values)> done);
 
-    void setValues(const TMarletOptions& values);
-    TMarletOptions values() const;
+    void setValues(const RenderOptions& values);
+    RenderOptions values() const;
 
     QCheckBox* cxcb_ClearWorkpadOnExit() const { return m_clearOnExit; }
     QCheckBox* cxckb_AutoArchiveOnClear() const { return m_archiveOnClear; }

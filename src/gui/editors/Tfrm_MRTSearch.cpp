@@ -4,8 +4,8 @@
 #include "TMRTCheckComboBox.h"
 #include "TMRTSearchResultModel.h"
 #include "TMarletItemWindows.h"
-#include "TMarletStore.h"
-#include "ufunc_MRTDatabase.h"
+#include "ContentStore.h"
+#include "DatabaseSchema.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QButtonGroup>
@@ -19,13 +19,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tfrm_MRTSearch::Tfrm_MRTSearch(TMarletStore& store, TMarletItemWindows& itemWindows, QWidget* owner)
+Tfrm_MRTSearch::Tfrm_MRTSearch(ContentStore& store, TMarletItemWindows& itemWindows, QWidget* owner)
     : Tfrm_MRT_X_BaseEmbedForm(owner), m_store(store), m_itemWindows(itemWindows)
 {
     build();
 }
 
-Tfrm_MRTSearch::Tfrm_MRTSearch(TMarletStore& store, TMarletItemWindows& itemWindows,
+Tfrm_MRTSearch::Tfrm_MRTSearch(ContentStore& store, TMarletItemWindows& itemWindows,
                                QWidget* mainWindow, QWidget* tabPage)
     : Tfrm_MRT_X_BaseEmbedForm(mainWindow, tabPage), m_store(store), m_itemWindows(itemWindows)
 {
@@ -169,9 +169,9 @@ void Tfrm_MRTSearch::build()
     connect(m_grid, &QTableView::doubleClicked, this, &Tfrm_MRTSearch::cxGrid1DBTableView1DblClick);
 }
 
-TItemTable Tfrm_MRTSearch::currentTable() const
+ItemTable Tfrm_MRTSearch::currentTable() const
 {
-    return m_rbLibrary->isChecked() ? TItemTable::Library : TItemTable::WorkPad;
+    return m_rbLibrary->isChecked() ? ItemTable::Library : ItemTable::WorkPad;
 }
 
 void Tfrm_MRTSearch::Activate()
@@ -190,7 +190,7 @@ void Tfrm_MRTSearch::reread()
 {
     if (!m_opened)
         return;
-    const TItemTable table = currentTable();
+    const ItemTable table = currentTable();
     QList<int> ids;
     try {
         if (m_filtered)
@@ -223,10 +223,10 @@ void Tfrm_MRTSearch::cxBtn_SearchClick()
     m_filterWords = words;
     m_filterFields = fields;
     m_filtered = !m_filterText.isEmpty();
-    const qsizetype dropped = ufunc_MRTDatabase::DroppedSearchWords(words);
+    const qsizetype dropped = DatabaseSchema::DroppedSearchWords(words);
     m_wordsNote->setText(dropped > 0 ? QStringLiteral("Only the first %1 words were searched; %2 "
                                                       "more were left out.")
-                                           .arg(ufunc_MRTDatabase::MaxSearchWords)
+                                           .arg(DatabaseSchema::MaxSearchWords)
                                            .arg(dropped)
                                      : QString());
     m_wordsNote->setVisible(dropped > 0);
@@ -248,7 +248,7 @@ void Tfrm_MRTSearch::cxGrid1DBTableView1DblClick(const QModelIndex& index)
     const int id = m_model->uniqueIDAt(index.row());
     if (id == 0)
         return;
-    const TItemTable table = m_model->table();
+    const ItemTable table = m_model->table();
     QPointer<Tfrm_MRTSearch> self(this);
     try {
         ufunc_MRTItemCommands::EditItem(this, m_store, table, id, m_itemWindows,

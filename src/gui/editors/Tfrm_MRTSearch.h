@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMarletItem.h"
+#include "StoredItem.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 
 #include <QStringList>
@@ -14,7 +14,7 @@ class QTableView;
 class TMRTCheckComboBox;
 class TMRTSearchResultModel;
 class TMarletItemWindows;
-class TMarletStore;
+class ContentStore;
 
 // The "Library Explorer" page: the items of the Library or the WorkPad in a read-only grid,
 // narrowed by a word search over chosen fields through the store's full-text index. The page
@@ -24,9 +24,9 @@ class Tfrm_MRTSearch : public Tfrm_MRT_X_BaseEmbedForm
     Q_OBJECT
 public:
     // Free-standing page. A double-click opens the row's item through itemWindows.
-    Tfrm_MRTSearch(TMarletStore& store, TMarletItemWindows& itemWindows, QWidget* owner = nullptr);
+    Tfrm_MRTSearch(ContentStore& store, TMarletItemWindows& itemWindows, QWidget* owner = nullptr);
     // Page embedded in a tab of the main window.
-    Tfrm_MRTSearch(TMarletStore& store, TMarletItemWindows& itemWindows, QWidget* mainWindow,
+    Tfrm_MRTSearch(ContentStore& store, TMarletItemWindows& itemWindows, QWidget* mainWindow,
                    QWidget* tabPage);
 
     // The filter text of a search: one TEXTSEARCH term per field, joined by " OR ", the words
@@ -42,7 +42,7 @@ public:
     // Points the page at the table of the chosen radio button and re-reads it; the filter and
     // whether it is applied stay as they are.
     void ChangeTable();
-    TItemTable currentTable() const;
+    ItemTable currentTable() const;
 
     QString filterText() const { return m_filterText; }
     bool isFiltered() const { return m_filtered; }
@@ -65,13 +65,13 @@ public Q_SLOTS:
 Q_SIGNALS:
     // An item of this table was edited and saved from the page: the main window re-reads
     // its own pane of that table.
-    void itemChanged(TItemTable table, int uniqueID);
+    void itemChanged(ItemTable table, int uniqueID);
 
 private:
     void build();
     void reread();
 
-    TMarletStore& m_store;
+    ContentStore& m_store;
     TMarletItemWindows& m_itemWindows;
     bool m_opened = false;
     QString m_filterText;

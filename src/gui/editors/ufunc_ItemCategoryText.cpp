@@ -1,7 +1,7 @@
 #include "ufunc_ItemCategoryText.h"
 
-#include "TMarletStore.h"
-#include "ufunc_SplitDelimited.h"
+#include "ContentStore.h"
+#include "SplitDelimited.h"
 
 #include <algorithm>
 
@@ -28,7 +28,7 @@ QList<bool> TicksFromCategoriesText(const QStringList& captions, const QString& 
     return ticks;
 }
 
-QStringList SortedCategoryTitles(TMarletStore& store)
+QStringList SortedCategoryTitles(ContentStore& store)
 {
     QStringList titles = store.ItemCategories();
     std::stable_sort(titles.begin(), titles.end(), [](const QString& a, const QString& b) {

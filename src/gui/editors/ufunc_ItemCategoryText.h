@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class TMarletStore;
+class ContentStore;
 
 // Rules shared by every list that shows item categories with tick boxes.
 namespace ufunc_ItemCategoryText {
@@ -17,7 +17,7 @@ QString CategoriesTextFromTicked(const QStringList& tickedCaptions);
 QList<bool> TicksFromCategoriesText(const QStringList& captions, const QString& categoriesText);
 
 // The non-empty titles of the category table, sorted ignoring case: the entries of a list.
-QStringList SortedCategoryTitles(TMarletStore& store);
+QStringList SortedCategoryTitles(ContentStore& store);
 
 // Category names never contain "," or "'": both become blanks (the text is not trimmed).
 QString CleanCategoryName(const QString& name);

@@ -4,7 +4,7 @@
 #include "Tfrm_MRT_X_BaseDialog.h"
 
 #include "BlogRecords.h"
-#include "TMarletItem.h"
+#include "StoredItem.h"
 #include "ufunc_MRTGui.h"
 
 #include <QPointer>
@@ -50,9 +50,9 @@ public:
     ~Tfrm_MRTPublisherWizard() override;
 
     // The publisher values; set them before the wizard shows, read them once it was accepted.
-    TPublisherRecord& values() { return m_values; }
-    const TPublisherRecord& values() const { return m_values; }
-    void setValues(const TPublisherRecord& values) { m_values = values; }
+    PublisherRecord& values() { return m_values; }
+    const PublisherRecord& values() const { return m_values; }
+    void setValues(const PublisherRecord& values) { m_values = values; }
 
     QString DiscoveredBlogID() const { return m_discoveredBlogID; }
     int NextPage() const { return m_nextPage; }
@@ -110,7 +110,7 @@ private:
     QPointer<BlogJob> m_job;
     std::optional<ufunc_MRTGui::TBusyPointer> m_busy;
     class Tfrm_MRTJobProgress* m_jobProgress = nullptr;
-    TPublisherRecord m_values;
+    PublisherRecord m_values;
     QString m_discoveredBlogID;
     int m_nextPage = PageNone;
     bool m_shownOnce = false;

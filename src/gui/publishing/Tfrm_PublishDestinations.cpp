@@ -1,7 +1,7 @@
 #include "Tfrm_PublishDestinations.h"
 
 #include "BlogClient.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Tfrm_MRTPublisherWizard.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
@@ -21,9 +21,9 @@
 namespace {
 
 // A new publisher as the wizard shows it: no name and no port yet.
-TPublisherRecord newPublisherValues()
+PublisherRecord newPublisherValues()
 {
-    TPublisherRecord values;
+    PublisherRecord values;
     values.DisplayName.clear();
     values.Port = 0;
     return values;
@@ -78,7 +78,7 @@ Tfrm_PublishDestinations::Tfrm_PublishDestinations(BlogClient& blog, QWidget* pa
 
     // The table's current row follows the grid's focus.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        if (TMarletStore* store = m_blog.publishersTable(); store && focusedPublisherID() >= 0)
+        if (ContentStore* store = m_blog.publishersTable(); store && focusedPublisherID() >= 0)
             store->SetCurrentPublisherID(focusedPublisherID());
     });
 
@@ -90,13 +90,13 @@ Tfrm_PublishDestinations::~Tfrm_PublishDestinations() = default;
 
 void Tfrm_PublishDestinations::refill(int focusID)
 {
-    TMarletStore* store = m_blog.publishersTable();
+    ContentStore* store = m_blog.publishersTable();
     m_model->removeRows(0, m_model->rowCount());
     if (!store)
         return;
-    const QList<TPublisherRecord> rows = store->Publishers();
+    const QList<PublisherRecord> rows = store->Publishers();
     int focusRow = rows.isEmpty() ? -1 : 0;
-    for (const TPublisherRecord& row : rows) {
+    for (const PublisherRecord& row : rows) {
         auto* item = new QStandardItem(row.DisplayName);
         item->setData(row.UniqueID, Qt::UserRole);
         m_model->appendRow(item);
@@ -129,7 +129,7 @@ void Tfrm_PublishDestinations::focusPublisher(int uniqueID)
 }
 
 void Tfrm_PublishDestinations::runWizard(BlogClient& blog, QWidget* parent,
-                                         const TPublisherRecord& values,
+                                         const PublisherRecord& values,
                                          const std::function<void(QWidget*)>& announce,
                                          TWizardDone finished)
 {
@@ -147,7 +147,7 @@ void Tfrm_PublishDestinations::runWizard(BlogClient& blog, QWidget* parent,
 namespace {
 
 // Inserts a publisher made by the wizard; -1 (and the error shown) when the table refused it.
-int insertPublisher(TMarletStore& store, const TPublisherRecord& values, QWidget* parent)
+int insertPublisher(ContentStore& store, const PublisherRecord& values, QWidget* parent)
 {
     try {
         return store.InsertPublisher(values);
@@ -166,7 +166,7 @@ void Tfrm_PublishDestinations::NewPublisherWizard(BlogClient& blog, QWidget* par
     QPointer<QWidget> owner(parent);
     runWizard(
         blog, parent, newPublisherValues(), {},
-        [&blog, owner, done = std::move(done)](bool accepted, const TPublisherRecord& values) {
+        [&blog, owner, done = std::move(done)](bool accepted, const PublisherRecord& values) {
             int id = -1;
             if (accepted && blog.publishersTable())
                 id = insertPublisher(*blog.publishersTable(), values, owner);
@@ -186,10 +186,10 @@ void Tfrm_PublishDestinations::NewPublisher(TChanged done)
     runWizard(
         m_blog, this, newPublisherValues(),
         [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
-        [self, done = std::move(done)](bool accepted, const TPublisherRecord& values) {
+        [self, done = std::move(done)](bool accepted, const PublisherRecord& values) {
             int id = -1;
             if (self && accepted) {
-                if (TMarletStore* store = self->m_blog.publishersTable())
+                if (ContentStore* store = self->m_blog.publishersTable())
                     id = insertPublisher(*store, values, self);
                 self->refill(id);
             }
@@ -200,14 +200,14 @@ void Tfrm_PublishDestinations::NewPublisher(TChanged done)
 
 void Tfrm_PublishDestinations::EditPublisher(TChanged done)
 {
-    TMarletStore* store = m_blog.publishersTable();
+    ContentStore* store = m_blog.publishersTable();
     if (!store) {
         if (done)
             done(-1);
         return;
     }
     const int id = focusedPublisherID();
-    std::optional<TPublisherRecord> row;
+    std::optional<PublisherRecord> row;
     if (id >= 0)
         row = store->Publisher(id);
     if (!row) {
@@ -218,19 +218,19 @@ void Tfrm_PublishDestinations::EditPublisher(TChanged done)
     QPointer<Tfrm_PublishDestinations> self(this);
     runWizard(
         m_blog, this, *row, [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
-        [self, id, done = std::move(done)](bool accepted, const TPublisherRecord& values) {
-            TMarletStore* table = self ? self->m_blog.publishersTable() : nullptr;
+        [self, id, done = std::move(done)](bool accepted, const PublisherRecord& values) {
+            ContentStore* table = self ? self->m_blog.publishersTable() : nullptr;
             if (!accepted || !table) {
                 if (done)
                     done(-1);
                 return;
             }
             // The row is read again: it may have changed while the wizard was open.
-            std::optional<TPublisherRecord> current = table->Publisher(id);
+            std::optional<PublisherRecord> current = table->Publisher(id);
             if (current) {
                 // The wizard edits the connection and blog fields; the row's identity and type
                 // stay those of the table.
-                TPublisherRecord updated = values;
+                PublisherRecord updated = values;
                 updated.UniqueID = current->UniqueID;
                 updated.PublisherType = current->PublisherType;
                 try {
@@ -247,7 +247,7 @@ void Tfrm_PublishDestinations::EditPublisher(TChanged done)
 
 void Tfrm_PublishDestinations::DeletePublisher(TChanged done)
 {
-    TMarletStore* store = m_blog.publishersTable();
+    ContentStore* store = m_blog.publishersTable();
     const int id = focusedPublisherID();
     if (!store || id < 0) {
         if (done)
@@ -265,7 +265,7 @@ void Tfrm_PublishDestinations::DeletePublisher(TChanged done)
             }
             const int row = self->m_grid->currentIndex().row();
             try {
-                if (TMarletStore* table = self->m_blog.publishersTable())
+                if (ContentStore* table = self->m_blog.publishersTable())
                     table->DeletePublisher(id);
             } catch (const std::exception& error) {
                 ufunc_MRTPublishingGui::ShowErrorBox(self, error);

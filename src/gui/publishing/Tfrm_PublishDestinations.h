@@ -10,7 +10,7 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class BlogClient;
-struct TPublisherRecord;
+struct PublisherRecord;
 
 // The publisher list: one row per publisher of the Publishers table, made and changed through
 // the publisher wizard. Every change is written to the table at once, so closing with "&OK" or
@@ -45,8 +45,8 @@ private:
     // Opens the wizard on values without waiting; `finished` runs when it closed, with whether
     // that was with "&Finish" and the values. `announce` (when set) gets the wizard before it
     // shows.
-    using TWizardDone = std::function<void(bool accepted, const TPublisherRecord& values)>;
-    static void runWizard(BlogClient& blog, QWidget* parent, const TPublisherRecord& values,
+    using TWizardDone = std::function<void(bool accepted, const PublisherRecord& values)>;
+    static void runWizard(BlogClient& blog, QWidget* parent, const PublisherRecord& values,
                           const std::function<void(QWidget*)>& announce, TWizardDone finished);
 
     BlogClient& m_blog;

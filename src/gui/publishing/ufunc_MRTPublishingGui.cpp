@@ -2,7 +2,7 @@
 
 #include "MarletError.h"
 #include "BlogClient.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Tfrm_MRT_UploadFile.h"
 #include "Tfrm_PublishDestinations.h"
 #include "Html.h"
@@ -22,14 +22,14 @@ namespace ufunc_MRTPublishingGui {
 int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
                       const QString& html, const QString& tags)
 {
-    TMarletStore* store = blog.publishersTable();
+    ContentStore* store = blog.publishersTable();
     if (!store)
         return 0;
     try {
         const QString folderTitle = QString::fromLatin1(kBlogPostsFolder);
         int folder = 0;
         // The folder that really is at the top level, not a row shown there for lack of one.
-        for (const TLibraryTreeRow& row : store->LibraryRowsBelow({-1}, TLibraryOrphans::LeftOut)) {
+        for (const LibraryTreeRow& row : store->LibraryRowsBelow({-1}, LibraryOrphans::LeftOut)) {
             if (row.Item.ItemType == ItemKind::Folder && row.Item.Title == folderTitle) {
                 folder = row.Item.UniqueID;
                 break;
@@ -146,8 +146,8 @@ bool FillPublisherCombo(QComboBox* combo, BlogClient& blog)
     const int oldID = SelectedPublisherID(combo);
 
     combo->clear();
-    const QList<TPublisherRecord> publishers = blog.PublisherList();
-    for (const TPublisherRecord& publisher : publishers)
+    const QList<PublisherRecord> publishers = blog.PublisherList();
+    for (const PublisherRecord& publisher : publishers)
         combo->addItem(publisher.DisplayName, publisher.UniqueID);
 
     int index = -1;

@@ -1,7 +1,7 @@
 #include "TMRTLibraryModel.h"
 
 #include "TMRTPaneDelegate.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -27,7 +27,7 @@ TMRTLibraryModel::TMRTLibraryModel(QObject* parent) : QAbstractItemModel(parent)
 
 TMRTLibraryModel::~TMRTLibraryModel() = default;
 
-void TMRTLibraryModel::Connect(TMarletStore* store)
+void TMRTLibraryModel::Connect(ContentStore* store)
 {
     Disconnect();
     m_store = store;
@@ -42,7 +42,7 @@ void TMRTLibraryModel::Connect(TMarletStore* store)
     m_root.hasChildren = true;
     fetch(&m_root);
     endResetModel();
-    m_connection = connect(m_store, &TMarletStore::libraryChanged, this, &TMRTLibraryModel::Reload);
+    m_connection = connect(m_store, &ContentStore::libraryChanged, this, &TMRTLibraryModel::Reload);
     // Rows whose folder is gone join the top level once the window is up: finding them reads the
     // row of every folder in use, which the first paint of a large Library need not wait for.
     QMetaObject::invokeMethod(this, &TMRTLibraryModel::Reload, Qt::QueuedConnection);
@@ -56,13 +56,13 @@ void TMRTLibraryModel::Disconnect()
 }
 
 QList<TMRTLibraryModel::Row> TMRTLibraryModel::readRows(const QList<int>& parentIds,
-                                                        TLibraryOrphans orphans) const
+                                                        LibraryOrphans orphans) const
 {
     QList<Row> rows;
-    const QList<TLibraryTreeRow> found = m_store->LibraryRowsBelow(parentIds, orphans);
+    const QList<LibraryTreeRow> found = m_store->LibraryRowsBelow(parentIds, orphans);
     rows.reserve(found.size());
-    for (const TLibraryTreeRow& row : found) {
-        const TMarletItem& item = row.Item;
+    for (const LibraryTreeRow& row : found) {
+        const StoredItem& item = row.Item;
         rows.append({item.UniqueID, item.ParentID, item.ItemType, item.Title, item.PreviewText,
                      row.HasChildren});
     }
@@ -97,7 +97,7 @@ void TMRTLibraryModel::fetch(Node* node)
     if (!m_store || node->fetched)
         return;
     node->fetched = true;
-    const QList<Row> rows = readRows({node == &m_root ? -1 : node->id}, TLibraryOrphans::LeftOut);
+    const QList<Row> rows = readRows({node == &m_root ? -1 : node->id}, LibraryOrphans::LeftOut);
     std::vector<Node*> added;
     for (const Row& row : rows)
         if (!m_nodes.count(row.id))
@@ -148,7 +148,7 @@ void TMRTLibraryModel::Reload()
     if (!m_store)
         return;
     // Only the loaded part of the tree is compared: the rows below the opened folders.
-    const QList<Row> rows = readRows(fetchedIds(), TLibraryOrphans::AtTopLevel);
+    const QList<Row> rows = readRows(fetchedIds(), LibraryOrphans::AtTopLevel);
     std::unordered_map<int, const Row*> wanted;
     wanted.reserve(rows.size());
     for (const Row& row : rows)
@@ -472,7 +472,7 @@ bool TMRTLibraryModel::setData(const QModelIndex& index, const QVariant& value, 
     if (title == node->title)
         return true;
     // Posted at once; the store's change notice re-sorts the level.
-    m_store->SetItemTitle(TItemTable::Library, node->id, title);
+    m_store->SetItemTitle(ItemTable::Library, node->id, title);
     return true;
 }
 

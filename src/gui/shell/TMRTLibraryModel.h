@@ -8,8 +8,8 @@
 #include <memory>
 #include <unordered_map>
 
-class TMarletStore;
-enum class TLibraryOrphans;
+class ContentStore;
+enum class LibraryOrphans;
 
 // The Library tree over the store's "Library" rows: one node per row, children of their
 // ParentID, folders first and then titles without regard to case. A folder's rows are read when
@@ -40,7 +40,7 @@ public:
     ~TMRTLibraryModel() override;
 
     // Binds the model to a store (nullptr: disconnected; rows stay shown but follow nothing).
-    void Connect(TMarletStore* store);
+    void Connect(ContentStore* store);
     void Disconnect();
     bool isConnected() const { return m_store != nullptr; }
     // Re-reads the rows and applies the difference.
@@ -105,10 +105,10 @@ private:
     void sortAll();
     void sortChildren(Node* node);
     void fetch(Node* node);
-    QList<Row> readRows(const QList<int>& parentIds, TLibraryOrphans orphans) const;
+    QList<Row> readRows(const QList<int>& parentIds, LibraryOrphans orphans) const;
     QList<int> fetchedIds() const;
 
-    TMarletStore* m_store = nullptr;
+    ContentStore* m_store = nullptr;
     QMetaObject::Connection m_connection;
     Node m_root;
     std::unordered_map<int, std::unique_ptr<Node>> m_nodes;

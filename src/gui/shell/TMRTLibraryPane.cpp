@@ -5,7 +5,7 @@
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
 #include "TMarletItemWindows.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "DropConversion.h"
 #include "ufunc_MRTGui.h"
@@ -25,7 +25,7 @@
 
 using namespace ufunc_PaneDrops;
 
-TMRTLibraryPane::TMRTLibraryPane(TMarletStore& store, TMarletWindows& windows, QWidget* parent)
+TMRTLibraryPane::TMRTLibraryPane(ContentStore& store, TMarletWindows& windows, QWidget* parent)
     : TMRTPaneBox("grp_Library", tr("Library"), parent), m_store(store), m_windows(windows)
 {
     createActions();
@@ -251,7 +251,7 @@ void TMRTLibraryPane::addFolder()
 void TMRTLibraryPane::edit()
 {
     if (const int id = currentId())
-        ufunc_MRTItemCommands::EditItem(window(), m_store, TItemTable::Library, id, m_windows,
+        ufunc_MRTItemCommands::EditItem(window(), m_store, ItemTable::Library, id, m_windows,
                                         [](bool) {});
 }
 
@@ -277,10 +277,10 @@ void TMRTLibraryPane::deleteCurrent()
 void TMRTLibraryPane::properties()
 {
     const int id = currentId();
-    if (!id || !m_store.Item(TItemTable::Library, id))
+    if (!id || !m_store.Item(ItemTable::Library, id))
         return;
     // The dialog saves through the store, whose change signal refreshes the tree.
-    m_windows.editItemProperties(window(), m_store, TItemTable::Library, id, [](bool) {});
+    m_windows.editItemProperties(window(), m_store, ItemTable::Library, id, [](bool) {});
 }
 
 void TMRTLibraryPane::expandBranch()
@@ -381,7 +381,7 @@ void TMRTLibraryPane::paneDrop(TMRTPaneView*, QDropEvent* event)
             selectId(drag.id);
         } else {
             const int id =
-                m_store.CopyToLibrary(TItemTable::WorkPad, drag.id, TargetFolderOf(index));
+                m_store.CopyToLibrary(ItemTable::WorkPad, drag.id, TargetFolderOf(index));
             if (id > 0)
                 selectId(id);
         }

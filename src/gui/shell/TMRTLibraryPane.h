@@ -10,7 +10,7 @@ class QMenu;
 class QToolButton;
 class TMRTLibraryModel;
 class TMRTNumberAction;
-class TMarletStore;
+class ContentStore;
 class TMarletWindows;
 
 // The Library box of the main window: the tree of folders and kept items, its bar and menus,
@@ -21,7 +21,7 @@ class TMRTLibraryPane : public TMRTPaneBox, public TMRTPaneDropHandler
     Q_OBJECT
 
 public:
-    TMRTLibraryPane(TMarletStore& store, TMarletWindows& windows, QWidget* parent = nullptr);
+    TMRTLibraryPane(ContentStore& store, TMarletWindows& windows, QWidget* parent = nullptr);
     ~TMRTLibraryPane() override;
 
     TMRTLibraryModel* model() const { return m_model; }
@@ -88,7 +88,7 @@ private:
     bool acceptRow(bool fromLibrary, int id, const QPoint& pos);
     void dropExternal(QDropEvent* event);
 
-    TMarletStore& m_store;
+    ContentStore& m_store;
     TMarletWindows& m_windows;
     TMRTPaneView* m_workPadList = nullptr;
     bool m_connected = false;

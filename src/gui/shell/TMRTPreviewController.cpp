@@ -1,7 +1,7 @@
 #include "TMRTPreviewController.h"
 
 #include "TMRTPreviewView.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "ufunc_ShellCommand.h"
 
 #include <QAction>
@@ -13,7 +13,7 @@ namespace {
 constexpr int kFollowInterval = 1500;
 } // namespace
 
-TMRTPreviewController::TMRTPreviewController(TMarletStore& store, QWidget* window,
+TMRTPreviewController::TMRTPreviewController(ContentStore& store, QWidget* window,
                                              QWidget* viewParent)
     : QObject(window), m_store(store), m_window(window)
 {
@@ -54,7 +54,7 @@ void TMRTPreviewController::RefreshWorkPad()
         return;
     ufunc_ShellCommand::Run(m_window, [this] {
         // An empty WorkPad shows the quick information instead.
-        if (m_store.IsEmpty(TItemTable::WorkPad)) {
+        if (m_store.IsEmpty(ItemTable::WorkPad)) {
             act_HelpQuickInfo->trigger();
             return;
         }

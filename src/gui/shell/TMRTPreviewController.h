@@ -10,7 +10,7 @@
 class QAction;
 class QTimer;
 class QWidget;
-class TMarletStore;
+class ContentStore;
 
 // Draws the Preview page: the whole WorkPad rendered as a post, or the focused Library row, in
 // a view that runs no script of the content. It also follows what other processes write to the
@@ -27,7 +27,7 @@ public:
     };
 
     // The view is made a child of viewParent; errors of the drawing are shown over window.
-    TMRTPreviewController(TMarletStore& store, QWidget* window, QWidget* viewParent);
+    TMRTPreviewController(ContentStore& store, QWidget* window, QWidget* viewParent);
     ~TMRTPreviewController() override;
 
     TMRTPreviewView* view() const { return m_view.data(); }
@@ -60,7 +60,7 @@ Q_SIGNALS:
 private:
     bool canShow() const;
 
-    TMarletStore& m_store;
+    ContentStore& m_store;
     QWidget* m_window;
     // Guarded: the view lives in the window's page area, which may go first.
     QPointer<TMRTPreviewView> m_view;

@@ -2,7 +2,7 @@
 
 #include "TMRTLibraryModel.h"
 #include "TMRTPaneDelegate.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 
 #include <QMimeData>
 
@@ -12,7 +12,7 @@ TMRTWorkPadModel::TMRTWorkPadModel(QObject* parent) : QAbstractTableModel(parent
 
 TMRTWorkPadModel::~TMRTWorkPadModel() = default;
 
-void TMRTWorkPadModel::Connect(TMarletStore* store)
+void TMRTWorkPadModel::Connect(ContentStore* store)
 {
     Disconnect();
     m_store = store;
@@ -21,7 +21,7 @@ void TMRTWorkPadModel::Connect(TMarletStore* store)
     beginResetModel();
     m_rows = readRows();
     endResetModel();
-    m_connection = connect(m_store, &TMarletStore::workPadChanged, this, &TMRTWorkPadModel::Reload);
+    m_connection = connect(m_store, &ContentStore::workPadChanged, this, &TMRTWorkPadModel::Reload);
 }
 
 void TMRTWorkPadModel::Disconnect()
@@ -34,9 +34,9 @@ void TMRTWorkPadModel::Disconnect()
 QList<TMRTWorkPadModel::Row> TMRTWorkPadModel::readRows() const
 {
     QList<Row> rows;
-    const QList<TMarletItem> items = m_store->WorkPadItems(false);
+    const QList<StoredItem> items = m_store->WorkPadItems(false);
     rows.reserve(items.size());
-    for (const TMarletItem& item : items)
+    for (const StoredItem& item : items)
         rows.append({item.UniqueID, item.ItemType, item.RecordOrder, item.Title, item.PreviewText});
     return rows;
 }
@@ -154,7 +154,7 @@ bool TMRTWorkPadModel::setData(const QModelIndex& index, const QVariant& value, 
     const Row& row = m_rows[index.row()];
     if (value.toString() == row.title)
         return true;
-    m_store->SetItemTitle(TItemTable::WorkPad, row.id, value.toString());
+    m_store->SetItemTitle(ItemTable::WorkPad, row.id, value.toString());
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 
-class TMarletStore;
+class ContentStore;
 
 // The WorkPad list over the store's "WorkPad" rows in RecordOrder: column 0 shows the type's
 // icon, column 1 the title (editable in place). Store changes are applied as row moves, inserts
@@ -30,7 +30,7 @@ public:
     explicit TMRTWorkPadModel(QObject* parent = nullptr);
     ~TMRTWorkPadModel() override;
 
-    void Connect(TMarletStore* store);
+    void Connect(ContentStore* store);
     void Disconnect();
     bool isConnected() const { return m_store != nullptr; }
     void Reload();
@@ -60,7 +60,7 @@ private:
     };
     QList<Row> readRows() const;
 
-    TMarletStore* m_store = nullptr;
+    ContentStore* m_store = nullptr;
     QMetaObject::Connection m_connection;
     QList<Row> m_rows;
 };

@@ -7,13 +7,13 @@
 #include "TMRTPaneDelegate.h"
 #include "TMRTWorkPadModel.h"
 #include "TMarletItemWindows.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "DropConversion.h"
 #include "Html.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
-#include "ufunc_PackageIntake.h"
+#include "PackageIntake.h"
 #include "ufunc_PaneDrops.h"
 #include "ufunc_ShellCommand.h"
 
@@ -45,7 +45,7 @@ NewItemValues newHTMLItem()
 }
 } // namespace
 
-TMRTWorkPadPane::TMRTWorkPadPane(TMarletStore& store, TMRT_PackageIntake& intake,
+TMRTWorkPadPane::TMRTWorkPadPane(ContentStore& store, PackageIntake& intake,
                                  TMarletWindows& windows, QWidget* parent)
     : TMRTPaneBox("grp_WorkPad", tr("WorkPad"), parent), m_store(store), m_intake(intake),
       m_windows(windows)
@@ -186,7 +186,7 @@ void TMRTWorkPadPane::Connect()
 {
     fillStyleLists();
     m_model->Connect(&m_store);
-    connect(&m_store, &TMarletStore::stylesChanged, this, &TMRTWorkPadPane::fillStyleLists,
+    connect(&m_store, &ContentStore::stylesChanged, this, &TMRTWorkPadPane::fillStyleLists,
             Qt::UniqueConnection);
     m_connected = true;
     // The first row starts current, as before any choice of the user.
@@ -227,7 +227,7 @@ void TMRTWorkPadPane::ImportPackages()
 {
     if (!m_connected || !m_store.isOpen())
         return;
-    const TPackageIntakeResult result = m_intake.ImportPackages();
+    const PackageIntakeResult result = m_intake.ImportPackages();
     // The newest item taken in becomes the selected row, as a drop onto the WorkPad does.
     for (auto it = result.TakenIn.crbegin(); it != result.TakenIn.crend(); ++it) {
         if (it->UniqueID != 0) {
@@ -243,7 +243,7 @@ void TMRTWorkPadPane::ImportPackages()
         ufunc_MRTMessages::MessageError(
             window(), QStringLiteral("These dropped files could not be read and were moved "
                                      "to %1:\n%2")
-                          .arg(QDir::toNativeSeparators(TMRT_PackageIntake::RejectedFolderOf(
+                          .arg(QDir::toNativeSeparators(PackageIntake::RejectedFolderOf(
                                    QFileInfo(result.Rejected.first().File).absolutePath())),
                                lines.join(QLatin1Char('\n'))));
     }
@@ -253,11 +253,11 @@ void TMRTWorkPadPane::ImportPackages()
 
 void TMRTWorkPadPane::fillStyleLists()
 {
-    const QList<TContentStyle> styles = m_store.Styles();
+    const QList<ContentStyle> styles = m_store.Styles();
     for (QComboBox* combo : {m_styleCombo, m_menuStyleCombo}) {
         const QSignalBlocker block(combo);
         combo->clear();
-        for (const TContentStyle& style : styles)
+        for (const ContentStyle& style : styles)
             combo->addItem(style.DisplayName, style.UniqueID);
     }
     selectStyleInLists(m_store.CurrentStyleID());
@@ -322,7 +322,7 @@ void TMRTWorkPadPane::edit()
     if (!id)
         return;
     QPointer<TMRTWorkPadPane> self(this);
-    ufunc_MRTItemCommands::EditItem(window(), m_store, TItemTable::WorkPad, id, m_windows,
+    ufunc_MRTItemCommands::EditItem(window(), m_store, ItemTable::WorkPad, id, m_windows,
                                     [this, self](bool changed) {
                                         if (self && changed)
                                             Q_EMIT previewOutdated();
@@ -348,11 +348,11 @@ void TMRTWorkPadPane::clear()
 void TMRTWorkPadPane::properties()
 {
     const int id = currentId();
-    if (!id || !m_store.Item(TItemTable::WorkPad, id))
+    if (!id || !m_store.Item(ItemTable::WorkPad, id))
         return;
     // The dialog saves through the store, whose change signal refreshes the list.
     QPointer<TMRTWorkPadPane> self(this);
-    m_windows.editItemProperties(window(), m_store, TItemTable::WorkPad, id,
+    m_windows.editItemProperties(window(), m_store, ItemTable::WorkPad, id,
                                  [this, self](bool accepted) {
                                      if (self && accepted)
                                          Q_EMIT previewOutdated();
@@ -361,7 +361,7 @@ void TMRTWorkPadPane::properties()
 
 void TMRTWorkPadPane::publish()
 {
-    const TRenderedPost post = m_store.RenderWorkPad();
+    const RenderedPost post = m_store.RenderWorkPad();
     QPointer<TMRTWorkPadPane> self(this);
     m_windows.editPublishContent(
         window(), post.Title, post.HTML,
@@ -435,7 +435,7 @@ void TMRTWorkPadPane::paneDrop(TMRTPaneView*, QDropEvent* event)
         if (drag.fromLibrary) {
             // Onto a row the copy follows it; below the last row it goes to the end.
             const int position = index.isValid() ? m_model->recordOrderAt(index.row()) + 1 : -1;
-            const int id = m_store.CopyToWorkPad(TItemTable::Library, drag.id, position);
+            const int id = m_store.CopyToWorkPad(ItemTable::Library, drag.id, position);
             if (id > 0)
                 selectId(id);
         } else {

@@ -11,8 +11,8 @@ class QMenu;
 class TMRTLibraryPane;
 class TMRTNumberAction;
 class TMRTWorkPadModel;
-class TMRT_PackageIntake;
-class TMarletStore;
+class PackageIntake;
+class ContentStore;
 class TMarletWindows;
 
 // The WorkPad box of the main window: the list of the post being written, its bar and menus,
@@ -23,7 +23,7 @@ class TMRTWorkPadPane : public TMRTPaneBox, public TMRTPaneDropHandler
     Q_OBJECT
 
 public:
-    TMRTWorkPadPane(TMarletStore& store, TMRT_PackageIntake& intake, TMarletWindows& windows,
+    TMRTWorkPadPane(ContentStore& store, PackageIntake& intake, TMarletWindows& windows,
                     QWidget* parent = nullptr);
     ~TMRTWorkPadPane() override;
 
@@ -89,8 +89,8 @@ private:
     void editStyles();
     void dropExternal(QDropEvent* event);
 
-    TMarletStore& m_store;
-    TMRT_PackageIntake& m_intake;
+    ContentStore& m_store;
+    PackageIntake& m_intake;
     TMarletWindows& m_windows;
     TMRTLibraryPane* m_library = nullptr;
     bool m_connected = false;

@@ -1,7 +1,7 @@
 #include "TMarletWindows.h"
 
 #include "BlogClient.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Tdlg_ItemProperties.h"
 #include "Tdlg_MRTHTMLEditor.h"
 #include "Tfrm_ContentStyle.h"
@@ -69,14 +69,14 @@ bool TMarletWindows::editPublishContent(QWidget* parent, const QString& title, c
     return editor(parent).EditPublishContent(title, html, std::move(done));
 }
 
-bool TMarletWindows::editItemProperties(QWidget* parent, TMarletStore& store, TItemTable table,
+bool TMarletWindows::editItemProperties(QWidget* parent, ContentStore& store, ItemTable table,
                                         int uniqueID, TDialogDone done)
 {
     return Tdlg_ItemProperties::EditItemProperties(store, table, uniqueID, parent,
                                                    std::move(done)) != nullptr;
 }
 
-bool TMarletWindows::editStyles(QWidget* parent, TMarletStore& store, TDialogDone done)
+bool TMarletWindows::editStyles(QWidget* parent, ContentStore& store, TDialogDone done)
 {
     if (raiseIfOpen(m_styleEditor))
         return false;
@@ -85,8 +85,8 @@ bool TMarletWindows::editStyles(QWidget* parent, TMarletStore& store, TDialogDon
 }
 
 bool TMarletWindows::configureOptions(
-    QWidget* parent, const TMarletOptions& options,
-    std::function<void(bool accepted, const TMarletOptions& values)> done)
+    QWidget* parent, const RenderOptions& options,
+    std::function<void(bool accepted, const RenderOptions& values)> done)
 {
     if (raiseIfOpen(m_configure))
         return false;
@@ -106,7 +106,7 @@ void TMarletWindows::openUploadDialog(QWidget* parent, BlogClient& blog,
 }
 
 Tfrm_MRT_X_BaseEmbedForm* TMarletWindows::createSearchPage(QWidget* mainWindow, QWidget* tabPage,
-                                                           TMarletStore& store,
+                                                           ContentStore& store,
                                                            TMarletItemWindows& itemWindows)
 {
     return new Tfrm_MRTSearch(store, itemWindows, mainWindow, tabPage);
@@ -170,17 +170,17 @@ void TMarletWindows::offerPendingUploads()
         uploadFileList(files, {});
 }
 
-void TMarletWindows::showMessage(TMessageKind kind, const QString& text)
+void TMarletWindows::showMessage(NoticeKind kind, const QString& text)
 {
     using namespace ufunc_MRTMessages;
     switch (kind) {
-    case TMessageKind::Information:
+    case NoticeKind::Information:
         MessageInfo(m_mainWindow, text);
         return;
-    case TMessageKind::Error:
+    case NoticeKind::Error:
         MessageError(m_mainWindow, text);
         return;
-    case TMessageKind::Plain:
+    case NoticeKind::Plain:
         MessagePlain(m_mainWindow, text);
         return;
     }

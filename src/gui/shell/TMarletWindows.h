@@ -1,9 +1,9 @@
 #pragma once
 
 #include "BlogUserInterface.h"
-#include "TMarletItem.h"
+#include "StoredItem.h"
 #include "TMarletItemWindows.h"
-#include "TMarletUserInterface.h"
+#include "UserInterface.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,14 +13,14 @@
 
 class QWidget;
 class BlogClient;
-class TMarletStore;
+class ContentStore;
 class Tdlg_MRTHTMLEditor;
 class Tfrm_MRT_X_BaseEmbedForm;
 
 // The windows the main program opens for its commands, and its answers to what the store and
 // the blog client ask of the user. main() creates one before the store and hands it to each
 // part; a test derives from it to answer without a window.
-class TMarletWindows : public TMarletUserInterface,
+class TMarletWindows : public UserInterface,
                        public BlogUserInterface,
                        public TMarletItemWindows
 {
@@ -49,14 +49,14 @@ public:
     virtual bool editPublishContent(QWidget* parent, const QString& title, const QString& html,
                                     TEditDone done);
     // Item properties dialog on one row; done(true) when it ended with OK (it saved the row).
-    bool editItemProperties(QWidget* parent, TMarletStore& store, TItemTable table, int uniqueID,
+    bool editItemProperties(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
                             TDialogDone done) override;
     // Content style editor; done(true) when it ended with OK. One at a time.
-    virtual bool editStyles(QWidget* parent, TMarletStore& store, TDialogDone done);
+    virtual bool editStyles(QWidget* parent, ContentStore& store, TDialogDone done);
     // Configuration dialog on the options; done(true, values) on OK. One at a time.
     virtual bool
-    configureOptions(QWidget* parent, const TMarletOptions& options,
-                     std::function<void(bool accepted, const TMarletOptions& values)> done);
+    configureOptions(QWidget* parent, const RenderOptions& options,
+                     std::function<void(bool accepted, const RenderOptions& values)> done);
     // The HTML editor once created (null before its first use).
     Tdlg_MRTHTMLEditor* htmlEditor() const;
     // The publisher list and the upload dialog open without waiting; done runs when they close.
@@ -65,20 +65,20 @@ public:
                                   TUploadClosed done);
     // The embedded pages of the main window (nullptr leaves the tab empty).
     virtual Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget* mainWindow, QWidget* tabPage,
-                                                       TMarletStore& store,
+                                                       ContentStore& store,
                                                        TMarletItemWindows& itemWindows);
     virtual Tfrm_MRT_X_BaseEmbedForm* createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage,
                                                             BlogClient& blog);
 
-    // TMarletUserInterface (showMessage below serves both interfaces)
+    // UserInterface (showMessage below serves both interfaces)
     void beginBusy() override;
     void endBusy() override;
     // The files are offered for upload once the current command (a drop, an intake) returned,
     // so that nothing waits for a dialog or the network inside it.
     void uploadFile(const QString& filePath) override;
 
-    // TMarletUserInterface and BlogUserInterface: a notice that never waits.
-    void showMessage(TMessageKind kind, const QString& text) override;
+    // UserInterface and BlogUserInterface: a notice that never waits.
+    void showMessage(NoticeKind kind, const QString& text) override;
     void showPublisherList(TListClosed done) override;
     void uploadFileDialog(const QString& localFile, TUploadClosed done) override;
     void uploadFileList(const QStringList& files, TUploadsClosed done) override;

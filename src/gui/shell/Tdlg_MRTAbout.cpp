@@ -1,8 +1,8 @@
 #include "Tdlg_MRTAbout.h"
 
 #include "UnitClass_nvVerInf.h"
-#include "UnitFunc_nvAppPath.h"
-#include "ufunc_MRTDatabase.h"
+#include "AppFolders.h"
+#include "DatabaseSchema.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,7 +55,7 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
     // Where this copy keeps the user's data (beside the program, or in the user's folders).
     auto* location =
         makeLabel(this, "ldatalocation",
-                  UnitFunc_nvAppPath::DescribeDataLocation(UnitFunc_nvAppPath::AppPaths()), 8, 112);
+                  AppFolders::DescribeDataLocation(AppFolders::AppPaths()), 8, 112);
     location->setGeometry(8, 112, 321, 78);
     location->setWordWrap(true);
     location->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -83,7 +83,7 @@ Tdlg_MRTAbout::Tdlg_MRTAbout(QWidget* parent)
     }
     setWindowTitle(tr("About Marlet"));
     // The same address as the powered-by line of the content styles.
-    m_url->setText(ufunc_MRTDatabase::ProductWebSite());
+    m_url->setText(DatabaseSchema::ProductWebSite());
     m_url->installEventFilter(this);
     setWindowIcon(QApplication::windowIcon());
 

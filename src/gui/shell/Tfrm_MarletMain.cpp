@@ -6,14 +6,14 @@
 #include "TMRTPreviewController.h"
 #include "TMRTPreviewView.h"
 #include "TMRTWorkPadPane.h"
-#include "TMarletSettings.h"
-#include "TMarletStore.h"
+#include "AppSettings.h"
+#include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "Tdlg_MRTAbout.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
-#include "ufunc_PackageIntake.h"
+#include "PackageIntake.h"
 #include "ufunc_ShellCommand.h"
 
 #include <QAction>
@@ -39,8 +39,8 @@ constexpr int kSplitterWidth = 4;
 constexpr int kReopenedLibraryHeight = 200;
 } // namespace
 
-Tfrm_MarletMain::Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletStore& store,
-                                 TMRT_PackageIntake& intake, BlogClient& blog,
+Tfrm_MarletMain::Tfrm_MarletMain(const AppFolders::DataPaths& paths, ContentStore& store,
+                                 PackageIntake& intake, BlogClient& blog,
                                  TMarletWindows& windows, QWidget* parent)
     : QMainWindow(parent), m_paths(paths), m_store(store), m_intake(intake), m_blog(blog),
       m_windows(windows)
@@ -332,7 +332,7 @@ void Tfrm_MarletMain::setLibraryCollapsed(bool collapsed)
 
 void Tfrm_MarletMain::readDesktop()
 {
-    const TMarletSettings::Desktop d = TMarletSettings(m_paths.AppIniFile).desktop();
+    const AppSettings::Desktop d = AppSettings(m_paths.AppIniFile).desktop();
     m_workPad->setPreviewLines(d.WorkPadPreviewLines);
     m_library->setPreviewLines(d.LibraryPreviewLines);
     act_ViewPreview->setChecked(d.ViewPreview);
@@ -352,13 +352,13 @@ void Tfrm_MarletMain::readDesktop()
 
 void Tfrm_MarletMain::writeDesktop()
 {
-    TMarletSettings settings(m_paths.AppIniFile);
+    AppSettings settings(m_paths.AppIniFile);
     const QList<int> paneSizes = m_paneSplitter->sizes();
     // Before the window was ever shown the splitters report no sizes: keep what was read.
     const int libraryHeight = isVisible() || paneSizes.value(0) > 0
                                   ? paneSizes.value(0)
                                   : property("savedLibraryHeight").toInt();
-    TMarletSettings::Desktop d;
+    AppSettings::Desktop d;
     d.LibraryHeight = libraryHeight;
     d.LeftWidth = m_leftWidth;
     d.WorkPadPreviewLines = m_workPad->previewLines();
@@ -564,7 +564,7 @@ void Tfrm_MarletMain::configure()
 {
     QPointer<Tfrm_MarletMain> self(this);
     m_windows.configureOptions(this, m_store.options(),
-                               [this, self](bool accepted, const TMarletOptions& options) {
+                               [this, self](bool accepted, const RenderOptions& options) {
                                    if (!self || !accepted)
                                        return;
                                    m_store.setOptions(options);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 
 #include <QMainWindow>
 
@@ -18,8 +18,8 @@ class TMRTPreviewController;
 class TMRTPreviewView;
 class TMRTWorkPadModel;
 class TMRTWorkPadPane;
-class TMRT_PackageIntake;
-class TMarletStore;
+class PackageIntake;
+class ContentStore;
 class TMarletWindows;
 class Tfrm_MRT_X_BaseEmbedForm;
 
@@ -41,12 +41,12 @@ public:
 
     // The window works on an open store, the intake of its drop folder, the blog client and the
     // windows its commands open; all of them outlive the window.
-    Tfrm_MarletMain(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletStore& store,
-                    TMRT_PackageIntake& intake, BlogClient& blog, TMarletWindows& windows,
+    Tfrm_MarletMain(const AppFolders::DataPaths& paths, ContentStore& store,
+                    PackageIntake& intake, BlogClient& blog, TMarletWindows& windows,
                     QWidget* parent = nullptr);
     ~Tfrm_MarletMain() override;
 
-    TMarletStore& store() const { return m_store; }
+    ContentStore& store() const { return m_store; }
     BlogClient& blog() const { return m_blog; }
     bool Closing() const { return m_closing; }
 
@@ -105,7 +105,7 @@ private:
 
     void configure();
 
-    UnitFunc_nvAppPath::TAppPaths m_paths;
+    AppFolders::DataPaths m_paths;
     bool m_closing = false;
     bool m_libraryShadow = false;
     bool m_workPadShadow = false;
@@ -115,8 +115,8 @@ private:
     int m_leftWidth = 325;
     bool m_shownOnce = false;
 
-    TMarletStore& m_store;
-    TMRT_PackageIntake& m_intake;
+    ContentStore& m_store;
+    PackageIntake& m_intake;
     BlogClient& m_blog;
     TMarletWindows& m_windows;
     TMRTLibraryPane* m_library = nullptr;

@@ -1,15 +1,15 @@
 // Living on a desktop: where the data lives, file modes, the second-start hand-over and
 // addresses and files given on the command line.
 #include "ContentPackage.h"
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
-#include "TMarletUserInterface.h"
+#include "IniFile.h"
+#include "ContentStore.h"
+#include "UserInterface.h"
 #include "PublisherPasswords.h"
 #include "SecondStart.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 #include "Autostart.h"
 #include "OpenArguments.h"
-#include "ufunc_PasswordScramble.h"
+#include "PasswordScramble.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@
 
 #include <sys/stat.h>
 
-using namespace UnitFunc_nvAppPath;
+using namespace AppFolders;
 
 namespace {
 
@@ -93,10 +93,10 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(folder + content));
         else if (!content.isEmpty())
             touch(folder + content);
-        const TUserFolders home{user.path() + QStringLiteral("/data"),
+        const UserFolderPaths home{user.path() + QStringLiteral("/data"),
                                 user.path() + QStringLiteral("/config")};
 
-        const TAppPaths marlet = ResolveAppPaths(folder, QStringLiteral("Marlet"), home);
+        const DataPaths marlet = ResolveAppPaths(folder, QStringLiteral("Marlet"), home);
         QCOMPARE(marlet.Portable, portable);
         QCOMPARE(marlet.ProgramFolder, folder);
         if (portable) {
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         // The drop pad and the command-line tool of the same folder use the same drop folder,
         // and it is where the packager (drop pad) and the intake (Marlet) look.
-        const TAppPaths pad = ResolveAppPaths(folder, QStringLiteral("MarletDropPad"), home);
+        const DataPaths pad = ResolveAppPaths(folder, QStringLiteral("MarletDropPad"), home);
         QCOMPARE(pad.DropFolder, marlet.DropFolder);
         QCOMPARE(pad.AppIniFile,
                  QFileInfo(marlet.AppIniFile).path() + QStringLiteral("/MarletDropPad.ini"));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QTemporaryDir programs;
         const QString folder = programs.path() + QLatin1Char('/');
         touch(folder + QStringLiteral("Marlet"));
-        const TAppPaths installed = ResolveAppPaths(folder, QStringLiteral("Marlet"));
+        const DataPaths installed = ResolveAppPaths(folder, QStringLiteral("Marlet"));
         QVERIFY(!installed.Portable);
         QCOMPARE(AppPathsForCommandLine(QString(), folder).DropFolder, installed.DropFolder);
         QCOMPARE(AppPathsForCommandLine(folder, QStringLiteral("/elsewhere")).DropFolder,
@@ -139,7 +139,7 @@ private Q_SLOTS:
                  installed.AppIniFile);
 
         touch(folder + PortableMarkerName());
-        const TAppPaths portable = ResolveAppPaths(folder, QStringLiteral("Marlet"));
+        const DataPaths portable = ResolveAppPaths(folder, QStringLiteral("Marlet"));
         QVERIFY(portable.Portable);
         QCOMPARE(AppPathsForCommandLine(QString(), folder).DropFolder, portable.DropFolder);
         QCOMPARE(AppPathsForCommandLine(folder, QStringLiteral("/elsewhere")).DropFolder,
@@ -147,7 +147,7 @@ private Q_SLOTS:
 
         // A folder that holds no Marlet is a portable copy's folder, as it always was.
         QTemporaryDir data;
-        const TAppPaths other = AppPathsForCommandLine(data.path(), folder);
+        const DataPaths other = AppPathsForCommandLine(data.path(), folder);
         QVERIFY(other.Portable);
         QCOMPARE(other.DropFolder, data.path() + QStringLiteral("/DropData/"));
     }
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QFETCH(QString, base);
         QTemporaryDir programs;
         touch(programs.path() + QLatin1Char('/') + PortableMarkerName());
-        const TAppPaths p = AppPathsForExecutable(programs.path() + QLatin1Char('/') + file);
+        const DataPaths p = AppPathsForExecutable(programs.path() + QLatin1Char('/') + file);
         QCOMPARE(p.AppBaseName, base);
         QCOMPARE(p.AppIniFile, programs.path() + QLatin1Char('/') + base + QStringLiteral(".ini"));
     }
@@ -182,18 +182,18 @@ private Q_SLOTS:
         const UmaskGuard loose(0);
         QTemporaryDir user;
         QTemporaryDir programs;
-        const TUserFolders home{user.path() + QStringLiteral("/data"),
+        const UserFolderPaths home{user.path() + QStringLiteral("/data"),
                                 user.path() + QStringLiteral("/config")};
-        const TAppPaths paths = ResolveAppPaths(programs.path(), QStringLiteral("Marlet"), home);
+        const DataPaths paths = ResolveAppPaths(programs.path(), QStringLiteral("Marlet"), home);
         QVERIFY(!paths.Portable);
         QVERIFY(CreateDataFolders(paths));
         for (const QString& folder : {paths.AppFolder, paths.DataFolder, paths.DropFolder,
                                       QFileInfo(paths.AppIniFile).path()})
             QCOMPARE(modeOf(folder), 0700);
 
-        TMarletHeadlessUserInterface ui;
+        HeadlessUserInterface ui;
         {
-            TMarletStore store(paths, &ui);
+            ContentStore store(paths, &ui);
             store.OpenDatabase();
             store.SaveOptions();
             const QString db = paths.DataFolder + QStringLiteral("MRTDB.sqlite");
@@ -209,10 +209,10 @@ private Q_SLOTS:
         // folder for the owner only too.
         {
             QTemporaryDir other;
-            const TAppPaths fresh = ResolveAppPaths(
+            const DataPaths fresh = ResolveAppPaths(
                 programs.path(), QStringLiteral("Marlet"),
                 {other.path() + QStringLiteral("/a/b"), other.path() + QStringLiteral("/c")});
-            TMarletStore store(fresh, &ui);
+            ContentStore store(fresh, &ui);
             store.OpenDatabase();
             QCOMPARE(modeOf(other.path() + QStringLiteral("/a")), 0700);
             QCOMPARE(modeOf(fresh.AppFolder), 0700);
@@ -220,16 +220,16 @@ private Q_SLOTS:
         }
 
         // Files an older copy left readable by others are closed at the next start.
-        const TAppPaths old = AppPathsForFolder(programs.path());
+        const DataPaths old = AppPathsForFolder(programs.path());
         QVERIFY(QDir().mkpath(old.DataFolder));
         touch(old.DataFolder + QStringLiteral("MRTDB.sqlite"));
         QVERIFY(QFile::setPermissions(old.DataFolder + QStringLiteral("MRTDB.sqlite"),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-        TMarletStore store(old, &ui);
+        ContentStore store(old, &ui);
         store.OpenDatabase();
         QCOMPARE(modeOf(old.DataFolder), 0700);
         QCOMPARE(modeOf(old.DataFolder + QStringLiteral("MRTDB.sqlite")), 0600);
-        TMarletIniFile ini(old.AppIniFile);
+        IniFile ini(old.AppIniFile);
         ini.writeString(QStringLiteral("General"), QStringLiteral("Key"), QStringLiteral("v"));
         ini.save();
         QCOMPARE(modeOf(old.AppIniFile), 0600);
@@ -322,8 +322,8 @@ private Q_SLOTS:
         }
         if (argument.contains(QStringLiteral("%1")))
             argument = argument.arg(dir.path());
-        TMarletHeadlessUserInterface ui;
-        TMarletStore store(AppPathsForFolder(dir.path() + QStringLiteral("/app")), &ui);
+        HeadlessUserInterface ui;
+        ContentStore store(AppPathsForFolder(dir.path() + QStringLiteral("/app")), &ui);
         store.OpenDatabase();
 
         const auto result = OpenArguments::AddToWorkPad(store, {argument});
@@ -341,7 +341,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(result.Added.size(), 1);
-        const auto item = store.Item(TItemTable::WorkPad, result.Added.first());
+        const auto item = store.Item(ItemTable::WorkPad, result.Added.first());
         QVERIFY(item);
         QCOMPARE(ItemTypeNumber(item->ItemType), itemType);
         if (itemType == 1)
@@ -362,10 +362,10 @@ private Q_SLOTS:
     {
         // Without a keyring the table keeps the password scrambled, and the log says so once.
         QTemporaryDir dir;
-        TMarletHeadlessUserInterface ui;
-        TMarletStore store(AppPathsForFolder(dir.path()), &ui);
+        HeadlessUserInterface ui;
+        ContentStore store(AppPathsForFolder(dir.path()), &ui);
         store.OpenDatabase();
-        TPublisherRecord p;
+        PublisherRecord p;
         p.PWD = QStringLiteral("paßword");
         const int first = store.InsertPublisher(p);
         const int second = store.InsertPublisher(p);
@@ -384,7 +384,7 @@ private Q_SLOTS:
         store.SetPasswordKeeper(nullptr);
         // Still there for an older copy reading the table.
         QCOMPARE(store.Publisher(third)->PWD, p.PWD);
-        QVERIFY(ufunc_PasswordScramble::Scramble(p.PWD) != p.PWD);
+        QVERIFY(PasswordScramble::Scramble(p.PWD) != p.PWD);
     }
 
     void autostartEntry()

@@ -1,10 +1,10 @@
 // Publisher passwords in a real Secret Service (run-with-keyring.sh provides one).
 #include "TCliRunner.h"
-#include "TMarletStore.h"
-#include "TMarletUserInterface.h"
+#include "ContentStore.h"
+#include "UserInterface.h"
 #include "PublisherPasswords.h"
-#include "UnitFunc_nvAppPath.h"
-#include "ufunc_PasswordScramble.h"
+#include "AppFolders.h"
+#include "PasswordScramble.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -35,13 +35,13 @@ std::optional<QString> keyringEntry(const QString& key)
 // A database with the keyring attached, as Marlet opens it.
 struct Opened
 {
-    TMarletHeadlessUserInterface ui;
-    std::unique_ptr<TMarletStore> store;
+    HeadlessUserInterface ui;
+    std::unique_ptr<ContentStore> store;
     PublisherPasswords* keeper = nullptr;
 
     explicit Opened(const QString& folder, bool attach = true)
     {
-        store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(folder), &ui);
+        store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(folder), &ui);
         store->OpenDatabase();
         if (attach) {
             keeper = PublisherPasswords::Attach(*store);
@@ -52,17 +52,17 @@ struct Opened
     // The PWD column as the table holds it.
     QString column(int id)
     {
-        TMarletPasswordKeeper* k = store->passwordKeeper();
+        PasswordKeeper* k = store->passwordKeeper();
         store->SetPasswordKeeper(nullptr);
         const QString plain = store->Publisher(id)->PWD;
         store->SetPasswordKeeper(k);
-        return ufunc_PasswordScramble::Scramble(plain);
+        return PasswordScramble::Scramble(plain);
     }
 };
 
-TPublisherRecord publisher(const QString& password)
+PublisherRecord publisher(const QString& password)
 {
-    TPublisherRecord p;
+    PublisherRecord p;
     p.DisplayName = QStringLiteral("Blog");
     p.Host = QStringLiteral("127.0.0.1");
     p.EndPoint = QStringLiteral("/xmlrpc.php");
@@ -106,7 +106,7 @@ private Q_SLOTS:
             QCOMPARE(db.store->Publishers().first().PWD, password);
 
             // A changed password replaces the entry; a deleted publisher takes its entry along.
-            TPublisherRecord p = *db.store->Publisher(id);
+            PublisherRecord p = *db.store->Publisher(id);
             p.PWD = QStringLiteral("second");
             db.store->UpdatePublisher(p);
             QCOMPARE(db.store->Publisher(id)->PWD, QStringLiteral("second"));
@@ -129,7 +129,7 @@ private Q_SLOTS:
             Opened old(dir.path(), false);
             id = old.store->InsertPublisher(publisher(QStringLiteral("from-before")));
             QCOMPARE(old.column(id),
-                     ufunc_PasswordScramble::Scramble(QStringLiteral("from-before")));
+                     PasswordScramble::Scramble(QStringLiteral("from-before")));
             QVERIFY(!old.column(id).isEmpty());
         }
         QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), std::nullopt);

@@ -1,5 +1,5 @@
 #include "TCliRunner.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,9 +218,9 @@ private Q_SLOTS:
         QVERIFY(QDir(app + QStringLiteral("/DropData")).entryList(QDir::Files).isEmpty());
         QVERIFY(QFile::exists(app + QStringLiteral("/DropData/Rejected/damaged.mcp")));
 
-        TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(app + QLatin1Char('/')));
+        ContentStore store(AppFolders::AppPathsForFolder(app + QLatin1Char('/')));
         store.OpenDatabase();
-        const QList<TMarletItem> items = store.WorkPadItems();
+        const QList<StoredItem> items = store.WorkPadItems();
         QCOMPARE(items.size(), 3);
         for (int k = 0; k < 3; ++k) {
             QCOMPARE(items[k].RecordOrder, k + 1);

@@ -1,6 +1,6 @@
 #include "ContentPackage.h"
-#include "TMarletStore.h"
-#include "ufunc_PackageIntake.h"
+#include "ContentStore.h"
+#include "PackageIntake.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,10 +43,10 @@ private:
     int m_fd = -1;
 };
 
-class FakeUi : public TMarletUserInterface
+class FakeUi : public UserInterface
 {
 public:
-    void showMessage(TMessageKind, const QString& text) override { messages << text; }
+    void showMessage(NoticeKind, const QString& text) override { messages << text; }
     void beginBusy() override { ++busyDepth, ++busyCalls; }
     void endBusy() override { --busyDepth; }
     void uploadFile(const QString& path) override { uploads << path; }
@@ -61,16 +61,16 @@ struct Fixture
 {
     QTemporaryDir dir;
     FakeUi ui;
-    std::unique_ptr<TMarletStore> store;
-    std::unique_ptr<TMRT_PackageIntake> intake;
+    std::unique_ptr<ContentStore> store;
+    std::unique_ptr<PackageIntake> intake;
     int refreshes = 0;
 
     Fixture()
     {
         const QString app = dir.path() + QLatin1Char('/');
-        store = std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(app), &ui);
+        store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(app), &ui);
         store->OpenDatabase();
-        intake = std::make_unique<TMRT_PackageIntake>(*store, app);
+        intake = std::make_unique<PackageIntake>(*store, app);
         intake->setRefreshPreview([this] {
             ++refreshes;
             // A refresh asks for an intake first; it must not start another one.
@@ -109,7 +109,7 @@ private Q_SLOTS:
         f.drop(3, QStringLiteral("html"), "<HTML><HEAD></HEAD><BODY>x</BODY></HTML>");
         f.drop(1, QStringLiteral("link"));
         f.drop(4, QStringLiteral("image"));
-        const TPackageIntakeResult r = f.intake->ImportPackages();
+        const PackageIntakeResult r = f.intake->ImportPackages();
         QVERIFY(r.Ran);
         QCOMPARE(r.TakenIn.size(), 3);
         QVERIFY(r.LeftBehind.isEmpty());
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(!f.intake->Importing());
         QVERIFY(QDir(f.folder()).entryList(QDir::Files).isEmpty());
 
-        const QList<TMarletItem> items = f.store->WorkPadItems(true);
+        const QList<StoredItem> items = f.store->WorkPadItems(true);
         QCOMPARE(items.size(), 4);
         QStringList titles;
         for (int k = 0; k < items.size(); ++k) {
@@ -137,7 +137,7 @@ private Q_SLOTS:
         titles.sort();
         QCOMPARE(titles, (QStringList{QStringLiteral("html"), QStringLiteral("image"),
                                       QStringLiteral("link")}));
-        for (const TMarletItem& item : items) {
+        for (const StoredItem& item : items) {
             if (item.ItemType == ItemKind::ImageLink) {
                 QVERIFY(item.HTMLContent.isEmpty());
                 QCOMPARE(item.ItemURL, QStringLiteral("http://img.org/a.png"));
@@ -179,13 +179,13 @@ private Q_SLOTS:
         earlier.close();
         const QString goodFile = f.drop(1, QStringLiteral("link"));
 
-        const TPackageIntakeResult r = f.intake->ImportPackages();
+        const PackageIntakeResult r = f.intake->ImportPackages();
         QCOMPARE(r.TakenIn.size(), 1);
         QVERIFY(r.LeftBehind.isEmpty());
         QVERIFY(!QFile::exists(goodFile));
         QCOMPARE(f.store->WorkPadItems().size(), 1);
         QCOMPARE(f.refreshes, 1);
-        QMap<QString, TPackageIntakeResult::SetAside> byName;
+        QMap<QString, PackageIntakeResult::SetAside> byName;
         for (const auto& a : r.Rejected)
             byName.insert(QFileInfo(a.File).fileName(), a);
         QCOMPARE(byName.keys(),
@@ -226,7 +226,7 @@ private Q_SLOTS:
         const QString linkToGood = f.folder() + QStringLiteral("alias.mcp");
         QVERIFY(QFile::link(good, linkToGood));
 
-        const TPackageIntakeResult r = f.intake->ImportPackages();
+        const PackageIntakeResult r = f.intake->ImportPackages();
         QCOMPARE(r.TakenIn.size(), 1);
         QCOMPARE(r.TakenIn.first().File, good);
         QCOMPARE(r.Rejected.size(), 3);
@@ -252,8 +252,8 @@ private Q_SLOTS:
         Fixture f;
         for (int i = 0; i < 25; ++i)
             f.drop(3, QStringLiteral("item %1").arg(i), "<p>x</p>");
-        QSignalSpy changed(f.store.get(), &TMarletStore::workPadChanged);
-        const TPackageIntakeResult r = f.intake->ImportPackages();
+        QSignalSpy changed(f.store.get(), &ContentStore::workPadChanged);
+        const PackageIntakeResult r = f.intake->ImportPackages();
         QCOMPARE(r.TakenIn.size(), 25);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(f.store->WorkPadItems().size(), 25);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         }
         QStringList listed;
         QVERIFY(f.intake->packager().ListPackages(listed));
-        const TPackageIntakeResult r = f.intake->ImportPackages();
+        const PackageIntakeResult r = f.intake->ImportPackages();
         QCOMPARE(r.TakenIn.size(), 450);
         QStringList expected;
         for (qsizetype k = 0; k < r.TakenIn.size(); ++k) {
@@ -284,7 +284,7 @@ private Q_SLOTS:
                 expected << taken.Title;
         }
         QStringList titles;
-        const QList<TMarletItem> items = f.store->WorkPadItems();
+        const QList<StoredItem> items = f.store->WorkPadItems();
         for (qsizetype k = 0; k < items.size(); ++k) {
             QCOMPARE(items.at(k).RecordOrder, int(k + 1));
             titles << items.at(k).Title;
@@ -305,7 +305,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.drop(2, QStringLiteral("File"), "/a/one.txt\r\n/b/two.txt\r\n");
-        const TPackageIntakeResult r = f.intake->ImportPackages();
+        const PackageIntakeResult r = f.intake->ImportPackages();
         QCOMPARE(r.TakenIn.size(), 1);
         QCOMPARE(f.ui.uploads,
                  (QStringList{QStringLiteral("/a/one.txt"), QStringLiteral("/b/two.txt")}));
@@ -318,7 +318,7 @@ private Q_SLOTS:
         Fixture f;
         f.drop(1, QStringLiteral("undated"), {}, QDateTime());
         f.intake->ImportPackages();
-        const QList<TMarletItem> items = f.store->WorkPadItems();
+        const QList<StoredItem> items = f.store->WorkPadItems();
         QCOMPARE(items.size(), 1);
         QVERIFY(qAbs(items.first().CreationDate.secsTo(QDateTime::currentDateTime())) < 3600);
     }
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(f.intake->packager().ListPackages(listed));
         const QString first = listed.first();
         const QString second = listed.last();
-        TPackageIntakeResult r;
+        PackageIntakeResult r;
         {
             WriterHoldsFile held(first);
             r = f.intake->ImportPackages();
@@ -356,7 +356,7 @@ private Q_SLOTS:
         Fixture f;
         const QString file = f.drop(3, QStringLiteral("kept"), "<HTML></HTML>");
         f.store->CloseDatabase(); // storing now fails
-        const TPackageIntakeResult r = f.intake->ImportPackages();
+        const PackageIntakeResult r = f.intake->ImportPackages();
         QVERIFY(r.TakenIn.isEmpty());
         QCOMPARE(r.LeftBehind.size(), 1);
         QVERIFY(QFile::exists(file));

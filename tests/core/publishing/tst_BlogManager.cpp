@@ -1,9 +1,9 @@
 #include "tst_Publishing.h"
 
-#include "SQLiteDatabase.h"
+#include "SqliteDatabase.h"
 #include "BlogClient.h"
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
+#include "IniFile.h"
+#include "ContentStore.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
 
@@ -18,9 +18,9 @@ namespace {
 class TFakeBlogUi : public BlogUserInterface
 {
 public:
-    void showMessage(TMessageKind kind, const QString& text) override
+    void showMessage(NoticeKind kind, const QString& text) override
     {
-        messages << (kind == TMessageKind::Error ? QStringLiteral("error: ")
+        messages << (kind == NoticeKind::Error ? QStringLiteral("error: ")
                                                  : QStringLiteral("info: ")) +
                         text;
     }
@@ -37,9 +37,9 @@ public:
     int publisherLists = 0;
 };
 
-TPublisherRecord publisherFor(const TTestBlogServer& server, int api)
+PublisherRecord publisherFor(const TTestBlogServer& server, int api)
 {
-    TPublisherRecord p;
+    PublisherRecord p;
     p.UniqueID = -1;
     p.Host = server.hostWithPort();
     p.Port = 80;
@@ -134,7 +134,7 @@ void TestPublishing::unconfiguredPublisher()
     // Port 0 counts as not configured: message, publisher list, nothing sent.
     TTestHttpServer server;
     QVERIFY(server.listen());
-    TPublisherRecord p;
+    PublisherRecord p;
     p.Host = QStringLiteral("127.0.0.1:") + QString::number(server.port());
     p.EndPoint = QStringLiteral("/x");
     p.Port = 0;
@@ -472,7 +472,7 @@ void TestPublishing::readingRulesOfClientCalls()
 
 void TestPublishing::settingsFromIniFile()
 {
-    TMarletIniFile ini;
+    IniFile ini;
     ini.loadFromData("[Blog]\r\nAppKey=abc123\r\n[Network]\r\nTimeoutSeconds=5\r\n");
     BlogClient manager;
     QCOMPARE(manager.AppKey, BlogClient::DefaultAppKey());
@@ -505,9 +505,9 @@ void TestPublishing::settingsFromIniFile()
 void TestPublishing::storedPublisher()
 {
     QTemporaryDir dir;
-    TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()));
+    ContentStore store(AppFolders::AppPathsForFolder(dir.path()));
     store.OpenDatabase();
-    TPublisherRecord p;
+    PublisherRecord p;
     p.DisplayName = QStringLiteral("Mine");
     p.Host = QStringLiteral(" blog.example.com ");
     p.EndPoint = QStringLiteral("/xmlrpc.php");
@@ -529,7 +529,7 @@ void TestPublishing::storedPublisher()
     QCOMPARE(manager.PublisherList().size(), qsizetype(1));
 
     // The conversions agree with what the table stores.
-    TSQLiteStatement st =
+    SqliteStatement st =
         store.database().prepare(QStringLiteral("SELECT PWD FROM Publishers WHERE UniqueID = ?"));
     st.bind(1, id);
     QVERIFY(st.step());

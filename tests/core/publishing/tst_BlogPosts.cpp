@@ -25,9 +25,9 @@ const QString kTitle =
     QStringLiteral("Caf\u00e9 \u2014 na\u00efve \u201cquotes\u201d \u65e5\u672c\u8a9e "
                    "\U0001F600");
 
-TPublisherRecord publisherOf(const QString& hostWithPort, int api)
+PublisherRecord publisherOf(const QString& hostWithPort, int api)
 {
-    TPublisherRecord p;
+    PublisherRecord p;
     p.UniqueID = -1;
     p.Host = hostWithPort;
     p.Port = 80;

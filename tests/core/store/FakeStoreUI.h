@@ -1,14 +1,14 @@
 #pragma once
 
-#include "TMarletUserInterface.h"
+#include "UserInterface.h"
 
 #include <QStringList>
 
 // Records what the store tells the user.
-class FakeStoreUI : public TMarletUserInterface
+class FakeStoreUI : public UserInterface
 {
 public:
-    void showMessage(TMessageKind kind, const QString& text) override
+    void showMessage(NoticeKind kind, const QString& text) override
     {
         messages.append(text);
         kinds.append(kind);
@@ -18,7 +18,7 @@ public:
     void uploadFile(const QString& filePath) override { uploads.append(filePath); }
 
     QStringList messages;
-    QList<TMessageKind> kinds;
+    QList<NoticeKind> kinds;
     int busy = 0;
     QStringList uploads;
 };

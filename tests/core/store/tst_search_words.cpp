@@ -1,13 +1,13 @@
 // Searches with very many words: the expression is capped, built in one pass, and the caller can
 // tell that words were left out.
 #include "FakeStoreUI.h"
-#include "TMarletStore.h"
-#include "ufunc_MRTDatabase.h"
+#include "ContentStore.h"
+#include "DatabaseSchema.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace ufunc_MRTDatabase;
+using namespace DatabaseSchema;
 
 namespace {
 
@@ -67,7 +67,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         FakeStoreUI ui;
-        TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()), &ui);
+        ContentStore store(AppFolders::AppPathsForFolder(dir.path()), &ui);
         store.OpenDatabase();
         NewItemValues v;
         v.ItemType = ItemKind::HTML;
@@ -76,7 +76,7 @@ private Q_SLOTS:
         v.Title = wordsText(int(MaxSearchWords) - 1); // lacks the last word taken
         store.AddWorkPadItem(-1, -1, v);
         const QString text = wordsText(10000);
-        QCOMPARE(store.SearchItems(TItemTable::WorkPad, text, {QStringLiteral("Title")}),
+        QCOMPARE(store.SearchItems(ItemTable::WorkPad, text, {QStringLiteral("Title")}),
                  QList<int>{hit});
     }
 };

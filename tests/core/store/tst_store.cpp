@@ -1,11 +1,11 @@
 #include "FakeStoreUI.h"
-#include "SQLiteDatabase.h"
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
-#include "UnitFunc_nvAppPath.h"
-#include "uclass_nvSQLite.h"
-#include "ufunc_MRTDatabase.h"
-#include "ufunc_SplitDelimited.h"
+#include "SqliteDatabase.h"
+#include "IniFile.h"
+#include "ContentStore.h"
+#include "AppFolders.h"
+#include "IdSequence.h"
+#include "DatabaseSchema.h"
+#include "SplitDelimited.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-using UnitFunc_nvAppPath::AppPathsForFolder;
+using AppFolders::AppPathsForFolder;
 
 class TestStore : public QObject
 {
@@ -25,19 +25,19 @@ class TestStore : public QObject
 private:
     QTemporaryDir m_dir;
     FakeStoreUI m_ui;
-    std::unique_ptr<TMarletStore> m_store;
+    std::unique_ptr<ContentStore> m_store;
 
-    TMarletStore& open()
+    ContentStore& open()
     {
-        m_store = std::make_unique<TMarletStore>(AppPathsForFolder(m_dir.path()), &m_ui);
+        m_store = std::make_unique<ContentStore>(AppPathsForFolder(m_dir.path()), &m_ui);
         m_store->OpenDatabase();
         return *m_store;
     }
 
     // A WorkPad of n rows titled "1".."n".
-    TMarletStore& workPadOf(int n)
+    ContentStore& workPadOf(int n)
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         for (int i = 1; i <= n; ++i) {
             NewItemValues v;
             v.ItemType = ItemKind::HTML;
@@ -51,7 +51,7 @@ private:
     {
         QStringList titles;
         int expected = 1;
-        for (const TMarletItem& item : m_store->WorkPadItems()) {
+        for (const StoredItem& item : m_store->WorkPadItems()) {
             // The order is always 1..n without gaps.
             if (item.RecordOrder != expected++)
                 return QStringLiteral("gap at ") + item.Title;
@@ -60,11 +60,11 @@ private:
         return titles.join(QLatin1Char(','));
     }
 
-    int idOfTitle(TItemTable table, const QString& title)
+    int idOfTitle(ItemTable table, const QString& title)
     {
         const auto items =
-            table == TItemTable::Library ? m_store->LibraryItems() : m_store->WorkPadItems();
-        for (const TMarletItem& item : items) {
+            table == ItemTable::Library ? m_store->LibraryItems() : m_store->WorkPadItems();
+        for (const StoredItem& item : items) {
             if (item.Title == title)
                 return item.UniqueID;
         }
@@ -95,7 +95,7 @@ private Q_SLOTS:
 
     void newDatabaseHasDefaults()
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         QVERIFY(QFile::exists(m_dir.path() + QStringLiteral("/Data/MRTDB.sqlite")));
         const QList<QPair<QString, QString>> expected = {
             {QStringLiteral("AutoNum"), QStringLiteral("1.0")},
@@ -108,10 +108,10 @@ private Q_SLOTS:
         QCOMPARE(s.ItemCategories(),
                  QStringList({QStringLiteral("Personal"), QStringLiteral("Business"),
                               QStringLiteral("Fun"), QStringLiteral("Ideas")}));
-        const QList<TContentStyle> styles = s.Styles();
+        const QList<ContentStyle> styles = s.Styles();
         QStringList names;
         QList<int> ids;
-        for (const TContentStyle& st : styles) {
+        for (const ContentStyle& st : styles) {
             names.append(st.DisplayName);
             ids.append(st.UniqueID);
         }
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(styles.at(1).HTMLItemTemplate,
                  QStringLiteral("<DIV><#HTMLContent></DIV><#SourceURL>"));
 
-        const QList<TMarletItem> library = s.LibraryItems();
+        const QList<StoredItem> library = s.LibraryItems();
         QCOMPARE(library.size(), 1);
         QCOMPARE(library.at(0).UniqueID, 1007);
         QCOMPARE(library.at(0).Title, QStringLiteral("New Folder"));
@@ -145,7 +145,7 @@ private Q_SLOTS:
 
     void identifiersAreNeverReused()
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         const int a = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("a"));
         const int b = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("b"));
         QCOMPARE(b, a + 1);
@@ -174,9 +174,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         {
             QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
-            TSQLiteDatabase db;
+            SqliteDatabase db;
             db.open(m_dir.path() + QStringLiteral("/Data/") +
-                    ufunc_MRTDatabase::DatabaseFileName());
+                    DatabaseSchema::DatabaseFileName());
             db.exec(QStringLiteral(
                 "CREATE TABLE Publishers (UniqueID INTEGER PRIMARY KEY, PublisherType INTEGER, "
                 "DisplayName VARCHAR(30), Host VARCHAR(50), Port INTEGER, EndPoint VARCHAR(100), "
@@ -184,13 +184,13 @@ private Q_SLOTS:
                 "SupportedAPI INTEGER);"
                 "INSERT INTO Publishers VALUES (5, 1, 'My blog', 'host', 80, '/x', 'b', 'u', 'p', "
                 "'http://h/', 2);"));
-            TnvSQLiteAutoNum autoNum(&db);
+            IdSequence autoNum(&db);
             autoNum.SetTableVersion(QStringLiteral("Publishers"), major, minor);
         }
         open();
         QCOMPARE(m_store->autoNum().TableVersion(QStringLiteral("Publishers")), expected);
         if (expected == QLatin1String("1.1")) {
-            const QList<TPublisherRecord> rows = m_store->Publishers();
+            const QList<PublisherRecord> rows = m_store->Publishers();
             QCOMPARE(rows.size(), 1);
             QCOMPARE(rows.at(0).DisplayName, QStringLiteral("My blog"));
             QVERIFY(rows.at(0).BlogAdminURL.isEmpty());
@@ -230,9 +230,9 @@ private Q_SLOTS:
         QFETCH(QString, columns);
         QFETCH(bool, readable);
         const QString file =
-            m_dir.path() + QStringLiteral("/Data/") + ufunc_MRTDatabase::DatabaseFileName();
+            m_dir.path() + QStringLiteral("/Data/") + DatabaseSchema::DatabaseFileName();
         auto snapshot = [&file] {
-            TSQLiteDatabase db;
+            SqliteDatabase db;
             db.open(file);
             QStringList out;
             auto schema = db.prepare(QStringLiteral(
@@ -243,12 +243,12 @@ private Q_SLOTS:
                                                   "quote(PWD) FROM Publishers ORDER BY UniqueID"));
             while (rows.step())
                 out << rows.columnText(0) + rows.columnText(1) + rows.columnText(2);
-            out << TnvSQLiteAutoNum(&db).TableVersion(QStringLiteral("Publishers"));
+            out << IdSequence(&db).TableVersion(QStringLiteral("Publishers"));
             return out;
         };
         {
             QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
-            TSQLiteDatabase db;
+            SqliteDatabase db;
             db.open(file);
             db.exec(QStringLiteral("CREATE TABLE Publishers (UniqueID INTEGER PRIMARY KEY, %1)")
                         .arg(columns));
@@ -257,11 +257,11 @@ private Q_SLOTS:
                                    "(5, 'My blog', 'p'%2)")
                         .arg(nickname ? QStringLiteral(", Nickname") : QString(),
                              nickname ? QStringLiteral(", 'nick'") : QString()));
-            TnvSQLiteAutoNum(&db).SetTableVersion(QStringLiteral("Publishers"), major, minor);
+            IdSequence(&db).SetTableVersion(QStringLiteral("Publishers"), major, minor);
         }
         const QStringList before = snapshot();
 
-        TMarletStore& s = open();
+        ContentStore& s = open();
         QVERIFY(!s.PublishersWritable());
         QCOMPARE(s.Styles().size(), 6); // the rest of the store works
         if (readable) {
@@ -277,7 +277,7 @@ private Q_SLOTS:
                     qPrintable(e.message()));
             }
         }
-        TPublisherRecord p;
+        PublisherRecord p;
         p.UniqueID = 5;
         p.DisplayName = QStringLiteral("changed");
         p.PWD = QStringLiteral("secret");
@@ -308,14 +308,14 @@ private Q_SLOTS:
     {
         {
             QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
-            TSQLiteDatabase db;
+            SqliteDatabase db;
             db.open(m_dir.path() + QStringLiteral("/Data/") +
-                    ufunc_MRTDatabase::DatabaseFileName());
+                    DatabaseSchema::DatabaseFileName());
             db.exec(QStringLiteral("CREATE TABLE ItemCategories (Title VARCHAR(25)); "
                                    "INSERT INTO ItemCategories VALUES ('Mine');"));
-            TnvSQLiteAutoNum(&db).SetTableVersion(QStringLiteral("ItemCategories"), 1, 0);
+            IdSequence(&db).SetTableVersion(QStringLiteral("ItemCategories"), 1, 0);
         }
-        TMarletStore& s = open();
+        ContentStore& s = open();
         QCOMPARE(s.ItemCategories(), QStringList({QStringLiteral("Mine")}));
         QCOMPARE(s.Styles().size(), 6);
         QCOMPARE(s.LibraryItems().size(), 1);
@@ -326,7 +326,7 @@ private Q_SLOTS:
     // in between is followed, and one outliving its connection is harmless.
     void preparedStatementsAreKeptSafely()
     {
-        TSQLiteDatabase db;
+        SqliteDatabase db;
         db.open(QStringLiteral(":memory:"));
         db.exec(QStringLiteral("CREATE TABLE t (a INTEGER, b TEXT); "
                                "INSERT INTO t VALUES (1, 'x'), (2, 'y'), (NULL, 'z');"));
@@ -350,7 +350,7 @@ private Q_SLOTS:
         db.exec(QStringLiteral("ALTER TABLE t ADD c INTEGER; UPDATE t SET b = b || '!';"));
         QCOMPARE(firstOf(1), QStringLiteral("x!"));
         db.exec(QStringLiteral("DROP TABLE t"));
-        QVERIFY_THROWS_EXCEPTION(ESQLiteError, firstOf(1));
+        QVERIFY_THROWS_EXCEPTION(SqliteError, firstOf(1));
         db.exec(
             QStringLiteral("CREATE TABLE t (b TEXT, a INTEGER); INSERT INTO t VALUES ('n', 1);"));
         QCOMPARE(firstOf(1), QStringLiteral("n"));
@@ -358,7 +358,7 @@ private Q_SLOTS:
         auto late = db.prepare(select);
         db.close();
         db.open(QStringLiteral(":memory:"));
-        QVERIFY_THROWS_EXCEPTION(ESQLiteError, db.prepare(select)); // a new database, no table t
+        QVERIFY_THROWS_EXCEPTION(SqliteError, db.prepare(select)); // a new database, no table t
     }
 
     void buildSQLAssignments()
@@ -383,8 +383,8 @@ private Q_SLOTS:
     void passwordIsStoredScrambled()
     {
         QFETCH(QString, password);
-        TMarletStore& s = open();
-        TPublisherRecord p;
+        ContentStore& s = open();
+        PublisherRecord p;
         p.PWD = password;
         const int id = s.InsertPublisher(p);
         QCOMPARE(s.Publisher(id)->PWD, password);
@@ -449,7 +449,7 @@ private Q_SLOTS:
         QFETCH(int, b);
         QFETCH(QString, expected);
         QFETCH(QString, current);
-        TMarletStore& s = workPadOf(rows);
+        ContentStore& s = workPadOf(rows);
         // "current": the row a view selects after the operation (the one the store names).
         int selected = 0;
         if (operation == QLatin1String("add")) {
@@ -458,21 +458,21 @@ private Q_SLOTS:
             v.Title = QStringLiteral("new");
             selected = s.AddWorkPadItem(-1, a, v);
         } else if (operation == QLatin1String("move")) {
-            selected = idOfTitle(TItemTable::WorkPad, QString::number(a));
+            selected = idOfTitle(ItemTable::WorkPad, QString::number(a));
             s.MoveWorkPadItem(selected, b);
         } else {
-            selected = s.DeleteWorkPadItem(idOfTitle(TItemTable::WorkPad, QString::number(a)));
+            selected = s.DeleteWorkPadItem(idOfTitle(ItemTable::WorkPad, QString::number(a)));
         }
         QCOMPARE(workPadOrder(), expected);
-        const auto cur = s.Item(TItemTable::WorkPad, selected);
+        const auto cur = s.Item(ItemTable::WorkPad, selected);
         QCOMPARE(cur ? cur->Title : QString(), current);
     }
 
     void workPadGapAndClear()
     {
-        TMarletStore& s = workPadOf(3);
+        ContentStore& s = workPadOf(3);
         s.MoveWorkPadItem(-1, 2); // only opens a gap
-        QCOMPARE(s.RecordOrderOf(idOfTitle(TItemTable::WorkPad, QStringLiteral("2"))), 3);
+        QCOMPARE(s.RecordOrderOf(idOfTitle(ItemTable::WorkPad, QStringLiteral("2"))), 3);
         QCOMPARE(s.LastRecordOrder(), 4);
         QCOMPARE(s.RecordOrderOf(424242), 0);
         s.ClearWorkPad();
@@ -487,7 +487,7 @@ private Q_SLOTS:
     {
         const QString keys = QStringLiteral("1,2,3,4");
         const QString order = QStringLiteral("a,b,c,d");
-        TMarletStore& s = open();
+        ContentStore& s = open();
         QStringList model; // what the WorkPad must show, by position
         {
             auto st =
@@ -514,9 +514,9 @@ private Q_SLOTS:
             }
             QCOMPARE(byColumn, model);
             for (qsizetype k = 0; k < model.size(); ++k) {
-                const int id = idOfTitle(TItemTable::WorkPad, model.at(k));
+                const int id = idOfTitle(ItemTable::WorkPad, model.at(k));
                 if (s.RecordOrderOf(id) != k + 1 ||
-                    s.Item(TItemTable::WorkPad, id)->RecordOrder != k + 1)
+                    s.Item(ItemTable::WorkPad, id)->RecordOrder != k + 1)
                     QFAIL(qPrintable(QStringLiteral("%1: %2 is not at %3")
                                          .arg(QLatin1String(step), model.at(k))
                                          .arg(k + 1)));
@@ -525,7 +525,7 @@ private Q_SLOTS:
         check("as stored");
         auto move = [&](int from, int to) {
             const QString title = model.at(from - 1);
-            s.MoveWorkPadItem(idOfTitle(TItemTable::WorkPad, title), to);
+            s.MoveWorkPadItem(idOfTitle(ItemTable::WorkPad, title), to);
             model.removeAt(from - 1);
             model.insert(to - 1, title);
         };
@@ -551,76 +551,76 @@ private Q_SLOTS:
         move(10, 11);
         move(12, 10);
         check("short moves");
-        const int deleted = idOfTitle(TItemTable::WorkPad, model.at(2));
+        const int deleted = idOfTitle(ItemTable::WorkPad, model.at(2));
         const int next = s.DeleteWorkPadItem(deleted);
         model.removeAt(2);
-        QCOMPARE(next, idOfTitle(TItemTable::WorkPad, model.at(2)));
+        QCOMPARE(next, idOfTitle(ItemTable::WorkPad, model.at(2)));
         check("delete");
     }
 
     void modifiedFlagAndNewRowOptions()
     {
-        TMarletStore& s = open();
-        TMarletOptions options;
+        ContentStore& s = open();
+        RenderOptions options;
         options.ImgDropResponse = 1;
         options.RegeneratePreviewOnEdit = false;
         s.setOptions(options);
         const int lib = addLibraryItem(1007, ItemKind::ImageLink, QStringLiteral("img"));
-        QCOMPARE(s.Item(TItemTable::Library, lib)->ShowIMGAsAnchor, 1);
-        QCOMPARE(s.Item(TItemTable::Library, lib)->AutoGeneratePreview, 0);
-        s.setOptions(TMarletOptions());
+        QCOMPARE(s.Item(ItemTable::Library, lib)->ShowIMGAsAnchor, 1);
+        QCOMPARE(s.Item(ItemTable::Library, lib)->AutoGeneratePreview, 0);
+        s.setOptions(RenderOptions());
         // Existing items keep their value.
-        QCOMPARE(s.Item(TItemTable::Library, lib)->ShowIMGAsAnchor, 1);
+        QCOMPARE(s.Item(ItemTable::Library, lib)->ShowIMGAsAnchor, 1);
 
-        const int copy = s.CopyToWorkPad(TItemTable::Library, lib, 0);
-        TMarletItem row = *s.Item(TItemTable::WorkPad, copy);
+        const int copy = s.CopyToWorkPad(ItemTable::Library, lib, 0);
+        StoredItem row = *s.Item(ItemTable::WorkPad, copy);
         QCOMPARE(row.IsModified, 0);
         QCOMPARE(row.LibraryID, lib);
         NewItemValues v;
         v.ItemType = ItemKind::HTML;
         v.Title = QStringLiteral("dropped");
         const int dropped = s.AddWorkPadItem(-1, 1, v);
-        QCOMPARE(s.Item(TItemTable::WorkPad, dropped)->IsModified, 1);
+        QCOMPARE(s.Item(ItemTable::WorkPad, dropped)->IsModified, 1);
         // Renumbering is not an edit.
-        QCOMPARE(s.Item(TItemTable::WorkPad, copy)->IsModified, 0);
-        QCOMPARE(s.Item(TItemTable::WorkPad, copy)->RecordOrder, 2);
-        s.SetItemTitle(TItemTable::WorkPad, copy, QStringLiteral("renamed"));
-        QCOMPARE(s.Item(TItemTable::WorkPad, copy)->IsModified, 1);
+        QCOMPARE(s.Item(ItemTable::WorkPad, copy)->IsModified, 0);
+        QCOMPARE(s.Item(ItemTable::WorkPad, copy)->RecordOrder, 2);
+        s.SetItemTitle(ItemTable::WorkPad, copy, QStringLiteral("renamed"));
+        QCOMPARE(s.Item(ItemTable::WorkPad, copy)->IsModified, 1);
     }
 
     void copyRules()
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         const int item =
             addLibraryItem(1007, ItemKind::HTML, QStringLiteral("x"), QStringLiteral("<b>x</b>"));
-        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToLibrary(TItemTable::Library, item, 1007));
-        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToWorkPad(TItemTable::WorkPad, item, 0));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToLibrary(ItemTable::Library, item, 1007));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToWorkPad(ItemTable::WorkPad, item, 0));
         try {
-            s.CopyToWorkPad(TItemTable::Library, 1007, 0);
+            s.CopyToWorkPad(ItemTable::Library, 1007, 0);
             QFAIL("folder copied");
         } catch (const MarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("Copying Folders not yet supported."));
         }
         QVERIFY(s.WorkPadItems().isEmpty());
-        QCOMPARE(s.CopyToWorkPad(TItemTable::Library, 424242, 0), 0);
+        QCOMPARE(s.CopyToWorkPad(ItemTable::Library, 424242, 0), 0);
 
-        const int wp = s.CopyToWorkPad(TItemTable::Library, item, 0);
+        const int wp = s.CopyToWorkPad(ItemTable::Library, item, 0);
         try {
-            s.CopyToLibrary(TItemTable::WorkPad, wp, -1);
+            s.CopyToLibrary(ItemTable::WorkPad, wp, -1);
             QFAIL("copy to root accepted");
         } catch (const MarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("Unable to copy to root."));
         }
-        const int back = s.CopyToLibrary(TItemTable::WorkPad, wp, 1007);
-        const TMarletItem copied = *s.Item(TItemTable::Library, back);
+        const int back = s.CopyToLibrary(ItemTable::WorkPad, wp, 1007);
+        const StoredItem copied = *s.Item(ItemTable::Library, back);
         QCOMPARE(copied.HTMLContent, QStringLiteral("<b>x</b>"));
         QCOMPARE(copied.ParentID, 1007);
-        QCOMPARE(copied.CreationDate, s.Item(TItemTable::Library, item)->CreationDate);
+        QCOMPARE(copied.CreationDate, s.Item(ItemTable::Library, item)->CreationDate);
     }
 
     void libraryRowsBelowFolders()
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         const int sub = s.AddFolder(1007, QStringLiteral("sub"));
         const int leaf = addLibraryItem(sub, ItemKind::HTML, QStringLiteral("leaf"));
         const int top = addLibraryItem(-1, ItemKind::Hyperlink, QStringLiteral("top"));
@@ -635,15 +635,15 @@ private Q_SLOTS:
         addLibraryItem(own, ItemKind::HTML, QStringLiteral("inside"));
         s.database().exec(
             QStringLiteral("UPDATE Library SET ParentID = UniqueID WHERE UniqueID = %1").arg(own));
-        auto summary = [](const QList<TLibraryTreeRow>& rows) {
+        auto summary = [](const QList<LibraryTreeRow>& rows) {
             QStringList out;
-            for (const TLibraryTreeRow& row : rows)
+            for (const LibraryTreeRow& row : rows)
                 out << row.Item.Title + (row.HasChildren ? QStringLiteral("+") : QString());
             return out.join(QLatin1Char(','));
         };
         QCOMPARE(summary(s.LibraryRowsBelow({-1})), QStringLiteral("New Folder+,top,below,own+"));
         QCOMPARE(summary(s.LibraryRowsBelow({own})), QStringLiteral("inside"));
-        QCOMPARE(summary(s.LibraryRowsBelow({-1}, TLibraryOrphans::LeftOut)),
+        QCOMPARE(summary(s.LibraryRowsBelow({-1}, LibraryOrphans::LeftOut)),
                  QStringLiteral("New Folder+"));
         QCOMPARE(summary(s.LibraryRowsBelow({1007})), QStringLiteral("sub+"));
         QCOMPARE(summary(s.LibraryRowsBelow({1007, sub})), QStringLiteral("sub+,leaf"));
@@ -654,9 +654,9 @@ private Q_SLOTS:
 
     void writesOfOtherConnectionsAreFollowed()
     {
-        TMarletStore& s = open();
-        QSignalSpy workPad(&s, &TMarletStore::workPadChanged);
-        QSignalSpy library(&s, &TMarletStore::libraryChanged);
+        ContentStore& s = open();
+        QSignalSpy workPad(&s, &ContentStore::workPadChanged);
+        QSignalSpy library(&s, &ContentStore::libraryChanged);
         // Its own writes are announced by the operations themselves, not again.
         NewItemValues v;
         v.ItemType = ItemKind::Hyperlink;
@@ -666,7 +666,7 @@ private Q_SLOTS:
         QVERIFY(!s.FollowOtherWriters());
         QCOMPARE(workPad.count(), 0);
 
-        TMarletStore other(AppPathsForFolder(m_dir.path()));
+        ContentStore other(AppPathsForFolder(m_dir.path()));
         other.OpenDatabase();
         v.Title = QStringLiteral("other");
         other.AddWorkPadItem(-1, 0, v);
@@ -682,7 +682,7 @@ private Q_SLOTS:
     // the lists without a type, is never rendered, and reading it alone says what is wrong.
     void rowsOfUnknownItemTypes()
     {
-        TMarletStore& s = workPadOf(2);
+        ContentStore& s = workPadOf(2);
         auto insert = s.database().prepare(
             QStringLiteral("INSERT INTO WorkPad (UniqueID, RecordOrder, ItemType, Title, "
                            "HTMLContent) VALUES (5001, 3, 7, 'newer', '<p>newer body</p>')"));
@@ -691,25 +691,25 @@ private Q_SLOTS:
             "INSERT INTO Library (UniqueID, ParentID, ItemType, Title) VALUES (5002, -1, 9, 'x')"));
         library.exec();
 
-        const QList<TMarletItem> rows = s.WorkPadItems(true);
+        const QList<StoredItem> rows = s.WorkPadItems(true);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.last().ItemType, ItemKind::None);
         QCOMPARE(rows.last().Title, QStringLiteral("newer"));
         QCOMPARE(workPadOrder(), QStringLiteral("1,2,newer"));
         QVERIFY(!s.RenderWorkPad().HTML.contains(QLatin1String("newer body")));
         bool listed = false;
-        for (const TLibraryTreeRow& row : s.LibraryRowsBelow({-1}))
+        for (const LibraryTreeRow& row : s.LibraryRowsBelow({-1}))
             listed = listed || (row.Item.UniqueID == 5002 && row.Item.ItemType == ItemKind::None);
         QVERIFY(listed);
 
         try {
-            s.Item(TItemTable::WorkPad, 5001);
+            s.Item(ItemTable::WorkPad, 5001);
             QFAIL("a row of an unknown type was read");
         } catch (const MarletError& e) {
             QCOMPARE(e.message(), QStringLiteral("WorkPad row 5001 has item type 7, which this "
                                                  "version of Marlet does not know."));
         }
-        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToLibrary(TItemTable::WorkPad, 5001, 1007));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.CopyToLibrary(ItemTable::WorkPad, 5001, 1007));
         // It can still be deleted.
         s.DeleteWorkPadItem(5001);
         QCOMPARE(workPadOrder(), QStringLiteral("1,2"));
@@ -717,7 +717,7 @@ private Q_SLOTS:
 
     void embeddedFilesAreUploadedNotStored()
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         NewItemValues v;
         v.ItemType = ItemKind::EmbeddedFile;
         v.FileNames = {QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/b c.zip")};
@@ -732,14 +732,14 @@ private Q_SLOTS:
 
     void deletingAFolderDeletesItsTree()
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         const int top = s.AddFolder(-1, QStringLiteral("top"));
         const int sub = s.AddFolder(top, QStringLiteral("sub"));
         addLibraryItem(sub, ItemKind::HTML, QStringLiteral("deep"));
         addLibraryItem(1007, ItemKind::HTML, QStringLiteral("other"));
         s.DeleteLibraryItem(top);
         QStringList left;
-        for (const TMarletItem& item : s.LibraryItems())
+        for (const StoredItem& item : s.LibraryItems())
             left.append(item.Title);
         QCOMPARE(left, QStringList({QStringLiteral("New Folder"), QStringLiteral("other")}));
         QVERIFY_THROWS_EXCEPTION(MarletError, s.AddFolder(top, QStringLiteral("orphan")));
@@ -748,25 +748,25 @@ private Q_SLOTS:
 
     void saveEditedContent()
     {
-        TMarletStore& s = open();
-        TMarletOptions options;
+        ContentStore& s = open();
+        RenderOptions options;
         options.RegeneratePreviewOnEdit = false;
         s.setOptions(options);
         const int fixed = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("t"),
                                          QStringLiteral("<p>old</p>"));
-        s.setOptions(TMarletOptions());
+        s.setOptions(RenderOptions());
         const int regen = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("t2"),
                                          QStringLiteral("<p>old</p>"));
         const QString title = QStringLiteral("new title");
         const QString html = QStringLiteral("<HTML><BODY><p>brand new text</p></BODY></HTML>");
-        QVERIFY(s.SaveEditedContent(TItemTable::Library, fixed, title, html));
-        QCOMPARE(s.Item(TItemTable::Library, fixed)->Title, QStringLiteral("new title"));
-        QCOMPARE(s.Item(TItemTable::Library, fixed)->PreviewText, QString());
-        QVERIFY(s.SaveEditedContent(TItemTable::Library, regen, title, html));
-        QCOMPARE(s.Item(TItemTable::Library, regen)->PreviewText, QStringLiteral("brand new text"));
-        QCOMPARE(s.Item(TItemTable::Library, regen)->HTMLContent, html);
+        QVERIFY(s.SaveEditedContent(ItemTable::Library, fixed, title, html));
+        QCOMPARE(s.Item(ItemTable::Library, fixed)->Title, QStringLiteral("new title"));
+        QCOMPARE(s.Item(ItemTable::Library, fixed)->PreviewText, QString());
+        QVERIFY(s.SaveEditedContent(ItemTable::Library, regen, title, html));
+        QCOMPARE(s.Item(ItemTable::Library, regen)->PreviewText, QStringLiteral("brand new text"));
+        QCOMPARE(s.Item(ItemTable::Library, regen)->HTMLContent, html);
         // A row deleted while the editor was open.
-        QVERIFY(!s.SaveEditedContent(TItemTable::WorkPad, regen, title, html));
+        QVERIFY(!s.SaveEditedContent(ItemTable::WorkPad, regen, title, html));
     }
 
     void search_data()
@@ -774,7 +774,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("expected");
-        const QString def = ufunc_MRTDatabase::DefaultSearchFields().join(QLatin1Char(','));
+        const QString def = DatabaseSchema::DefaultSearchFields().join(QLatin1Char(','));
         QTest::newRow("word in content") << "garden" << def << "html";
         QTest::newRow("case-insensitive") << "GaRdEn" << def << "html";
         QTest::newRow("markup not indexed") << "div" << def << "";
@@ -807,7 +807,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, fields);
         QFETCH(QString, expected);
-        TMarletStore& s = open();
+        ContentStore& s = open();
         NewItemValues a;
         a.ItemType = ItemKind::Hyperlink;
         a.Title = QStringLiteral("obrien");
@@ -822,43 +822,43 @@ private Q_SLOTS:
                                        "and the caf\u00e9</div></BODY></HTML>");
         s.AddWorkPadItem(-1, 0, b);
         QStringList found;
-        for (const int id : s.SearchItems(TItemTable::WorkPad, text,
+        for (const int id : s.SearchItems(ItemTable::WorkPad, text,
                                           fields.split(QLatin1Char(','), Qt::SkipEmptyParts)))
-            found.append(s.Item(TItemTable::WorkPad, id)->Title);
+            found.append(s.Item(ItemTable::WorkPad, id)->Title);
         QCOMPARE(found.join(QLatin1Char(',')), expected);
     }
 
     void searchIndexFollowsChanges()
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         const int id = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("one"),
                                       QStringLiteral("<p>apple</p>"));
         const QStringList fields = {QStringLiteral("HTMLContent")};
-        QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("apple"), fields),
+        QCOMPARE(s.SearchItems(ItemTable::Library, QStringLiteral("apple"), fields),
                  QList<int>({id}));
-        TMarletItem item = *s.Item(TItemTable::Library, id);
+        StoredItem item = *s.Item(ItemTable::Library, id);
         item.HTMLContent = QStringLiteral("<p>pear</p>");
-        s.UpdateItem(TItemTable::Library, item);
-        QVERIFY(s.SearchItems(TItemTable::Library, QStringLiteral("apple"), fields).isEmpty());
-        QCOMPARE(s.SearchItems(TItemTable::Library, QStringLiteral("pear"), fields),
+        s.UpdateItem(ItemTable::Library, item);
+        QVERIFY(s.SearchItems(ItemTable::Library, QStringLiteral("apple"), fields).isEmpty());
+        QCOMPARE(s.SearchItems(ItemTable::Library, QStringLiteral("pear"), fields),
                  QList<int>({id}));
         s.DeleteLibraryItem(id);
-        QVERIFY(s.SearchItems(TItemTable::Library, QStringLiteral("pear"), fields).isEmpty());
+        QVERIFY(s.SearchItems(ItemTable::Library, QStringLiteral("pear"), fields).isEmpty());
         QVERIFY_THROWS_EXCEPTION(
             MarletError,
-            s.SearchItems(TItemTable::Library, QStringLiteral("x"), {QStringLiteral("Nope")}));
+            s.SearchItems(ItemTable::Library, QStringLiteral("x"), {QStringLiteral("Nope")}));
     }
 
     void searchExpressionQuotesWords()
     {
         bool nothing = false;
         QCOMPARE(
-            ufunc_MRTDatabase::BuildSearchExpression(
+            DatabaseSchema::BuildSearchExpression(
                 QStringLiteral("blog \"x"), {QStringLiteral("title"), QStringLiteral("Comments")},
                 &nothing),
             QStringLiteral("{Title} : (\"BLOG\" AND \"X\") OR {Comments} : (\"BLOG\" AND \"X\")"));
         QVERIFY(!nothing);
-        QVERIFY(ufunc_MRTDatabase::BuildSearchExpression(QStringLiteral("the of"),
+        QVERIFY(DatabaseSchema::BuildSearchExpression(QStringLiteral("the of"),
                                                          {QStringLiteral("Title")}, &nothing)
                     .isEmpty());
         QVERIFY(nothing);
@@ -866,7 +866,7 @@ private Q_SLOTS:
 
     void settings()
     {
-        TMarletStore& s = open();
+        ContentStore& s = open();
         const QString ini = s.paths().AppIniFile;
         s.LoadSettings(); // no file: defaults
         QCOMPARE(s.CurrentStyleID(), 1001);
@@ -879,7 +879,7 @@ private Q_SLOTS:
         f.close();
         s.LoadSettings();
         QCOMPARE(s.CurrentStyle().DisplayName, QStringLiteral("Blue"));
-        TMarletOptions configured;
+        RenderOptions configured;
         configured.ClearOnExit = true;
         configured.ImgDropResponse = 1;
         s.setOptions(configured);
@@ -924,7 +924,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QByteArray, expected);
-        TMarletIniFile ini;
+        IniFile ini;
         ini.loadFromData(input);
         QCOMPARE(ini.data(), input);
         const QString section =
@@ -936,7 +936,7 @@ private Q_SLOTS:
 
     void iniTypedValues()
     {
-        TMarletIniFile ini;
+        IniFile ini;
         ini.loadFromData("[S]\nb2=2\nb0=0\nbad=x\ni=-12\n");
         QVERIFY(ini.readBool(QStringLiteral("S"), QStringLiteral("b2"), false));
         QVERIFY(!ini.readBool(QStringLiteral("S"), QStringLiteral("b0"), true));

@@ -1,6 +1,6 @@
 #include "FakeStoreUI.h"
-#include "TMarletStore.h"
-#include "TMarletTemplateRenderer.h"
+#include "ContentStore.h"
+#include "TemplateRenderer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,12 +14,12 @@ class TestStoreRender : public QObject
 private:
     QTemporaryDir m_dir;
     FakeStoreUI m_ui;
-    std::unique_ptr<TMarletStore> m_store;
+    std::unique_ptr<ContentStore> m_store;
 
     // A style whose templates make the output easy to read.
     int useStyle(const QString& itemTemplate, const QString& separator)
     {
-        TContentStyle st = m_store->AddStyle();
+        ContentStyle st = m_store->AddStyle();
         st.HTMLHeader = QStringLiteral("[H]");
         st.HTMLFooter = QStringLiteral("[F]");
         st.HTMLItemSep = separator;
@@ -34,7 +34,7 @@ private:
     void add(int type, const QString& title, const QString& url, const QString& source,
              const QString& html = QString(), int showAsAnchor = 0)
     {
-        TMarletOptions options;
+        RenderOptions options;
         options.ImgDropResponse = showAsAnchor;
         m_store->setOptions(options);
         NewItemValues v;
@@ -54,8 +54,8 @@ private Q_SLOTS:
         m_store.reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        m_store = std::make_unique<TMarletStore>(
-            UnitFunc_nvAppPath::AppPathsForFolder(m_dir.path()), &m_ui);
+        m_store = std::make_unique<ContentStore>(
+            AppFolders::AppPathsForFolder(m_dir.path()), &m_ui);
         m_store->OpenDatabase();
     }
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QFETCH(QString, templ);
         QFETCH(QString, expected);
         const QString out =
-            TMarletTemplateRenderer::render(templ, [](const QString& name, bool params) -> QString {
+            TemplateRenderer::render(templ, [](const QString& name, bool params) -> QString {
                 if (name == QLatin1String("Loop"))
                     return QStringLiteral("<#X>");
                 if (name == QLatin1String("Nope"))
@@ -114,7 +114,7 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, value);
         QFETCH(QString, expected);
-        QCOMPARE(TMarletFormats::formatDateTime(value), expected);
+        QCOMPARE(StoredFormats::formatDateTime(value), expected);
     }
 
     void renderWorkPad_data()
@@ -209,7 +209,7 @@ private Q_SLOTS:
             if (firstTitle.isNull())
                 firstTitle = f[1];
         }
-        const TRenderedPost post = m_store->RenderWorkPad();
+        const RenderedPost post = m_store->RenderWorkPad();
         QCOMPARE(post.HTML, expected);
         QCOMPARE(post.Title, firstTitle.isNull() ? QString() : firstTitle);
     }
@@ -217,11 +217,11 @@ private Q_SLOTS:
     void embeddedFileContentTag()
     {
         useStyle(QStringLiteral("<#HTMLContent>"), QStringLiteral(","));
-        TMarletItem item;
+        StoredItem item;
         add(3, QStringLiteral("x"), QString(), QString());
         item = m_store->WorkPadItems(true).first();
         item.ItemType = ItemKind::EmbeddedFile;
-        m_store->UpdateItem(TItemTable::WorkPad, item);
+        m_store->UpdateItem(ItemTable::WorkPad, item);
         QCOMPARE(m_store->RenderWorkPad().HTML, QStringLiteral("[H]Embedded File[F]"));
     }
 

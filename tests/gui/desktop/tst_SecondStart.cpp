@@ -1,9 +1,9 @@
 #include "ShellTestSupport.h"
 #include "TMRTWorkPadModel.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "SecondStart.h"
 #include "Tfrm_MarletMain.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 #include "ufunc_DesktopWindow.h"
 #include "ufunc_MRTMessages.h"
 
@@ -33,10 +33,10 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
     if (::link(QFile::encodeName(built).constData(), QFile::encodeName(program).constData()) != 0)
         QVERIFY(QFile::copy(built, program));
     {
-        QFile marker(folder.path() + QLatin1Char('/') + UnitFunc_nvAppPath::PortableMarkerName());
+        QFile marker(folder.path() + QLatin1Char('/') + AppFolders::PortableMarkerName());
         QVERIFY(marker.open(QIODevice::WriteOnly));
     }
-    const UnitFunc_nvAppPath::TAppPaths paths = UnitFunc_nvAppPath::AppPathsForExecutable(program);
+    const AppFolders::DataPaths paths = AppFolders::AppPathsForExecutable(program);
     QVERIFY(paths.Portable);
 
     TShellParts parts(paths, std::make_unique<TMarletWindows>(paths.AppFolder));

@@ -1,9 +1,9 @@
 #include "ContentPackage.h"
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
+#include "IniFile.h"
+#include "ContentStore.h"
 #include "Tfrm_DropPadMain.h"
 #include "UnitFunc_nvShellFuncs.h"
-#include "ufunc_PackageIntake.h"
+#include "PackageIntake.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,7 +28,7 @@ struct Pad
 {
     QTemporaryDir dir;
     QString app;
-    UnitFunc_nvAppPath::TAppPaths paths;
+    AppFolders::DataPaths paths;
     std::unique_ptr<Tfrm_DropPadMain> window;
     int beeps = 0;
     QStringList errors;
@@ -36,7 +36,7 @@ struct Pad
 
     Pad() : app(dir.path() + QLatin1Char('/'))
     {
-        paths = UnitFunc_nvAppPath::AppPathsForFolder(app, QStringLiteral("MarletDropPad"));
+        paths = AppFolders::AppPathsForFolder(app, QStringLiteral("MarletDropPad"));
     }
 
     void writeIni(const QByteArray& text)
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(pad.action("act_DropPadVisible")->isChecked());
 
         pad.action("act_Exit")->trigger();
-        TMarletIniFile ini(pad.paths.AppIniFile);
+        IniFile ini(pad.paths.AppIniFile);
         QCOMPARE(ini.readString(QStringLiteral("Other"), QStringLiteral("Keep")),
                  QStringLiteral("me"));
         QCOMPARE(ini.readInteger(QStringLiteral("Main"), QStringLiteral("DropPadVisible"), -1), 1);
@@ -197,7 +197,7 @@ private Q_SLOTS:
             // Exit from the hidden state still ends and writes the settings.
             pad.action("act_Exit")->trigger();
             QCOMPARE(pad.ended, 1);
-            TMarletIniFile ini(pad.paths.AppIniFile);
+            IniFile ini(pad.paths.AppIniFile);
             QCOMPARE(ini.readInteger(QStringLiteral("Main"), QStringLiteral("DropPadVisible"), -1),
                      0);
         } else {
@@ -263,17 +263,17 @@ private Q_SLOTS:
         QVERIFY(files.first().endsWith(QLatin1String(".mcp")));
 
         // The main program, installed in the same folder, takes the package in.
-        TMarletHeadlessUserInterface ui;
-        TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(pad.app), &ui);
+        HeadlessUserInterface ui;
+        ContentStore store(AppFolders::AppPathsForFolder(pad.app), &ui);
         store.OpenDatabase();
-        TMRT_PackageIntake intake(store, pad.app);
-        const TPackageIntakeResult result = intake.ImportPackages();
+        PackageIntake intake(store, pad.app);
+        const PackageIntakeResult result = intake.ImportPackages();
         QVERIFY(result.LeftBehind.isEmpty());
         QCOMPARE(result.TakenIn.size(), 1);
         QCOMPARE(ItemTypeNumber(result.TakenIn.first().ItemType), itemType);
         QVERIFY(pad.packages().isEmpty());
 
-        const QList<TMarletItem> items = store.WorkPadItems(true);
+        const QList<StoredItem> items = store.WorkPadItems(true);
         if (kind == QLatin1String("files")) {
             QCOMPARE(items.size(), 0);
             QCOMPARE(ui.uploads, QStringList{dropped});
@@ -511,14 +511,14 @@ private Q_SLOTS:
         // A pad in a folder that is not a portable copy writes where Marlet of that folder reads.
         QTemporaryDir programs;
         QTemporaryDir user;
-        const UnitFunc_nvAppPath::TUserFolders home{user.path() + QStringLiteral("/data"),
+        const AppFolders::UserFolderPaths home{user.path() + QStringLiteral("/data"),
                                                     user.path() + QStringLiteral("/config")};
         Pad pad;
-        pad.paths = UnitFunc_nvAppPath::ResolveAppPaths(programs.path(),
+        pad.paths = AppFolders::ResolveAppPaths(programs.path(),
                                                         QStringLiteral("MarletDropPad"), home);
         pad.start();
         const QString marletDrops =
-            UnitFunc_nvAppPath::ResolveAppPaths(programs.path(), QStringLiteral("Marlet"), home)
+            AppFolders::ResolveAppPaths(programs.path(), QStringLiteral("Marlet"), home)
                 .DropFolder;
         QCOMPARE(pad.window->PackageFolder(), marletDrops);
         QCOMPARE(marletDrops, user.path() + QStringLiteral("/data/Marlet/DropData/"));

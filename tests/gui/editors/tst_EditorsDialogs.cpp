@@ -1,16 +1,16 @@
 #include "TMRTCheckComboBox.h"
 #include "TMRTMemoPopupEdit.h"
 #include "TMRTSearchResultModel.h"
-#include "TMarletIniFile.h"
+#include "IniFile.h"
 #include "TMarletItemWindows.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "Tdlg_ItemCategories.h"
 #include "Tdlg_ItemProperties.h"
 #include "Tfrm_ContentStyle.h"
 #include "Tfrm_MRTConfigure.h"
 #include "Tfrm_MRTSearch.h"
-#include "UnitFunc_nvAppPath.h"
-#include "ufunc_MRTDatabase.h"
+#include "AppFolders.h"
+#include "DatabaseSchema.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QApplication>
@@ -41,15 +41,15 @@ namespace {
 
 // The store's user interface and the windows that open an item, with the item editor and the
 // properties dialog replaced by recorders where a test asks for it.
-class TTestUI : public TMarletUserInterface, public TMarletItemWindows
+class TTestUI : public UserInterface, public TMarletItemWindows
 {
 public:
-    TMarletStore* store = nullptr;
+    ContentStore* store = nullptr;
     bool recordProperties = false;
     QList<int> propertiesOpened;
     QList<QString> htmlEdited;
 
-    void showMessage(TMessageKind, const QString&) override {}
+    void showMessage(NoticeKind, const QString&) override {}
     void beginBusy() override {}
     void endBusy() override {}
     bool editHTMLItem(QWidget*, const QString& title, const QString&, TEditDone done) override
@@ -59,7 +59,7 @@ public:
              QStringLiteral("<HTML><HEAD></HEAD><BODY>edited</BODY></HTML>"));
         return true;
     }
-    bool editItemProperties(QWidget*, TMarletStore&, TItemTable table, int uniqueID,
+    bool editItemProperties(QWidget*, ContentStore&, ItemTable table, int uniqueID,
                             TDialogDone done) override
     {
         if (recordProperties) {
@@ -136,7 +136,7 @@ class tst_EditorsDialogs : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TTestUI> m_ui;
-    std::unique_ptr<TMarletStore> m_store;
+    std::unique_ptr<ContentStore> m_store;
     int m_folder = 0;
 
     int addLibraryItem(ItemKind type, const QString& title, const QString& comments = QString(),
@@ -157,7 +157,7 @@ class tst_EditorsDialogs : public QObject
     std::unique_ptr<Tdlg_ItemProperties> openProperties(int id)
     {
         auto dialog = std::make_unique<Tdlg_ItemProperties>(
-            *m_store, TItemTable::Library, *m_store->Item(TItemTable::Library, id));
+            *m_store, ItemTable::Library, *m_store->Item(ItemTable::Library, id));
         dialog->show();
         return dialog;
     }
@@ -168,8 +168,8 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_ui = std::make_unique<TTestUI>();
-        m_store = std::make_unique<TMarletStore>(
-            UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()), m_ui.get());
+        m_store = std::make_unique<ContentStore>(
+            AppFolders::AppPathsForFolder(m_dir->path()), m_ui.get());
         m_ui->store = m_store.get();
         m_store->OpenDatabase();
         m_store->SetItemCategories(
@@ -233,7 +233,7 @@ private Q_SLOTS:
             QCOMPARE(box->displayText(), QStringLiteral("Books, Music"));
             dialog->cxbtn_OK()->click();
         }
-        QCOMPARE(m_store->Item(TItemTable::Library, id)->Categories, QStringLiteral("Books,Music"));
+        QCOMPARE(m_store->Item(ItemTable::Library, id)->Categories, QStringLiteral("Books,Music"));
         {
             auto dialog = openProperties(id);
             TMRTCheckComboBox* box = dialog->cxccb_Categories();
@@ -242,7 +242,7 @@ private Q_SLOTS:
             QVERIFY(dialog->item().Categories.isNull());
             dialog->cxbtn_OK()->click();
         }
-        QVERIFY(m_store->Item(TItemTable::Library, id)->Categories.isNull());
+        QVERIFY(m_store->Item(ItemTable::Library, id)->Categories.isNull());
     }
 
     void addCategory_data()
@@ -361,7 +361,7 @@ private Q_SLOTS:
         QVERIFY(dialog->cxccb_Categories()->captions().contains(QStringLiteral("Jazz")));
         QCOMPARE(dialog->cxccb_Categories()->displayText(), QStringLiteral("Books, Music"));
         dialog->cxbtn_OK()->click();
-        QCOMPARE(m_store->Item(TItemTable::Library, id)->Categories, QStringLiteral("Books,Music"));
+        QCOMPARE(m_store->Item(ItemTable::Library, id)->Categories, QStringLiteral("Books,Music"));
     }
 
     // ---- Item properties -----------------------------------------------------------------
@@ -389,10 +389,10 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(bool, itemURL);
         QFETCH(bool, imageCheck);
-        TMarletItem item;
+        StoredItem item;
         item.UniqueID = 5000;
         item.ItemType = CheckedItemType(type, QStringLiteral("row"));
-        Tdlg_ItemProperties dialog(*m_store, TItemTable::Library, item);
+        Tdlg_ItemProperties dialog(*m_store, ItemTable::Library, item);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(dialog.isItemURLRowShown(), itemURL);
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(bool, kept);
         const int id = addLibraryItem(ItemKind::ImageLink, QStringLiteral("Picture"));
-        const TMarletItem before = *m_store->Item(TItemTable::Library, id);
+        const StoredItem before = *m_store->Item(ItemTable::Library, id);
         auto dialog = openProperties(id);
         QTest::keyClicks(dialog->cxte_Title(), QStringLiteral(" of a cat"));
         dialog->cxcb_ShowIMGAsAnchor()->click();
@@ -430,7 +430,7 @@ private Q_SLOTS:
         else
             dialog->cxbtn_OK()->click();
         QVERIFY(!dialog->isVisible());
-        const TMarletItem after = *m_store->Item(TItemTable::Library, id);
+        const StoredItem after = *m_store->Item(ItemTable::Library, id);
         if (kept) {
             QCOMPARE(after.Title, QStringLiteral("Picture of a cat"));
             QCOMPARE(after.ShowIMGAsAnchor, 1 - before.ShowIMGAsAnchor);
@@ -450,7 +450,7 @@ private Q_SLOTS:
     {
         const int id = addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"));
         auto changed = std::make_shared<std::optional<bool>>();
-        QVERIFY(ufunc_MRTItemCommands::EditItem(nullptr, *m_store, TItemTable::Library, id, *m_ui,
+        QVERIFY(ufunc_MRTItemCommands::EditItem(nullptr, *m_store, ItemTable::Library, id, *m_ui,
                                                 [changed](bool c) { *changed = c; }));
         // The command returned with the dialog up; its end comes later.
         auto* dialog = qobject_cast<Tdlg_ItemProperties*>(QApplication::activeModalWidget());
@@ -461,7 +461,7 @@ private Q_SLOTS:
         dialog->cxbtn_OK()->click();
         QTRY_VERIFY(changed->has_value());
         QVERIFY(**changed);
-        QCOMPARE(m_store->Item(TItemTable::Library, id)->KeyWords, QStringLiteral("typed"));
+        QCOMPARE(m_store->Item(ItemTable::Library, id)->KeyWords, QStringLiteral("typed"));
     }
 
     // ---- Content style editor ------------------------------------------------------------
@@ -507,7 +507,7 @@ private Q_SLOTS:
 
     void deleteAsksNothingAndRemovesAtOnce()
     {
-        const QList<TContentStyle> styles = m_store->Styles();
+        const QList<ContentStyle> styles = m_store->Styles();
         Tfrm_ContentStyle editor(*m_store);
         editor.show();
         editor.focusRow(1);
@@ -568,12 +568,12 @@ private Q_SLOTS:
     void configureStoresOptionsOnlyOnOK()
     {
         QFETCH(bool, ok);
-        const TMarletOptions before = m_store->options();
+        const RenderOptions before = m_store->options();
         auto ended = std::make_shared<std::optional<bool>>();
-        TMarletStore* store = m_store.get();
+        ContentStore* store = m_store.get();
         Tfrm_MRTConfigure* dialog = Tfrm_MRTConfigure::ConfigureOptions(
             m_store->options(), nullptr,
-            [ended, store](bool accepted, const TMarletOptions& options) {
+            [ended, store](bool accepted, const RenderOptions& options) {
                 *ended = accepted;
                 if (accepted) {
                     store->setOptions(options);
@@ -593,7 +593,7 @@ private Q_SLOTS:
         QCOMPARE(**ended, ok);
         const QString iniFile = m_store->paths().AppIniFile;
         if (ok) {
-            TMarletIniFile ini(iniFile);
+            IniFile ini(iniFile);
             QCOMPARE(ini.readInteger(QStringLiteral("DragDrop"),
                                      QStringLiteral("ini_DD_ImgDropResponse"), -1),
                      1);
@@ -618,7 +618,7 @@ private Q_SLOTS:
     void configureShowsStoredResponse()
     {
         Tfrm_MRTConfigure dialog;
-        TMarletOptions options;
+        RenderOptions options;
         options.ImgDropResponse = 1;
         options.RegeneratePreviewOnEdit = false;
         dialog.setValues(options);
@@ -702,7 +702,7 @@ private Q_SLOTS:
         addLibraryItem(ItemKind::HTML, QStringLiteral("Letter of O'Brien"));
         addLibraryItem(ItemKind::ImageLink, QStringLiteral("Cat"), QStringLiteral("nothing"));
         QStringList all;
-        for (const TMarletItem& item : m_store->LibraryItems())
+        for (const StoredItem& item : m_store->LibraryItems())
             all << item.Title;
         all.sort();
 
@@ -722,7 +722,7 @@ private Q_SLOTS:
         const auto* note = page.findChild<QLabel*>(QStringLiteral("lWordsNote"));
         QVERIFY(note);
         QCOMPARE(note->isVisible(),
-                 !fields.isEmpty() && ufunc_MRTDatabase::DroppedSearchWords(words) > 0);
+                 !fields.isEmpty() && DatabaseSchema::DroppedSearchWords(words) > 0);
     }
 
     void filterKeptOnTableSwitchAndActivation()
@@ -745,7 +745,7 @@ private Q_SLOTS:
         QCOMPARE(modelTitles(page.resultModel()), QStringList{QStringLiteral("Library blog")});
 
         page.cxrb_WorkPad()->click();
-        QCOMPARE(page.resultModel()->table(), TItemTable::WorkPad);
+        QCOMPARE(page.resultModel()->table(), ItemTable::WorkPad);
         QCOMPARE(page.filterText(), filter);
         QCOMPARE(modelTitles(page.resultModel()), QStringList{QStringLiteral("WorkPad blog")});
 
@@ -803,7 +803,7 @@ private Q_SLOTS:
 
         doubleClickCell(rowOf(html));
         QCOMPARE(m_ui->htmlEdited, QStringList{QStringLiteral("Page")});
-        QCOMPARE(m_store->Item(TItemTable::Library, html)->Title, QStringLiteral("Edited title"));
+        QCOMPARE(m_store->Item(ItemTable::Library, html)->Title, QStringLiteral("Edited title"));
         QCOMPARE(model->index(rowOf(html), TMRTSearchResultModel::ColTitle).data().toString(),
                  QStringLiteral("Edited title"));
         QCOMPARE(changed.count(), 2);

@@ -5,7 +5,7 @@
 #include "BlogClient.h"
 #include "HostedBlogs.h"
 #include "TMRTSortArrowStyle.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
 #include "Tfrm_MRTBlogManager.h"
@@ -63,9 +63,9 @@ public:
     BlogClient* blog = nullptr;
     int uploadDialogs = 0;
 
-    void showMessage(TMessageKind kind, const QString& text) override
+    void showMessage(NoticeKind kind, const QString& text) override
     {
-        if (kind == TMessageKind::Error)
+        if (kind == NoticeKind::Error)
             ufunc_MRTMessages::MessageError(nullptr, text);
         else
             ufunc_MRTMessages::MessageInfo(nullptr, text);
@@ -158,14 +158,14 @@ class TstPublishingWindows : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TMarletStore> m_store;
+    std::unique_ptr<ContentStore> m_store;
     std::unique_ptr<TWindowsBlogUI> m_ui;
     std::unique_ptr<BlogClient> m_blog;
     TTestBlogServer m_server;
 
-    TPublisherRecord serverPublisher(int api, const QString& name = QStringLiteral("Test Blog"))
+    PublisherRecord serverPublisher(int api, const QString& name = QStringLiteral("Test Blog"))
     {
-        TPublisherRecord row;
+        PublisherRecord row;
         row.DisplayName = name;
         row.SupportedAPI = api;
         row.Host = m_server.hostWithPort();
@@ -179,7 +179,7 @@ private:
     }
     void clearPublishers()
     {
-        for (const TPublisherRecord& row : m_store->Publishers())
+        for (const PublisherRecord& row : m_store->Publishers())
             m_store->DeletePublisher(row.UniqueID);
     }
     QLabel* label(QObject* window, const char* name) { return child<QLabel>(window, name); }
@@ -197,7 +197,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_store =
-            std::make_unique<TMarletStore>(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()));
+            std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(m_dir->path()));
         m_store->OpenDatabase();
         m_ui = std::make_unique<TWindowsBlogUI>();
         m_blog = std::make_unique<BlogClient>(m_store.get(), m_ui.get());
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(int, page);
         Tfrm_MRTPublisherWizard wizard(*m_blog);
-        TPublisherRecord values;
+        PublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = m_server.hostWithPort();
         values.EndPoint = QStringLiteral("/xmlrpc");
@@ -484,7 +484,7 @@ private Q_SLOTS:
             "</value></data></array>"));
 
         Tfrm_MRTPublisherWizard wizard(*m_blog);
-        TPublisherRecord values;
+        PublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = http.baseAddress().mid(7);
         values.EndPoint = QStringLiteral("/xmlrpc");
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QVERIFY(http.listen());
         http.addResponse(xmlAnswer("<array><data></data></array>"));
         Tfrm_MRTPublisherWizard wizard(*m_blog);
-        TPublisherRecord values;
+        PublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = http.baseAddress().mid(7);
         values.EndPoint = QStringLiteral("/xmlrpc");
@@ -587,7 +587,7 @@ private Q_SLOTS:
         list.EditPublisher(record);
         QTRY_VERIFY(changed > 0);
         QCOMPARE(wizards, 2);
-        QList<TPublisherRecord> rows = m_store->Publishers();
+        QList<PublisherRecord> rows = m_store->Publishers();
         QCOMPARE(rows.size(), 1);
         const int id = rows[0].UniqueID;
         QCOMPARE(rows[0].DisplayName, title);
@@ -773,7 +773,7 @@ private Q_SLOTS:
 
         TTestHttpServer http;
         QVERIFY(http.listen());
-        TPublisherRecord row = serverPublisher(api);
+        PublisherRecord row = serverPublisher(api);
         if (!answer.isEmpty()) {
             row.Host = http.baseAddress().mid(7);
             if (answer == "fault")
@@ -1039,7 +1039,7 @@ private Q_SLOTS:
         http.addResponse(xmlAnswer(titles));
         http.addResponse(xmlAnswer("<boolean>1</boolean>"));
         http.addResponse(xmlAnswer(titles));
-        TPublisherRecord row = serverPublisher(3);
+        PublisherRecord row = serverPublisher(3);
         row.Host = http.baseAddress().mid(7);
         m_store->InsertPublisher(row);
 
@@ -1255,7 +1255,7 @@ private Q_SLOTS:
         TTestHttpServer http;
         QVERIFY(http.listen());
         http.addHang();
-        TPublisherRecord row = serverPublisher(2);
+        PublisherRecord row = serverPublisher(2);
         row.Host = http.baseAddress().mid(7);
         m_store->InsertPublisher(row);
         Tfrm_MRTBlogManager page(*m_blog);
@@ -1297,7 +1297,7 @@ private Q_SLOTS:
         QVERIFY(http.listen());
         http.addStream(head, " ", 40, head.size() + trailing);
         http.addHang();
-        TPublisherRecord row = serverPublisher(13);
+        PublisherRecord row = serverPublisher(13);
         row.Host = http.baseAddress().mid(7);
         const int id = m_store->InsertPublisher(row);
 
@@ -1389,15 +1389,15 @@ private Q_SLOTS:
         const int second = ufunc_MRTPublishingGui::SavePostToLibrary(
             nullptr, *m_blog, QStringLiteral("Another"), QStringLiteral("<p>x</p>"), QString());
         QVERIFY(second > 0);
-        const std::optional<TMarletItem> item = m_store->Item(TItemTable::Library, first);
+        const std::optional<StoredItem> item = m_store->Item(ItemTable::Library, first);
         QVERIFY(item);
         QCOMPARE(item->Title, title);
         QCOMPARE(item->HTMLContent, html);
         QCOMPARE(item->KeyWords, QStringLiteral("a, b"));
         QCOMPARE(item->ItemType, ItemKind::HTML);
         // Both went into the one "Blog Posts" folder at the top of the Library.
-        const std::optional<TMarletItem> folder =
-            m_store->Item(TItemTable::Library, item->ParentID);
+        const std::optional<StoredItem> folder =
+            m_store->Item(ItemTable::Library, item->ParentID);
         QVERIFY(folder);
         QCOMPARE(folder->Title, QStringLiteral("Blog Posts"));
         QCOMPARE(folder->ParentID, -1);

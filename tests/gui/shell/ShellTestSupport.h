@@ -3,12 +3,12 @@
 #include "MarletError.h"
 #include "BlogClient.h"
 #include "TMRTPreviewView.h"
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
+#include "IniFile.h"
+#include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "Tfrm_MarletMain.h"
-#include "UnitFunc_nvAppPath.h"
-#include "ufunc_PackageIntake.h"
+#include "AppFolders.h"
+#include "PackageIntake.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -19,15 +19,15 @@
 // the main window over them.
 struct TShellParts
 {
-    TShellParts(const UnitFunc_nvAppPath::TAppPaths& appPaths,
+    TShellParts(const AppFolders::DataPaths& appPaths,
                 std::unique_ptr<TMarletWindows> programWindows)
         : paths(appPaths), windows(std::move(programWindows))
     {
-        store = std::make_unique<TMarletStore>(paths, windows.get());
-        intake = std::make_unique<TMRT_PackageIntake>(*store, paths.AppFolder);
+        store = std::make_unique<ContentStore>(paths, windows.get());
+        intake = std::make_unique<PackageIntake>(*store, paths.AppFolder);
         store->OpenDatabase();
         blog = std::make_unique<BlogClient>(store.get(), windows.get());
-        blog->LoadSettings(TMarletIniFile(paths.AppIniFile));
+        blog->LoadSettings(IniFile(paths.AppIniFile));
         windows->setBlog(blog.get());
         store->LoadSettings();
     }
@@ -48,10 +48,10 @@ struct TShellParts
         return *window;
     }
 
-    UnitFunc_nvAppPath::TAppPaths paths;
+    AppFolders::DataPaths paths;
     std::unique_ptr<TMarletWindows> windows;
-    std::unique_ptr<TMarletStore> store;
-    std::unique_ptr<TMRT_PackageIntake> intake;
+    std::unique_ptr<ContentStore> store;
+    std::unique_ptr<PackageIntake> intake;
     std::unique_ptr<BlogClient> blog;
     std::unique_ptr<Tfrm_MarletMain> window;
 };

@@ -9,8 +9,8 @@
 #include "TMRTWorkPadModel.h"
 #include "TMRTWorkPadPane.h"
 #include "ContentPackage.h"
-#include "TMarletIniFile.h"
-#include "TMarletStore.h"
+#include "IniFile.h"
+#include "ContentStore.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "Tfrm_MarletMain.h"
 #include "ufunc_MRTMessages.h"
@@ -91,7 +91,7 @@ public:
         done(saved, t, h);
         return true;
     }
-    bool editItemProperties(QWidget*, TMarletStore&, TItemTable, int, TDialogDone) override
+    bool editItemProperties(QWidget*, ContentStore&, ItemTable, int, TDialogDone) override
     {
         return false;
     }
@@ -101,7 +101,7 @@ public:
         m_uploads << file;
         done(QString());
     }
-    Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget*, QWidget*, TMarletStore&,
+    Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget*, QWidget*, ContentStore&,
                                                TMarletItemWindows&) override
     {
         return nullptr;
@@ -171,18 +171,18 @@ private Q_SLOTS:
 private:
     Tfrm_MarletMain& open();
     void reopen();
-    TMarletStore& store() { return *m_parts->store; }
+    ContentStore& store() { return *m_parts->store; }
     TTestWindows& windows() { return static_cast<TTestWindows&>(*m_parts->windows); }
     // The rows selected in the panes: the program's current rows.
-    std::optional<TMarletItem> selectedLibraryItem()
+    std::optional<StoredItem> selectedLibraryItem()
     {
-        return store().Item(TItemTable::Library, m_window->libraryModel()->idOf(
+        return store().Item(ItemTable::Library, m_window->libraryModel()->idOf(
                                                      m_window->libraryTree()->currentIndex()));
     }
-    std::optional<TMarletItem> selectedWorkPadItem()
+    std::optional<StoredItem> selectedWorkPadItem()
     {
         return store().Item(
-            TItemTable::WorkPad,
+            ItemTable::WorkPad,
             m_window->workPadModel()->idAt(m_window->workPadList()->currentIndex().row()));
     }
     QModelIndex libraryIndex(int id) { return m_window->libraryModel()->indexOfId(id); }
@@ -230,7 +230,7 @@ void tst_MainWindow::cleanup()
 Tfrm_MarletMain& tst_MainWindow::open()
 {
     m_parts = std::make_unique<TShellParts>(
-        UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")),
+        AppFolders::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")),
         std::make_unique<TTestWindows>(m_dir->path(), m_edited, m_uploads));
     m_window = &m_parts->openWindow();
     m_window->show();
@@ -276,7 +276,7 @@ QStringList tst_MainWindow::workPadTitles()
         titles << model->index(row, TMRTWorkPadModel::TitleColumn).data().toString();
     // The model must agree with the store's order.
     QStringList stored;
-    for (const TMarletItem& item : store().WorkPadItems())
+    for (const StoredItem& item : store().WorkPadItems())
         stored << item.Title;
     if (stored != titles)
         qWarning() << "model" << titles << "store" << stored;
@@ -505,11 +505,11 @@ void tst_MainWindow::libraryDeleteQuestionDoesNotWait()
     }
     QVERIFY(box);
     QCOMPARE(box->text(), QStringLiteral("Confirm deletion of the selected item."));
-    QVERIFY(store().Item(TItemTable::Library, doomed));
+    QVERIFY(store().Item(ItemTable::Library, doomed));
     w.libraryTree()->setCurrentIndex(libraryIndex(kept));
     box->button(QMessageBox::Yes)->click();
-    QTRY_VERIFY(!store().Item(TItemTable::Library, doomed));
-    QVERIFY(store().Item(TItemTable::Library, kept));
+    QTRY_VERIFY(!store().Item(ItemTable::Library, doomed));
+    QVERIFY(store().Item(ItemTable::Library, kept));
 }
 
 void tst_MainWindow::workPadCommandsAndQuickInfo()
@@ -596,7 +596,7 @@ void tst_MainWindow::dragInsideTreeAndToLibrary()
                 centerOf(w.libraryTree(), libraryIndex(target)), &accepted);
     QVERIFY(accepted);
     QCOMPARE(model->parentIdOf(libraryIndex(item)), target);
-    QCOMPARE(store().Item(TItemTable::Library, item)->ParentID, target);
+    QCOMPARE(store().Item(ItemTable::Library, item)->ParentID, target);
     // A folder cannot go below itself.
     const int inner = addLibraryItem(target, QStringLiteral("Inner"), ItemKind::Folder);
     w.libraryTree()->expandAll();
@@ -683,7 +683,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
     html->setText(QStringLiteral("Dropped words"));
     dragAndDrop(w.workPadList(), html, centerOf(w.workPadList(), workPadIndex(1)));
     QVERIFY(w.workPadHasShadow());
-    const QList<TMarletItem> rows = store().WorkPadItems(true);
+    const QList<StoredItem> rows = store().WorkPadItems(true);
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[2].ItemType, ItemKind::HTML);
     QVERIFY(rows[2].HTMLContent.contains(QStringLiteral("<p>Dropped <b>words</b></p>")));
@@ -738,7 +738,7 @@ void tst_MainWindow::dropOfImageFollowsOption()
 {
     QFETCH(int, response);
     Tfrm_MarletMain& w = open();
-    TMarletOptions options = store().options();
+    RenderOptions options = store().options();
     options.ImgDropResponse = response;
     store().setOptions(options);
     auto* mime = new QMimeData;
@@ -799,7 +799,7 @@ void tst_MainWindow::renameKeepsSelectionAndScroll()
     QVERIFY(model->setData(libraryIndex(b), QStringLiteral("z")));
     QCOMPARE(model->idOf(w.libraryTree()->currentIndex()), b);
     QCOMPARE(libraryIndex(b).row(), 1);
-    QCOMPARE(store().Item(TItemTable::Library, b)->Title, QStringLiteral("z"));
+    QCOMPARE(store().Item(ItemTable::Library, b)->Title, QStringLiteral("z"));
     QCOMPARE(treeResets.count(), 0);
 }
 
@@ -814,7 +814,7 @@ void tst_MainWindow::publishKeepsDraftInFocusedFolder()
         return true; // left with "Save as Draft"
     };
     addWorkPad(QStringLiteral("first"));
-    const QList<TMarletItem> padBefore = store().WorkPadItems();
+    const QList<StoredItem> padBefore = store().WorkPadItems();
     const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
     const int item = addLibraryItem(root, QStringLiteral("Inside"));
 
@@ -822,8 +822,8 @@ void tst_MainWindow::publishKeepsDraftInFocusedFolder()
     w.libraryTree()->setCurrentIndex(libraryIndex(item));
     w.workPadPane()->act_WorkPadPublish->trigger();
     QCOMPARE(reviews, 1);
-    std::optional<TMarletItem> draft;
-    for (const TMarletItem& row : store().LibraryItems())
+    std::optional<StoredItem> draft;
+    for (const StoredItem& row : store().LibraryItems())
         if (row.Title == QStringLiteral("Draft post"))
             draft = row;
     QVERIFY(draft);
@@ -901,7 +901,7 @@ void tst_MainWindow::closeSequenceWritesDesktop()
     QVERIFY(w.Closing());
 
     const QString iniPath = m_dir->filePath(QStringLiteral("Marlet.ini"));
-    TMarletIniFile ini(iniPath);
+    IniFile ini(iniPath);
     const QString desktop = QStringLiteral("Desktop");
     // A collapsed Library box is reopened before its height is saved.
     QCOMPARE(ini.readInteger(desktop, QStringLiteral("LibraryHeight"), -1), 200);
@@ -950,7 +950,7 @@ void tst_MainWindow::closeWhileLoadingAndEditing()
     w.act_FileExit->trigger();
     QVERIFY(w.Closing());
     QVERIFY(!w.isVisible());
-    QCOMPARE(store().Item(TItemTable::WorkPad, id)->Title, QStringLiteral("renamed at exit"));
+    QCOMPARE(store().Item(ItemTable::WorkPad, id)->Title, QStringLiteral("renamed at exit"));
 
     // The window goes with the load still pending: its page is released before its profile,
     // and the picture request is dropped rather than left to a gone page.
@@ -958,7 +958,7 @@ void tst_MainWindow::closeWhileLoadingAndEditing()
     m_parts->window.reset();
     m_window = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(request->state() != QAbstractSocket::ConnectedState, 10000);
-    QCOMPARE(store().Item(TItemTable::WorkPad, id)->Title, QStringLiteral("renamed at exit"));
+    QCOMPARE(store().Item(ItemTable::WorkPad, id)->Title, QStringLiteral("renamed at exit"));
 }
 
 void tst_MainWindow::previewOffSurvivesRestart()
@@ -996,7 +996,7 @@ void tst_MainWindow::writesOfOtherProcessesReachListAndPreview()
     w.RefreshPreview();
     QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("example.org/existing")));
     // A second writer (as the command-line tool is) on the same database.
-    TMarletStore other(m_parts->paths);
+    ContentStore other(m_parts->paths);
     other.OpenDatabase();
     NewItemValues values;
     values.ItemType = ItemKind::Hyperlink;
@@ -1130,7 +1130,7 @@ void tst_MainWindow::unusableDataFolderFailsCreation()
     blocker.close();
     bool failed = false;
     try {
-        TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(m_dir->path()),
+        TShellParts parts(AppFolders::AppPathsForFolder(m_dir->path()),
                           std::make_unique<TMarletWindows>(m_dir->path()));
         parts.openWindow();
     } catch (const MarletError& e) {

@@ -3,7 +3,7 @@
 #include "TMRTLibraryPane.h"
 #include "TMRTWorkPadModel.h"
 #include "TMRTWorkPadPane.h"
-#include "TMarletIniFile.h"
+#include "IniFile.h"
 #include "Tdlg_MRTHTMLEditor.h"
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "Tfrm_MarletMain.h"
@@ -34,7 +34,7 @@ void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
 {
     ufunc_MRTMessages::SetAutoAnswer(true);
     QTemporaryDir dir;
-    TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()),
+    TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<TMarletWindows>(dir.path()));
     Tfrm_MarletMain& window = parts.openWindow();
     window.show();
@@ -53,7 +53,7 @@ void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
     QVERIFY(window.close());
     QVERIFY(!window.embeddedPage(Tfrm_MarletMain::PageLibraryExplorer));
     QVERIFY(!window.embeddedPage(Tfrm_MarletMain::PageBlogManager));
-    QVERIFY(TMarletIniFile(dir.filePath(QStringLiteral("Marlet.ini")))
+    QVERIFY(IniFile(dir.filePath(QStringLiteral("Marlet.ini")))
                 .valueExists(QStringLiteral("Desktop"), QStringLiteral("LibraryHeight")));
 }
 
@@ -61,7 +61,7 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
 {
     ufunc_MRTMessages::SetAutoAnswer(true);
     QTemporaryDir dir;
-    TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()),
+    TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<TMarletWindows>(dir.path()));
     Tfrm_MarletMain& window = parts.openWindow();
     window.show();
@@ -139,7 +139,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     // keep firing and the main window follows the writes of other processes meanwhile.
     ufunc_MRTMessages::SetAutoAnswer(true);
     QTemporaryDir dir;
-    TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()),
+    TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<TMarletWindows>(dir.path()));
     Tfrm_MarletMain& window = parts.openWindow();
     window.show();
@@ -159,7 +159,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     auto* follow = window.findChild<QTimer*>(QStringLiteral("tmr_FollowOtherWriters"));
     QVERIFY(follow && follow->isActive());
     connect(follow, &QTimer::timeout, this, [&checks] { ++checks; });
-    TMarletStore other(parts.paths);
+    ContentStore other(parts.paths);
     other.OpenDatabase();
     NewItemValues values;
     values.ItemType = ItemKind::Hyperlink;
@@ -178,7 +178,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
         ->setText(QStringLiteral("Edited meanwhile"));
     editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
     QTRY_VERIFY(!editor->isEditing());
-    QCOMPARE(parts.store->Item(TItemTable::WorkPad, edited)->Title,
+    QCOMPARE(parts.store->Item(ItemTable::WorkPad, edited)->Title,
              QStringLiteral("Edited meanwhile"));
     QVERIFY(!QApplication::activeModalWidget());
     window.close();
@@ -190,7 +190,7 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     // start one) brings the open editor to the front and neither replaces nor ends its session.
     ufunc_MRTMessages::SetAutoAnswer(true);
     QTemporaryDir dir;
-    TShellParts parts(UnitFunc_nvAppPath::AppPathsForFolder(dir.path()),
+    TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<TMarletWindows>(dir.path()));
     Tfrm_MarletMain& window = parts.openWindow();
     window.show();
@@ -216,7 +216,7 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     QTRY_VERIFY(editor->DHTMLEdit()->hasState());
     editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
     QTRY_VERIFY(!editor->isEditing());
-    QCOMPARE(parts.store->Item(TItemTable::WorkPad, edited)->Title, QStringLiteral("Typed before"));
+    QCOMPARE(parts.store->Item(ItemTable::WorkPad, edited)->Title, QStringLiteral("Typed before"));
     // The refused requests never ran their continuations: no draft was stored.
     QVERIFY(!secondEnded);
     QCOMPARE(int(parts.store->LibraryItems().size()), libraryRows);

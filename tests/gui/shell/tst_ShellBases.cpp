@@ -2,11 +2,11 @@
 #include "Tfrm_MRT_X_BaseEmbedForm.h"
 #include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
 #include "UnitClass_nvVerInf.h"
-#include "UnitFunc_nvAppPath.h"
-#include "ufunc_MRTDatabase.h"
+#include "AppFolders.h"
+#include "DatabaseSchema.h"
 #include "ufunc_MRTGui.h"
 #include "ufunc_MRTMessages.h"
-#include "ufunc_SplitDelimited.h"
+#include "SplitDelimited.h"
 
 #include <QAction>
 #include <QApplication>
@@ -212,7 +212,7 @@ void tst_ShellBases::aboutFillsVersionLabels()
     QVERIFY(!text("lprogramversion").contains(QStringLiteral("%s")));
     QVERIFY(text("lBuildNumber").endsWith(QString::number(MARLET_BUILD_NUMBER)));
     QVERIFY(!text("ldate").contains(QStringLiteral("%s")));
-    QCOMPARE(text("lurl"), ufunc_MRTDatabase::ProductWebSite());
+    QCOMPARE(text("lurl"), DatabaseSchema::ProductWebSite());
     // Every line shows whole inside the dialog.
     for (auto* line : about.findChildren<QLabel*>()) {
         if (line->text().isEmpty() || line->objectName() == QLatin1String("img_Icon"))
@@ -222,7 +222,7 @@ void tst_ShellBases::aboutFillsVersionLabels()
     }
     // Where the data lives: the database folder of this copy.
     QVERIFY(text("ldatalocation")
-                .contains(QDir::toNativeSeparators(UnitFunc_nvAppPath::AppPaths().AppFolder)));
+                .contains(QDir::toNativeSeparators(AppFolders::AppPaths().AppFolder)));
 
     const TnvVersionInfo missing(QStringLiteral("/nonexistent/file"));
     QVERIFY(!missing.Valid());

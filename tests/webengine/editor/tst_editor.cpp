@@ -6,12 +6,12 @@
 #include "TMRTHTMLEdit.h"
 #include "TMRTSpellCheckDialog.h"
 #include "SpellChecker.h"
-#include "TMarletStore.h"
+#include "ContentStore.h"
 #include "TTestBlogServer.h"
 #include "Tdlg_HTMLTable.h"
 #include "Tdlg_MRTHTMLEditor.h"
 #include "Tfrm_MRTPublishPanel.h"
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 #include "ufunc_MRTMessages.h"
 
 #include <QAction>
@@ -1667,9 +1667,9 @@ void tst_editor::publish()
     class TMessagesOnly : public BlogUserInterface
     {
     public:
-        void showMessage(TMessageKind kind, const QString& text) override
+        void showMessage(NoticeKind kind, const QString& text) override
         {
-            if (kind == TMessageKind::Error)
+            if (kind == NoticeKind::Error)
                 MessageError(nullptr, text);
             else
                 MessageInfo(nullptr, text);
@@ -1678,10 +1678,10 @@ void tst_editor::publish()
         void endBusy() override {}
     } ui;
     QTemporaryDir storeDir;
-    TMarletStore store(UnitFunc_nvAppPath::AppPathsForFolder(storeDir.path()));
+    ContentStore store(AppFolders::AppPathsForFolder(storeDir.path()));
     store.OpenDatabase();
     BlogClient blog(&store, &ui);
-    TPublisherRecord p;
+    PublisherRecord p;
     p.Host = QStringLiteral("127.0.0.1");
     p.EndPoint = QStringLiteral("/xmlrpc");
     p.Port = int(server.port());

@@ -9,9 +9,9 @@
 // - installed: the user's folders, $XDG_DATA_HOME/Marlet/ for the database and the drop folder,
 //   $XDG_CONFIG_HOME/Marlet/ for the settings files (and the platform's equivalents elsewhere).
 // The choice depends only on the program's folder, so every program of one folder agrees.
-namespace UnitFunc_nvAppPath {
+namespace AppFolders {
 
-struct TAppPaths
+struct DataPaths
 {
     QString ProgramFolder; // folder of the executable, ends with '/'
     // The folder the program's own files are kept under (Data/, DropData/, per-user spelling
@@ -25,7 +25,7 @@ struct TAppPaths
 };
 
 // The user's base folders of the installed layout; empty members take the platform's values.
-struct TUserFolders
+struct UserFolderPaths
 {
     QString DataHome;   // $XDG_DATA_HOME, else ~/.local/share
     QString ConfigHome; // $XDG_CONFIG_HOME, else ~/.config
@@ -39,33 +39,33 @@ QString PortableMarkerName(); // "Marlet.portable"
 bool IsPortableFolder(const QString& programFolder);
 
 // The user's base folders from the environment (XDG variables, then the home folder).
-TUserFolders UserFolders();
+UserFolderPaths UserFolders();
 
 // Paths of a program in programFolder named baseName, its layout chosen as described above.
 // Main program, drop pad and command-line tool all come here, so they agree on the drop folder.
-TAppPaths ResolveAppPaths(const QString& programFolder, const QString& baseName,
-                          const TUserFolders& user = UserFolders());
+DataPaths ResolveAppPaths(const QString& programFolder, const QString& baseName,
+                          const UserFolderPaths& user = UserFolders());
 // ResolveAppPaths for an executable file path ("/usr/bin/Marlet" or "C:/Marlet/Marlet.exe").
-TAppPaths AppPathsForExecutable(const QString& executablePath,
-                                const TUserFolders& user = UserFolders());
+DataPaths AppPathsForExecutable(const QString& executablePath,
+                                const UserFolderPaths& user = UserFolders());
 // The portable layout of a given folder (tests, and marlet-cli --app-folder).
-TAppPaths AppPathsForFolder(const QString& folder,
+DataPaths AppPathsForFolder(const QString& folder,
                             const QString& baseName = QStringLiteral("Marlet"));
 // The paths marlet-cli acts on: those of `appFolderOption` in the portable layout when the
 // option was given, else the paths Marlet itself uses when installed beside the tool.
-TAppPaths AppPathsForCommandLine(const QString& appFolderOption, const QString& toolFolder);
+DataPaths AppPathsForCommandLine(const QString& appFolderOption, const QString& toolFolder);
 // The base name of an executable file name: up to the first occurrence of its extension.
 QString BaseNameOf(const QString& fileName);
 
 // Creates the folders of `paths` that hold user data (the data folder, the drop folder and, in
 // the installed layout, the two Marlet folders) readable by the owner only. Returns false when
 // one cannot be created.
-bool CreateDataFolders(const TAppPaths& paths);
+bool CreateDataFolders(const DataPaths& paths);
 
 // A text for the user saying where the data lives.
-QString DescribeDataLocation(const TAppPaths& paths);
+QString DescribeDataLocation(const DataPaths& paths);
 
 // The running program's paths: computed once from QCoreApplication::applicationFilePath().
-const TAppPaths& AppPaths();
+const DataPaths& AppPaths();
 
-} // namespace UnitFunc_nvAppPath
+} // namespace AppFolders

@@ -9,7 +9,7 @@
 // '>'; its name runs to the first blank or the '>'. The resolver gives each tag's replacement,
 // which is inserted as it stands and never scanned for further tags. A "<#" without a closing
 // '>' is kept as text.
-class TMarletTemplateRenderer
+class TemplateRenderer
 {
 public:
     // name: the tag name as written; hasParams: the tag carried text after its name.
@@ -20,7 +20,7 @@ public:
 
 // Display formats of the whole program: dates "mm/dd/yyyy", times "h:nn ampm"
 // (03/07/2026 9:05 PM).
-namespace TMarletFormats {
+namespace StoredFormats {
 QString formatDate(const QDate& date);
 QString formatTime(const QTime& time);
 // Date, a blank and time; an invalid value gives the empty text.
@@ -30,4 +30,4 @@ QString formatDateTime(const QDateTime& value);
 // empty text, and reading accepts the form without milliseconds too.
 QString storedDateTime(const QDateTime& value);
 QDateTime parseStoredDateTime(const QString& text);
-} // namespace TMarletFormats
+} // namespace StoredFormats

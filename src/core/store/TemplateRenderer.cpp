@@ -1,8 +1,8 @@
-#include "TMarletTemplateRenderer.h"
+#include "TemplateRenderer.h"
 
 #include <QDateTime>
 
-QString TMarletTemplateRenderer::render(const QString& templateText, const TTagResolver& resolver)
+QString TemplateRenderer::render(const QString& templateText, const TTagResolver& resolver)
 {
     QString out;
     out.reserve(templateText.size());
@@ -29,7 +29,7 @@ QString TMarletTemplateRenderer::render(const QString& templateText, const TTagR
     return out;
 }
 
-namespace TMarletFormats {
+namespace StoredFormats {
 
 QString formatDate(const QDate& date)
 {
@@ -76,4 +76,4 @@ QDateTime parseStoredDateTime(const QString& text)
     return value;
 }
 
-} // namespace TMarletFormats
+} // namespace StoredFormats

@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-class TMarletStore;
+class ContentStore;
 class ContentPackage;
 
 // What one intake did with the files of the drop folder.
-struct TPackageIntakeResult
+struct PackageIntakeResult
 {
     struct Taken
     {
@@ -48,14 +48,14 @@ struct TPackageIntakeResult
 // Takes the content packages the drop pad wrote into the WorkPad. The data module owns one for
 // its whole life and runs ImportPackages whenever the program becomes active and before each
 // preview refresh.
-class TMRT_PackageIntake
+class PackageIntake
 {
 public:
     // The packager is created here, which also creates the drop folder when it is missing.
-    TMRT_PackageIntake(TMarletStore& store, const QString& appFolder);
-    ~TMRT_PackageIntake();
-    TMRT_PackageIntake(const TMRT_PackageIntake&) = delete;
-    TMRT_PackageIntake& operator=(const TMRT_PackageIntake&) = delete;
+    PackageIntake(ContentStore& store, const QString& appFolder);
+    ~PackageIntake();
+    PackageIntake(const PackageIntake&) = delete;
+    PackageIntake& operator=(const PackageIntake&) = delete;
 
     // The main window's RefreshPreview, called once after packages were taken in. A call of
     // ImportPackages from inside it returns at once.
@@ -67,7 +67,7 @@ public:
     // after the commit. A file that can never be read is set aside (see SetAside); a package whose
     // item could not be stored stays for the next intake. A package that cannot be opened ends
     // the intake; the error is shown through the store's user interface and returned.
-    TPackageIntakeResult ImportPackages();
+    PackageIntakeResult ImportPackages();
 
     static QString RejectedFolderOf(const QString& packageFolder);
 
@@ -75,7 +75,7 @@ public:
     ContentPackage& packager() { return *m_packager; }
 
 private:
-    TMarletStore& m_store;
+    ContentStore& m_store;
     std::unique_ptr<ContentPackage> m_packager;
     QString setAside(const QString& file);
 

@@ -10,11 +10,11 @@
 // Section and key names compare without ASCII case. Integers are decimal; booleans are written
 // 1/0 and read as true for any non-zero integer. A missing file, section or key gives the
 // default. save() replaces the file atomically.
-class TMarletIniFile
+class IniFile
 {
 public:
-    TMarletIniFile() = default;
-    explicit TMarletIniFile(const QString& fileName); // loads it when it exists
+    IniFile() = default;
+    explicit IniFile(const QString& fileName); // loads it when it exists
 
     bool load(const QString& fileName); // false when the file could not be read (still usable)
     void loadFromData(const QByteArray& data);

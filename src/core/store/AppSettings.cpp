@@ -1,4 +1,4 @@
-#include "TMarletSettings.h"
+#include "AppSettings.h"
 
 namespace {
 const QString kGeneral = QStringLiteral("General");
@@ -27,21 +27,21 @@ const QString kLeft = QStringLiteral("left");
 const QString kTop = QStringLiteral("top");
 } // namespace
 
-TMarletSettings::TMarletSettings(const QString& iniFile) : m_ini(iniFile) {}
+AppSettings::AppSettings(const QString& iniFile) : m_ini(iniFile) {}
 
-int TMarletSettings::currentStyleID() const
+int AppSettings::currentStyleID() const
 {
     return m_ini.readInteger(kGeneral, kCurrentStyleID, 1);
 }
 
-void TMarletSettings::setCurrentStyleID(int uniqueID)
+void AppSettings::setCurrentStyleID(int uniqueID)
 {
     m_ini.writeInteger(kGeneral, kCurrentStyleID, uniqueID);
 }
 
-TMarletOptions TMarletSettings::options() const
+RenderOptions AppSettings::options() const
 {
-    TMarletOptions o;
+    RenderOptions o;
     o.ClearOnExit = m_ini.readBool(kWorkPad, kClearOnExit, false);
     o.ArchiveOnClear = m_ini.readBool(kWorkPad, kArchiveOnClear, false);
     o.ImgDropResponse = m_ini.readInteger(kDragDrop, kImgDropResponse, 0);
@@ -49,7 +49,7 @@ TMarletOptions TMarletSettings::options() const
     return o;
 }
 
-void TMarletSettings::setOptions(const TMarletOptions& o)
+void AppSettings::setOptions(const RenderOptions& o)
 {
     m_ini.writeBool(kWorkPad, kClearOnExit, o.ClearOnExit);
     m_ini.writeBool(kWorkPad, kArchiveOnClear, o.ArchiveOnClear);
@@ -57,7 +57,7 @@ void TMarletSettings::setOptions(const TMarletOptions& o)
     m_ini.writeBool(kItem, kRegeneratePreview, o.RegeneratePreviewOnEdit);
 }
 
-TMarletSettings::Desktop TMarletSettings::desktop() const
+AppSettings::Desktop AppSettings::desktop() const
 {
     const Desktop defaults;
     Desktop d;
@@ -77,7 +77,7 @@ TMarletSettings::Desktop TMarletSettings::desktop() const
     return d;
 }
 
-void TMarletSettings::setDesktop(const Desktop& d)
+void AppSettings::setDesktop(const Desktop& d)
 {
     m_ini.writeInteger(kDesktop, kLibraryHeight, d.LibraryHeight);
     m_ini.writeInteger(kDesktop, kLeftWidth, d.LeftWidth);

@@ -1,6 +1,6 @@
-#include "uclass_nvSQLite.h"
+#include "IdSequence.h"
 
-#include "SQLiteDatabase.h"
+#include "SqliteDatabase.h"
 
 namespace {
 
@@ -14,42 +14,42 @@ QString checkedTableName(const QString& name)
             ok = false;
     }
     if (!ok)
-        throw ESQLiteError(QStringLiteral("Invalid table name \"%1\".").arg(name));
+        throw SqliteError(QStringLiteral("Invalid table name \"%1\".").arg(name));
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 } // namespace
 
-TnvSQLiteAutoNum::TnvSQLiteAutoNum(TSQLiteDatabase* database) : m_db(database) {}
+IdSequence::IdSequence(SqliteDatabase* database) : m_db(database) {}
 
-TSQLiteDatabase& TnvSQLiteAutoNum::db() const
+SqliteDatabase& IdSequence::db() const
 {
     if (!m_db || !m_db->isOpen())
-        throw ESQLiteError(QStringLiteral("No database is open."));
+        throw SqliteError(QStringLiteral("No database is open."));
     return *m_db;
 }
 
-int TnvSQLiteAutoNum::NextID(const QString& tableName)
+int IdSequence::NextID(const QString& tableName)
 {
     const QString table =
         checkedTableName(tableName.isEmpty() ? QStringLiteral("AutoNum") : tableName);
-    TSQLiteDatabase& database = db();
-    TSQLiteTransaction transaction(database);
+    SqliteDatabase& database = db();
+    SqliteTransaction transaction(database);
     // The table holds one row at a time: the number just drawn is the one inserted.
     database.prepare(QStringLiteral("DELETE FROM %1").arg(table)).exec();
     database.prepare(QStringLiteral("INSERT INTO %1 (dummy) VALUES (0)").arg(table)).exec();
     const qint64 value = database.lastInsertRowId();
     if (value <= 0)
-        throw ESQLiteError(QStringLiteral("The sequence %1 gave no number.").arg(tableName));
+        throw SqliteError(QStringLiteral("The sequence %1 gave no number.").arg(tableName));
     transaction.commit();
     return int(value);
 }
 
-int TnvSQLiteAutoNum::NextUniqueIDs(int count)
+int IdSequence::NextUniqueIDs(int count)
 {
     if (count < 1)
-        throw ESQLiteError(QStringLiteral("Cannot draw %1 numbers.").arg(count));
-    TSQLiteDatabase& database = db();
-    TSQLiteTransaction transaction(database);
+        throw SqliteError(QStringLiteral("Cannot draw %1 numbers.").arg(count));
+    SqliteDatabase& database = db();
+    SqliteTransaction transaction(database);
     // Within one transaction the counter gives each insert the next number, so the numbers are
     // consecutive; only the last row stays, as after NextID.
     database.prepare(QStringLiteral("DELETE FROM \"AutoNum\"")).exec();
@@ -62,19 +62,19 @@ int TnvSQLiteAutoNum::NextUniqueIDs(int count)
     auto trim = database.prepare(QStringLiteral("DELETE FROM \"AutoNum\" WHERE auto_num < ?1"));
     trim.bind(1, last).exec();
     if (last < count)
-        throw ESQLiteError(QStringLiteral("The sequence AutoNum gave no number."));
+        throw SqliteError(QStringLiteral("The sequence AutoNum gave no number."));
     transaction.commit();
     return int(last - count + 1);
 }
 
-void TnvSQLiteAutoNum::ExecSQL(const QString& sql)
+void IdSequence::ExecSQL(const QString& sql)
 {
     db().exec(sql);
 }
 
-QString TnvSQLiteAutoNum::TableVersion(const QString& tableName)
+QString IdSequence::TableVersion(const QString& tableName)
 {
-    TSQLiteDatabase& database = db();
+    SqliteDatabase& database = db();
     if (!database.tableExists(tableName))
         return QString();
     if (!database.tableExists(QStringLiteral("TableVersions")))
@@ -87,9 +87,9 @@ QString TnvSQLiteAutoNum::TableVersion(const QString& tableName)
     return QStringLiteral("%1.%2").arg(query.columnInt(0)).arg(query.columnInt(1));
 }
 
-void TnvSQLiteAutoNum::SetTableVersion(const QString& tableName, int major, int minor)
+void IdSequence::SetTableVersion(const QString& tableName, int major, int minor)
 {
-    TSQLiteDatabase& database = db();
+    SqliteDatabase& database = db();
     database.exec(
         QStringLiteral("CREATE TABLE IF NOT EXISTS TableVersions "
                        "(TableName TEXT PRIMARY KEY COLLATE NOCASE, Major INTEGER NOT NULL, "

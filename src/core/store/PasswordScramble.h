@@ -5,9 +5,9 @@
 // The scramble of the Publishers table's PWD column: each character in 32..127 is rotated
 // inside that range by an amount that depends on its position; every other character is left
 // as it is. Reversible and length-keeping, so stored passwords stay readable by older copies.
-namespace ufunc_PasswordScramble {
+namespace PasswordScramble {
 
 QString Scramble(const QString& plain);
 QString Unscramble(const QString& stored);
 
-} // namespace ufunc_PasswordScramble
+} // namespace PasswordScramble

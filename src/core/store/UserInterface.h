@@ -1,13 +1,13 @@
 #pragma once
 
-#include "TMarletItem.h"
+#include "StoredItem.h"
 
 #include <QString>
 #include <QStringList>
 
 // The kinds of notice the core gives. The core never asks a question: a command that needs an
 // answer asks it in the GUI before or after calling the core.
-enum class TMessageKind
+enum class NoticeKind
 {
     Information,
     Error,
@@ -18,13 +18,13 @@ enum class TMessageKind
 // files offered for upload. The store never opens a window of its own; commands that show one
 // live in the GUI and call the store. The main program implements this with real windows; tests
 // and marlet-cli give their own. Every call is made on the main thread.
-class TMarletUserInterface
+class UserInterface
 {
 public:
-    virtual ~TMarletUserInterface() = default;
+    virtual ~UserInterface() = default;
 
     // A notice; it never waits for the user to close it.
-    virtual void showMessage(TMessageKind kind, const QString& text) = 0;
+    virtual void showMessage(NoticeKind kind, const QString& text) = 0;
     // Nested busy pointer: the normal pointer returns when the outermost endBusy() runs.
     virtual void beginBusy() = 0;
     virtual void endBusy() = 0;
@@ -37,10 +37,10 @@ public:
 
 // The store's user interface without a display, for command-line tools, benchmarks and tests:
 // messages are recorded, no window opens, and files offered for upload are collected.
-class TMarletHeadlessUserInterface : public TMarletUserInterface
+class HeadlessUserInterface : public UserInterface
 {
 public:
-    void showMessage(TMessageKind, const QString& text) override { messages << text; }
+    void showMessage(NoticeKind, const QString& text) override { messages << text; }
     void beginBusy() override {}
     void endBusy() override {}
     void uploadFile(const QString& filePath) override { uploads << filePath; }
@@ -52,22 +52,22 @@ public:
 };
 
 // Runs beginBusy now and endBusy when the scope ends.
-class TBusyScope
+class BusyScope
 {
 public:
-    explicit TBusyScope(TMarletUserInterface* ui) : m_ui(ui)
+    explicit BusyScope(UserInterface* ui) : m_ui(ui)
     {
         if (m_ui)
             m_ui->beginBusy();
     }
-    ~TBusyScope()
+    ~BusyScope()
     {
         if (m_ui)
             m_ui->endBusy();
     }
-    TBusyScope(const TBusyScope&) = delete;
-    TBusyScope& operator=(const TBusyScope&) = delete;
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
 
 private:
-    TMarletUserInterface* m_ui;
+    UserInterface* m_ui;
 };

@@ -1,6 +1,6 @@
-#include "SQLiteDatabase.h"
+#include "SqliteDatabase.h"
 
-#include "ufunc_MRTDatabase.h"
+#include "DatabaseSchema.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +13,7 @@
 // The statements of one connection that are out of use, one per statement text. Bounded: past
 // the limit the statement used longest ago is finalized, so programs that build many texts do
 // not keep them all.
-class TSQLiteDatabase::TStatementCache
+class SqliteDatabase::TStatementCache
 {
 public:
     explicit TStatementCache(sqlite3* db) : m_db(db) {}
@@ -84,7 +84,7 @@ private:
 // the database file, with its two flushes to disk) on a connection and thread of its own, so
 // that a commit returns as soon as its pages are in the journal. Durability is the same: a
 // commit is as safe as before, only the copy that follows it moves off the caller's thread.
-class TSQLiteDatabase::TCheckpointer
+class SqliteDatabase::TCheckpointer
 {
 public:
     explicit TCheckpointer(const QByteArray& fileName)
@@ -149,12 +149,12 @@ private:
 
 // The engine's own rule, a checkpoint once the journal holds 1,000 pages, with the checkpoint
 // handed to the checkpointer's thread.
-int TSQLiteDatabase::walCommitted(void* self, sqlite3* db, const char* name, int pages)
+int SqliteDatabase::walCommitted(void* self, sqlite3* db, const char* name, int pages)
 {
     constexpr int kCheckpointPages = 1000;
     if (pages < kCheckpointPages)
         return SQLITE_OK;
-    auto* database = static_cast<TSQLiteDatabase*>(self);
+    auto* database = static_cast<SqliteDatabase*>(self);
     if (database->m_checkpointer && database->m_checkpointer->isRunning())
         database->m_checkpointer->request();
     else
@@ -162,14 +162,14 @@ int TSQLiteDatabase::walCommitted(void* self, sqlite3* db, const char* name, int
     return SQLITE_OK;
 }
 
-TSQLiteDatabase::TSQLiteDatabase() = default;
+SqliteDatabase::SqliteDatabase() = default;
 
-TSQLiteDatabase::~TSQLiteDatabase()
+SqliteDatabase::~SqliteDatabase()
 {
     close();
 }
 
-void TSQLiteDatabase::open(const QString& fileName)
+void SqliteDatabase::open(const QString& fileName)
 {
     close();
     sqlite3* db = nullptr;
@@ -180,7 +180,7 @@ void TSQLiteDatabase::open(const QString& fileName)
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw ESQLiteError(
+        throw SqliteError(
             QStringLiteral("Cannot open the database %1: %2").arg(fileName, message));
     }
     m_db = db;
@@ -192,20 +192,20 @@ void TSQLiteDatabase::open(const QString& fileName)
         if (fileName != QLatin1String(":memory:")) {
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             m_checkpointer = std::make_unique<TCheckpointer>(name);
-            sqlite3_wal_hook(m_db, &TSQLiteDatabase::walCommitted, this);
+            sqlite3_wal_hook(m_db, &SqliteDatabase::walCommitted, this);
         }
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         // Room for the pages of a large WorkPad (the engine's default is 2 MB), so rendering it
         // again reads its rows from memory instead of asking the file system for each page.
         exec(QStringLiteral("PRAGMA cache_size = -32768"));
-        ufunc_MRTDatabase::RegisterSearchFunctions(*this);
+        DatabaseSchema::RegisterSearchFunctions(*this);
     } catch (const MarletError&) {
         close();
         throw;
     }
 }
 
-void TSQLiteDatabase::close()
+void SqliteDatabase::close()
 {
     // Kept statements go first; statements still in use finalize themselves later, and the
     // engine ends the connection after the last of them.
@@ -219,14 +219,14 @@ void TSQLiteDatabase::close()
     }
 }
 
-void TSQLiteDatabase::raise(const QString& context) const
+void SqliteDatabase::raise(const QString& context) const
 {
     const QString message =
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("the database is not open");
-    throw ESQLiteError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
+    throw SqliteError(context.isEmpty() ? message : context + QStringLiteral(": ") + message);
 }
 
-void TSQLiteDatabase::exec(const QString& sql)
+void SqliteDatabase::exec(const QString& sql)
 {
     if (!m_db)
         raise(QString());
@@ -236,16 +236,16 @@ void TSQLiteDatabase::exec(const QString& sql)
         const QString message =
             error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
-        throw ESQLiteError(message);
+        throw SqliteError(message);
     }
 }
 
-TSQLiteStatement TSQLiteDatabase::prepare(const QString& sql)
+SqliteStatement SqliteDatabase::prepare(const QString& sql)
 {
-    return TSQLiteStatement(*this, sql);
+    return SqliteStatement(*this, sql);
 }
 
-bool TSQLiteDatabase::tableExists(const QString& name)
+bool SqliteDatabase::tableExists(const QString& name)
 {
     auto st = prepare(QStringLiteral(
         "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE"));
@@ -253,24 +253,24 @@ bool TSQLiteDatabase::tableExists(const QString& name)
     return st.step();
 }
 
-qint64 TSQLiteDatabase::lastInsertRowId() const
+qint64 SqliteDatabase::lastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
-int TSQLiteDatabase::changes() const
+int SqliteDatabase::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
-bool TSQLiteDatabase::inTransaction() const
+bool SqliteDatabase::inTransaction() const
 {
     return m_db && sqlite3_get_autocommit(m_db) == 0;
 }
 
-// ---- TSQLiteStatement -------------------------------------------------------------------------
+// ---- SqliteStatement -------------------------------------------------------------------------
 
-TSQLiteStatement::TSQLiteStatement(TSQLiteDatabase& db, const QString& sql) : m_db(&db)
+SqliteStatement::SqliteStatement(SqliteDatabase& db, const QString& sql) : m_db(&db)
 {
     if (!db.handle())
         db.raise(QString());
@@ -286,7 +286,7 @@ TSQLiteStatement::TSQLiteStatement(TSQLiteDatabase& db, const QString& sql) : m_
     m_sql = sql;
 }
 
-TSQLiteStatement::~TSQLiteStatement()
+SqliteStatement::~SqliteStatement()
 {
     if (!m_stmt)
         return;
@@ -296,14 +296,14 @@ TSQLiteStatement::~TSQLiteStatement()
         sqlite3_finalize(m_stmt);
 }
 
-TSQLiteStatement::TSQLiteStatement(TSQLiteStatement&& other) noexcept
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : m_db(other.m_db), m_stmt(other.m_stmt), m_cache(std::move(other.m_cache)),
       m_sql(std::move(other.m_sql))
 {
     other.m_stmt = nullptr;
 }
 
-TSQLiteStatement& TSQLiteStatement::bind(int index, const QString& value)
+SqliteStatement& SqliteStatement::bind(int index, const QString& value)
 {
     if (value.isNull())
         return bindNull(index);
@@ -314,7 +314,7 @@ TSQLiteStatement& TSQLiteStatement::bind(int index, const QString& value)
     return *this;
 }
 
-TSQLiteStatement& TSQLiteStatement::bind(int index, const QByteArray& value)
+SqliteStatement& SqliteStatement::bind(int index, const QByteArray& value)
 {
     if (value.isNull())
         return bindNull(index);
@@ -324,28 +324,28 @@ TSQLiteStatement& TSQLiteStatement::bind(int index, const QByteArray& value)
     return *this;
 }
 
-TSQLiteStatement& TSQLiteStatement::bind(int index, qint64 value)
+SqliteStatement& SqliteStatement::bind(int index, qint64 value)
 {
     if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
         m_db->raise(QString());
     return *this;
 }
 
-TSQLiteStatement& TSQLiteStatement::bindNull(int index)
+SqliteStatement& SqliteStatement::bindNull(int index)
 {
     if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
         m_db->raise(QString());
     return *this;
 }
 
-TSQLiteStatement& TSQLiteStatement::bindPointer(int index, void* pointer, const char* type)
+SqliteStatement& SqliteStatement::bindPointer(int index, void* pointer, const char* type)
 {
     if (sqlite3_bind_pointer(m_stmt, index, pointer, type, nullptr) != SQLITE_OK)
         m_db->raise(QString());
     return *this;
 }
 
-bool TSQLiteStatement::step()
+bool SqliteStatement::step()
 {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
@@ -354,32 +354,32 @@ bool TSQLiteStatement::step()
         return false;
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db->handle()));
     sqlite3_reset(m_stmt);
-    throw ESQLiteError(message);
+    throw SqliteError(message);
 }
 
-void TSQLiteStatement::exec()
+void SqliteStatement::exec()
 {
     while (step()) {
     }
 }
 
-void TSQLiteStatement::reset()
+void SqliteStatement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
 }
 
-bool TSQLiteStatement::isNull(int column) const
+bool SqliteStatement::isNull(int column) const
 {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-qint64 TSQLiteStatement::columnInt(int column) const
+qint64 SqliteStatement::columnInt(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);
 }
 
-QString TSQLiteStatement::columnText(int column) const
+QString SqliteStatement::columnText(int column) const
 {
     if (isNull(column))
         return QString();
@@ -391,7 +391,7 @@ QString TSQLiteStatement::columnText(int column) const
     return result;
 }
 
-QByteArray TSQLiteStatement::columnBlob(int column) const
+QByteArray SqliteStatement::columnBlob(int column) const
 {
     if (isNull(column))
         return QByteArray();
@@ -402,7 +402,7 @@ QByteArray TSQLiteStatement::columnBlob(int column) const
     return QByteArray(static_cast<const char*>(data), size);
 }
 
-// ---- TSQLiteTransaction -----------------------------------------------------------------------
+// ---- SqliteTransaction -----------------------------------------------------------------------
 
 namespace {
 // Transactions nest strictly (scopes), so one savepoint name serves every level: RELEASE and
@@ -413,13 +413,13 @@ const QString kRelease = QStringLiteral("RELEASE marlet_nested");
 const QString kRollbackTo = QStringLiteral("ROLLBACK TO marlet_nested");
 } // namespace
 
-TSQLiteTransaction::TSQLiteTransaction(TSQLiteDatabase& db) : m_db(db)
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db)
 {
     m_nested = db.inTransaction();
     db.prepare(m_nested ? kSavepoint : QStringLiteral("BEGIN IMMEDIATE")).exec();
 }
 
-TSQLiteTransaction::~TSQLiteTransaction()
+SqliteTransaction::~SqliteTransaction()
 {
     if (m_done)
         return;
@@ -435,7 +435,7 @@ TSQLiteTransaction::~TSQLiteTransaction()
     }
 }
 
-void TSQLiteTransaction::commit()
+void SqliteTransaction::commit()
 {
     m_db.prepare(m_nested ? kRelease : QStringLiteral("COMMIT")).exec();
     m_done = true;

@@ -1,7 +1,7 @@
-#include "TMarletIniFile.h"
+#include "IniFile.h"
 
 #include "MarletError.h"
-#include "ufunc_PrivateFiles.h"
+#include "PrivateFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,12 +32,12 @@ bool sectionName(const QByteArray& line, QString* name)
 }
 } // namespace
 
-TMarletIniFile::TMarletIniFile(const QString& fileName)
+IniFile::IniFile(const QString& fileName)
 {
     load(fileName);
 }
 
-bool TMarletIniFile::load(const QString& fileName)
+bool IniFile::load(const QString& fileName)
 {
     m_fileName = fileName;
     m_lines.clear();
@@ -50,7 +50,7 @@ bool TMarletIniFile::load(const QString& fileName)
     return true;
 }
 
-void TMarletIniFile::loadFromData(const QByteArray& data)
+void IniFile::loadFromData(const QByteArray& data)
 {
     m_lines.clear();
     qsizetype start = 0;
@@ -75,7 +75,7 @@ void TMarletIniFile::loadFromData(const QByteArray& data)
     }
 }
 
-QByteArray TMarletIniFile::data() const
+QByteArray IniFile::data() const
 {
     QByteArray out;
     for (const Line& line : m_lines)
@@ -83,14 +83,14 @@ QByteArray TMarletIniFile::data() const
     return out;
 }
 
-void TMarletIniFile::save() const
+void IniFile::save() const
 {
     if (m_fileName.isEmpty())
         throw MarletError(QStringLiteral("The settings file has no name."));
     // The settings folder of an installed copy may not exist yet; settings are the user's alone.
     const QString folder = QFileInfo(m_fileName).absolutePath();
     if (!QFileInfo(folder).isDir())
-        ufunc_PrivateFiles::MakePrivateFolder(folder);
+        PrivateFiles::MakePrivateFolder(folder);
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw MarletError(
@@ -102,7 +102,7 @@ void TMarletIniFile::save() const
             QStringLiteral("Cannot write %1: %2").arg(m_fileName, file.errorString()));
 }
 
-QByteArray TMarletIniFile::defaultEol() const
+QByteArray IniFile::defaultEol() const
 {
     for (const Line& line : m_lines) {
         if (!line.eol.isEmpty())
@@ -111,7 +111,7 @@ QByteArray TMarletIniFile::defaultEol() const
     return "\n";
 }
 
-bool TMarletIniFile::parseKey(const QByteArray& line, QString* key, QString* value)
+bool IniFile::parseKey(const QByteArray& line, QString* key, QString* value)
 {
     const QByteArray t = trimmed(line);
     if (t.isEmpty() || t.front() == ';' || t.front() == '#' || t.front() == '[')
@@ -126,7 +126,7 @@ bool TMarletIniFile::parseKey(const QByteArray& line, QString* key, QString* val
     return true;
 }
 
-int TMarletIniFile::findSection(const QString& section) const
+int IniFile::findSection(const QString& section) const
 {
     for (int i = 0; i < m_lines.size(); ++i) {
         QString name;
@@ -136,7 +136,7 @@ int TMarletIniFile::findSection(const QString& section) const
     return -1;
 }
 
-int TMarletIniFile::sectionEnd(int sectionLine) const
+int IniFile::sectionEnd(int sectionLine) const
 {
     int end = sectionLine + 1;
     int lastContent = sectionLine + 1;
@@ -149,7 +149,7 @@ int TMarletIniFile::sectionEnd(int sectionLine) const
     return lastContent;
 }
 
-int TMarletIniFile::findKey(int sectionLine, const QString& key) const
+int IniFile::findKey(int sectionLine, const QString& key) const
 {
     for (int i = sectionLine + 1; i < m_lines.size(); ++i) {
         if (sectionName(m_lines.at(i).text, nullptr))
@@ -161,7 +161,7 @@ int TMarletIniFile::findKey(int sectionLine, const QString& key) const
     return -1;
 }
 
-QString TMarletIniFile::readString(const QString& section, const QString& key,
+QString IniFile::readString(const QString& section, const QString& key,
                                    const QString& fallback) const
 {
     const int s = findSection(section);
@@ -175,7 +175,7 @@ QString TMarletIniFile::readString(const QString& section, const QString& key,
     return value;
 }
 
-int TMarletIniFile::readInteger(const QString& section, const QString& key, int fallback) const
+int IniFile::readInteger(const QString& section, const QString& key, int fallback) const
 {
     const QString text = readString(section, key, QString());
     if (text.isEmpty())
@@ -188,12 +188,12 @@ int TMarletIniFile::readInteger(const QString& section, const QString& key, int 
     return ok ? value : fallback;
 }
 
-bool TMarletIniFile::readBool(const QString& section, const QString& key, bool fallback) const
+bool IniFile::readBool(const QString& section, const QString& key, bool fallback) const
 {
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void TMarletIniFile::writeString(const QString& section, const QString& key, const QString& value)
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     const QByteArray text = key.toUtf8() + '=' + value.toUtf8();
     int s = findSection(section);
@@ -222,17 +222,17 @@ void TMarletIniFile::writeString(const QString& section, const QString& key, con
     m_lines.insert(at, Line{text, defaultEol()});
 }
 
-void TMarletIniFile::writeInteger(const QString& section, const QString& key, int value)
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
 {
     writeString(section, key, QString::number(value));
 }
 
-void TMarletIniFile::writeBool(const QString& section, const QString& key, bool value)
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
 {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TMarletIniFile::valueExists(const QString& section, const QString& key) const
+bool IniFile::valueExists(const QString& section, const QString& key) const
 {
     const int s = findSection(section);
     return s >= 0 && findKey(s, key) >= 0;

@@ -11,25 +11,25 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // An error reported by the database engine, with the engine's own message.
-class ESQLiteError : public MarletError
+class SqliteError : public MarletError
 {
 public:
-    explicit ESQLiteError(const QString& message) : MarletError(message) {}
+    explicit SqliteError(const QString& message) : MarletError(message) {}
 };
 
-class TSQLiteStatement;
+class SqliteStatement;
 
 // One connection to one SQLite database file. Every connection is set up the same way: WAL
 // journal, foreign keys off (the item tree is checked in code), a busy timeout, and the
 // project's full-text tokenizer and SQL functions registered, so any connection can read and
 // write the search index.
-class TSQLiteDatabase
+class SqliteDatabase
 {
 public:
-    TSQLiteDatabase();
-    ~TSQLiteDatabase();
-    TSQLiteDatabase(const TSQLiteDatabase&) = delete;
-    TSQLiteDatabase& operator=(const TSQLiteDatabase&) = delete;
+    SqliteDatabase();
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     // Opens (creating when missing) the database file; ":memory:" gives a private in-memory one.
     void open(const QString& fileName);
@@ -44,7 +44,7 @@ public:
     // is kept (reset, bindings cleared) and handed out again for the same text. Kept statements
     // survive schema changes (the engine prepares them again when a table they use changed)
     // and are finalized by close().
-    TSQLiteStatement prepare(const QString& sql);
+    SqliteStatement prepare(const QString& sql);
 
     bool tableExists(const QString& name);
     qint64 lastInsertRowId() const;
@@ -55,7 +55,7 @@ public:
     [[noreturn]] void raise(const QString& context) const;
 
 private:
-    friend class TSQLiteStatement;
+    friend class SqliteStatement;
     class TStatementCache;
     class TCheckpointer;
     static int walCommitted(void* self, sqlite3* db, const char* name, int pages);
@@ -71,23 +71,23 @@ private:
 
 // A prepared statement; parameters are bound by 1-based index. step() returns true while a row
 // is available; the column accessors read the current row (0-based columns).
-class TSQLiteStatement
+class SqliteStatement
 {
 public:
-    TSQLiteStatement(TSQLiteDatabase& db, const QString& sql);
-    ~TSQLiteStatement();
-    TSQLiteStatement(TSQLiteStatement&& other) noexcept;
-    TSQLiteStatement& operator=(TSQLiteStatement&&) = delete;
-    TSQLiteStatement(const TSQLiteStatement&) = delete;
-    TSQLiteStatement& operator=(const TSQLiteStatement&) = delete;
+    SqliteStatement(SqliteDatabase& db, const QString& sql);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
 
-    TSQLiteStatement& bind(int index, const QString& value);    // a null QString binds NULL
-    TSQLiteStatement& bind(int index, const QByteArray& value); // a null QByteArray binds NULL
-    TSQLiteStatement& bind(int index, qint64 value);
-    TSQLiteStatement& bind(int index, int value) { return bind(index, qint64(value)); }
-    TSQLiteStatement& bind(int index, const char* value) = delete;
-    TSQLiteStatement& bindNull(int index);
-    TSQLiteStatement& bindPointer(int index, void* pointer, const char* type);
+    SqliteStatement& bind(int index, const QString& value);    // a null QString binds NULL
+    SqliteStatement& bind(int index, const QByteArray& value); // a null QByteArray binds NULL
+    SqliteStatement& bind(int index, qint64 value);
+    SqliteStatement& bind(int index, int value) { return bind(index, qint64(value)); }
+    SqliteStatement& bind(int index, const char* value) = delete;
+    SqliteStatement& bindNull(int index);
+    SqliteStatement& bindPointer(int index, void* pointer, const char* type);
 
     bool step();
     // Runs a statement that returns no rows (or ignores them) to its end.
@@ -100,25 +100,25 @@ public:
     QByteArray columnBlob(int column) const;
 
 private:
-    TSQLiteDatabase* m_db;
+    SqliteDatabase* m_db;
     sqlite3_stmt* m_stmt = nullptr;
-    std::weak_ptr<TSQLiteDatabase::TStatementCache> m_cache;
+    std::weak_ptr<SqliteDatabase::TStatementCache> m_cache;
     QString m_sql;
 };
 
 // Runs a block in one transaction: committed by commit(), rolled back when destroyed without it.
 // Nested use inside an open transaction becomes a savepoint, so helpers can be combined.
-class TSQLiteTransaction
+class SqliteTransaction
 {
 public:
-    explicit TSQLiteTransaction(TSQLiteDatabase& db);
-    ~TSQLiteTransaction();
-    TSQLiteTransaction(const TSQLiteTransaction&) = delete;
-    TSQLiteTransaction& operator=(const TSQLiteTransaction&) = delete;
+    explicit SqliteTransaction(SqliteDatabase& db);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
     void commit();
 
 private:
-    TSQLiteDatabase& m_db;
+    SqliteDatabase& m_db;
     bool m_nested = false; // a savepoint inside an open transaction
     bool m_done = false;
 };

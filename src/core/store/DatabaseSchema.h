@@ -1,24 +1,24 @@
 #pragma once
 
-#include "TMarletItem.h"
+#include "StoredItem.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class TSQLiteDatabase;
-class TnvSQLiteAutoNum;
+class SqliteDatabase;
+class IdSequence;
 
 // The database schema: creation of missing tables with their default rows, the upgrade of old
 // tables, and the full-text search index over the item tables.
-namespace ufunc_MRTDatabase {
+namespace DatabaseSchema {
 
 // File name of the database inside the data folder.
 QString DatabaseFileName();
 
 // Creates every missing table with its defaults and upgrades old ones ("Publishers" 1.0 to 1.1).
 // A "Publishers" table of an unknown version is left as it is (logged).
-void CreateOrUpgradeSchema(TnvSQLiteAutoNum& autoNum);
+void CreateOrUpgradeSchema(IdSequence& autoNum);
 
 // The version of the Publishers table this program reads and writes ("1.1").
 QString PublishersVersion();
@@ -26,8 +26,8 @@ QString PublishersVersion();
 // Product web site named in the powered-by line of the styles.
 QString ProductWebSite();
 // The six styles a new database starts with (UniqueID left 0), and the values of a new style.
-QList<TContentStyle> DefaultContentStyles();
-TContentStyle NewContentStyle();
+QList<ContentStyle> DefaultContentStyles();
+ContentStyle NewContentStyle();
 QStringList DefaultItemCategories();
 
 // The eight indexed columns, in index order.
@@ -50,6 +50,6 @@ QString BuildSearchExpression(const QString& text, const QStringList& fields, bo
 qsizetype DroppedSearchWords(const QString& text);
 
 // Registers the tokenizer "marlet" and the function marlet_html_text() on a connection.
-void RegisterSearchFunctions(TSQLiteDatabase& db);
+void RegisterSearchFunctions(SqliteDatabase& db);
 
-} // namespace ufunc_MRTDatabase
+} // namespace DatabaseSchema

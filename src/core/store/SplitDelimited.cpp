@@ -1,4 +1,4 @@
-#include "ufunc_SplitDelimited.h"
+#include "SplitDelimited.h"
 
 namespace {
 bool isControl(QChar c)

@@ -3,21 +3,21 @@
 #include <QString>
 #include <QStringList>
 
-class TSQLiteDatabase;
+class SqliteDatabase;
 
 // The global identifier sequence and the program's way to run SQL and read table versions.
 // The sequence lives in the one-row table "AutoNum" (an AUTOINCREMENT counter that starts after
 // 1000), shared by every keyed table; a drawn number is never handed out again, also not after
 // deletes or restarts.
-class TnvSQLiteAutoNum
+class IdSequence
 {
 public:
-    TnvSQLiteAutoNum() = default;
-    explicit TnvSQLiteAutoNum(TSQLiteDatabase* database);
+    IdSequence() = default;
+    explicit IdSequence(SqliteDatabase* database);
 
     // The database the statements and probes run on (the store binds its "MRTDB" connection).
-    void setDatabase(TSQLiteDatabase* database) { m_db = database; }
-    TSQLiteDatabase* database() const { return m_db; }
+    void setDatabase(SqliteDatabase* database) { m_db = database; }
+    SqliteDatabase* database() const { return m_db; }
 
     // Draws the next number of the named sequence table ("AutoNum" when empty).
     int NextID(const QString& tableName = QString());
@@ -33,8 +33,8 @@ public:
     int NextUniqueID() { return NextID(QStringLiteral("AutoNum")); }
 
 private:
-    TSQLiteDatabase& db() const;
-    TSQLiteDatabase* m_db = nullptr;
+    SqliteDatabase& db() const;
+    SqliteDatabase* m_db = nullptr;
 };
 
 // Column-and-value text of an INSERT (insertForm: " (a, b) VALUES (1, 'x') ") or an UPDATE

@@ -1,13 +1,13 @@
-#include "UnitFunc_nvAppPath.h"
+#include "AppFolders.h"
 
-#include "ufunc_PrivateFiles.h"
+#include "PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace UnitFunc_nvAppPath {
+namespace AppFolders {
 
 namespace {
 QString withSeparator(QString folder)
@@ -43,10 +43,10 @@ bool IsPortableFolder(const QString& programFolder)
            QFileInfo(folder + QStringLiteral("DropData")).isDir();
 }
 
-TUserFolders UserFolders()
+UserFolderPaths UserFolders()
 {
     // On Linux these follow XDG_DATA_HOME and XDG_CONFIG_HOME (else ~/.local/share, ~/.config).
-    TUserFolders user;
+    UserFolderPaths user;
     user.DataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     user.ConfigHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return user;
@@ -62,9 +62,9 @@ QString BaseNameOf(const QString& fileName)
     return fileName.left(fileName.indexOf(extension));
 }
 
-TAppPaths AppPathsForFolder(const QString& folder, const QString& baseName)
+DataPaths AppPathsForFolder(const QString& folder, const QString& baseName)
 {
-    TAppPaths paths;
+    DataPaths paths;
     paths.ProgramFolder = absoluteFolder(folder);
     paths.AppFolder = paths.ProgramFolder;
     paths.AppBaseName = baseName;
@@ -75,17 +75,17 @@ TAppPaths AppPathsForFolder(const QString& folder, const QString& baseName)
     return paths;
 }
 
-TAppPaths ResolveAppPaths(const QString& programFolder, const QString& baseName,
-                          const TUserFolders& user)
+DataPaths ResolveAppPaths(const QString& programFolder, const QString& baseName,
+                          const UserFolderPaths& user)
 {
     if (IsPortableFolder(programFolder))
         return AppPathsForFolder(programFolder, baseName);
-    const TUserFolders defaults =
-        user.DataHome.isEmpty() || user.ConfigHome.isEmpty() ? UserFolders() : TUserFolders{};
+    const UserFolderPaths defaults =
+        user.DataHome.isEmpty() || user.ConfigHome.isEmpty() ? UserFolders() : UserFolderPaths{};
     const QString dataHome = user.DataHome.isEmpty() ? defaults.DataHome : user.DataHome;
     const QString configHome = user.ConfigHome.isEmpty() ? defaults.ConfigHome : user.ConfigHome;
 
-    TAppPaths paths;
+    DataPaths paths;
     paths.ProgramFolder = absoluteFolder(programFolder);
     paths.AppFolder = absoluteFolder(dataHome) + kProductFolder;
     paths.AppBaseName = baseName;
@@ -97,13 +97,13 @@ TAppPaths ResolveAppPaths(const QString& programFolder, const QString& baseName,
     return paths;
 }
 
-TAppPaths AppPathsForExecutable(const QString& executablePath, const TUserFolders& user)
+DataPaths AppPathsForExecutable(const QString& executablePath, const UserFolderPaths& user)
 {
     const QFileInfo info(QDir::fromNativeSeparators(executablePath));
     return ResolveAppPaths(info.absolutePath(), BaseNameOf(info.fileName()), user);
 }
 
-TAppPaths AppPathsForCommandLine(const QString& appFolderOption, const QString& toolFolder)
+DataPaths AppPathsForCommandLine(const QString& appFolderOption, const QString& toolFolder)
 {
     const QString mainProgram = QStringLiteral("Marlet");
     if (appFolderOption.isEmpty())
@@ -118,20 +118,20 @@ TAppPaths AppPathsForCommandLine(const QString& appFolderOption, const QString& 
     return AppPathsForFolder(folder, mainProgram);
 }
 
-bool CreateDataFolders(const TAppPaths& paths)
+bool CreateDataFolders(const DataPaths& paths)
 {
     bool ok = true;
     if (!paths.Portable) {
-        ok = ufunc_PrivateFiles::MakePrivateFolder(paths.AppFolder) && ok;
+        ok = PrivateFiles::MakePrivateFolder(paths.AppFolder) && ok;
         ok =
-            ufunc_PrivateFiles::MakePrivateFolder(QFileInfo(paths.AppIniFile).absolutePath()) && ok;
+            PrivateFiles::MakePrivateFolder(QFileInfo(paths.AppIniFile).absolutePath()) && ok;
     }
-    ok = ufunc_PrivateFiles::MakePrivateFolder(paths.DataFolder) && ok;
-    ok = ufunc_PrivateFiles::MakePrivateFolder(paths.DropFolder) && ok;
+    ok = PrivateFiles::MakePrivateFolder(paths.DataFolder) && ok;
+    ok = PrivateFiles::MakePrivateFolder(paths.DropFolder) && ok;
     return ok;
 }
 
-QString DescribeDataLocation(const TAppPaths& paths)
+QString DescribeDataLocation(const DataPaths& paths)
 {
     const QString settingsFolder =
         QDir::toNativeSeparators(QFileInfo(paths.AppIniFile).absolutePath());
@@ -144,10 +144,10 @@ QString DescribeDataLocation(const TAppPaths& paths)
              settingsFolder);
 }
 
-const TAppPaths& AppPaths()
+const DataPaths& AppPaths()
 {
-    static const TAppPaths paths = AppPathsForExecutable(QCoreApplication::applicationFilePath());
+    static const DataPaths paths = AppPathsForExecutable(QCoreApplication::applicationFilePath());
     return paths;
 }
 
-} // namespace UnitFunc_nvAppPath
+} // namespace AppFolders

@@ -1,4 +1,4 @@
-#include "ufunc_PasswordScramble.h"
+#include "PasswordScramble.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ QString rotate(const QString& text, int direction)
 
 } // namespace
 
-namespace ufunc_PasswordScramble {
+namespace PasswordScramble {
 
 QString Scramble(const QString& plain)
 {
@@ -33,4 +33,4 @@ QString Unscramble(const QString& stored)
     return rotate(stored, -1);
 }
 
-} // namespace ufunc_PasswordScramble
+} // namespace PasswordScramble

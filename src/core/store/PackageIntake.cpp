@@ -1,11 +1,11 @@
-#include "ufunc_PackageIntake.h"
+#include "PackageIntake.h"
 
 #include "MarletError.h"
-#include "SQLiteDatabase.h"
+#include "SqliteDatabase.h"
 #include "ContentPackage.h"
-#include "TMarletItem.h"
-#include "TMarletStore.h"
-#include "TMarletUserInterface.h"
+#include "StoredItem.h"
+#include "ContentStore.h"
+#include "UserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +14,14 @@
 
 #include <optional>
 
-TMRT_PackageIntake::TMRT_PackageIntake(TMarletStore& store, const QString& appFolder)
+PackageIntake::PackageIntake(ContentStore& store, const QString& appFolder)
     : m_store(store), m_packager(std::make_unique<ContentPackage>(appFolder))
 {
 }
 
-TMRT_PackageIntake::~TMRT_PackageIntake() = default;
+PackageIntake::~PackageIntake() = default;
 
-QString TMRT_PackageIntake::RejectedFolderOf(const QString& packageFolder)
+QString PackageIntake::RejectedFolderOf(const QString& packageFolder)
 {
     return QDir(packageFolder).filePath(QStringLiteral("Rejected"));
 }
@@ -29,7 +29,7 @@ QString TMRT_PackageIntake::RejectedFolderOf(const QString& packageFolder)
 // Moves a refused file into the Rejected folder under its own name (a number is added when that
 // name is taken there); the path it now has, or empty when it stays where it is. A rename never
 // replaces a file, never copies, and moves a link or pipe itself, not what it points at.
-QString TMRT_PackageIntake::setAside(const QString& file)
+QString PackageIntake::setAside(const QString& file)
 {
     const QString folder = RejectedFolderOf(m_packager->PackageFolder());
     if (!QDir().mkpath(folder))
@@ -53,9 +53,9 @@ QString TMRT_PackageIntake::setAside(const QString& file)
     return QString();
 }
 
-TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
+PackageIntakeResult PackageIntake::ImportPackages()
 {
-    TPackageIntakeResult result;
+    PackageIntakeResult result;
     if (m_importing)
         return result;
 
@@ -68,7 +68,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
     // Importing is cleared and the packager emptied however the intake ends.
     struct Reset
     {
-        TMRT_PackageIntake* self;
+        PackageIntake* self;
         ~Reset()
         {
             self->m_packager->Clear();
@@ -79,21 +79,21 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
     bool failed = false;
     QStringList committedFiles;
     {
-        TBusyScope busy(m_store.ui());
+        BusyScope busy(m_store.ui());
         // One transaction for the whole intake (each batch a savepoint of it), and the store's
         // signals held back until the end: a thousand packages make one commit and one refresh.
-        std::optional<TSQLiteTransaction> transaction;
+        std::optional<SqliteTransaction> transaction;
         if (m_store.isOpen())
             transaction.emplace(m_store.database());
         const QSignalBlocker quiet(&m_store);
-        QList<TPackageIntakeResult::Taken> stored;
+        QList<PackageIntakeResult::Taken> stored;
         QStringList storedFiles;
 
         // Packages read and waiting to be stored: they go into the WorkPad in batches, which the
         // store writes many rows at a time. Bounded by count and bytes, so that large packages
         // are not all held in memory at once.
         QList<NewItemValues> pendingValues;
-        QList<TPackageIntakeResult::Taken> pending;
+        QList<PackageIntakeResult::Taken> pending;
         qsizetype pendingBytes = 0;
         auto storePending = [&] {
             if (pending.isEmpty())
@@ -186,7 +186,7 @@ TPackageIntakeResult TMRT_PackageIntake::ImportPackages()
 
     if (failed) {
         if (m_store.ui())
-            m_store.ui()->showMessage(TMessageKind::Error, result.Error);
+            m_store.ui()->showMessage(NoticeKind::Error, result.Error);
         return result;
     }
     if (m_refresh)

@@ -1,12 +1,12 @@
-#include "ufunc_MRTDatabase.h"
+#include "DatabaseSchema.h"
 
-#include "SQLiteDatabase.h"
-#include "uclass_nvSQLite.h"
+#include "SqliteDatabase.h"
+#include "IdSequence.h"
 #include "Html.h"
 
 #include <QLoggingCategory>
 
-namespace ufunc_MRTDatabase {
+namespace DatabaseSchema {
 
 namespace {
 
@@ -52,7 +52,7 @@ const char* const kItemColumns =
 // columns as their text), an FTS5 table reading its content from that view, and triggers that
 // keep the index in step with the table. The update trigger fires only for indexed columns, so
 // renumbering the WorkPad does not touch the index.
-void createSearchIndex(TSQLiteDatabase& db, const QString& table)
+void createSearchIndex(SqliteDatabase& db, const QString& table)
 {
     const QString cols = SearchColumns().join(QStringLiteral(", "));
     const QString textOf = QStringLiteral(
@@ -83,9 +83,9 @@ void createSearchIndex(TSQLiteDatabase& db, const QString& table)
     db.exec(QStringLiteral("INSERT INTO %1Search (%1Search) VALUES ('rebuild')").arg(table));
 }
 
-void createAutoNum(TnvSQLiteAutoNum& autoNum)
+void createAutoNum(IdSequence& autoNum)
 {
-    TSQLiteDatabase& db = *autoNum.database();
+    SqliteDatabase& db = *autoNum.database();
     db.exec(QStringLiteral(
         "CREATE TABLE AutoNum (dummy INTEGER, auto_num INTEGER PRIMARY KEY AUTOINCREMENT)"));
     // The counter starts after 1000 so that the first number drawn is 1001.
@@ -93,7 +93,7 @@ void createAutoNum(TnvSQLiteAutoNum& autoNum)
     autoNum.SetTableVersion(QStringLiteral("AutoNum"), 1, 0);
 }
 
-void createItemCategories(TnvSQLiteAutoNum& autoNum)
+void createItemCategories(IdSequence& autoNum)
 {
     autoNum.ExecSQL(QStringLiteral("CREATE TABLE ItemCategories (Title VARCHAR(25))"));
     autoNum.SetTableVersion(QStringLiteral("ItemCategories"), 1, 0);
@@ -107,7 +107,7 @@ QString literal(const QString& text)
     return text.isNull() ? QStringLiteral("NULL") : SQLQuoted(text);
 }
 
-void createPublishStyles(TnvSQLiteAutoNum& autoNum)
+void createPublishStyles(IdSequence& autoNum)
 {
     autoNum.ExecSQL(QStringLiteral(
         "CREATE TABLE PublishStyles (UniqueID INTEGER PRIMARY KEY, DisplayName VARCHAR(30), "
@@ -115,7 +115,7 @@ void createPublishStyles(TnvSQLiteAutoNum& autoNum)
         "HTMLItemTplSrcURL TEXT, HTMLItemTplItemURL TEXT, HTMLPrvHead TEXT, HTMLPrvFoot TEXT, "
         "HTMLPrvRow TEXT, HTMLPrvSourceURL TEXT, HTMLPrvItemURL TEXT)"));
     autoNum.SetTableVersion(QStringLiteral("PublishStyles"), 1, 0);
-    for (const TContentStyle& s : DefaultContentStyles()) {
+    for (const ContentStyle& s : DefaultContentStyles()) {
         const QStringList items = {
             QStringLiteral("UniqueID"),           QString::number(autoNum.NextUniqueID()),
             QStringLiteral("DisplayName"),        literal(s.DisplayName),
@@ -136,7 +136,7 @@ void createPublishStyles(TnvSQLiteAutoNum& autoNum)
     }
 }
 
-void createPublishers(TnvSQLiteAutoNum& autoNum)
+void createPublishers(IdSequence& autoNum)
 {
     autoNum.ExecSQL(QStringLiteral(
         "CREATE TABLE Publishers (UniqueID INTEGER PRIMARY KEY, PublisherType INTEGER, "
@@ -146,9 +146,9 @@ void createPublishers(TnvSQLiteAutoNum& autoNum)
     autoNum.SetTableVersion(QStringLiteral("Publishers"), 1, 1);
 }
 
-void createLibrary(TnvSQLiteAutoNum& autoNum)
+void createLibrary(IdSequence& autoNum)
 {
-    TSQLiteDatabase& db = *autoNum.database();
+    SqliteDatabase& db = *autoNum.database();
     db.exec(QStringLiteral("CREATE TABLE Library (UniqueID INTEGER PRIMARY KEY, ParentID INTEGER, "
                            "ItemType INTEGER, %1);\n"
                            "CREATE INDEX LibraryParent ON Library (ParentID);")
@@ -157,9 +157,9 @@ void createLibrary(TnvSQLiteAutoNum& autoNum)
     createSearchIndex(db, QStringLiteral("Library"));
 }
 
-void createWorkPad(TnvSQLiteAutoNum& autoNum)
+void createWorkPad(IdSequence& autoNum)
 {
-    TSQLiteDatabase& db = *autoNum.database();
+    SqliteDatabase& db = *autoNum.database();
     db.exec(
         QStringLiteral("CREATE TABLE WorkPad (UniqueID INTEGER PRIMARY KEY, RecordOrder INTEGER, "
                        "ItemType INTEGER, LibraryID INTEGER, IsModified SMALLINT DEFAULT 0, %1);\n"
@@ -170,21 +170,21 @@ void createWorkPad(TnvSQLiteAutoNum& autoNum)
 }
 
 // One table created with its defaults in one transaction: a failure leaves no half table.
-template <typename F> void createTable(TnvSQLiteAutoNum& autoNum, const QString& name, F create)
+template <typename F> void createTable(IdSequence& autoNum, const QString& name, F create)
 {
     if (!autoNum.TableVersion(name).isEmpty())
         return;
-    TSQLiteTransaction transaction(*autoNum.database());
+    SqliteTransaction transaction(*autoNum.database());
     create(autoNum);
     transaction.commit();
 }
 
-void upgradePublishers(TnvSQLiteAutoNum& autoNum)
+void upgradePublishers(IdSequence& autoNum)
 {
     QString version = autoNum.TableVersion(QStringLiteral("Publishers"));
     while (version != PublishersVersion()) {
         if (version == QLatin1String("1.0")) {
-            TSQLiteTransaction transaction(*autoNum.database());
+            SqliteTransaction transaction(*autoNum.database());
             autoNum.ExecSQL(QStringLiteral("ALTER TABLE Publishers ADD BlogAdminURL VARCHAR(100)"));
             autoNum.SetTableVersion(QStringLiteral("Publishers"), 1, 1);
             transaction.commit();
@@ -225,11 +225,11 @@ QStringList DefaultItemCategories()
             QStringLiteral("Ideas")};
 }
 
-QList<TContentStyle> DefaultContentStyles()
+QList<ContentStyle> DefaultContentStyles()
 {
     const QString standardFooter = poweredByLine() + kPlainFooter;
     auto base = [&](const QString& name) {
-        TContentStyle s;
+        ContentStyle s;
         s.DisplayName = name;
         s.HTMLHeader = kPlainHeader;
         s.HTMLFooter = standardFooter;
@@ -244,14 +244,14 @@ QList<TContentStyle> DefaultContentStyles()
         s.HTMLPrvItemURL = kPreviewItemURLLine;
         return s;
     };
-    QList<TContentStyle> styles;
+    QList<ContentStyle> styles;
     styles.append(base(QStringLiteral("Simple")));
 
-    TContentStyle source = base(QStringLiteral("Source URL"));
+    ContentStyle source = base(QStringLiteral("Source URL"));
     source.HTMLItemTemplate = kContentTemplate + QStringLiteral("<#SourceURL>");
     styles.append(source);
 
-    TContentStyle reporter = base(QStringLiteral("Reporter"));
+    ContentStyle reporter = base(QStringLiteral("Reporter"));
     reporter.HTMLItemTemplate = QStringLiteral(
         "<DIV><#Comments></DIV><BLOCKQUOTE><font "
         "size=-1><EM><DIV><#HTMLContent></DIV><#SourceURL></EM></font></BLOCKQUOTE>");
@@ -260,7 +260,7 @@ QList<TContentStyle> DefaultContentStyles()
                        "target=\"_blank\"><#SourceUrl></A></DIV>");
     styles.append(reporter);
 
-    TContentStyle detailed = base(QStringLiteral("Detailed"));
+    ContentStyle detailed = base(QStringLiteral("Detailed"));
     detailed.HTMLItemTemplate =
         kContentTemplate + QStringLiteral("<TABLE WIDTH=100% CELLSPACING=0>") +
         QStringLiteral("<TR><TD width=30>&nbsp;</TD><TD bgcolor=#ffff99><font size=-1>Title : "
@@ -278,7 +278,7 @@ QList<TContentStyle> DefaultContentStyles()
                        "<A HREF=\"<#ItemUrl>\" target=\"_blank\"><#ItemUrl></A></font></TD></TR>");
     styles.append(detailed);
 
-    TContentStyle blue = base(QStringLiteral("Blue"));
+    ContentStyle blue = base(QStringLiteral("Blue"));
     blue.HTMLHeader = kPlainHeader + QStringLiteral("<TABLE WIDTH=100% bgcolor=#edf5fc>");
     blue.HTMLFooter = QStringLiteral("</TABLE>") + standardFooter;
     blue.HTMLItemSep = QString();
@@ -293,7 +293,7 @@ QList<TContentStyle> DefaultContentStyles()
                        "target=\"_blank\"><#ItemURL></A></TD></TR>");
     styles.append(blue);
 
-    TContentStyle elegant = base(QStringLiteral("Elegant"));
+    ContentStyle elegant = base(QStringLiteral("Elegant"));
     elegant.HTMLHeader = kPlainHeader + QStringLiteral("<TABLE WIDTH=100% bgcolor=#c9c9d7>");
     elegant.HTMLFooter = QStringLiteral("</TABLE>") + standardFooter;
     elegant.HTMLItemSep = QString();
@@ -309,9 +309,9 @@ QList<TContentStyle> DefaultContentStyles()
     return styles;
 }
 
-TContentStyle NewContentStyle()
+ContentStyle NewContentStyle()
 {
-    TContentStyle s;
+    ContentStyle s;
     s.DisplayName = QStringLiteral("New Style");
     s.HTMLHeader = kPlainHeader;
     s.HTMLFooter = poweredByLine() + QStringLiteral("\r\n") + kPlainFooter;
@@ -341,7 +341,7 @@ QStringList DefaultSearchFields()
             QStringLiteral("Categories")};
 }
 
-void CreateOrUpgradeSchema(TnvSQLiteAutoNum& autoNum)
+void CreateOrUpgradeSchema(IdSequence& autoNum)
 {
     createTable(autoNum, QStringLiteral("AutoNum"), createAutoNum);
     createTable(autoNum, QStringLiteral("ItemCategories"), createItemCategories);
@@ -353,10 +353,10 @@ void CreateOrUpgradeSchema(TnvSQLiteAutoNum& autoNum)
     createTable(autoNum, QStringLiteral("Library"), createLibrary);
     createTable(autoNum, QStringLiteral("WorkPad"), createWorkPad);
     // An item table whose search index went missing gets it back, built from its rows.
-    TSQLiteDatabase& db = *autoNum.database();
+    SqliteDatabase& db = *autoNum.database();
     for (const QString& table : {QStringLiteral("Library"), QStringLiteral("WorkPad")}) {
         if (!db.tableExists(table + QStringLiteral("Search"))) {
-            TSQLiteTransaction transaction(db);
+            SqliteTransaction transaction(db);
             db.exec(
                 QStringLiteral(
                     "DROP VIEW IF EXISTS %1Text; DROP TRIGGER IF EXISTS %1SearchInsert; "
@@ -368,4 +368,4 @@ void CreateOrUpgradeSchema(TnvSQLiteAutoNum& autoNum)
     }
 }
 
-} // namespace ufunc_MRTDatabase
+} // namespace DatabaseSchema

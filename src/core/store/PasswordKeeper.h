@@ -5,10 +5,10 @@
 // Where publisher passwords live besides the Publishers table (the system keyring). The store
 // calls it where a publisher row is read, written or deleted; without one, the table's PWD
 // column holds the password scrambled, as it always did.
-class TMarletPasswordKeeper
+class PasswordKeeper
 {
 public:
-    virtual ~TMarletPasswordKeeper() = default;
+    virtual ~PasswordKeeper() = default;
     // The plain password of a publisher whose PWD column holds `storedColumn` (scrambled, or
     // empty once the keyring took the password).
     virtual QString PasswordFor(int publisherID, const QString& storedColumn) const = 0;

@@ -1,19 +1,19 @@
-#include "TMarletStore.h"
+#include "ContentStore.h"
 
-#include "TMarletIniFile.h"
-#include "TMarletPasswordKeeper.h"
-#include "TMarletSettings.h"
-#include "ufunc_MRTDatabase.h"
-#include "ufunc_PasswordScramble.h"
-#include "ufunc_PrivateFiles.h"
+#include "IniFile.h"
+#include "PasswordKeeper.h"
+#include "AppSettings.h"
+#include "DatabaseSchema.h"
+#include "PasswordScramble.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
 
 namespace {
 
-QString tableName(TItemTable table)
+QString tableName(ItemTable table)
 {
-    return table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
+    return table == ItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
 }
 
 const char* const kStyleColumns =
@@ -21,9 +21,9 @@ const char* const kStyleColumns =
     "HTMLItemTplSrcURL, HTMLItemTplItemURL, HTMLPrvHead, HTMLPrvFoot, HTMLPrvRow, "
     "HTMLPrvSourceURL, HTMLPrvItemURL";
 
-TContentStyle readStyle(TSQLiteStatement& st)
+ContentStyle readStyle(SqliteStatement& st)
 {
-    TContentStyle s;
+    ContentStyle s;
     s.UniqueID = int(st.columnInt(0));
     s.DisplayName = st.columnText(1);
     s.HTMLHeader = st.columnText(2);
@@ -40,7 +40,7 @@ TContentStyle readStyle(TSQLiteStatement& st)
     return s;
 }
 
-void bindStyle(TSQLiteStatement& st, const TContentStyle& s)
+void bindStyle(SqliteStatement& st, const ContentStyle& s)
 {
     st.bind(1, s.UniqueID)
         .bind(2, s.DisplayName)
@@ -60,9 +60,9 @@ void bindStyle(TSQLiteStatement& st, const TContentStyle& s)
 const char* const kPublisherColumns = "UniqueID, PublisherType, DisplayName, Host, Port, EndPoint, "
                                       "BlogID, UName, PWD, URL, SupportedAPI, BlogAdminURL";
 
-TPublisherRecord readPublisher(TSQLiteStatement& st, const TMarletPasswordKeeper* keeper)
+PublisherRecord readPublisher(SqliteStatement& st, const PasswordKeeper* keeper)
 {
-    TPublisherRecord p;
+    PublisherRecord p;
     p.UniqueID = int(st.columnInt(0));
     p.PublisherType = int(st.columnInt(1));
     p.DisplayName = st.columnText(2);
@@ -72,14 +72,14 @@ TPublisherRecord readPublisher(TSQLiteStatement& st, const TMarletPasswordKeeper
     p.BlogID = st.columnText(6);
     p.UName = st.columnText(7);
     p.PWD = keeper ? keeper->PasswordFor(p.UniqueID, st.columnText(8))
-                   : ufunc_PasswordScramble::Unscramble(st.columnText(8));
+                   : PasswordScramble::Unscramble(st.columnText(8));
     p.URL = st.columnText(9);
     p.SupportedAPI = int(st.columnInt(10));
     p.BlogAdminURL = st.columnText(11);
     return p;
 }
 
-void bindPublisher(TSQLiteStatement& st, const TPublisherRecord& p)
+void bindPublisher(SqliteStatement& st, const PublisherRecord& p)
 {
     st.bind(1, p.UniqueID)
         .bind(2, p.PublisherType)
@@ -89,7 +89,7 @@ void bindPublisher(TSQLiteStatement& st, const TPublisherRecord& p)
         .bind(6, p.EndPoint)
         .bind(7, p.BlogID)
         .bind(8, p.UName)
-        .bind(9, ufunc_PasswordScramble::Scramble(p.PWD))
+        .bind(9, PasswordScramble::Scramble(p.PWD))
         .bind(10, p.URL)
         .bind(11, p.SupportedAPI)
         .bind(12, p.BlogAdminURL);
@@ -97,33 +97,33 @@ void bindPublisher(TSQLiteStatement& st, const TPublisherRecord& p)
 
 } // namespace
 
-TMarletStore::TMarletStore(const UnitFunc_nvAppPath::TAppPaths& paths, TMarletUserInterface* ui,
+ContentStore::ContentStore(const AppFolders::DataPaths& paths, UserInterface* ui,
                            QObject* parent)
     : QObject(parent), m_paths(paths), m_ui(ui)
 {
 }
 
-TMarletStore::~TMarletStore()
+ContentStore::~ContentStore()
 {
     CloseDatabase();
 }
 
 // ---- Start-up and settings ----------------------------------------------------------------------
 
-void TMarletStore::OpenDatabase()
+void ContentStore::OpenDatabase()
 {
-    if (!ufunc_PrivateFiles::MakePrivateFolder(m_paths.DataFolder))
+    if (!PrivateFiles::MakePrivateFolder(m_paths.DataFolder))
         throw MarletError(
             QStringLiteral("Cannot create the data folder %1.").arg(m_paths.DataFolder));
     CloseDatabase();
-    const QString databaseFile = m_paths.DataFolder + ufunc_MRTDatabase::DatabaseFileName();
-    ufunc_PrivateFiles::PrepareDatabaseFile(databaseFile);
+    const QString databaseFile = m_paths.DataFolder + DatabaseSchema::DatabaseFileName();
+    PrivateFiles::PrepareDatabaseFile(databaseFile);
     m_db.open(databaseFile);
     m_autoNum.setDatabase(&m_db);
-    ufunc_MRTDatabase::CreateOrUpgradeSchema(m_autoNum);
+    DatabaseSchema::CreateOrUpgradeSchema(m_autoNum);
     const QString publishersVersion = m_autoNum.TableVersion(QStringLiteral("Publishers"));
     m_publishersNote =
-        publishersVersion == ufunc_MRTDatabase::PublishersVersion()
+        publishersVersion == DatabaseSchema::PublishersVersion()
             ? QString()
             : QStringLiteral("The Publishers table has version %1, which this version of Marlet "
                              "does not know (a newer version wrote it); its publishers cannot be "
@@ -132,10 +132,10 @@ void TMarletStore::OpenDatabase()
     for (const QString& table : {QStringLiteral("Publishers"), QStringLiteral("PublishStyles"),
                                  QStringLiteral("WorkPad"), QStringLiteral("Library")}) {
         if (!m_db.tableExists(table))
-            throw ESQLiteError(QStringLiteral("The table %1 is missing.").arg(table));
+            throw SqliteError(QStringLiteral("The table %1 is missing.").arg(table));
     }
-    if (IsEmpty(TItemTable::Library)) {
-        TMarletItem folder;
+    if (IsEmpty(ItemTable::Library)) {
+        StoredItem folder;
         folder.UniqueID = NextUniqueID();
         folder.ParentID = -1;
         folder.ItemType = ItemKind::Folder;
@@ -144,13 +144,13 @@ void TMarletStore::OpenDatabase()
         // The options are not loaded yet at this point.
         folder.AutoGeneratePreview = 0;
         folder.ShowIMGAsAnchor = 0;
-        insertItem(TItemTable::Library, folder);
+        insertItem(ItemTable::Library, folder);
     }
     ensureCurrentStyle();
     FollowOtherWriters(); // the version to compare with from now on
 }
 
-bool TMarletStore::FollowOtherWriters()
+bool ContentStore::FollowOtherWriters()
 {
     if (!isOpen())
         return false;
@@ -169,7 +169,7 @@ bool TMarletStore::FollowOtherWriters()
     return true;
 }
 
-void TMarletStore::CloseDatabase()
+void ContentStore::CloseDatabase()
 {
     m_dataVersion = -1;
     m_publishersNote.clear();
@@ -177,7 +177,7 @@ void TMarletStore::CloseDatabase()
     m_db.close();
 }
 
-QList<QPair<QString, QString>> TMarletStore::TableVersions()
+QList<QPair<QString, QString>> ContentStore::TableVersions()
 {
     QList<QPair<QString, QString>> result;
     for (const QString& table : {QStringLiteral("AutoNum"), QStringLiteral("ItemCategories"),
@@ -187,32 +187,32 @@ QList<QPair<QString, QString>> TMarletStore::TableVersions()
     return result;
 }
 
-void TMarletStore::LoadSettings()
+void ContentStore::LoadSettings()
 {
-    const TMarletSettings settings(m_paths.AppIniFile);
+    const AppSettings settings(m_paths.AppIniFile);
     SetCurrentStyleID(settings.currentStyleID());
     m_options = settings.options();
 }
 
-void TMarletStore::SaveOptions()
+void ContentStore::SaveOptions()
 {
-    TMarletSettings settings(m_paths.AppIniFile);
+    AppSettings settings(m_paths.AppIniFile);
     settings.setOptions(m_options);
     settings.save();
 }
 
-void TMarletStore::SaveCurrentStyle()
+void ContentStore::SaveCurrentStyle()
 {
-    TMarletSettings settings(m_paths.AppIniFile);
+    AppSettings settings(m_paths.AppIniFile);
     settings.setCurrentStyleID(m_currentStyleID);
     settings.save();
 }
 
 // ---- Content styles -----------------------------------------------------------------------------
 
-QList<TContentStyle> TMarletStore::Styles()
+QList<ContentStyle> ContentStore::Styles()
 {
-    QList<TContentStyle> result;
+    QList<ContentStyle> result;
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM PublishStyles ORDER BY UniqueID")
                                .arg(QLatin1String(kStyleColumns)));
     while (st.step())
@@ -220,7 +220,7 @@ QList<TContentStyle> TMarletStore::Styles()
     return result;
 }
 
-std::optional<TContentStyle> TMarletStore::Style(int uniqueID)
+std::optional<ContentStyle> ContentStore::Style(int uniqueID)
 {
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM PublishStyles WHERE UniqueID = ?1")
                                .arg(QLatin1String(kStyleColumns)));
@@ -230,7 +230,7 @@ std::optional<TContentStyle> TMarletStore::Style(int uniqueID)
     return readStyle(st);
 }
 
-void TMarletStore::ensureCurrentStyle()
+void ContentStore::ensureCurrentStyle()
 {
     if (m_currentStyleID != 0 && Style(m_currentStyleID))
         return;
@@ -239,24 +239,24 @@ void TMarletStore::ensureCurrentStyle()
     m_currentStyleID = st.step() ? int(st.columnInt(0)) : 0;
 }
 
-TContentStyle TMarletStore::CurrentStyle()
+ContentStyle ContentStore::CurrentStyle()
 {
     ensureCurrentStyle();
     if (auto style = Style(m_currentStyleID))
         return *style;
-    return TContentStyle();
+    return ContentStyle();
 }
 
-void TMarletStore::SetCurrentStyleID(int uniqueID)
+void ContentStore::SetCurrentStyleID(int uniqueID)
 {
     // An id that names no style (a deleted one) leaves the first style current.
     m_currentStyleID = Style(uniqueID) ? uniqueID : 0;
     ensureCurrentStyle();
 }
 
-TContentStyle TMarletStore::AddStyle()
+ContentStyle ContentStore::AddStyle()
 {
-    TContentStyle style = ufunc_MRTDatabase::NewContentStyle();
+    ContentStyle style = DatabaseSchema::NewContentStyle();
     style.UniqueID = NextUniqueID();
     auto st =
         m_db.prepare(QStringLiteral("INSERT INTO PublishStyles (%1) VALUES "
@@ -268,7 +268,7 @@ TContentStyle TMarletStore::AddStyle()
     return style;
 }
 
-void TMarletStore::UpdateStyle(const TContentStyle& style)
+void ContentStore::UpdateStyle(const ContentStyle& style)
 {
     auto st = m_db.prepare(QStringLiteral(
         "UPDATE PublishStyles SET DisplayName = ?2, HTMLHeader = ?3, HTMLFooter = ?4, "
@@ -282,7 +282,7 @@ void TMarletStore::UpdateStyle(const TContentStyle& style)
     Q_EMIT stylesChanged();
 }
 
-void TMarletStore::DeleteStyle(int uniqueID)
+void ContentStore::DeleteStyle(int uniqueID)
 {
     auto st = m_db.prepare(QStringLiteral("DELETE FROM PublishStyles WHERE UniqueID = ?1"));
     st.bind(1, uniqueID).exec();
@@ -292,7 +292,7 @@ void TMarletStore::DeleteStyle(int uniqueID)
 
 // ---- Publishers ---------------------------------------------------------------------------------
 
-void TMarletStore::requirePublishersWritable() const
+void ContentStore::requirePublishersWritable() const
 {
     if (!PublishersWritable())
         throw MarletError(m_publishersNote);
@@ -300,21 +300,21 @@ void TMarletStore::requirePublishersWritable() const
 
 // Reads from the Publishers table; a table of an unknown version that lacks a column known here
 // gives the reason instead of the engine's bare message.
-template <typename F> auto TMarletStore::readPublishers(F read) -> decltype(read())
+template <typename F> auto ContentStore::readPublishers(F read) -> decltype(read())
 {
     if (PublishersWritable())
         return read();
     try {
         return read();
-    } catch (const ESQLiteError& e) {
+    } catch (const SqliteError& e) {
         throw MarletError(m_publishersNote + QLatin1Char(' ') + e.message());
     }
 }
 
-QList<TPublisherRecord> TMarletStore::Publishers()
+QList<PublisherRecord> ContentStore::Publishers()
 {
     return readPublishers([this] {
-        QList<TPublisherRecord> result;
+        QList<PublisherRecord> result;
         auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers ORDER BY UniqueID")
                                    .arg(QLatin1String(kPublisherColumns)));
         while (st.step())
@@ -323,9 +323,9 @@ QList<TPublisherRecord> TMarletStore::Publishers()
     });
 }
 
-std::optional<TPublisherRecord> TMarletStore::Publisher(int uniqueID)
+std::optional<PublisherRecord> ContentStore::Publisher(int uniqueID)
 {
-    return readPublishers([this, uniqueID]() -> std::optional<TPublisherRecord> {
+    return readPublishers([this, uniqueID]() -> std::optional<PublisherRecord> {
         auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Publishers WHERE UniqueID = ?1")
                                    .arg(QLatin1String(kPublisherColumns)));
         st.bind(1, uniqueID);
@@ -335,10 +335,10 @@ std::optional<TPublisherRecord> TMarletStore::Publisher(int uniqueID)
     });
 }
 
-int TMarletStore::InsertPublisher(const TPublisherRecord& publisher)
+int ContentStore::InsertPublisher(const PublisherRecord& publisher)
 {
     requirePublishersWritable();
-    TPublisherRecord p = publisher;
+    PublisherRecord p = publisher;
     p.UniqueID = NextUniqueID();
     auto st = m_db.prepare(QStringLiteral("INSERT INTO Publishers (%1) VALUES "
                                           "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
@@ -351,7 +351,7 @@ int TMarletStore::InsertPublisher(const TPublisherRecord& publisher)
     return p.UniqueID;
 }
 
-void TMarletStore::UpdatePublisher(const TPublisherRecord& publisher)
+void ContentStore::UpdatePublisher(const PublisherRecord& publisher)
 {
     requirePublishersWritable();
     auto st = m_db.prepare(QStringLiteral(
@@ -367,7 +367,7 @@ void TMarletStore::UpdatePublisher(const TPublisherRecord& publisher)
     Q_EMIT publishersChanged();
 }
 
-void TMarletStore::DeletePublisher(int uniqueID)
+void ContentStore::DeletePublisher(int uniqueID)
 {
     requirePublishersWritable();
     auto st = m_db.prepare(QStringLiteral("DELETE FROM Publishers WHERE UniqueID = ?1"));
@@ -379,20 +379,20 @@ void TMarletStore::DeletePublisher(int uniqueID)
     Q_EMIT publishersChanged();
 }
 
-bool TMarletStore::ClearStoredPassword(int uniqueID, const QString& password)
+bool ContentStore::ClearStoredPassword(int uniqueID, const QString& password)
 {
     if (!PublishersWritable())
         return false; // the password stays in the column as well; nothing is lost
     // Only the value that was moved: a newer password saved meanwhile stays.
     auto st = m_db.prepare(
         QStringLiteral("UPDATE Publishers SET PWD = '' WHERE UniqueID = ?1 AND PWD = ?2"));
-    st.bind(1, uniqueID).bind(2, ufunc_PasswordScramble::Scramble(password)).exec();
+    st.bind(1, uniqueID).bind(2, PasswordScramble::Scramble(password)).exec();
     return m_db.changes() > 0;
 }
 
 // ---- Categories ---------------------------------------------------------------------------------
 
-QStringList TMarletStore::ItemCategories()
+QStringList ContentStore::ItemCategories()
 {
     QStringList result;
     auto st = m_db.prepare(QStringLiteral("SELECT Title FROM ItemCategories ORDER BY rowid"));
@@ -401,21 +401,21 @@ QStringList TMarletStore::ItemCategories()
     return result;
 }
 
-void TMarletStore::AddItemCategory(const QString& title)
+void ContentStore::AddItemCategory(const QString& title)
 {
     auto st = m_db.prepare(QStringLiteral("INSERT INTO ItemCategories (Title) VALUES (?1)"));
     st.bind(1, title).exec();
 }
 
-void TMarletStore::DeleteItemCategory(const QString& title)
+void ContentStore::DeleteItemCategory(const QString& title)
 {
     auto st = m_db.prepare(QStringLiteral("DELETE FROM ItemCategories WHERE Title = ?1"));
     st.bind(1, title).exec();
 }
 
-void TMarletStore::SetItemCategories(const QStringList& titles)
+void ContentStore::SetItemCategories(const QStringList& titles)
 {
-    TSQLiteTransaction transaction(m_db);
+    SqliteTransaction transaction(m_db);
     m_db.exec(QStringLiteral("DELETE FROM ItemCategories"));
     for (const QString& title : titles)
         AddItemCategory(title);
@@ -424,17 +424,17 @@ void TMarletStore::SetItemCategories(const QStringList& titles)
 
 // ---- Search -------------------------------------------------------------------------------------
 
-QList<int> TMarletStore::SearchItems(TItemTable table, const QString& text,
+QList<int> ContentStore::SearchItems(ItemTable table, const QString& text,
                                      const QStringList& fields)
 {
     bool matchesNothing = false;
     const QString expression =
-        ufunc_MRTDatabase::BuildSearchExpression(text, fields, &matchesNothing);
+        DatabaseSchema::BuildSearchExpression(text, fields, &matchesNothing);
     QList<int> result;
     if (matchesNothing)
         return result;
     const QString name = tableName(table);
-    const QString order = table == TItemTable::Library
+    const QString order = table == ItemTable::Library
                               ? QStringLiteral("t.UniqueID")
                               : QStringLiteral("t.RecordOrder, t.UniqueID");
     QString sql;
@@ -453,9 +453,9 @@ QList<int> TMarletStore::SearchItems(TItemTable table, const QString& text,
     return result;
 }
 
-void TMarletStore::notify(TItemTable table)
+void ContentStore::notify(ItemTable table)
 {
-    if (table == TItemTable::Library)
+    if (table == ItemTable::Library)
         Q_EMIT libraryChanged();
     else
         Q_EMIT workPadChanged();

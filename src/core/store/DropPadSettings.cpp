@@ -1,4 +1,4 @@
-#include "TMarletDropPadSettings.h"
+#include "DropPadSettings.h"
 
 namespace {
 const QString kMain = QStringLiteral("Main");
@@ -12,9 +12,9 @@ const QString kDropPadVisible = QStringLiteral("DropPadVisible");
 const QString kFadeDropPad = QStringLiteral("FadeDropPad");
 } // namespace
 
-TMarletDropPadSettings::TMarletDropPadSettings(const QString& iniFile) : m_ini(iniFile) {}
+DropPadSettings::DropPadSettings(const QString& iniFile) : m_ini(iniFile) {}
 
-TMarletDropPadSettings::Values TMarletDropPadSettings::values(const Values& defaults) const
+DropPadSettings::Values DropPadSettings::values(const Values& defaults) const
 {
     Values v;
     v.Top = m_ini.readInteger(kMain, kTop, defaults.Top);
@@ -27,7 +27,7 @@ TMarletDropPadSettings::Values TMarletDropPadSettings::values(const Values& defa
     return v;
 }
 
-void TMarletDropPadSettings::setValues(const Values& v)
+void DropPadSettings::setValues(const Values& v)
 {
     m_ini.writeInteger(kMain, kTop, v.Top);
     m_ini.writeInteger(kMain, kLeft, v.Left);

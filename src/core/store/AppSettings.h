@@ -1,13 +1,13 @@
 #pragma once
 
-#include "TMarletIniFile.h"
-#include "TMarletItem.h"
+#include "IniFile.h"
+#include "StoredItem.h"
 
 #include <QString>
 
 // The main program's settings file (Marlet.ini) as typed values: every section and key name is
 // spelled here once. Reading loads the file; nothing is written until save().
-class TMarletSettings
+class AppSettings
 {
 public:
     // The window's layout, section "Desktop".
@@ -26,14 +26,14 @@ public:
         int Top = 10;
     };
 
-    explicit TMarletSettings(const QString& iniFile);
+    explicit AppSettings(const QString& iniFile);
 
     // Section "General".
     int currentStyleID() const;
     void setCurrentStyleID(int uniqueID);
     // Sections "WorkPad", "DragDrop" and "Item".
-    TMarletOptions options() const;
-    void setOptions(const TMarletOptions& options);
+    RenderOptions options() const;
+    void setOptions(const RenderOptions& options);
     Desktop desktop() const;
     void setDesktop(const Desktop& desktop);
 
@@ -41,5 +41,5 @@ public:
     void save() const { m_ini.save(); }
 
 private:
-    TMarletIniFile m_ini;
+    IniFile m_ini;
 };

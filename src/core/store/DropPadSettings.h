@@ -1,12 +1,12 @@
 #pragma once
 
-#include "TMarletIniFile.h"
+#include "IniFile.h"
 
 #include <QString>
 
 // The drop pad's settings file (MarletDropPad.ini) as typed values: the section and every key
 // name are spelled here once. Reading loads the file; nothing is written until save().
-class TMarletDropPadSettings
+class DropPadSettings
 {
 public:
     // Section "Main". The window's place has no fixed default (it depends on the screen), so
@@ -22,7 +22,7 @@ public:
         bool FadeDropPad = true;
     };
 
-    explicit TMarletDropPadSettings(const QString& iniFile);
+    explicit DropPadSettings(const QString& iniFile);
 
     // The stored values; a key that is missing keeps its value from `defaults`.
     Values values(const Values& defaults) const;
@@ -33,5 +33,5 @@ public:
     void save() const { m_ini.save(); }
 
 private:
-    TMarletIniFile m_ini;
+    IniFile m_ini;
 };

@@ -8,7 +8,7 @@
 #include <QString>
 
 // Which item collection an operation acts on.
-enum class TItemTable
+enum class ItemTable
 {
     Library,
     WorkPad
@@ -16,7 +16,7 @@ enum class TItemTable
 
 // One row of "Library" or "WorkPad". Field names are the column names. ParentID belongs to
 // Library rows; RecordOrder, LibraryID and IsModified to WorkPad rows.
-struct TMarletItem
+struct StoredItem
 {
     int UniqueID = 0;
     ItemKind ItemType = ItemKind::None;
@@ -43,7 +43,7 @@ struct TMarletItem
 };
 
 // A row of "Publishers". PWD is the plain password; the table stores it scrambled.
-struct TPublisherRecord
+struct PublisherRecord
 {
     int UniqueID = 0;
     int PublisherType = 1;
@@ -60,7 +60,7 @@ struct TPublisherRecord
 };
 
 // A row of "PublishStyles". A null text is stored as NULL (renders as nothing).
-struct TContentStyle
+struct ContentStyle
 {
     int UniqueID = 0;
     QString DisplayName;
@@ -79,7 +79,7 @@ struct TContentStyle
 
 // The four user options held by the data module (settings file sections "WorkPad", "DragDrop"
 // and "Item").
-struct TMarletOptions
+struct RenderOptions
 {
     bool ClearOnExit = false;
     bool ArchiveOnClear = false;

@@ -1,9 +1,9 @@
 // The word rules of the full-text index: the FTS5 tokenizer "marlet", the SQL function that gives
 // the text of an HTML column, and the query side that applies the same rules to search words.
-#include "ufunc_MRTDatabase.h"
+#include "DatabaseSchema.h"
 
 #include "MarletError.h"
-#include "SQLiteDatabase.h"
+#include "SqliteDatabase.h"
 #include "Html.h"
 
 #include <QSet>
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace ufunc_MRTDatabase {
+namespace DatabaseSchema {
 
 namespace {
 
@@ -155,20 +155,20 @@ template <typename Emit> int tokenize(const char* text, int size, Emit emit)
 
 // ---- FTS5 tokenizer -----------------------------------------------------------------------------
 
-struct TMarletFts5Tokenizer
+struct WordTokenizer
 {
     int unused = 0;
 };
 
 int tokenizerCreate(void*, const char**, int, Fts5Tokenizer** out)
 {
-    *out = reinterpret_cast<Fts5Tokenizer*>(new TMarletFts5Tokenizer);
+    *out = reinterpret_cast<Fts5Tokenizer*>(new WordTokenizer);
     return SQLITE_OK;
 }
 
 void tokenizerDelete(Fts5Tokenizer* tokenizer)
 {
-    delete reinterpret_cast<TMarletFts5Tokenizer*>(tokenizer);
+    delete reinterpret_cast<WordTokenizer*>(tokenizer);
 }
 
 int tokenizerTokenize(Fts5Tokenizer*, void* context, int, const char* text, int size,
@@ -302,7 +302,7 @@ QString BuildSearchExpression(const QString& text, const QStringList& fields, bo
     return expression;
 }
 
-void RegisterSearchFunctions(TSQLiteDatabase& db)
+void RegisterSearchFunctions(SqliteDatabase& db)
 {
     fts5_api* api = nullptr;
     {
@@ -311,7 +311,7 @@ void RegisterSearchFunctions(TSQLiteDatabase& db)
         st.step();
     }
     if (!api)
-        throw ESQLiteError(QStringLiteral("The SQLite library has no full-text search (FTS5)."));
+        throw SqliteError(QStringLiteral("The SQLite library has no full-text search (FTS5)."));
     static fts5_tokenizer tokenizer = {tokenizerCreate, tokenizerDelete, tokenizerTokenize};
     if (api->xCreateTokenizer(api, "marlet", nullptr, &tokenizer, nullptr) != SQLITE_OK)
         db.raise(QStringLiteral("Cannot register the search tokenizer"));
@@ -321,4 +321,4 @@ void RegisterSearchFunctions(TSQLiteDatabase& db)
         db.raise(QStringLiteral("Cannot register marlet_html_text"));
 }
 
-} // namespace ufunc_MRTDatabase
+} // namespace DatabaseSchema

@@ -1,7 +1,7 @@
 // Item rows and operations of the content store, and the rendering through content styles.
-#include "TMarletStore.h"
+#include "ContentStore.h"
 
-#include "TMarletTemplateRenderer.h"
+#include "TemplateRenderer.h"
 #include "Html.h"
 
 #include <algorithm>
@@ -9,13 +9,13 @@
 
 namespace {
 
-QString tableName(TItemTable table)
+QString tableName(ItemTable table)
 {
-    return table == TItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
+    return table == ItemTable::Library ? QStringLiteral("Library") : QStringLiteral("WorkPad");
 }
 
 // Column order of every item query: the shared columns, then those of the table.
-QString itemColumns(TItemTable table, bool withContent)
+QString itemColumns(ItemTable table, bool withContent)
 {
     QString cols = QStringLiteral("UniqueID, ItemType, CreationDate, ModifiedDate, Title, ItemURL, "
                                   "SourceURL, %1, PreviewText, KeyWords, Categories, %2, "
@@ -24,7 +24,7 @@ QString itemColumns(TItemTable table, bool withContent)
                                         : QStringLiteral("NULL, NULL"),
                             withContent ? QStringLiteral("Comments, ThumbNail")
                                         : QStringLiteral("NULL, NULL"));
-    cols += table == TItemTable::Library ? QStringLiteral("ParentID")
+    cols += table == ItemTable::Library ? QStringLiteral("ParentID")
                                          : QStringLiteral("RecordOrder, LibraryID, IsModified");
     return cols;
 }
@@ -36,7 +36,7 @@ enum class TUnknownType
     List    // the row is listed with type None, so it can be seen and deleted; the log says why
 };
 
-ItemKind storedItemType(TSQLiteStatement& st, TItemTable table, int uniqueID, TUnknownType unknown)
+ItemKind storedItemType(SqliteStatement& st, ItemTable table, int uniqueID, TUnknownType unknown)
 {
     if (st.isNull(1))
         return ItemKind::None;
@@ -52,15 +52,15 @@ ItemKind storedItemType(TSQLiteStatement& st, TItemTable table, int uniqueID, TU
 
 // parseDates false leaves the two dates invalid: turning their text into local times costs more
 // than the rest of the row, and a rendering needs them only where a template names them.
-TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = true,
+StoredItem readItem(SqliteStatement& st, ItemTable table, bool parseDates = true,
                      TUnknownType unknown = TUnknownType::List)
 {
-    TMarletItem item;
+    StoredItem item;
     item.UniqueID = int(st.columnInt(0));
     item.ItemType = storedItemType(st, table, item.UniqueID, unknown);
     if (parseDates) {
-        item.CreationDate = TMarletFormats::parseStoredDateTime(st.columnText(2));
-        item.ModifiedDate = TMarletFormats::parseStoredDateTime(st.columnText(3));
+        item.CreationDate = StoredFormats::parseStoredDateTime(st.columnText(2));
+        item.ModifiedDate = StoredFormats::parseStoredDateTime(st.columnText(3));
     }
     item.Title = st.columnText(4);
     item.ItemURL = st.columnText(5);
@@ -74,7 +74,7 @@ TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = t
     item.ThumbNail = st.columnBlob(13);
     item.AutoGeneratePreview = int(st.columnInt(14));
     item.ShowIMGAsAnchor = int(st.columnInt(15));
-    if (table == TItemTable::Library) {
+    if (table == ItemTable::Library) {
         item.ParentID = st.isNull(16) ? -1 : int(st.columnInt(16));
     } else {
         item.RecordOrder = int(st.columnInt(16));
@@ -85,12 +85,12 @@ TMarletItem readItem(TSQLiteStatement& st, TItemTable table, bool parseDates = t
 }
 
 // Binds the shared columns as ?1..?16 (after `offset` parameters) in the order of itemColumns().
-void bindItem(TSQLiteStatement& st, const TMarletItem& item, int offset = 0)
+void bindItem(SqliteStatement& st, const StoredItem& item, int offset = 0)
 {
     st.bind(offset + 1, item.UniqueID)
         .bind(offset + 2, ItemTypeNumber(item.ItemType))
-        .bind(offset + 3, TMarletFormats::storedDateTime(item.CreationDate))
-        .bind(offset + 4, TMarletFormats::storedDateTime(item.ModifiedDate))
+        .bind(offset + 3, StoredFormats::storedDateTime(item.CreationDate))
+        .bind(offset + 4, StoredFormats::storedDateTime(item.ModifiedDate))
         .bind(offset + 5, item.Title)
         .bind(offset + 6, item.ItemURL)
         .bind(offset + 7, item.SourceURL)
@@ -146,41 +146,41 @@ bool hasVisibleText(QStringView html)
 
 // ---- Rows ---------------------------------------------------------------------------------------
 
-QList<TMarletItem> TMarletStore::LibraryItems(bool withContent)
+QList<StoredItem> ContentStore::LibraryItems(bool withContent)
 {
-    QList<TMarletItem> result;
+    QList<StoredItem> result;
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM Library ORDER BY UniqueID")
-                               .arg(itemColumns(TItemTable::Library, withContent)));
+                               .arg(itemColumns(ItemTable::Library, withContent)));
     while (st.step())
-        result.append(readItem(st, TItemTable::Library));
+        result.append(readItem(st, ItemTable::Library));
     return result;
 }
 
-QList<TMarletItem> TMarletStore::WorkPadItems(bool withContent)
+QList<StoredItem> ContentStore::WorkPadItems(bool withContent)
 {
-    QList<TMarletItem> result;
+    QList<StoredItem> result;
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM WorkPad ORDER BY RecordOrder, UniqueID")
-                               .arg(itemColumns(TItemTable::WorkPad, withContent)));
+                               .arg(itemColumns(ItemTable::WorkPad, withContent)));
     while (st.step())
-        result.append(readItem(st, TItemTable::WorkPad));
+        result.append(readItem(st, ItemTable::WorkPad));
     return result;
 }
 
-QList<TLibraryTreeRow> TMarletStore::LibraryRowsBelow(const QList<int>& parentIDs,
-                                                      TLibraryOrphans orphans)
+QList<LibraryTreeRow> ContentStore::LibraryRowsBelow(const QList<int>& parentIDs,
+                                                      LibraryOrphans orphans)
 {
-    QList<TLibraryTreeRow> result;
+    QList<LibraryTreeRow> result;
     if (parentIDs.isEmpty())
         return result;
     const QString select =
         QStringLiteral(
             "SELECT %1, EXISTS(SELECT 1 FROM Library c WHERE c.ParentID = l.UniqueID AND "
             "c.UniqueID <> l.UniqueID) FROM Library l WHERE ")
-            .arg(itemColumns(TItemTable::Library, false));
-    auto readAll = [&](TSQLiteStatement& st) {
+            .arg(itemColumns(ItemTable::Library, false));
+    auto readAll = [&](SqliteStatement& st) {
         while (st.step()) {
-            TLibraryTreeRow row;
-            row.Item = readItem(st, TItemTable::Library);
+            LibraryTreeRow row;
+            row.Item = readItem(st, ItemTable::Library);
             row.HasChildren = st.columnInt(17) != 0;
             result.append(std::move(row));
         }
@@ -195,7 +195,7 @@ QList<TLibraryTreeRow> TMarletStore::LibraryRowsBelow(const QList<int>& parentID
                                              "json_each(?1)) AND l.ParentID <> l.UniqueID"));
     below.bind(1, QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
     readAll(below);
-    if (orphans == TLibraryOrphans::AtTopLevel && parentIDs.contains(-1)) {
+    if (orphans == LibraryOrphans::AtTopLevel && parentIDs.contains(-1)) {
         // Rows whose parent does not exist, and rows that are their own parent, are shown at
         // the top level rather than lost. The parents in use are found by jumping through the
         // ParentID index from one value to the next, so the cost follows the number of folders,
@@ -213,13 +213,13 @@ QList<TLibraryTreeRow> TMarletStore::LibraryRowsBelow(const QList<int>& parentID
                            "NULL) OR l.UniqueID IN (SELECT id FROM cut WHERE own IS NOT NULL)"));
         readAll(lost);
     }
-    std::sort(result.begin(), result.end(), [](const TLibraryTreeRow& a, const TLibraryTreeRow& b) {
+    std::sort(result.begin(), result.end(), [](const LibraryTreeRow& a, const LibraryTreeRow& b) {
         return a.Item.UniqueID < b.Item.UniqueID;
     });
     return result;
 }
 
-std::optional<TMarletItem> TMarletStore::Item(TItemTable table, int uniqueID)
+std::optional<StoredItem> ContentStore::Item(ItemTable table, int uniqueID)
 {
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE UniqueID = ?1")
                                .arg(itemColumns(table, true), tableName(table)));
@@ -229,23 +229,23 @@ std::optional<TMarletItem> TMarletStore::Item(TItemTable table, int uniqueID)
     return readItem(st, table, true, TUnknownType::Refuse);
 }
 
-bool TMarletStore::IsEmpty(TItemTable table)
+bool ContentStore::IsEmpty(ItemTable table)
 {
     auto st = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tableName(table)));
     return !st.step();
 }
 
-int TMarletStore::insertItem(TItemTable table, const TMarletItem& item, qint64 recordOrder)
+int ContentStore::insertItem(ItemTable table, const StoredItem& item, qint64 recordOrder)
 {
     const QString sql =
-        table == TItemTable::Library
+        table == ItemTable::Library
             ? QStringLiteral("INSERT INTO Library (%1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
                              "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)")
             : QStringLiteral("INSERT INTO WorkPad (%1) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
                              "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19)");
     auto st = m_db.prepare(sql.arg(itemColumns(table, true)));
     bindItem(st, item);
-    if (table == TItemTable::Library) {
+    if (table == ItemTable::Library) {
         st.bind(17, item.ParentID);
     } else {
         st.bind(17, recordOrder).bind(18, item.LibraryID).bind(19, item.IsModified);
@@ -254,9 +254,9 @@ int TMarletStore::insertItem(TItemTable table, const TMarletItem& item, qint64 r
     return item.UniqueID;
 }
 
-TMarletItem TMarletStore::newItemRow(const NewItemValues& values, int uniqueID)
+StoredItem ContentStore::newItemRow(const NewItemValues& values, int uniqueID)
 {
-    TMarletItem item;
+    StoredItem item;
     // The identifier is drawn (and committed) before the row's own transaction, so a cancelled
     // row leaves a gap and the number is never handed out again.
     item.UniqueID = uniqueID != 0 ? uniqueID : NextUniqueID();
@@ -277,9 +277,9 @@ TMarletItem TMarletStore::newItemRow(const NewItemValues& values, int uniqueID)
     return item;
 }
 
-void TMarletStore::UpdateItem(TItemTable table, const TMarletItem& item)
+void ContentStore::UpdateItem(ItemTable table, const StoredItem& item)
 {
-    TMarletItem row = item;
+    StoredItem row = item;
     row.ModifiedDate = QDateTime::currentDateTime();
     QString sql =
         QStringLiteral(
@@ -288,7 +288,7 @@ void TMarletStore::UpdateItem(TItemTable table, const TMarletItem& item)
             "KeyWords = ?11, Categories = ?12, Comments = ?13, ThumbNail = ?14, "
             "AutoGeneratePreview = ?15, ShowIMGAsAnchor = ?16%2 WHERE UniqueID = ?1")
             .arg(tableName(table),
-                 table == TItemTable::WorkPad ? QStringLiteral(", IsModified = 1") : QString());
+                 table == ItemTable::WorkPad ? QStringLiteral(", IsModified = 1") : QString());
     auto st = m_db.prepare(sql);
     bindItem(st, row);
     st.exec();
@@ -298,15 +298,15 @@ void TMarletStore::UpdateItem(TItemTable table, const TMarletItem& item)
     notify(table);
 }
 
-void TMarletStore::SetItemTitle(TItemTable table, int uniqueID, const QString& title)
+void ContentStore::SetItemTitle(ItemTable table, int uniqueID, const QString& title)
 {
     auto st = m_db.prepare(
         QStringLiteral("UPDATE %1 SET Title = ?2, ModifiedDate = ?3%2 WHERE UniqueID = ?1")
             .arg(tableName(table),
-                 table == TItemTable::WorkPad ? QStringLiteral(", IsModified = 1") : QString()));
+                 table == ItemTable::WorkPad ? QStringLiteral(", IsModified = 1") : QString()));
     st.bind(1, uniqueID)
         .bind(2, title)
-        .bind(3, TMarletFormats::storedDateTime(QDateTime::currentDateTime()));
+        .bind(3, StoredFormats::storedDateTime(QDateTime::currentDateTime()));
     st.exec();
     if (m_db.changes() == 0)
         throw MarletError(
@@ -316,7 +316,7 @@ void TMarletStore::SetItemTitle(TItemTable table, int uniqueID, const QString& t
 
 // ---- Library ------------------------------------------------------------------------------------
 
-int TMarletStore::ParentOf(int uniqueID)
+int ContentStore::ParentOf(int uniqueID)
 {
     auto st = m_db.prepare(QStringLiteral("SELECT ParentID FROM Library WHERE UniqueID = ?1"));
     st.bind(1, uniqueID);
@@ -324,29 +324,29 @@ int TMarletStore::ParentOf(int uniqueID)
 }
 
 namespace {
-void requireFolder(TMarletStore& store, int folderID)
+void requireFolder(ContentStore& store, int folderID)
 {
     if (folderID == -1)
         return;
-    if (!store.Item(TItemTable::Library, folderID))
+    if (!store.Item(ItemTable::Library, folderID))
         throw MarletError(QStringLiteral("There is no Library item %1.").arg(folderID));
 }
 } // namespace
 
-int TMarletStore::AddFolder(int parentID, const QString& title)
+int ContentStore::AddFolder(int parentID, const QString& title)
 {
     requireFolder(*this, parentID);
     NewItemValues values;
     values.ItemType = ItemKind::Folder;
     values.Title = title;
-    TMarletItem row = newItemRow(values);
+    StoredItem row = newItemRow(values);
     row.ParentID = parentID;
-    insertItem(TItemTable::Library, row);
+    insertItem(ItemTable::Library, row);
     Q_EMIT libraryChanged();
     return row.UniqueID;
 }
 
-void TMarletStore::uploadFileList(const QStringList& fileNames)
+void ContentStore::uploadFileList(const QStringList& fileNames)
 {
     if (!m_ui)
         return;
@@ -354,24 +354,24 @@ void TMarletStore::uploadFileList(const QStringList& fileNames)
         m_ui->uploadFile(name);
 }
 
-int TMarletStore::AddLibraryItem(int folderID, const NewItemValues& values)
+int ContentStore::AddLibraryItem(int folderID, const NewItemValues& values)
 {
     if (values.ItemType == ItemKind::EmbeddedFile) {
         uploadFileList(values.FileNames);
         return 0;
     }
     requireFolder(*this, folderID);
-    TMarletItem row = newItemRow(values);
+    StoredItem row = newItemRow(values);
     row.ParentID = folderID;
-    insertItem(TItemTable::Library, row);
+    insertItem(ItemTable::Library, row);
     Q_EMIT libraryChanged();
     return row.UniqueID;
 }
 
-void TMarletStore::DeleteLibraryItem(int uniqueID)
+void ContentStore::DeleteLibraryItem(int uniqueID)
 {
     {
-        TSQLiteTransaction transaction(m_db);
+        SqliteTransaction transaction(m_db);
         auto st = m_db.prepare(QStringLiteral(
             "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT l.UniqueID FROM Library l "
             "JOIN below ON l.ParentID = below.id) "
@@ -382,9 +382,9 @@ void TMarletStore::DeleteLibraryItem(int uniqueID)
     Q_EMIT libraryChanged();
 }
 
-void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
+void ContentStore::MoveLibraryItem(int uniqueID, int newParentID)
 {
-    if (!Item(TItemTable::Library, uniqueID))
+    if (!Item(ItemTable::Library, uniqueID))
         throw MarletError(QStringLiteral("There is no Library item %1.").arg(uniqueID));
     requireFolder(*this, newParentID);
     if (newParentID != -1) {
@@ -400,7 +400,7 @@ void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
         QStringLiteral("UPDATE Library SET ParentID = ?2, ModifiedDate = ?3 WHERE UniqueID = ?1"));
     st.bind(1, uniqueID)
         .bind(2, newParentID)
-        .bind(3, TMarletFormats::storedDateTime(QDateTime::currentDateTime()))
+        .bind(3, StoredFormats::storedDateTime(QDateTime::currentDateTime()))
         .exec();
     Q_EMIT libraryChanged();
 }
@@ -411,31 +411,31 @@ void TMarletStore::MoveLibraryItem(int uniqueID, int newParentID)
 // programs reading the file rely on it. Moves, inserts and deletes renumber the rows between the
 // old and the new place with one statement each.
 
-int TMarletStore::LastRecordOrder()
+int ContentStore::LastRecordOrder()
 {
     auto st = m_db.prepare(QStringLiteral("SELECT COALESCE(MAX(RecordOrder), 0) FROM WorkPad"));
     st.step();
     return int(st.columnInt(0));
 }
 
-int TMarletStore::RecordOrderOf(int uniqueID)
+int ContentStore::RecordOrderOf(int uniqueID)
 {
     auto st = m_db.prepare(QStringLiteral("SELECT RecordOrder FROM WorkPad WHERE UniqueID = ?1"));
     st.bind(1, uniqueID);
     return st.step() ? int(st.columnInt(0)) : 0;
 }
 
-void TMarletStore::openGap(int position)
+void ContentStore::openGap(int position)
 {
     auto st = m_db.prepare(
         QStringLiteral("UPDATE WorkPad SET RecordOrder = RecordOrder + 1 WHERE RecordOrder >= ?1"));
     st.bind(1, position).exec();
 }
 
-void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
+void ContentStore::MoveWorkPadItem(int uniqueID, int position)
 {
     {
-        TSQLiteTransaction transaction(m_db);
+        SqliteTransaction transaction(m_db);
         const int c = uniqueID == -1 ? 0 : RecordOrderOf(uniqueID);
         const int last = LastRecordOrder();
         if (position < 1 || position > last)
@@ -468,38 +468,38 @@ void TMarletStore::MoveWorkPadItem(int uniqueID, int position)
 
 // Stores a new WorkPad row at a 1-based position (appended when the position is 0 or past
 // the end) and announces the change.
-int TMarletStore::insertWorkPadRow(const TMarletItem& row, int position)
+int ContentStore::insertWorkPadRow(const StoredItem& row, int position)
 {
     {
-        TSQLiteTransaction transaction(m_db);
+        SqliteTransaction transaction(m_db);
         int order = LastRecordOrder() + 1;
         if (position > 0 && order >= position) {
             openGap(position);
             order = position;
         }
-        insertItem(TItemTable::WorkPad, row, order);
+        insertItem(ItemTable::WorkPad, row, order);
         transaction.commit();
     }
     Q_EMIT workPadChanged();
     return row.UniqueID;
 }
 
-int TMarletStore::AddWorkPadItem(int libraryID, int position, const NewItemValues& values)
+int ContentStore::AddWorkPadItem(int libraryID, int position, const NewItemValues& values)
 {
     if (values.ItemType == ItemKind::EmbeddedFile) {
         uploadFileList(values.FileNames);
         return 0;
     }
-    TMarletItem row = newItemRow(values);
+    StoredItem row = newItemRow(values);
     row.LibraryID = libraryID;
     row.IsModified = libraryID == -1 ? 1 : 0;
     return insertWorkPadRow(row, position);
 }
 
-QList<int> TMarletStore::AppendWorkPadItems(const QList<NewItemValues>& values)
+QList<int> ContentStore::AppendWorkPadItems(const QList<NewItemValues>& values)
 {
     QList<int> ids;
-    QList<TMarletItem> rows;
+    QList<StoredItem> rows;
     const auto stored = std::count_if(values.cbegin(), values.cend(), [](const NewItemValues& v) {
         return v.ItemType != ItemKind::EmbeddedFile;
     });
@@ -510,7 +510,7 @@ QList<int> TMarletStore::AppendWorkPadItems(const QList<NewItemValues>& values)
             ids.append(0);
             continue;
         }
-        TMarletItem row = newItemRow(v, nextID++);
+        StoredItem row = newItemRow(v, nextID++);
         row.LibraryID = -1;
         row.IsModified = 1;
         ids.append(row.UniqueID);
@@ -519,12 +519,12 @@ QList<int> TMarletStore::AppendWorkPadItems(const QList<NewItemValues>& values)
     if (rows.isEmpty())
         return ids;
     {
-        TSQLiteTransaction transaction(m_db);
+        SqliteTransaction transaction(m_db);
         qint64 key = LastRecordOrder() + 1;
         // Many rows per statement: the search index's triggers then run inside one statement,
         // and the index writes its new words once per statement instead of once per row.
         constexpr qsizetype kRowsPerStatement = 200;
-        const QString columns = itemColumns(TItemTable::WorkPad, true);
+        const QString columns = itemColumns(ItemTable::WorkPad, true);
         for (qsizetype start = 0; start < rows.size(); start += kRowsPerStatement) {
             const qsizetype n = std::min(kRowsPerStatement, rows.size() - start);
             QString sql = QStringLiteral("INSERT INTO WorkPad (%1) VALUES ").arg(columns);
@@ -534,7 +534,7 @@ QList<int> TMarletStore::AppendWorkPadItems(const QList<NewItemValues>& values)
                 sql += (k == 0 ? QString() : QStringLiteral(", ")) + tuple;
             auto st = m_db.prepare(sql);
             for (qsizetype k = 0; k < n; ++k) {
-                const TMarletItem& row = rows.at(start + k);
+                const StoredItem& row = rows.at(start + k);
                 const int offset = int(k) * kWorkPadParameters;
                 bindItem(st, row, offset);
                 st.bind(offset + 17, key)
@@ -550,11 +550,11 @@ QList<int> TMarletStore::AppendWorkPadItems(const QList<NewItemValues>& values)
     return ids;
 }
 
-int TMarletStore::DeleteWorkPadItem(int uniqueID)
+int ContentStore::DeleteWorkPadItem(int uniqueID)
 {
     int nextID = 0;
     {
-        TSQLiteTransaction transaction(m_db);
+        SqliteTransaction transaction(m_db);
         const int n = RecordOrderOf(uniqueID);
         if (n == 0)
             return 0;
@@ -575,7 +575,7 @@ int TMarletStore::DeleteWorkPadItem(int uniqueID)
     return nextID;
 }
 
-void TMarletStore::ClearWorkPad()
+void ContentStore::ClearWorkPad()
 {
     m_db.exec(QStringLiteral("DELETE FROM WorkPad"));
     Q_EMIT workPadChanged();
@@ -584,7 +584,7 @@ void TMarletStore::ClearWorkPad()
 // ---- Copies and editing -------------------------------------------------------------------------
 
 namespace {
-void copyItemFields(const TMarletItem& source, TMarletItem& target)
+void copyItemFields(const StoredItem& source, StoredItem& target)
 {
     target.CreationDate = source.CreationDate;
     target.ModifiedDate = QDateTime::currentDateTime();
@@ -604,26 +604,26 @@ void copyItemFields(const TMarletItem& source, TMarletItem& target)
 }
 } // namespace
 
-int TMarletStore::CopyToWorkPad(TItemTable source, int uniqueID, int position)
+int ContentStore::CopyToWorkPad(ItemTable source, int uniqueID, int position)
 {
-    if (source == TItemTable::WorkPad)
+    if (source == ItemTable::WorkPad)
         throw MarletError(QStringLiteral("Source and Dest Dataset are the same."));
     const auto item = Item(source, uniqueID);
     if (!item)
         return 0;
     if (item->ItemType == ItemKind::Folder)
         throw MarletError(QStringLiteral("Copying Folders not yet supported."));
-    TMarletItem row;
+    StoredItem row;
     row.UniqueID = NextUniqueID();
     copyItemFields(*item, row);
-    row.LibraryID = source == TItemTable::Library ? item->UniqueID : item->LibraryID;
+    row.LibraryID = source == ItemTable::Library ? item->UniqueID : item->LibraryID;
     row.IsModified = row.LibraryID == -1 ? 1 : 0;
     return insertWorkPadRow(row, position);
 }
 
-int TMarletStore::CopyToLibrary(TItemTable source, int uniqueID, int folderID)
+int ContentStore::CopyToLibrary(ItemTable source, int uniqueID, int folderID)
 {
-    if (source == TItemTable::Library)
+    if (source == ItemTable::Library)
         throw MarletError(QStringLiteral("Source and Dest Dataset are the same."));
     if (folderID == -1)
         throw MarletError(QStringLiteral("Unable to copy to root."));
@@ -633,16 +633,16 @@ int TMarletStore::CopyToLibrary(TItemTable source, int uniqueID, int folderID)
     if (item->ItemType == ItemKind::Folder)
         throw MarletError(QStringLiteral("Copying Folders not yet supported."));
     requireFolder(*this, folderID);
-    TMarletItem row;
+    StoredItem row;
     row.UniqueID = NextUniqueID();
     copyItemFields(*item, row);
     row.ParentID = folderID;
-    insertItem(TItemTable::Library, row);
+    insertItem(ItemTable::Library, row);
     Q_EMIT libraryChanged();
     return row.UniqueID;
 }
 
-bool TMarletStore::SaveEditedContent(TItemTable table, int uniqueID, const QString& title,
+bool ContentStore::SaveEditedContent(ItemTable table, int uniqueID, const QString& title,
                                      const QString& html)
 {
     // Re-read: the editor may have run for a while, and only these columns change.
@@ -659,7 +659,7 @@ bool TMarletStore::SaveEditedContent(TItemTable table, int uniqueID, const QStri
 
 // ---- Rendering ----------------------------------------------------------------------------------
 
-QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, const QString& name,
+QString ContentStore::columnText(const StoredItem& item, ItemTable table, const QString& name,
                                  bool* found)
 {
     *found = true;
@@ -671,9 +671,9 @@ QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, cons
     if (is("ItemType"))
         return QString::number(ItemTypeNumber(item.ItemType));
     if (is("CreationDate"))
-        return TMarletFormats::formatDateTime(item.CreationDate);
+        return StoredFormats::formatDateTime(item.CreationDate);
     if (is("ModifiedDate"))
-        return TMarletFormats::formatDateTime(item.ModifiedDate);
+        return StoredFormats::formatDateTime(item.ModifiedDate);
     if (is("Title"))
         return item.Title;
     if (is("ItemURL"))
@@ -696,9 +696,9 @@ QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, cons
         return QString::number(item.AutoGeneratePreview);
     if (is("ShowIMGAsAnchor"))
         return QString::number(item.ShowIMGAsAnchor);
-    if (table == TItemTable::Library && is("ParentID"))
+    if (table == ItemTable::Library && is("ParentID"))
         return QString::number(item.ParentID);
-    if (table == TItemTable::WorkPad) {
+    if (table == ItemTable::WorkPad) {
         if (is("RecordOrder"))
             return QString::number(item.RecordOrder);
         if (is("LibraryID"))
@@ -710,27 +710,27 @@ QString TMarletStore::columnText(const TMarletItem& item, TItemTable table, cons
     return QString();
 }
 
-QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item,
-                                 const TContentStyle& style, const QString& templateText,
-                                 bool preview, const TStoredDates* storedDates)
+QString ContentStore::renderItem(ItemTable table, const StoredItem& item,
+                                 const ContentStyle& style, const QString& templateText,
+                                 bool preview, const StoredDates* storedDates)
 {
     auto value = [&](const QString& name) {
         if (storedDates) {
             const bool created =
                 name.compare(QLatin1String("CreationDate"), Qt::CaseInsensitive) == 0;
             if (created || name.compare(QLatin1String("ModifiedDate"), Qt::CaseInsensitive) == 0)
-                return TMarletFormats::formatDateTime(TMarletFormats::parseStoredDateTime(
+                return StoredFormats::formatDateTime(StoredFormats::parseStoredDateTime(
                     created ? storedDates->Created : storedDates->Modified));
         }
         bool found = false;
         return columnText(item, table, name, &found);
     };
     auto plain = [&](const QString& text) {
-        return TMarletTemplateRenderer::render(text, [&](const QString& name, bool hasParams) {
+        return TemplateRenderer::render(text, [&](const QString& name, bool hasParams) {
             return hasParams ? QString() : value(name);
         });
     };
-    return TMarletTemplateRenderer::render(templateText, [&](const QString& name, bool hasParams) {
+    return TemplateRenderer::render(templateText, [&](const QString& name, bool hasParams) {
         auto is = [&](const char* tag) {
             return name.compare(QLatin1String(tag), Qt::CaseInsensitive) == 0;
         };
@@ -770,29 +770,29 @@ QString TMarletStore::renderItem(TItemTable table, const TMarletItem& item,
     });
 }
 
-TRenderedPost TMarletStore::RenderWorkPad()
+RenderedPost ContentStore::RenderWorkPad()
 {
     // Reads only. Each row is rendered as it is read and its content dropped, and the post is
     // put together once its size is known, so that a large WorkPad is neither held twice nor
     // copied again and again while it grows.
-    TRenderedPost post;
-    const TContentStyle style = CurrentStyle();
+    RenderedPost post;
+    const ContentStyle style = CurrentStyle();
     const QString& separator = style.HTMLItemSep;
     QList<QString> parts;
     qsizetype size = 0;
     bool first = true;
     auto st = m_db.prepare(QStringLiteral("SELECT %1 FROM WorkPad ORDER BY RecordOrder, UniqueID")
-                               .arg(itemColumns(TItemTable::WorkPad, true)));
+                               .arg(itemColumns(ItemTable::WorkPad, true)));
     while (st.step()) {
-        TMarletItem item = readItem(st, TItemTable::WorkPad, false);
+        StoredItem item = readItem(st, ItemTable::WorkPad, false);
         if (first)
             post.Title = item.Title;
         first = false;
         if (item.ItemType == ItemKind::None || item.ItemType == ItemKind::Folder)
             continue;
-        const TStoredDates dates{st.columnText(2), st.columnText(3)};
+        const StoredDates dates{st.columnText(2), st.columnText(3)};
         QString rendered =
-            renderItem(TItemTable::WorkPad, item, style, style.HTMLItemTemplate, false, &dates);
+            renderItem(ItemTable::WorkPad, item, style, style.HTMLItemTemplate, false, &dates);
         if (rendered.isEmpty())
             continue;
         size += rendered.size() + separator.size();
@@ -821,13 +821,13 @@ TRenderedPost TMarletStore::RenderWorkPad()
     return post;
 }
 
-QString TMarletStore::RenderLibraryPreviewOf(int uniqueID)
+QString ContentStore::RenderLibraryPreviewOf(int uniqueID)
 {
-    const auto item = Item(TItemTable::Library, uniqueID);
+    const auto item = Item(ItemTable::Library, uniqueID);
     if (!item)
         return QString();
-    const TContentStyle style = CurrentStyle();
+    const ContentStyle style = CurrentStyle();
     return style.HTMLPrvHead +
-           renderItem(TItemTable::Library, *item, style, style.HTMLPrvRow, true) +
+           renderItem(ItemTable::Library, *item, style, style.HTMLPrvRow, true) +
            style.HTMLPrvFoot;
 }

@@ -1,11 +1,11 @@
-#include "ufunc_PrivateFiles.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
-namespace ufunc_PrivateFiles {
+namespace PrivateFiles {
 
 namespace {
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -63,4 +63,4 @@ bool PrepareDatabaseFile(const QString& fileName)
     return ok;
 }
 
-} // namespace ufunc_PrivateFiles
+} // namespace PrivateFiles

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "SQLiteDatabase.h"
-#include "TMarletItem.h"
-#include "TMarletUserInterface.h"
-#include "UnitFunc_nvAppPath.h"
-#include "uclass_nvSQLite.h"
+#include "SqliteDatabase.h"
+#include "StoredItem.h"
+#include "UserInterface.h"
+#include "AppFolders.h"
+#include "IdSequence.h"
 
 #include <QList>
 #include <QObject>
@@ -14,24 +14,24 @@
 #include <optional>
 
 // One row of the Library tree: the row without its content, and whether rows lie below it.
-struct TLibraryTreeRow
+struct LibraryTreeRow
 {
-    TMarletItem Item;
+    StoredItem Item;
     bool HasChildren = false;
 };
 
 // Whether the top level of the Library tree takes the rows whose folder does not exist. Finding
 // them reads the row of every folder in use, which costs a large Library some milliseconds.
-enum class TLibraryOrphans
+enum class LibraryOrphans
 {
     AtTopLevel,
     LeftOut
 };
 
-class TMarletPasswordKeeper;
+class PasswordKeeper;
 
 // The rendered WorkPad: the post's title and its HTML document.
-struct TRenderedPost
+struct RenderedPost
 {
     QString Title;
     QString HTML;
@@ -43,20 +43,20 @@ struct TRenderedPost
 // order store, package intake, OpenDatabase, blog client, LoadSettings); marlet-cli and tests
 // own their own. Every change is written to the database before the call returns; operations
 // that touch several rows run in one transaction.
-class TMarletStore : public QObject
+class ContentStore : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit TMarletStore(const UnitFunc_nvAppPath::TAppPaths& paths,
-                          TMarletUserInterface* ui = nullptr, QObject* parent = nullptr);
-    ~TMarletStore() override;
+    explicit ContentStore(const AppFolders::DataPaths& paths,
+                          UserInterface* ui = nullptr, QObject* parent = nullptr);
+    ~ContentStore() override;
 
-    const UnitFunc_nvAppPath::TAppPaths& paths() const { return m_paths; }
-    TMarletUserInterface* ui() const { return m_ui; }
-    void setUserInterface(TMarletUserInterface* ui) { m_ui = ui; }
-    TSQLiteDatabase& database() { return m_db; }
-    TnvSQLiteAutoNum& autoNum() { return m_autoNum; }
+    const AppFolders::DataPaths& paths() const { return m_paths; }
+    UserInterface* ui() const { return m_ui; }
+    void setUserInterface(UserInterface* ui) { m_ui = ui; }
+    SqliteDatabase& database() { return m_db; }
+    IdSequence& autoNum() { return m_autoNum; }
     int NextUniqueID() { return m_autoNum.NextUniqueID(); }
 
     // ---- Start-up and settings --------------------------------------------------------------
@@ -78,31 +78,31 @@ public:
     void SaveOptions();
     // Writes the current style id.
     void SaveCurrentStyle();
-    const TMarletOptions& options() const { return m_options; }
-    void setOptions(const TMarletOptions& options) { m_options = options; }
+    const RenderOptions& options() const { return m_options; }
+    void setOptions(const RenderOptions& options) { m_options = options; }
 
     // ---- Item rows ----------------------------------------------------------------------------
     // withContent false leaves HTMLContent, Comments, BlobContent and ThumbNail empty.
-    QList<TMarletItem> LibraryItems(bool withContent = false);
-    QList<TMarletItem> WorkPadItems(bool withContent = false); // in RecordOrder order
+    QList<StoredItem> LibraryItems(bool withContent = false);
+    QList<StoredItem> WorkPadItems(bool withContent = false); // in RecordOrder order
     // The Library rows directly below the given folders, for a tree that loads a folder when it
     // is opened. -1 stands for the top level, which also takes every row whose parent does not
     // exist, so such a row is not lost, unless they are left out. UniqueID order.
-    QList<TLibraryTreeRow> LibraryRowsBelow(const QList<int>& parentIDs,
-                                            TLibraryOrphans orphans = TLibraryOrphans::AtTopLevel);
+    QList<LibraryTreeRow> LibraryRowsBelow(const QList<int>& parentIDs,
+                                            LibraryOrphans orphans = LibraryOrphans::AtTopLevel);
     // A row whose item type this version does not know (written by a newer one) is listed by
     // the reads above with type None; reading it alone throws an error that says so.
-    std::optional<TMarletItem> Item(TItemTable table, int uniqueID);
-    bool IsEmpty(TItemTable table);
+    std::optional<StoredItem> Item(ItemTable table, int uniqueID);
+    bool IsEmpty(ItemTable table);
 
     // Saves an edited row (the before-post rules: ModifiedDate := now; a WorkPad row becomes
     // IsModified 1). Every column of the record is written.
-    void UpdateItem(TItemTable table, const TMarletItem& item);
+    void UpdateItem(ItemTable table, const StoredItem& item);
     // Renames a row in place (tree and list editing).
-    void SetItemTitle(TItemTable table, int uniqueID, const QString& title);
+    void SetItemTitle(ItemTable table, int uniqueID, const QString& title);
     // Saves what the HTML editor returned for a row: title and content, and the preview text
     // again when the row generates it. False when the row no longer exists.
-    bool SaveEditedContent(TItemTable table, int uniqueID, const QString& title,
+    bool SaveEditedContent(ItemTable table, int uniqueID, const QString& title,
                            const QString& html);
 
     // ---- Library --------------------------------------------------------------------------------
@@ -142,25 +142,25 @@ public:
     // ---- Copies and editing ---------------------------------------------------------------------
     // Copy one row of source; return the new UniqueID (0 when there is no such row). A folder
     // is refused with an error.
-    int CopyToWorkPad(TItemTable source, int uniqueID, int position);
-    int CopyToLibrary(TItemTable source, int uniqueID, int folderID);
+    int CopyToWorkPad(ItemTable source, int uniqueID, int position);
+    int CopyToLibrary(ItemTable source, int uniqueID, int folderID);
 
     // ---- Content styles ----------------------------------------------------------------------
-    QList<TContentStyle> Styles(); // UniqueID order
-    std::optional<TContentStyle> Style(int uniqueID);
-    TContentStyle CurrentStyle();
+    QList<ContentStyle> Styles(); // UniqueID order
+    std::optional<ContentStyle> Style(int uniqueID);
+    ContentStyle CurrentStyle();
     int CurrentStyleID() const { return m_currentStyleID; }
     // Makes a style current; an unknown id leaves the first style current.
     void SetCurrentStyleID(int uniqueID);
     // A new style with its defaults and a fresh UniqueID, inserted; returns it.
-    TContentStyle AddStyle();
-    void UpdateStyle(const TContentStyle& style);
+    ContentStyle AddStyle();
+    void UpdateStyle(const ContentStyle& style);
     void DeleteStyle(int uniqueID);
     // Keeps the current style valid after styles were edited (a deleted current style leaves
     // the first one current).
     void EnsureCurrentStyle() { ensureCurrentStyle(); }
 
-    TRenderedPost RenderWorkPad();
+    RenderedPost RenderWorkPad();
     // HTMLPrvHead + the preview row of a Library item + HTMLPrvFoot.
     QString RenderLibraryPreviewOf(int uniqueID);
 
@@ -169,15 +169,15 @@ public:
     // used as it is and never changed: its rows can be read while it has the columns known
     // here, and every change is refused with an error that says why.
     bool PublishersWritable() const { return m_publishersNote.isEmpty(); }
-    QList<TPublisherRecord> Publishers(); // UniqueID order
-    std::optional<TPublisherRecord> Publisher(int uniqueID);
+    QList<PublisherRecord> Publishers(); // UniqueID order
+    std::optional<PublisherRecord> Publisher(int uniqueID);
     // Inserts with a fresh UniqueID (the record's is ignored); returns it.
-    int InsertPublisher(const TPublisherRecord& publisher);
-    void UpdatePublisher(const TPublisherRecord& publisher);
+    int InsertPublisher(const PublisherRecord& publisher);
+    void UpdatePublisher(const PublisherRecord& publisher);
     void DeletePublisher(int uniqueID);
     // Publisher passwords kept outside the table (not owned); nullptr: the PWD column only.
-    void SetPasswordKeeper(TMarletPasswordKeeper* keeper) { m_passwordKeeper = keeper; }
-    TMarletPasswordKeeper* passwordKeeper() const { return m_passwordKeeper; }
+    void SetPasswordKeeper(PasswordKeeper* keeper) { m_passwordKeeper = keeper; }
+    PasswordKeeper* passwordKeeper() const { return m_passwordKeeper; }
     // Empties a publisher's PWD column while it still holds `password`; true when it did.
     bool ClearStoredPassword(int uniqueID, const QString& password);
     int CurrentPublisherID() const { return m_currentPublisherID; }
@@ -192,7 +192,7 @@ public:
     // ---- Search ------------------------------------------------------------------------------
     // UniqueIDs of the rows whose chosen fields hold the words (the search page's rule); an empty
     // text or no field gives every row. Library rows in UniqueID order, WorkPad in RecordOrder.
-    QList<int> SearchItems(TItemTable table, const QString& text, const QStringList& fields);
+    QList<int> SearchItems(ItemTable table, const QString& text, const QStringList& fields);
 
 Q_SIGNALS:
     // Emitted after rows of a table changed (panes re-read).
@@ -202,38 +202,38 @@ Q_SIGNALS:
     void publishersChanged();
 
 private:
-    void notify(TItemTable table);
+    void notify(ItemTable table);
     // recordOrder: the RecordOrder of a WorkPad row.
-    int insertItem(TItemTable table, const TMarletItem& item, qint64 recordOrder = 0);
+    int insertItem(ItemTable table, const StoredItem& item, qint64 recordOrder = 0);
     void openGap(int position);
-    int insertWorkPadRow(const TMarletItem& row, int position);
+    int insertWorkPadRow(const StoredItem& row, int position);
     void ensureCurrentStyle();
     // The stored text of a row's two dates, for a row read without turning them into times.
-    struct TStoredDates
+    struct StoredDates
     {
         QString Created;
         QString Modified;
     };
-    QString renderItem(TItemTable table, const TMarletItem& item, const TContentStyle& style,
+    QString renderItem(ItemTable table, const StoredItem& item, const ContentStyle& style,
                        const QString& templateText, bool preview,
-                       const TStoredDates* storedDates = nullptr);
-    static QString columnText(const TMarletItem& item, TItemTable table, const QString& name,
+                       const StoredDates* storedDates = nullptr);
+    static QString columnText(const StoredItem& item, ItemTable table, const QString& name,
                               bool* found);
     void uploadFileList(const QStringList& fileNames);
     void requirePublishersWritable() const;
     template <typename F> auto readPublishers(F read) -> decltype(read());
     // uniqueID 0: a number is drawn.
-    TMarletItem newItemRow(const NewItemValues& values, int uniqueID = 0);
+    StoredItem newItemRow(const NewItemValues& values, int uniqueID = 0);
 
-    UnitFunc_nvAppPath::TAppPaths m_paths;
-    TMarletUserInterface* m_ui;
-    TSQLiteDatabase m_db;
-    TnvSQLiteAutoNum m_autoNum;
-    TMarletOptions m_options;
+    AppFolders::DataPaths m_paths;
+    UserInterface* m_ui;
+    SqliteDatabase m_db;
+    IdSequence m_autoNum;
+    RenderOptions m_options;
     int m_currentStyleID = 0;
     qint64 m_dataVersion = -1;
     int m_currentPublisherID = 0;
     // Why the Publishers table is read-only; empty when it is of the version known here.
     QString m_publishersNote;
-    TMarletPasswordKeeper* m_passwordKeeper = nullptr;
+    PasswordKeeper* m_passwordKeeper = nullptr;
 };

@@ -4,7 +4,7 @@
 
 // Files and folders that hold the user's data are the user's alone, whatever the process umask:
 // folders 0700, the database, its WAL and shared-memory files and the settings files 0600.
-namespace ufunc_PrivateFiles {
+namespace PrivateFiles {
 
 // Creates the folder (and missing parents) and limits it to the owner. False when it cannot be
 // created.
@@ -19,4 +19,4 @@ bool MakePrivateFile(const QString& fileName, bool create = false);
 // existing database with its -wal and -shm files limited to the owner.
 bool PrepareDatabaseFile(const QString& fileName);
 
-} // namespace ufunc_PrivateFiles
+} // namespace PrivateFiles
