@@ -2,7 +2,7 @@
 // are painted, and what a scroll step costs while the grid fetches rows as it goes.
 
 #include "TMRTSearchResultModel.h"
-#include "TMarletItemWindows.h"
+#include "ItemWindows.h"
 #include "ContentStore.h"
 #include "Tfrm_MRTSearch.h"
 #include "AppFolders.h"
@@ -26,7 +26,7 @@ const char* const kWords[] = {"garden", "travel", "recipe", "music",  "camera", 
                               "window", "letter", "market", "winter", "coffee", "school"};
 
 // The benchmark opens no item.
-class TNoItemWindows : public TMarletItemWindows
+class TNoItemWindows : public ItemWindows
 {
 public:
     bool editHTMLItem(QWidget*, const QString&, const QString&, TEditDone) override

@@ -17,7 +17,7 @@
 #include "Tfrm_MRTBlogManager.h"
 #include "Tfrm_MRTPublishPanel.h"
 #include "AppFolders.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
@@ -346,7 +346,7 @@ int main(int argc, char** argv)
     TMRTHTMLEdit::registerUrlScheme();
     QApplication app(argc, argv);
     // A question on closing would only be a fault here: answer it without showing it.
-    ufunc_MRTMessages::SetAutoAnswer(true);
+    Messages::SetAutoAnswer(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("BM_OpenPostFirst", BM_OpenPostFirst)
         ->Unit(benchmark::kMillisecond)

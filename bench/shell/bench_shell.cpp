@@ -12,7 +12,7 @@
 #include "TMarletWindows.h"
 #include "Tfrm_MarletMain.h"
 #include "AppFolders.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 #include "PackageIntake.h"
 
 #include "BlogClient.h"
@@ -257,7 +257,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TMRTPreviewView::RegisterScheme();
     QApplication app(argc, argv);
-    ufunc_MRTMessages::SetAutoAnswer(true);
+    Messages::SetAutoAnswer(true);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--child-marlet"))
         return childMarlet(app, args.at(2));

@@ -9,7 +9,7 @@
 #include "Tfrm_MarletMain.h"
 #include "AppFolders.h"
 #include "ufunc_DesktopWindow.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 #include "PackageIntake.h"
 #include "ProcessMemory.h"
 
@@ -22,7 +22,7 @@
 namespace {
 void showStartError(const QString& text)
 {
-    ufunc_MRTMessages::MessageError(nullptr, text, QStringLiteral("Marlet"));
+    Messages::MessageError(nullptr, text, QStringLiteral("Marlet"));
 }
 } // namespace
 
@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
             // Addresses and files given to this or a later start become WorkPad items.
             const auto open = [&store, &window](const QStringList& list) {
                 ufunc_DesktopWindow::OpenInWorkPad(store, list, [&window](const QString& message) {
-                    ufunc_MRTMessages::MessageError(&window, message, QStringLiteral("Marlet"));
+                    Messages::MessageError(&window, message, QStringLiteral("Marlet"));
                 });
             };
             ufunc_DesktopWindow::ConnectSecondStart(secondStart, &window, open);

@@ -1,6 +1,6 @@
 #include "TMRTEditImageDialog.h"
 
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,7 +103,7 @@ TMRTEditImageDialog::TMRTEditImageDialog(QWidget* parent) : QDialog(parent)
 
 void TMRTEditImageDialog::browse()
 {
-    ufunc_MRTMessages::AskOpenFileName(
+    Messages::AskOpenFileName(
         this, QStringLiteral("Picture"), QString(),
         QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.svg);;All files (*)"),
         [self = QPointer<TMRTEditImageDialog>(this)](const QString& file) {

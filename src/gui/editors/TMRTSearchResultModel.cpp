@@ -1,6 +1,6 @@
 #include "TMRTSearchResultModel.h"
 
-#include "ufunc_MRTGui.h"
+#include "Gui.h"
 
 #include "SqliteDatabase.h"
 #include "ContentStore.h"
@@ -109,7 +109,7 @@ QString TMRTSearchResultModel::columnField(int column)
 QIcon TMRTSearchResultModel::itemTypeIcon(ItemKind itemType)
 {
     // The same icons as the Library tree and the WorkPad list.
-    return ufunc_MRTGui::ItemTypeIcon(itemType);
+    return Gui::ItemTypeIcon(itemType);
 }
 
 int TMRTSearchResultModel::rowCount(const QModelIndex& parent) const

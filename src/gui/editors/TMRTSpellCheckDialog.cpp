@@ -2,7 +2,7 @@
 
 #include "MarletError.h"
 #include "TMRTHTMLEdit.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -74,7 +74,7 @@ void TMRTSpellCheckDialog::start(std::function<void(bool)> then)
         if (!self)
             return;
         if (!r.ok) {
-            ufunc_MRTMessages::MessageError(self->parentWidget(), r.error);
+            Messages::MessageError(self->parentWidget(), r.error);
             self->m_finished = true;
             return;
         }
@@ -228,7 +228,7 @@ void TMRTSpellCheckDialog::replaceCurrent(const QString& replacement, std::funct
 void TMRTSpellCheckDialog::finish()
 {
     m_finished = true;
-    ufunc_MRTMessages::MessageInfo(parentWidget(),
+    Messages::MessageInfo(parentWidget(),
                                    QStringLiteral("The spelling check is complete."));
     if (isVisible())
         accept();
@@ -275,7 +275,7 @@ void TMRTSpellCheckDialog::addWord()
     try {
         m_checker->addToUserDictionary(m_issue.word);
     } catch (const MarletError& e) {
-        ufunc_MRTMessages::MessageError(this, e.message());
+        Messages::MessageError(this, e.message());
     }
     ignore();
 }

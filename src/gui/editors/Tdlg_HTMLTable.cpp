@@ -2,7 +2,7 @@
 
 #include "TMRTColorComboBox.h"
 #include "TMRTHTMLEdit.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -54,7 +54,7 @@ int number(const QLineEdit* e)
 
 } // namespace
 
-Tdlg_HTMLTable::Tdlg_HTMLTable(QWidget* parent) : Tfrm_MRT_X_BaseDialog(parent)
+Tdlg_HTMLTable::Tdlg_HTMLTable(QWidget* parent) : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("dlg_HTMLTable"));
     setWindowTitle(QStringLiteral("Table Properties"));
@@ -162,7 +162,7 @@ Tdlg_HTMLTable::Tdlg_HTMLTable(QWidget* parent) : Tfrm_MRT_X_BaseDialog(parent)
     main->addWidget(cxgb_Cell, 1);
 
     auto pick = [this](QLineEdit* target) {
-        ufunc_MRTMessages::AskOpenFileName(
+        Messages::AskOpenFileName(
             this, QStringLiteral("Picture"), QString(),
             QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif"),
             [target = QPointer<QLineEdit>(target)](const QString& file) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TMRTEditTypes.h"
-#include "Tfrm_MRT_X_BaseDialog.h"
+#include "BaseDialog.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -11,7 +11,7 @@ class TMRTColorComboBox;
 class TMRTHTMLEdit;
 
 // Attributes of an HTML table and of one of its cells, for "Insert Table" and "Properties".
-class Tdlg_HTMLTable : public Tfrm_MRT_X_BaseDialog
+class Tdlg_HTMLTable : public BaseDialog
 {
     Q_OBJECT
 

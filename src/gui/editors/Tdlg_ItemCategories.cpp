@@ -2,7 +2,7 @@
 
 #include "ContentStore.h"
 #include "ufunc_ItemCategoryText.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -14,7 +14,7 @@
 using namespace ufunc_ItemCategoryText;
 
 Tdlg_ItemCategories::Tdlg_ItemCategories(ContentStore& store, QWidget* parent)
-    : Tfrm_MRT_X_BaseDialog(parent), m_store(store)
+    : BaseDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("dlg_ItemCategories"));
     setWindowTitle(QStringLiteral("Item Categories"));
@@ -56,7 +56,7 @@ void Tdlg_ItemCategories::setCategoriesText(const QString& text)
 
 void Tdlg_ItemCategories::showEvent(QShowEvent* event)
 {
-    Tfrm_MRT_X_BaseDialog::showEvent(event);
+    BaseDialog::showEvent(event);
     if (event->spontaneous() || m_shown)
         return;
     m_shown = true;
@@ -109,7 +109,7 @@ void Tdlg_ItemCategories::addCategory()
 {
     const QString cleaned = CleanCategoryName(m_newName->text());
     if (cleaned.isEmpty()) {
-        ufunc_MRTMessages::MessageError(
+        Messages::MessageError(
             this, QStringLiteral("Please enter a Name for the new Category."));
         return;
     }
@@ -119,7 +119,7 @@ void Tdlg_ItemCategories::addCategory()
     const QStringList existing = m_store.ItemCategories();
     for (const QString& title : existing) {
         if (title.compare(name, Qt::CaseInsensitive) == 0) {
-            ufunc_MRTMessages::MessageError(
+            Messages::MessageError(
                 this, QStringLiteral("Please select a unique Category Name."));
             return;
         }
@@ -142,5 +142,5 @@ void Tdlg_ItemCategories::done(int result)
 {
     if (result == QDialog::Accepted)
         m_categoriesText = m_value.isNull() ? QString() : m_value;
-    Tfrm_MRT_X_BaseDialog::done(result);
+    BaseDialog::done(result);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tfrm_MRT_X_BaseDialog.h"
+#include "BaseDialog.h"
 
 class QLineEdit;
 class QListWidget;
@@ -10,7 +10,7 @@ class ContentStore;
 
 // The shared list of item categories as a tick list. Adding and deleting categories is written
 // to the table at once; the ticks are what the dialog returns in CategoriesText after OK.
-class Tdlg_ItemCategories : public Tfrm_MRT_X_BaseDialog
+class Tdlg_ItemCategories : public BaseDialog
 {
     Q_OBJECT
 public:

@@ -6,8 +6,8 @@
 #include "TemplateRenderer.h"
 #include "Tdlg_ItemCategories.h"
 #include "ufunc_ItemCategoryText.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -50,7 +50,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QString& name)
 
 Tdlg_ItemProperties::Tdlg_ItemProperties(ContentStore& store, ItemTable table,
                                          const StoredItem& item, QWidget* parent)
-    : Tfrm_MRT_X_BaseDialog(parent), m_store(store), m_table(table), m_item(item)
+    : BaseDialog(parent), m_store(store), m_table(table), m_item(item)
 {
     setObjectName(QStringLiteral("dlg_ItemProperties"));
 
@@ -245,12 +245,12 @@ void Tdlg_ItemProperties::done(int result)
             m_store.UpdateItem(m_table, m_item);
         } catch (const MarletError& e) {
             // Keep the dialog open with the typing intact so nothing is lost.
-            ufunc_MRTMessages::MessageError(this, e.message());
+            Messages::MessageError(this, e.message());
             return;
         }
         m_editing = false;
     }
-    Tfrm_MRT_X_BaseDialog::done(result);
+    BaseDialog::done(result);
 }
 
 Tdlg_ItemProperties* Tdlg_ItemProperties::EditItemProperties(ContentStore& store, ItemTable table,
@@ -261,6 +261,6 @@ Tdlg_ItemProperties* Tdlg_ItemProperties::EditItemProperties(ContentStore& store
     if (!item)
         return nullptr;
     auto* dialog = new Tdlg_ItemProperties(store, table, *item, parent);
-    ufunc_MRTGui::OpenModal(dialog, std::move(done));
+    Gui::OpenModal(dialog, std::move(done));
     return dialog;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StoredItem.h"
-#include "Tfrm_MRT_X_BaseDialog.h"
+#include "BaseDialog.h"
 
 #include <functional>
 
@@ -18,7 +18,7 @@ class ContentStore;
 // Edits the descriptive fields of one Library or WorkPad item. Changes are held on the dialog's
 // copy of the row (the row is "in edit" once anything is typed or ticked) and written to the
 // store only when the dialog ends with OK; Cancel and the close box drop them.
-class Tdlg_ItemProperties : public Tfrm_MRT_X_BaseDialog
+class Tdlg_ItemProperties : public BaseDialog
 {
     Q_OBJECT
 public:

@@ -12,8 +12,8 @@
 #include "Tfrm_MRTPublishPanel.h"
 #include "Html.h"
 #include "ufunc_HTMLSource.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 #include "PasteCleanup.h"
 
@@ -236,7 +236,7 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(BlogClient* blog, const QString& appFolde
             });
 
     Updating = false;
-    ufunc_MRTGui::FillActionHints(this);
+    Gui::FillActionHints(this);
     // Live spelling asks the same checker as the Spell Check command (loaded on first use).
     TSpellingHooks hooks;
     hooks.isCorrect = [this](const QString& w) { return spellChecker().isCorrect(w); };
@@ -246,7 +246,7 @@ Tdlg_MRTHTMLEditor::Tdlg_MRTHTMLEditor(BlogClient* blog, const QString& appFolde
         try {
             spellChecker().addToUserDictionary(w);
         } catch (const MarletError& e) {
-            ufunc_MRTMessages::MessageError(this, e.message());
+            Messages::MessageError(this, e.message());
         }
     };
     m_edit->setSpellingHooks(std::move(hooks));
@@ -279,7 +279,7 @@ QAction* Tdlg_MRTHTMLEditor::addAction(const QString& name, const QString& capti
     if (QFile::exists(glyph))
         a->setIcon(QIcon(glyph));
     if (!hint.isEmpty())
-        ufunc_MRTGui::SetActionHint(a, hint);
+        Gui::SetActionHint(a, hint);
     m_actions.insert(name, a);
     return a;
 }
@@ -814,7 +814,7 @@ void Tdlg_MRTHTMLEditor::SaveAndClose()
         self->m_saving = false;
         if (!r.ok) {
             // Nothing is stored: an empty or partial read must never replace the item.
-            ufunc_MRTMessages::MessageError(self, r.error);
+            Messages::MessageError(self, r.error);
             return;
         }
         self->m_savedHtml = r.value.toString();
@@ -976,7 +976,7 @@ void Tdlg_MRTHTMLEditor::showSource()
         if (!self)
             return;
         if (!r.ok) {
-            ufunc_MRTMessages::MessageError(self, r.error);
+            Messages::MessageError(self, r.error);
             return;
         }
         self->m_sourceShown = ufunc_HTMLSource::PrettyPrint(r.value.toString());

@@ -14,7 +14,7 @@
 #include "Tdlg_HTMLTable.h"
 #include "RtfToHtml.h"
 #include "Html.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
@@ -28,7 +28,7 @@
 #include <QSaveFile>
 #include <algorithm>
 
-using namespace ufunc_MRTMessages;
+using namespace Messages;
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "MarletError.h"
 #include "TMRTMemoPopupEdit.h"
 #include "ContentStore.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -124,7 +124,7 @@ QStringList Tfrm_ContentStyle::HelpLines()
 }
 
 Tfrm_ContentStyle::Tfrm_ContentStyle(ContentStore& store, QWidget* parent)
-    : Tfrm_MRT_X_BaseNewDeleteDialog(parent), m_store(store)
+    : NewDeleteDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frm_ContentStyle"));
     setWindowTitle(QStringLiteral("Content Style"));
@@ -330,7 +330,7 @@ bool Tfrm_ContentStyle::postIfEditing()
     try {
         m_store.UpdateStyle(m_style);
     } catch (const MarletError& e) {
-        ufunc_MRTMessages::MessageError(this, e.message());
+        Messages::MessageError(this, e.message());
         return false;
     }
     m_editing = false;
@@ -350,7 +350,7 @@ void Tfrm_ContentStyle::bbNewClick()
     try {
         added = m_store.AddStyle();
     } catch (const MarletError& e) {
-        ufunc_MRTMessages::MessageError(this, e.message());
+        Messages::MessageError(this, e.message());
         return;
     }
     auto* item = new QStandardItem(added.DisplayName);
@@ -373,7 +373,7 @@ void Tfrm_ContentStyle::bbDeleteClick()
     try {
         m_store.DeleteStyle(id);
     } catch (const MarletError& e) {
-        ufunc_MRTMessages::MessageError(this, e.message());
+        Messages::MessageError(this, e.message());
         return;
     }
     // A pending edit of the deleted row goes with it.
@@ -394,7 +394,7 @@ void Tfrm_ContentStyle::done(int result)
     // Whatever closes the window keeps the edits.
     if (!postIfEditing())
         return;
-    Tfrm_MRT_X_BaseNewDeleteDialog::done(result);
+    NewDeleteDialog::done(result);
 }
 
 Tfrm_ContentStyle* Tfrm_ContentStyle::EditStyles(ContentStore& store, QWidget* parent,
@@ -409,6 +409,6 @@ Tfrm_ContentStyle* Tfrm_ContentStyle::EditStyles(ContentStore& store, QWidget* p
         area = screen->availableGeometry();
     if (area.isValid())
         dialog->move(area.center() - dialog->rect().center());
-    ufunc_MRTGui::OpenModal(dialog, std::move(done));
+    Gui::OpenModal(dialog, std::move(done));
     return dialog;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StoredItem.h"
-#include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
+#include "NewDeleteDialog.h"
 
 #include <QList>
 
@@ -18,7 +18,7 @@ class ContentStore;
 // The content style editor: the list of styles, the template fields of the focused style, and
 // New/Delete. A changed style is written when another style is focused, on "New" and whenever
 // the window closes (the close box too); the focused style becomes the current style.
-class Tfrm_ContentStyle : public Tfrm_MRT_X_BaseNewDeleteDialog
+class Tfrm_ContentStyle : public NewDeleteDialog
 {
     Q_OBJECT
 public:

@@ -11,7 +11,7 @@
 
 #include <utility>
 
-Tfrm_MRTConfigure::Tfrm_MRTConfigure(QWidget* parent) : Tfrm_MRT_X_BaseDialog(parent)
+Tfrm_MRTConfigure::Tfrm_MRTConfigure(QWidget* parent) : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("frm_MRTConfigure"));
     setWindowTitle(QStringLiteral("Configure"));

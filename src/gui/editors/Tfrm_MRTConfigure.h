@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StoredItem.h"
-#include "Tfrm_MRT_X_BaseDialog.h"
+#include "BaseDialog.h"
 
 #include <functional>
 
@@ -10,7 +10,7 @@ class QRadioButton;
 class QTabWidget;
 
 // "Configure" dialog: the WorkPad, item and drag-and-drop options of the program.
-class Tfrm_MRTConfigure : public Tfrm_MRT_X_BaseDialog
+class Tfrm_MRTConfigure : public BaseDialog
 {
     Q_OBJECT
 public:

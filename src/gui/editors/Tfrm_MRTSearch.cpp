@@ -3,10 +3,10 @@
 #include "MarletError.h"
 #include "TMRTCheckComboBox.h"
 #include "TMRTSearchResultModel.h"
-#include "TMarletItemWindows.h"
+#include "ItemWindows.h"
 #include "ContentStore.h"
 #include "DatabaseSchema.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -19,15 +19,15 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-Tfrm_MRTSearch::Tfrm_MRTSearch(ContentStore& store, TMarletItemWindows& itemWindows, QWidget* owner)
-    : Tfrm_MRT_X_BaseEmbedForm(owner), m_store(store), m_itemWindows(itemWindows)
+Tfrm_MRTSearch::Tfrm_MRTSearch(ContentStore& store, ItemWindows& itemWindows, QWidget* owner)
+    : BasePage(owner), m_store(store), m_itemWindows(itemWindows)
 {
     build();
 }
 
-Tfrm_MRTSearch::Tfrm_MRTSearch(ContentStore& store, TMarletItemWindows& itemWindows,
+Tfrm_MRTSearch::Tfrm_MRTSearch(ContentStore& store, ItemWindows& itemWindows,
                                QWidget* mainWindow, QWidget* tabPage)
-    : Tfrm_MRT_X_BaseEmbedForm(mainWindow, tabPage), m_store(store), m_itemWindows(itemWindows)
+    : BasePage(mainWindow, tabPage), m_store(store), m_itemWindows(itemWindows)
 {
     build();
 }
@@ -176,7 +176,7 @@ ItemTable Tfrm_MRTSearch::currentTable() const
 
 void Tfrm_MRTSearch::Activate()
 {
-    Tfrm_MRT_X_BaseEmbedForm::Activate();
+    BasePage::Activate();
     ChangeTable();
 }
 
@@ -199,7 +199,7 @@ void Tfrm_MRTSearch::reread()
             ids = m_store.SearchItems(table, QString(), QStringList());
     } catch (const MarletError& e) {
         m_model->setRows(table, {});
-        ufunc_MRTMessages::MessageError(this, e.message());
+        Messages::MessageError(this, e.message());
         return;
     }
     m_model->setRows(table, ids);
@@ -251,7 +251,7 @@ void Tfrm_MRTSearch::cxGrid1DBTableView1DblClick(const QModelIndex& index)
     const ItemTable table = m_model->table();
     QPointer<Tfrm_MRTSearch> self(this);
     try {
-        ufunc_MRTItemCommands::EditItem(this, m_store, table, id, m_itemWindows,
+        ItemCommands::EditItem(this, m_store, table, id, m_itemWindows,
                                         [this, self, table, id](bool changed) {
                                             if (!self || !changed)
                                                 return;
@@ -259,6 +259,6 @@ void Tfrm_MRTSearch::cxGrid1DBTableView1DblClick(const QModelIndex& index)
                                             Q_EMIT itemChanged(table, id);
                                         });
     } catch (const MarletError& e) {
-        ufunc_MRTMessages::MessageError(this, e.message());
+        Messages::MessageError(this, e.message());
     }
 }

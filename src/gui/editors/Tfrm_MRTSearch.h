@@ -1,7 +1,7 @@
 #pragma once
 
 #include "StoredItem.h"
-#include "Tfrm_MRT_X_BaseEmbedForm.h"
+#include "BasePage.h"
 
 #include <QStringList>
 
@@ -13,20 +13,20 @@ class QRadioButton;
 class QTableView;
 class TMRTCheckComboBox;
 class TMRTSearchResultModel;
-class TMarletItemWindows;
+class ItemWindows;
 class ContentStore;
 
 // The "Library Explorer" page: the items of the Library or the WorkPad in a read-only grid,
 // narrowed by a word search over chosen fields through the store's full-text index. The page
 // reads the tables on its own, apart from the main window's selections.
-class Tfrm_MRTSearch : public Tfrm_MRT_X_BaseEmbedForm
+class Tfrm_MRTSearch : public BasePage
 {
     Q_OBJECT
 public:
     // Free-standing page. A double-click opens the row's item through itemWindows.
-    Tfrm_MRTSearch(ContentStore& store, TMarletItemWindows& itemWindows, QWidget* owner = nullptr);
+    Tfrm_MRTSearch(ContentStore& store, ItemWindows& itemWindows, QWidget* owner = nullptr);
     // Page embedded in a tab of the main window.
-    Tfrm_MRTSearch(ContentStore& store, TMarletItemWindows& itemWindows, QWidget* mainWindow,
+    Tfrm_MRTSearch(ContentStore& store, ItemWindows& itemWindows, QWidget* mainWindow,
                    QWidget* tabPage);
 
     // The filter text of a search: one TEXTSEARCH term per field, joined by " OR ", the words
@@ -72,7 +72,7 @@ private:
     void reread();
 
     ContentStore& m_store;
-    TMarletItemWindows& m_itemWindows;
+    ItemWindows& m_itemWindows;
     bool m_opened = false;
     QString m_filterText;
     bool m_filtered = false;

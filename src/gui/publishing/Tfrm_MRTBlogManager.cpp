@@ -5,8 +5,8 @@
 #include "TMRTSortArrowStyle.h"
 #include "Tfrm_MRTJobProgress.h"
 #include "Tfrm_PublishDestinations.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
@@ -46,14 +46,14 @@ int postNumber(const QString& text)
 } // namespace
 
 Tfrm_MRTBlogManager::Tfrm_MRTBlogManager(BlogClient& blog, QWidget* owner)
-    : Tfrm_MRT_X_BaseEmbedForm(owner), m_blog(blog)
+    : BasePage(owner), m_blog(blog)
 {
     build();
 }
 
 Tfrm_MRTBlogManager::Tfrm_MRTBlogManager(BlogClient& blog, QWidget* mainWindow,
                                          QWidget* tabPage)
-    : Tfrm_MRT_X_BaseEmbedForm(mainWindow, tabPage), m_blog(blog)
+    : BasePage(mainWindow, tabPage), m_blog(blog)
 {
     build();
 }
@@ -68,18 +68,18 @@ void Tfrm_MRTBlogManager::build()
     act_BlogRefreshList =
         new QAction(QIcon::fromTheme(QStringLiteral("view-refresh")), tr("Refresh"), this);
     act_BlogRefreshList->setObjectName(QStringLiteral("act_BlogRefreshList"));
-    ufunc_MRTGui::SetActionHint(act_BlogRefreshList, tr("Refresh"));
+    Gui::SetActionHint(act_BlogRefreshList, tr("Refresh"));
     act_BlogOpen = new QAction(QIcon::fromTheme(QStringLiteral("document-open")), tr("Open"), this);
     act_BlogOpen->setObjectName(QStringLiteral("act_BlogOpen"));
-    ufunc_MRTGui::SetActionHint(act_BlogOpen, tr("Open the post in the editor"));
+    Gui::SetActionHint(act_BlogOpen, tr("Open the post in the editor"));
     act_BlogOlderPosts =
         new QAction(QIcon::fromTheme(QStringLiteral("go-next")), tr("Older"), this);
     act_BlogOlderPosts->setObjectName(QStringLiteral("act_BlogOlderPosts"));
-    ufunc_MRTGui::SetActionHint(act_BlogOlderPosts, tr("Older posts"));
+    Gui::SetActionHint(act_BlogOlderPosts, tr("Older posts"));
     act_BlogNewerPosts =
         new QAction(QIcon::fromTheme(QStringLiteral("go-previous")), tr("Newer"), this);
     act_BlogNewerPosts->setObjectName(QStringLiteral("act_BlogNewerPosts"));
-    ufunc_MRTGui::SetActionHint(act_BlogNewerPosts, tr("Newer posts"));
+    Gui::SetActionHint(act_BlogNewerPosts, tr("Newer posts"));
     connect(act_BlogOpen, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogOpen);
     connect(act_BlogOlderPosts, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogOlderPosts);
     connect(act_BlogNewerPosts, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogNewerPosts);
@@ -92,7 +92,7 @@ void Tfrm_MRTBlogManager::build()
     act_BlogConfigure = new QAction(QIcon::fromTheme(QStringLiteral("preferences-system")),
                                     tr("Configure Publishers..."), this);
     act_BlogConfigure->setObjectName(QStringLiteral("act_BlogConfigure"));
-    ufunc_MRTGui::SetActionHint(act_BlogConfigure, tr("Configure Publishers"));
+    Gui::SetActionHint(act_BlogConfigure, tr("Configure Publishers"));
     connect(act_BlogRefreshList, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogRefreshList);
     connect(act_BlogDelete, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogDelete);
     connect(act_BlogUploadFile, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogUploadFile);
@@ -269,12 +269,12 @@ void Tfrm_MRTBlogManager::build()
     layout->addWidget(m_progress);
     updateActions();
 
-    ufunc_MRTGui::FillActionHints(this);
+    Gui::FillActionHints(this);
 }
 
 void Tfrm_MRTBlogManager::Activate()
 {
-    Tfrm_MRT_X_BaseEmbedForm::Activate();
+    BasePage::Activate();
     const bool changed = ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
     showEmptyState(dxBarCombo_Publishers->count() == 0);
     if (changed)
@@ -322,7 +322,7 @@ void Tfrm_MRTBlogManager::runJob(const QString& title,
     m_progress->watch(job);
     connect(job, &BlogJob::succeeded, this, [job, done]() { done(*job); });
     connect(job, &BlogJob::failed, this,
-            [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
+            [this](const QString& message) { Messages::MessageError(this, message); });
     connect(job, &BlogJob::finished, this, [this, job]() {
         m_job = nullptr;
         job->deleteLater();
@@ -497,7 +497,7 @@ void Tfrm_MRTBlogManager::BlogDelete()
             : tr("Delete this post on the blog server? Depending on the server, it is moved to "
                  "a trash or removed for good.");
     QPointer<Tfrm_MRTBlogManager> self(this);
-    ufunc_MRTMessages::AskConfirm(
+    Messages::AskConfirm(
         this, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QString(),
         [self, number](QMessageBox::StandardButton answer) {
             // The list may have moved on while the question was open: delete only the post that
@@ -518,7 +518,7 @@ void Tfrm_MRTBlogManager::BlogUploadFile()
     if (BlogClient::UploadApi(m_blog.SupportedAPI) > 1)
         m_blog.UploadFileDialog(QString());
     else
-        ufunc_MRTMessages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
+        Messages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
 }
 
 void Tfrm_MRTBlogManager::BlogConfigure()

@@ -2,7 +2,7 @@
 
 #include "BlogJob.h"
 #include "BlogRecords.h"
-#include "Tfrm_MRT_X_BaseEmbedForm.h"
+#include "BasePage.h"
 
 #include <QPointer>
 
@@ -28,7 +28,7 @@ class Tfrm_MRTJobProgress;
 // uploading a file and maintaining the publisher list. Every server operation runs as a job:
 // the page stays usable, shows progress with Cancel after a moment, and AllowClose() is false
 // until the job ended. With no publisher the page says so and offers to add one.
-class Tfrm_MRTBlogManager : public Tfrm_MRT_X_BaseEmbedForm
+class Tfrm_MRTBlogManager : public BasePage
 {
     Q_OBJECT
 

@@ -3,8 +3,8 @@
 #include "BlogJob.h"
 #include "BlogClient.h"
 #include "Tfrm_MRTJobProgress.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -144,7 +144,7 @@ void Tfrm_MRTPublishPanel::runJob(const QString& title, BlogJob::TWork work,
     });
     connect(job, &BlogJob::failed, this, [this, ended](const QString& message) {
         ended();
-        ufunc_MRTMessages::MessageError(this, message);
+        Messages::MessageError(this, message);
     });
     connect(job, &BlogJob::finished, this, [job, ended]() {
         ended();
@@ -183,7 +183,7 @@ bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
                 LoadPost(saved);
             }
             Q_EMIT postSent(id, post.title, post.publish);
-            ufunc_MRTMessages::MessageInfo(this, text);
+            Messages::MessageInfo(this, text);
         });
     return true;
 }
@@ -197,7 +197,7 @@ void Tfrm_MRTPublishPanel::NewCategory(int publisherID)
     dialog->setWindowTitle(tr("New Category"));
     dialog->setLabelText(tr("Name of the new category:"));
     QPointer<Tfrm_MRTPublishPanel> self(this);
-    ufunc_MRTGui::OpenModal(dialog, [self, dialog, publisherID](bool accepted) {
+    Gui::OpenModal(dialog, [self, dialog, publisherID](bool accepted) {
         const QString name = dialog->textValue().trimmed();
         if (self && accepted && !name.isEmpty())
             self->addCategory(publisherID, name);

@@ -6,8 +6,8 @@
 #include "HostedBlogs.h"
 #include "PageFetcher.h"
 #include "Tfrm_MRTJobProgress.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QComboBox>
@@ -86,7 +86,7 @@ QLineEdit* lineEdit(const QString& name, QWidget* parent)
 } // namespace
 
 Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidget* parent)
-    : Tfrm_MRT_X_BaseDialog(parent), m_blog(blogManager),
+    : BaseDialog(parent), m_blog(blogManager),
       m_fetcher(std::make_unique<PageFetcher>())
 {
     setObjectName(QStringLiteral("frm_MRTPublisherWizard"));
@@ -283,7 +283,7 @@ void Tfrm_MRTPublisherWizard::showEvent(QShowEvent* event)
         m_shownOnce = true;
         loadValues();
     }
-    Tfrm_MRT_X_BaseDialog::showEvent(event);
+    BaseDialog::showEvent(event);
 }
 
 void Tfrm_MRTPublisherWizard::loadValues()
@@ -455,7 +455,7 @@ void Tfrm_MRTPublisherWizard::enterSelectBlog()
             changePage(PageSelectBlog);
             cds_BlogLookup->setProperty("enteredFor", 0);
         },
-        [this](const QString& message) { ufunc_MRTMessages::MessageError(this, message); });
+        [this](const QString& message) { Messages::MessageError(this, message); });
 }
 
 void Tfrm_MRTPublisherWizard::fillBlogList(const TBlogger_UserBlogs& blogs)
@@ -609,7 +609,7 @@ void Tfrm_MRTPublisherWizard::TestLogin()
         },
         [this](const QString& message) {
             cxlbl_Login->setText(tr("Unable to Login."));
-            ufunc_MRTMessages::MessageError(this, message);
+            Messages::MessageError(this, message);
         });
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "BlogJob.h"
-#include "Tfrm_MRT_X_BaseDialog.h"
+#include "BaseDialog.h"
 
 #include "BlogRecords.h"
 #include "StoredItem.h"
-#include "ufunc_MRTGui.h"
+#include "Gui.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,7 +31,7 @@ struct DiscoveryResult;
 // Five-page wizard that discovers a blog's XML-RPC interface from the address the user reads
 // the blog at, lets the server settings be corrected by hand, tests the login, lists the user's
 // blogs and collects the title and addresses of the chosen one.
-class Tfrm_MRTPublisherWizard : public Tfrm_MRT_X_BaseDialog
+class Tfrm_MRTPublisherWizard : public BaseDialog
 {
     Q_OBJECT
 
@@ -108,7 +108,7 @@ private:
     BlogClient& m_blog;
     std::unique_ptr<PageFetcher> m_fetcher; // its settings serve each discovery
     QPointer<BlogJob> m_job;
-    std::optional<ufunc_MRTGui::TBusyPointer> m_busy;
+    std::optional<Gui::BusyPointer> m_busy;
     class Tfrm_MRTJobProgress* m_jobProgress = nullptr;
     PublisherRecord m_values;
     QString m_discoveredBlogID;

@@ -4,8 +4,8 @@
 #include "BlogJob.h"
 #include "BlogClient.h"
 #include "XmlRpcClient.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ QString fileNamePart(const QString& path)
 } // namespace
 
 Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
-    : Tfrm_MRT_X_BaseDialog(parent), m_blog(blog)
+    : BaseDialog(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_MRT_UploadFile"));
     setWindowTitle(tr("Upload File"));
@@ -51,7 +51,7 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
     act_UploadFile =
         new QAction(QIcon::fromTheme(QStringLiteral("go-up")), tr("Upload File"), this);
     act_UploadFile->setObjectName(QStringLiteral("act_UploadFile"));
-    ufunc_MRTGui::SetActionHint(act_UploadFile, tr("Upload File"));
+    Gui::SetActionHint(act_UploadFile, tr("Upload File"));
     act_ConfigurePublishers = new QAction(tr("Configure Publishers..."), this);
     act_ConfigurePublishers->setObjectName(QStringLiteral("act_ConfigurePublishers"));
     connect(act_UploadFile, &QAction::triggered, this, &Tfrm_MRT_UploadFile::UploadFile);
@@ -208,7 +208,7 @@ void Tfrm_MRT_UploadFile::PublishersChange()
         act_UploadFile->setEnabled(true);
     } else {
         act_UploadFile->setEnabled(false);
-        ufunc_MRTMessages::MessageError(
+        Messages::MessageError(
             this, tr("MetaWebLog API or higher currently required to upload files."));
     }
 }
@@ -216,7 +216,7 @@ void Tfrm_MRT_UploadFile::PublishersChange()
 void Tfrm_MRT_UploadFile::BrowseLocalFile()
 {
     QPointer<QLineEdit> box(cxbe_LocalFile);
-    ufunc_MRTMessages::AskOpenFileName(this, tr("Local File"), cxbe_LocalFile->text(), FileFilter(),
+    Messages::AskOpenFileName(this, tr("Local File"), cxbe_LocalFile->text(), FileFilter(),
                                        [box](const QString& chosen) {
                                            if (box && !chosen.isEmpty())
                                                box->setText(chosen);
@@ -226,7 +226,7 @@ void Tfrm_MRT_UploadFile::BrowseLocalFile()
 void Tfrm_MRT_UploadFile::CopyURL()
 {
     QApplication::clipboard()->setText(cxbe_URL->text());
-    ufunc_MRTMessages::MessageInfo(this, cxbe_URL->text() + kCRLF +
+    Messages::MessageInfo(this, cxbe_URL->text() + kCRLF +
                                              tr("Has been Copied to the clipboard."));
 }
 
@@ -276,13 +276,13 @@ void Tfrm_MRT_UploadFile::UploadFile()
         return;
     cxbe_URL->clear();
     if (BlogClient::UploadApi(m_blog.SupportedAPI) <= 1) {
-        ufunc_MRTMessages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
+        Messages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
         return;
     }
     const QString localPath = cxbe_LocalFile->text();
     const QFileInfo info(localPath);
     if (localPath.isEmpty() || !info.exists() || !info.isFile()) {
-        ufunc_MRTMessages::MessageError(this, tr("Unable to locate local file.") + kCRLF + kCRLF +
+        Messages::MessageError(this, tr("Unable to locate local file.") + kCRLF + kCRLF +
                                                   localPath);
         return;
     }
@@ -319,17 +319,17 @@ void Tfrm_MRT_UploadFile::UploadFile()
     connect(job, &BlogJob::cancelled, this, ended);
     connect(job, &BlogJob::failed, this, [this, ended](const QString& message) {
         ended();
-        ufunc_MRTMessages::MessageError(this, message);
+        Messages::MessageError(this, message);
     });
     connect(job, &BlogJob::succeeded, this, [this, job, ended]() {
         ended();
         const QString url = job->result<QString>();
         if (!url.isEmpty()) {
             cxbe_URL->setText(url);
-            ufunc_MRTMessages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") +
+            Messages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") +
                                                      url + QStringLiteral("\"."));
         } else {
-            ufunc_MRTMessages::MessageInfo(this, tr("File Not uploaded."));
+            Messages::MessageInfo(this, tr("File Not uploaded."));
         }
     });
     job->start();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BlogJob.h"
-#include "Tfrm_MRT_X_BaseDialog.h"
-#include "ufunc_MRTGui.h"
+#include "BaseDialog.h"
+#include "Gui.h"
 
 #include <QPointer>
 
@@ -21,7 +21,7 @@ class BlogClient;
 
 // Sends one local file to the media store of the chosen blog (metaWeblog.newMediaObject) and
 // shows the address the blog serves it under, ready to be copied.
-class Tfrm_MRT_UploadFile : public Tfrm_MRT_X_BaseDialog
+class Tfrm_MRT_UploadFile : public BaseDialog
 {
     Q_OBJECT
 
@@ -68,5 +68,5 @@ private:
     QProgressBar* m_progress = nullptr;
     QPushButton* m_btnCancelUpload = nullptr;
     QPointer<BlogJob> m_job;
-    std::optional<ufunc_MRTGui::TBusyPointer> m_busy;
+    std::optional<Gui::BusyPointer> m_busy;
 };

@@ -3,8 +3,8 @@
 #include "BlogClient.h"
 #include "ContentStore.h"
 #include "Tfrm_MRTPublisherWizard.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QHeaderView>
@@ -32,7 +32,7 @@ PublisherRecord newPublisherValues()
 } // namespace
 
 Tfrm_PublishDestinations::Tfrm_PublishDestinations(BlogClient& blog, QWidget* parent)
-    : Tfrm_MRT_X_BaseNewDeleteDialog(parent), m_blog(blog)
+    : NewDeleteDialog(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_PublishDestinations"));
     setWindowTitle(tr("Publishers"));
@@ -137,7 +137,7 @@ void Tfrm_PublishDestinations::runWizard(BlogClient& blog, QWidget* parent,
     wizard->setValues(values);
     if (announce)
         announce(wizard);
-    ufunc_MRTGui::OpenModal(wizard, [wizard, finished = std::move(finished)](bool accepted) {
+    Gui::OpenModal(wizard, [wizard, finished = std::move(finished)](bool accepted) {
         // Runs from the wizard's finished signal; the wizard is deleted later.
         if (finished)
             finished(accepted, wizard->values());
@@ -255,7 +255,7 @@ void Tfrm_PublishDestinations::DeletePublisher(TChanged done)
         return;
     }
     QPointer<Tfrm_PublishDestinations> self(this);
-    ufunc_MRTMessages::AskConfirm(
+    Messages::AskConfirm(
         this, tr("Confirm deletion of Publisher."), QMessageBox::Yes | QMessageBox::No, QString(),
         [self, id, done](QMessageBox::StandardButton answer) {
             if (!self || answer != QMessageBox::Yes) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
+#include "NewDeleteDialog.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ struct PublisherRecord;
 // The publisher list: one row per publisher of the Publishers table, made and changed through
 // the publisher wizard. Every change is written to the table at once, so closing with "&OK" or
 // with the close box makes no difference to the data.
-class Tfrm_PublishDestinations : public Tfrm_MRT_X_BaseNewDeleteDialog
+class Tfrm_PublishDestinations : public NewDeleteDialog
 {
     Q_OBJECT
 

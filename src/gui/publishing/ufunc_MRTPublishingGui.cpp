@@ -6,8 +6,8 @@
 #include "Tfrm_MRT_UploadFile.h"
 #include "Tfrm_PublishDestinations.h"
 #include "Html.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -45,12 +45,12 @@ int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
         values.HTMLContent = html;
         values.KeyWords = tags;
         const int id = store->AddLibraryItem(folder, values);
-        ufunc_MRTMessages::MessageInfo(
+        Messages::MessageInfo(
             parent,
             QObject::tr("\"%1\" was saved to the Library folder \"%2\".").arg(title, folderTitle));
         return id;
     } catch (const MarletError& e) {
-        ufunc_MRTMessages::MessageError(parent, e.message());
+        Messages::MessageError(parent, e.message());
         return 0;
     }
 }
@@ -64,7 +64,7 @@ Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, BlogClient& blog,
         return nullptr;
     }
     auto* dialog = new Tfrm_PublishDestinations(blog, parent);
-    ufunc_MRTGui::OpenModal(dialog, std::move(done));
+    Gui::OpenModal(dialog, std::move(done));
     return dialog;
 }
 
@@ -74,7 +74,7 @@ Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, BlogClient& blog,
 {
     auto* dialog = new Tfrm_MRT_UploadFile(blog, parent);
     dialog->setLocalFile(localFile);
-    ufunc_MRTGui::OpenModal(dialog, [dialog, done = std::move(done)](bool accepted) {
+    Gui::OpenModal(dialog, [dialog, done = std::move(done)](bool accepted) {
         // Runs from the dialog's finished signal: the dialog is still there (it is deleted later).
         if (done)
             done(accepted ? dialog->uploadedURL() : QString());
@@ -195,9 +195,9 @@ void MirrorComboInMenu(QMenu* menu, QComboBox* combo)
 void ShowErrorBox(QWidget* parent, const std::exception& error)
 {
     if (const auto* marletError = dynamic_cast<const MarletError*>(&error))
-        ufunc_MRTMessages::MessageError(parent, marletError->message());
+        Messages::MessageError(parent, marletError->message());
     else
-        ufunc_MRTMessages::MessageError(parent, QString::fromUtf8(error.what()));
+        Messages::MessageError(parent, QString::fromUtf8(error.what()));
 }
 
 } // namespace ufunc_MRTPublishingGui

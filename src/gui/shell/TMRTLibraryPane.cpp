@@ -4,12 +4,12 @@
 #include "TMRTLibraryModel.h"
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
-#include "TMarletItemWindows.h"
+#include "ItemWindows.h"
 #include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "DropConversion.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "ufunc_PaneDrops.h"
 #include "ufunc_ShellCommand.h"
 
@@ -79,11 +79,11 @@ void TMRTLibraryPane::createActions()
     act_LibraryShowPreview->setIconVisibleInMenu(false);
 
     // The tree commands carry their own hints.
-    ufunc_MRTGui::SetActionHint(act_LibraryExpandAll, tr("Expand All"));
-    ufunc_MRTGui::SetActionHint(act_LibraryCollapseAll, tr("Collapse All"));
-    ufunc_MRTGui::SetActionHint(act_LibraryExpandBranch, tr("Expand Branch"));
-    ufunc_MRTGui::SetActionHint(act_LibraryCollapseBranch, tr("Collapse Branch"));
-    ufunc_MRTGui::SetActionHint(act_LibraryAddFolder, tr("Add Sub Folder"));
+    Gui::SetActionHint(act_LibraryExpandAll, tr("Expand All"));
+    Gui::SetActionHint(act_LibraryCollapseAll, tr("Collapse All"));
+    Gui::SetActionHint(act_LibraryExpandBranch, tr("Expand Branch"));
+    Gui::SetActionHint(act_LibraryCollapseBranch, tr("Collapse Branch"));
+    Gui::SetActionHint(act_LibraryAddFolder, tr("Add Sub Folder"));
 
     m_newDefault = act_LibraryNewHTML;
     // The bar's "New" button repeats the last of its commands chosen.
@@ -251,7 +251,7 @@ void TMRTLibraryPane::addFolder()
 void TMRTLibraryPane::edit()
 {
     if (const int id = currentId())
-        ufunc_MRTItemCommands::EditItem(window(), m_store, ItemTable::Library, id, m_windows,
+        ItemCommands::EditItem(window(), m_store, ItemTable::Library, id, m_windows,
                                         [](bool) {});
 }
 
@@ -266,7 +266,7 @@ void TMRTLibraryPane::deleteCurrent()
             : QStringLiteral("Confirm deletion of the selected item.");
     // The row is named now: the selection may move while the question is open.
     const int id = m_model->idOf(node);
-    ufunc_MRTMessages::AskConfirm(
+    Messages::AskConfirm(
         window(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QString(),
         [self = QPointer<TMRTLibraryPane>(this), id](QMessageBox::StandardButton answer) {
             if (self && answer == QMessageBox::Yes)

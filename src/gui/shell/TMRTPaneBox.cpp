@@ -3,7 +3,7 @@
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
 #include "TMRTPaneView.h"
-#include "ufunc_MRTGui.h"
+#include "Gui.h"
 
 #include <QLabel>
 #include <QToolBar>
@@ -71,7 +71,7 @@ TMRTNumberAction* TMRTPaneBox::createLinesAction(const char* name)
 {
     m_previewLinesAction = new TMRTNumberAction(tr("Preview Lines"), 1, 10, this);
     m_previewLinesAction->setObjectName(QString::fromLatin1(name));
-    ufunc_MRTGui::SetActionHint(m_previewLinesAction, tr("Preview Lines"));
+    Gui::SetActionHint(m_previewLinesAction, tr("Preview Lines"));
     m_previewLinesAction->setValue(5);
     connect(m_previewLinesAction, &TMRTNumberAction::valueChanged, this, [this](int lines) {
         if (m_view)

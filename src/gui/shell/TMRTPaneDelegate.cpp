@@ -1,6 +1,6 @@
 #include "TMRTPaneDelegate.h"
 
-#include "ufunc_MRTGui.h"
+#include "Gui.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,7 +27,7 @@ void TMRTPaneDelegate::setPreviewLines(int lines)
 
 QIcon TMRTPaneDelegate::TypeIcon(ItemKind itemType)
 {
-    return ufunc_MRTGui::ItemTypeIcon(itemType);
+    return Gui::ItemTypeIcon(itemType);
 }
 
 QColor TMRTPaneDelegate::BackgroundColor()

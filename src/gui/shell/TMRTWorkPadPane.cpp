@@ -6,13 +6,13 @@
 #include "TMRTNumberAction.h"
 #include "TMRTPaneDelegate.h"
 #include "TMRTWorkPadModel.h"
-#include "TMarletItemWindows.h"
+#include "ItemWindows.h"
 #include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "DropConversion.h"
 #include "Html.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "PackageIntake.h"
 #include "ufunc_PaneDrops.h"
 #include "ufunc_ShellCommand.h"
@@ -94,8 +94,8 @@ void TMRTWorkPadPane::createActions()
     act_WorkPadShowPreview->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     // In menus a checkable entry shows its tick, not its icon (a framed icon hides the state).
     act_WorkPadShowPreview->setIconVisibleInMenu(false);
-    ufunc_MRTGui::SetActionHint(act_WorkPadPublish, tr("Publish"));
-    ufunc_MRTGui::SetActionHint(act_WorkPadEditStyles, tr("Edit Styles"));
+    Gui::SetActionHint(act_WorkPadPublish, tr("Publish"));
+    Gui::SetActionHint(act_WorkPadEditStyles, tr("Edit Styles"));
 }
 
 void TMRTWorkPadPane::createMenus()
@@ -125,7 +125,7 @@ void TMRTWorkPadPane::createMenus()
     auto* styleAction = new QWidgetAction(this);
     styleAction->setObjectName(QStringLiteral("dxBarCombo_ContentStyle"));
     styleAction->setText(tr("Content Style"));
-    ufunc_MRTGui::SetActionHint(styleAction, tr("Content Style"));
+    Gui::SetActionHint(styleAction, tr("Content Style"));
     styleAction->setDefaultWidget(m_menuStyleCombo);
     m_styleAction = styleAction;
 }
@@ -240,7 +240,7 @@ void TMRTWorkPadPane::ImportPackages()
         QStringList lines;
         for (const auto& r : result.Rejected)
             lines.append(QStringLiteral("%1: %2").arg(QFileInfo(r.File).fileName(), r.Reason));
-        ufunc_MRTMessages::MessageError(
+        Messages::MessageError(
             window(), QStringLiteral("These dropped files could not be read and were moved "
                                      "to %1:\n%2")
                           .arg(QDir::toNativeSeparators(PackageIntake::RejectedFolderOf(
@@ -322,7 +322,7 @@ void TMRTWorkPadPane::edit()
     if (!id)
         return;
     QPointer<TMRTWorkPadPane> self(this);
-    ufunc_MRTItemCommands::EditItem(window(), m_store, ItemTable::WorkPad, id, m_windows,
+    ItemCommands::EditItem(window(), m_store, ItemTable::WorkPad, id, m_windows,
                                     [this, self](bool changed) {
                                         if (self && changed)
                                             Q_EMIT previewOutdated();

@@ -9,8 +9,8 @@
 #include "Tfrm_MRTConfigure.h"
 #include "Tfrm_MRTPublishPanel.h"
 #include "Tfrm_MRTSearch.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QPointer>
@@ -105,14 +105,14 @@ void TMarletWindows::openUploadDialog(QWidget* parent, BlogClient& blog,
     ufunc_MRTPublishingGui::UploadFileDialog(parent, blog, localFile, std::move(done));
 }
 
-Tfrm_MRT_X_BaseEmbedForm* TMarletWindows::createSearchPage(QWidget* mainWindow, QWidget* tabPage,
+BasePage* TMarletWindows::createSearchPage(QWidget* mainWindow, QWidget* tabPage,
                                                            ContentStore& store,
-                                                           TMarletItemWindows& itemWindows)
+                                                           ItemWindows& itemWindows)
 {
     return new Tfrm_MRTSearch(store, itemWindows, mainWindow, tabPage);
 }
 
-Tfrm_MRT_X_BaseEmbedForm*
+BasePage*
 TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, BlogClient& blog)
 {
     auto* page = new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
@@ -146,12 +146,12 @@ TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, Blo
 
 void TMarletWindows::beginBusy()
 {
-    ufunc_MRTGui::BeginBusy();
+    Gui::BeginBusy();
 }
 
 void TMarletWindows::endBusy()
 {
-    ufunc_MRTGui::EndBusy();
+    Gui::EndBusy();
 }
 
 void TMarletWindows::uploadFile(const QString& filePath)
@@ -172,7 +172,7 @@ void TMarletWindows::offerPendingUploads()
 
 void TMarletWindows::showMessage(NoticeKind kind, const QString& text)
 {
-    using namespace ufunc_MRTMessages;
+    using namespace Messages;
     switch (kind) {
     case NoticeKind::Information:
         MessageInfo(m_mainWindow, text);

@@ -2,7 +2,7 @@
 
 #include "BlogUserInterface.h"
 #include "StoredItem.h"
-#include "TMarletItemWindows.h"
+#include "ItemWindows.h"
 #include "UserInterface.h"
 
 #include <QObject>
@@ -15,14 +15,14 @@ class QWidget;
 class BlogClient;
 class ContentStore;
 class Tdlg_MRTHTMLEditor;
-class Tfrm_MRT_X_BaseEmbedForm;
+class BasePage;
 
 // The windows the main program opens for its commands, and its answers to what the store and
 // the blog client ask of the user. main() creates one before the store and hands it to each
 // part; a test derives from it to answer without a window.
 class TMarletWindows : public UserInterface,
                        public BlogUserInterface,
-                       public TMarletItemWindows
+                       public ItemWindows
 {
 public:
     explicit TMarletWindows(const QString& appFolder);
@@ -64,10 +64,10 @@ public:
     virtual void openUploadDialog(QWidget* parent, BlogClient& blog, const QString& localFile,
                                   TUploadClosed done);
     // The embedded pages of the main window (nullptr leaves the tab empty).
-    virtual Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget* mainWindow, QWidget* tabPage,
+    virtual BasePage* createSearchPage(QWidget* mainWindow, QWidget* tabPage,
                                                        ContentStore& store,
-                                                       TMarletItemWindows& itemWindows);
-    virtual Tfrm_MRT_X_BaseEmbedForm* createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage,
+                                                       ItemWindows& itemWindows);
+    virtual BasePage* createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage,
                                                             BlogClient& blog);
 
     // UserInterface (showMessage below serves both interfaces)

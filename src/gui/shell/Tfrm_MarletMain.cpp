@@ -10,9 +10,9 @@
 #include "ContentStore.h"
 #include "TMarletWindows.h"
 #include "Tdlg_MRTAbout.h"
-#include "Tfrm_MRT_X_BaseEmbedForm.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "BasePage.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "PackageIntake.h"
 #include "ufunc_ShellCommand.h"
 
@@ -85,7 +85,7 @@ Tfrm_MarletMain::Tfrm_MarletMain(const AppFolders::DataPaths& paths, ContentStor
                                          this, m_pages->widget(PageBlogManager), m_blog));
 
     // 4. Hints, Preview page active.
-    ufunc_MRTGui::FillActionHints(this);
+    Gui::FillActionHints(this);
     m_currentPage = PagePreview;
     m_pages->setCurrentIndex(PagePreview);
 
@@ -134,8 +134,8 @@ void Tfrm_MarletMain::createActions()
     act_ViewPreview->setProperty("imageIndex", 9);
     // In menus a checkable entry shows its tick, not its icon (a framed icon hides the state).
     act_ViewPreview->setIconVisibleInMenu(false);
-    ufunc_MRTGui::SetActionHint(act_FileConfigure, tr("Configure Marlet"));
-    ufunc_MRTGui::SetActionHint(act_HelpAbout, tr("About"));
+    Gui::SetActionHint(act_FileConfigure, tr("Configure Marlet"));
+    Gui::SetActionHint(act_HelpAbout, tr("About"));
 }
 
 void Tfrm_MarletMain::createLayout()
@@ -472,12 +472,12 @@ void Tfrm_MarletMain::closeEvent(QCloseEvent* event)
         // pending. 7.
         writeDesktop();
     } catch (const MarletError& e) {
-        ufunc_MRTMessages::MessageError(this, e.message());
+        Messages::MessageError(this, e.message());
     }
     // Nothing is drawn any more: a load still running is dropped.
     m_previewer->Stop();
     // 8. The blog manager page, then the search page.
-    for (Tfrm_MRT_X_BaseEmbedForm** page : {&m_blogPage, &m_searchPage}) {
+    for (BasePage** page : {&m_blogPage, &m_searchPage}) {
         if (*page) {
             (*page)->setAllowClose(true);
             (*page)->close();
@@ -495,7 +495,7 @@ int Tfrm_MarletMain::activePage() const
     return m_currentPage;
 }
 
-Tfrm_MRT_X_BaseEmbedForm* Tfrm_MarletMain::embeddedPage(int page) const
+BasePage* Tfrm_MarletMain::embeddedPage(int page) const
 {
     if (page == PageLibraryExplorer)
         return m_searchPage;
@@ -504,9 +504,9 @@ Tfrm_MRT_X_BaseEmbedForm* Tfrm_MarletMain::embeddedPage(int page) const
     return nullptr;
 }
 
-void Tfrm_MarletMain::setEmbeddedPage(int page, Tfrm_MRT_X_BaseEmbedForm* form)
+void Tfrm_MarletMain::setEmbeddedPage(int page, BasePage* form)
 {
-    Tfrm_MRT_X_BaseEmbedForm*& slot = page == PageLibraryExplorer ? m_searchPage : m_blogPage;
+    BasePage*& slot = page == PageLibraryExplorer ? m_searchPage : m_blogPage;
     if (page != PageLibraryExplorer && page != PageBlogManager)
         return;
     if (slot && slot != form)
@@ -528,12 +528,12 @@ void Tfrm_MarletMain::setEmbeddedPage(int page, Tfrm_MRT_X_BaseEmbedForm* form)
 
 bool Tfrm_MarletMain::pageChanging(int from, int to)
 {
-    if (Tfrm_MRT_X_BaseEmbedForm* leaving = embeddedPage(from)) {
+    if (BasePage* leaving = embeddedPage(from)) {
         if (!leaving->AllowClose())
             return false;
         leaving->Deactivate();
     }
-    if (Tfrm_MRT_X_BaseEmbedForm* entering = embeddedPage(to))
+    if (BasePage* entering = embeddedPage(to))
         entering->Activate();
     return true;
 }

@@ -21,7 +21,7 @@ class TMRTWorkPadPane;
 class PackageIntake;
 class ContentStore;
 class TMarletWindows;
-class Tfrm_MRT_X_BaseEmbedForm;
+class BasePage;
 
 // The main window: the Library and WorkPad panes on the left, the pages "Preview", "Library
 // Explorer" and "Blog Manager" on the right. The window holds the frame, the menus made of its
@@ -56,9 +56,9 @@ public:
     // Page switching with the pages' AllowClose; false when the page being left refused.
     bool SetActivePage(int page);
     int activePage() const;
-    Tfrm_MRT_X_BaseEmbedForm* embeddedPage(int page) const;
+    BasePage* embeddedPage(int page) const;
     // Places a page in the "Library Explorer" or "Blog Manager" tab (replacing one there).
-    void setEmbeddedPage(int page, Tfrm_MRT_X_BaseEmbedForm* form);
+    void setEmbeddedPage(int page, BasePage* form);
 
     // The parts of the window.
     TMRTLibraryPane* libraryPane() const { return m_library; }
@@ -122,8 +122,8 @@ private:
     TMRTLibraryPane* m_library = nullptr;
     TMRTWorkPadPane* m_workPad = nullptr;
     TMRTPreviewController* m_previewer = nullptr;
-    Tfrm_MRT_X_BaseEmbedForm* m_searchPage = nullptr;
-    Tfrm_MRT_X_BaseEmbedForm* m_blogPage = nullptr;
+    BasePage* m_searchPage = nullptr;
+    BasePage* m_blogPage = nullptr;
 
     QWidget* m_leftSide = nullptr;
     QSplitter* m_mainSplitter = nullptr;

@@ -1,8 +1,8 @@
 #include "ufunc_ShellCommand.h"
 
 #include "MarletError.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 
 #include <QAction>
 #include <QWidget>
@@ -17,11 +17,11 @@ void Run(QWidget* parent, const std::function<void()>& command)
     try {
         command();
     } catch (const MarletError& e) {
-        ufunc_MRTGui::ForceEndBusy();
-        ufunc_MRTMessages::MessageError(window, e.message());
+        Gui::ForceEndBusy();
+        Messages::MessageError(window, e.message());
     } catch (const std::exception& e) {
-        ufunc_MRTGui::ForceEndBusy();
-        ufunc_MRTMessages::MessageError(window, QString::fromLocal8Bit(e.what()));
+        Gui::ForceEndBusy();
+        Messages::MessageError(window, QString::fromLocal8Bit(e.what()));
     }
 }
 

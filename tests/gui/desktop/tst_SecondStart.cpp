@@ -5,7 +5,7 @@
 #include "Tfrm_MarletMain.h"
 #include "AppFolders.h"
 #include "ufunc_DesktopWindow.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QFile>
 #include <QProcess>
@@ -25,7 +25,7 @@ private Q_SLOTS:
 // copy in the folder whose data the window of this test shows.
 void tst_SecondStart::addressAndFileReachTheRunningWindow()
 {
-    ufunc_MRTMessages::SetAutoAnswer(true);
+    Messages::SetAutoAnswer(true);
     QTemporaryDir folder;
     const QString program = folder.path() + QStringLiteral("/Marlet");
     const QString built = QStringLiteral(MARLET_BIN_DIR "/Marlet");

@@ -2,7 +2,7 @@
 #include "TMRTMemoPopupEdit.h"
 #include "TMRTSearchResultModel.h"
 #include "IniFile.h"
-#include "TMarletItemWindows.h"
+#include "ItemWindows.h"
 #include "ContentStore.h"
 #include "Tdlg_ItemCategories.h"
 #include "Tdlg_ItemProperties.h"
@@ -11,7 +11,7 @@
 #include "Tfrm_MRTSearch.h"
 #include "AppFolders.h"
 #include "DatabaseSchema.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,13 +35,13 @@
 #include <memory>
 #include <optional>
 
-using ufunc_MRTMessages::MessageKind;
+using Messages::MessageKind;
 
 namespace {
 
 // The store's user interface and the windows that open an item, with the item editor and the
 // properties dialog replaced by recorders where a test asks for it.
-class TTestUI : public UserInterface, public TMarletItemWindows
+class TTestUI : public UserInterface, public ItemWindows
 {
 public:
     ContentStore* store = nullptr;
@@ -175,8 +175,8 @@ private Q_SLOTS:
         m_store->SetItemCategories(
             {QStringLiteral("Music"), QStringLiteral("Books"), QStringLiteral("Rock")});
         m_folder = m_store->LibraryItems().first().UniqueID;
-        ufunc_MRTMessages::SetAutoAnswer(true);
-        ufunc_MRTMessages::ClearShownMessages();
+        Messages::SetAutoAnswer(true);
+        Messages::ClearShownMessages();
     }
 
     void cleanup()
@@ -279,7 +279,7 @@ private Q_SLOTS:
         dialog.show();
         dialog.cxte_NewCategory()->setText(typed);
         dialog.cxbtn_Add()->click();
-        const auto shown = ufunc_MRTMessages::ShownMessages();
+        const auto shown = Messages::ShownMessages();
         if (error.isEmpty()) {
             QVERIFY(shown.isEmpty());
             QCOMPARE(m_store->ItemCategories(), before + QStringList{stored});
@@ -312,7 +312,7 @@ private Q_SLOTS:
         dialog.cxbtn_Add()->click();
         list->setCurrentItem(list->findItems(QStringLiteral("Rock"), Qt::MatchExactly).first());
         dialog.cxbtn_DeleteCategory()->click();
-        QVERIFY(ufunc_MRTMessages::ShownMessages().isEmpty());
+        QVERIFY(Messages::ShownMessages().isEmpty());
         QCOMPARE(m_store->ItemCategories(),
                  (QStringList{QStringLiteral("Music"), QStringLiteral("Books"),
                               QStringLiteral("Jazz")}));
@@ -450,7 +450,7 @@ private Q_SLOTS:
     {
         const int id = addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"));
         auto changed = std::make_shared<std::optional<bool>>();
-        QVERIFY(ufunc_MRTItemCommands::EditItem(nullptr, *m_store, ItemTable::Library, id, *m_ui,
+        QVERIFY(ItemCommands::EditItem(nullptr, *m_store, ItemTable::Library, id, *m_ui,
                                                 [changed](bool c) { *changed = c; }));
         // The command returned with the dialog up; its end comes later.
         auto* dialog = qobject_cast<Tdlg_ItemProperties*>(QApplication::activeModalWidget());
@@ -512,7 +512,7 @@ private Q_SLOTS:
         editor.show();
         editor.focusRow(1);
         editor.cxbtn_Delete()->click();
-        QVERIFY(ufunc_MRTMessages::ShownMessages().isEmpty());
+        QVERIFY(Messages::ShownMessages().isEmpty());
         QVERIFY(!m_store->Style(styles.at(1).UniqueID));
         QCOMPARE(editor.cxGrid1()->model()->rowCount(), styles.size() - 1);
         // The row that moved into its place is focused.

@@ -14,8 +14,8 @@
 #include "Tfrm_MRTPublisherWizard.h"
 #include "Tfrm_MRT_UploadFile.h"
 #include "Tfrm_PublishDestinations.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
 
 #include <QAction>
@@ -49,7 +49,7 @@
 #include <functional>
 #include <memory>
 
-using ufunc_MRTMessages::MessageKind;
+using Messages::MessageKind;
 
 namespace {
 
@@ -66,12 +66,12 @@ public:
     void showMessage(NoticeKind kind, const QString& text) override
     {
         if (kind == NoticeKind::Error)
-            ufunc_MRTMessages::MessageError(nullptr, text);
+            Messages::MessageError(nullptr, text);
         else
-            ufunc_MRTMessages::MessageInfo(nullptr, text);
+            Messages::MessageInfo(nullptr, text);
     }
-    void beginBusy() override { ufunc_MRTGui::BeginBusy(); }
-    void endBusy() override { ufunc_MRTGui::EndBusy(); }
+    void beginBusy() override { Gui::BeginBusy(); }
+    void endBusy() override { Gui::EndBusy(); }
     void showPublisherList(TListClosed done) override
     {
         ufunc_MRTPublishingGui::ShowPublisherList(nullptr, *blog, std::move(done));
@@ -102,10 +102,10 @@ template <typename T> void whenModal(std::function<void(T*)> action)
     timer->start();
 }
 
-QList<ufunc_MRTMessages::ShownMessage> messagesOf(MessageKind kind)
+QList<Messages::ShownMessage> messagesOf(MessageKind kind)
 {
-    QList<ufunc_MRTMessages::ShownMessage> result;
-    for (const auto& message : ufunc_MRTMessages::ShownMessages())
+    QList<Messages::ShownMessage> result;
+    for (const auto& message : Messages::ShownMessages())
         if (message.kind == kind)
             result << message;
     return result;
@@ -205,19 +205,19 @@ private Q_SLOTS:
         m_ui->blog = m_blog.get();
         QVERIFY2(m_server.start(), qPrintable(m_server.errorText()));
         // Message boxes are answered without being shown (confirmations get queued answers).
-        ufunc_MRTMessages::SetAutoAnswer(true);
+        Messages::SetAutoAnswer(true);
     }
 
     void init()
     {
-        ufunc_MRTMessages::ClearShownMessages();
+        Messages::ClearShownMessages();
         clearPublishers();
         m_blog->ResetPublisher();
     }
 
     void cleanup()
     {
-        ufunc_MRTGui::ForceEndBusy();
+        Gui::ForceEndBusy();
         QVERIFY(!QApplication::activeModalWidget());
     }
 
@@ -529,7 +529,7 @@ private Q_SLOTS:
         clickNext(wizard);
         clickNext(wizard);
         QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageLogin));
-        QVERIFY(ufunc_MRTMessages::ShownMessages().isEmpty());
+        QVERIFY(Messages::ShownMessages().isEmpty());
     }
 
     // ---- Publisher list --------------------------------------------------------------------
@@ -611,10 +611,10 @@ private Q_SLOTS:
             child<QTableView>(&list, "cxGrid_Publishers")->model()->index(0, 0).data().toString(),
             title);
 
-        ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::No);
+        Messages::QueueMessageAnswer(QMessageBox::No);
         list.DeletePublisher();
         QCOMPARE(m_store->Publishers().size(), 1);
-        ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
+        Messages::QueueMessageAnswer(QMessageBox::Yes);
         list.DeletePublisher();
         QCOMPARE(m_store->Publishers().size(), 0);
         const auto confirms = messagesOf(MessageKind::Confirmation);
@@ -709,7 +709,7 @@ private Q_SLOTS:
             remoteAtOpen = edit(dialog, "cxte_RemoteFile")->text();
             edit(dialog, "cxte_RemoteFile")->setText(QStringLiteral("typed.png"));
             // Picking a local file through the file dialog replaces the typed name.
-            ufunc_MRTMessages::QueueFileAnswer({path});
+            Messages::QueueFileAnswer({path});
             dialog->BrowseLocalFile();
             remoteAfterPick = edit(dialog, "cxte_RemoteFile")->text();
             edit(dialog, "cxte_RemoteFile")->clear(); // empty: sent under the local name
@@ -805,11 +805,11 @@ private Q_SLOTS:
             QCOMPARE(
                 errors[0].text,
                 QStringLiteral("MetaWebLog API or higher currently required to upload files."));
-            ufunc_MRTMessages::ClearShownMessages();
+            Messages::ClearShownMessages();
         }
         dialog.UploadFile();
         QTRY_VERIFY(!dialog.isUploading());
-        const auto shown = ufunc_MRTMessages::ShownMessages();
+        const auto shown = Messages::ShownMessages();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(int(shown[0].kind), kind);
         QCOMPARE(shown[0].text, message);
@@ -927,7 +927,7 @@ private Q_SLOTS:
         disconnect(watch);
 
         // Cancelling part-way: no address, no error box, the dialog usable again.
-        ufunc_MRTMessages::ClearShownMessages();
+        Messages::ClearShownMessages();
         connect(progress, &QProgressBar::valueChanged, cancel, [cancel](int value) {
             if (value > 0 && cancel->isEnabled())
                 cancel->click();
@@ -979,7 +979,7 @@ private Q_SLOTS:
         QCOMPARE(count->value(), 3);
 
         QList<bool> allowClose;
-        connect(&page, &Tfrm_MRT_X_BaseEmbedForm::allowCloseChanged, this,
+        connect(&page, &BasePage::allowCloseChanged, this,
                 [&](bool allow) { allowClose << allow; });
         page.Activate(); // selects the first publisher and loads its posts (a job)
         QTRY_COMPARE(allowClose, QList<bool>({false, true}));
@@ -1005,11 +1005,11 @@ private Q_SLOTS:
 
         // No and Cancel change nothing; Yes deletes on the server and reloads.
         for (auto answer : {QMessageBox::No, QMessageBox::Cancel}) {
-            ufunc_MRTMessages::QueueMessageAnswer(answer);
+            Messages::QueueMessageAnswer(answer);
             page.BlogDelete();
         }
         QVERIFY(m_server.state().value(QStringLiteral("deleted")).toArray().isEmpty());
-        ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
+        Messages::QueueMessageAnswer(QMessageBox::Yes);
         page.BlogDelete();
         QTRY_VERIFY(!m_server.state().value(QStringLiteral("deleted")).toArray().isEmpty());
         QCOMPARE(m_server.state().value(QStringLiteral("deleted")).toArray().first().toString(),
@@ -1048,7 +1048,7 @@ private Q_SLOTS:
         page.Activate();
         QTRY_COMPARE(page.focusedPostID(), QStringLiteral("0042"));
         QTRY_VERIFY(page.AllowClose());
-        ufunc_MRTMessages::QueueMessageAnswer(QMessageBox::Yes);
+        Messages::QueueMessageAnswer(QMessageBox::Yes);
         page.BlogDelete();
         QTRY_COMPARE(http.requestCount(), 3);
         QTRY_VERIFY(page.AllowClose());
@@ -1114,7 +1114,7 @@ private Q_SLOTS:
         page.Activate();
         QTRY_VERIFY(page.AllowClose());
         m_ui->uploadDialogs = 0;
-        ufunc_MRTMessages::ClearShownMessages();
+        Messages::ClearShownMessages();
         page.BlogUploadFile();
         QCOMPARE(m_ui->uploadDialogs, 0);
         const auto infos = messagesOf(MessageKind::Information);

@@ -11,9 +11,9 @@
 #include "ContentPackage.h"
 #include "IniFile.h"
 #include "ContentStore.h"
-#include "Tfrm_MRT_X_BaseEmbedForm.h"
+#include "BasePage.h"
 #include "Tfrm_MarletMain.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,23 +37,23 @@
 #include <memory>
 #include <optional>
 
-using namespace ufunc_MRTMessages;
+using namespace Messages;
 
 namespace {
 // A page that counts how the main window drives it.
-class TestPage : public Tfrm_MRT_X_BaseEmbedForm
+class TestPage : public BasePage
 {
 public:
-    using Tfrm_MRT_X_BaseEmbedForm::Tfrm_MRT_X_BaseEmbedForm;
+    using BasePage::BasePage;
     void Activate() override
     {
         ++activations;
-        Tfrm_MRT_X_BaseEmbedForm::Activate();
+        BasePage::Activate();
     }
     void Deactivate() override
     {
         ++deactivations;
-        Tfrm_MRT_X_BaseEmbedForm::Deactivate();
+        BasePage::Deactivate();
     }
     int activations = 0;
     int deactivations = 0;
@@ -101,12 +101,12 @@ public:
         m_uploads << file;
         done(QString());
     }
-    Tfrm_MRT_X_BaseEmbedForm* createSearchPage(QWidget*, QWidget*, ContentStore&,
-                                               TMarletItemWindows&) override
+    BasePage* createSearchPage(QWidget*, QWidget*, ContentStore&,
+                                               ItemWindows&) override
     {
         return nullptr;
     }
-    Tfrm_MRT_X_BaseEmbedForm* createBlogManagerPage(QWidget*, QWidget*, BlogClient&) override
+    BasePage* createBlogManagerPage(QWidget*, QWidget*, BlogClient&) override
     {
         return nullptr;
     }

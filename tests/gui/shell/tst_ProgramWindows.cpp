@@ -5,9 +5,9 @@
 #include "TMRTWorkPadPane.h"
 #include "IniFile.h"
 #include "Tdlg_MRTHTMLEditor.h"
-#include "Tfrm_MRT_X_BaseEmbedForm.h"
+#include "BasePage.h"
 #include "Tfrm_MarletMain.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +32,7 @@ private Q_SLOTS:
 
 void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
 {
-    ufunc_MRTMessages::SetAutoAnswer(true);
+    Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<TMarletWindows>(dir.path()));
@@ -42,7 +42,7 @@ void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
     for (int page :
          {int(Tfrm_MarletMain::PageLibraryExplorer), int(Tfrm_MarletMain::PageBlogManager)}) {
-        Tfrm_MRT_X_BaseEmbedForm* form = window.embeddedPage(page);
+        BasePage* form = window.embeddedPage(page);
         QVERIFY(form);
         QVERIFY(form->embedded());
         QVERIFY(tabs->widget(page)->isAncestorOf(form));
@@ -59,7 +59,7 @@ void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
 
 void tst_ProgramWindows::controlsFitAtFirstStartSize()
 {
-    ufunc_MRTMessages::SetAutoAnswer(true);
+    Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<TMarletWindows>(dir.path()));
@@ -137,7 +137,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
 {
     // The editor is modal for the user, but the command that opened it has returned: timers
     // keep firing and the main window follows the writes of other processes meanwhile.
-    ufunc_MRTMessages::SetAutoAnswer(true);
+    Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<TMarletWindows>(dir.path()));
@@ -188,7 +188,7 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
 {
     // An edit request while the editor holds an item (an activation, a timer or a page may
     // start one) brings the open editor to the front and neither replaces nor ends its session.
-    ufunc_MRTMessages::SetAutoAnswer(true);
+    Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<TMarletWindows>(dir.path()));

@@ -1,11 +1,11 @@
 #include "Tdlg_MRTAbout.h"
-#include "Tfrm_MRT_X_BaseEmbedForm.h"
-#include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
+#include "BasePage.h"
+#include "NewDeleteDialog.h"
 #include "UnitClass_nvVerInf.h"
 #include "AppFolders.h"
 #include "DatabaseSchema.h"
-#include "ufunc_MRTGui.h"
-#include "ufunc_MRTMessages.h"
+#include "Gui.h"
+#include "Messages.h"
 #include "SplitDelimited.h"
 
 #include <QAction>
@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using namespace ufunc_MRTGui;
+using namespace Gui;
 
 class tst_ShellBases : public QObject
 {
@@ -126,7 +126,7 @@ void tst_ShellBases::nestedBusyPointer()
 
 void tst_ShellBases::dialogLayoutAndResults()
 {
-    Tfrm_MRT_X_BaseNewDeleteDialog dialog;
+    NewDeleteDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.size(), QSize(594, 400));
@@ -160,7 +160,7 @@ void tst_ShellBases::dialogLayoutAndResults()
 
 void tst_ShellBases::okButtonFollowsItsCommand()
 {
-    Tfrm_MRT_X_BaseDialog dialog;
+    BaseDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QPushButton* ok = dialog.cxbtn_OK();
@@ -182,14 +182,14 @@ void tst_ShellBases::okButtonFollowsItsCommand()
 void tst_ShellBases::embedFormRefusesCloseWhileBusy()
 {
     QWidget tabPage;
-    Tfrm_MRT_X_BaseEmbedForm page(nullptr, &tabPage);
+    BasePage page(nullptr, &tabPage);
     QVERIFY(page.embedded());
     QCOMPARE(page.tabPage(), &tabPage);
     QCOMPARE(page.parentWidget(), &tabPage);
     QVERIFY(!page.isWindow());
     QVERIFY(page.AllowClose());
 
-    Tfrm_MRT_X_BaseEmbedForm plain;
+    BasePage plain;
     QVERIFY(!plain.embedded());
     QVERIFY(plain.isWindow());
     plain.show();
@@ -232,7 +232,7 @@ void tst_ShellBases::aboutFillsVersionLabels()
 
 void tst_ShellBases::queuedMessageAnswers()
 {
-    using namespace ufunc_MRTMessages;
+    using namespace Messages;
     ClearShownMessages();
     QueueMessageAnswer(QMessageBox::Cancel);
     QCOMPARE(MessageConfirm(nullptr, QStringLiteral("Sure?"),
@@ -247,7 +247,7 @@ void tst_ShellBases::queuedMessageAnswers()
 
 void tst_ShellBases::saveDialogSuffixAndOverwrite()
 {
-    using namespace ufunc_MRTMessages;
+    using namespace Messages;
     QTemporaryDir dir;
     for (const char* name : {"page.htm", "page.rtf"}) {
         QFile f(dir.filePath(QString::fromLatin1(name)));
@@ -314,7 +314,7 @@ void tst_ShellBases::fileFilterForms()
 {
     QFETCH(QString, filter);
     QFETCH(QString, qt);
-    QCOMPARE(ufunc_MRTMessages::QtFileFilter(filter), qt);
+    QCOMPARE(Messages::QtFileFilter(filter), qt);
 }
 
 void tst_ShellBases::fileDialogShowsDescriptionsAsWritten()
@@ -330,7 +330,7 @@ void tst_ShellBases::fileDialogShowsDescriptionsAsWritten()
         dialog->reject();
     });
     QTemporaryDir dir;
-    QCOMPARE(ufunc_MRTMessages::GetOpenFileName(
+    QCOMPARE(Messages::GetOpenFileName(
                  nullptr, QStringLiteral("Open"), dir.path(),
                  QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*")),
              QString());

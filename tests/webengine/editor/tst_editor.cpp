@@ -12,7 +12,7 @@
 #include "Tdlg_MRTHTMLEditor.h"
 #include "Tfrm_MRTPublishPanel.h"
 #include "AppFolders.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +58,7 @@
 #include <memory>
 #include <optional>
 
-using namespace ufunc_MRTMessages;
+using namespace Messages;
 
 namespace {
 

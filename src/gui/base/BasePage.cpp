@@ -1,21 +1,21 @@
-#include "Tfrm_MRT_X_BaseEmbedForm.h"
+#include "BasePage.h"
 
 #include <QCloseEvent>
 #include <QLayout>
 #include <QVBoxLayout>
 
-Tfrm_MRT_X_BaseEmbedForm::Tfrm_MRT_X_BaseEmbedForm(QWidget* owner) : QWidget(owner, Qt::Window) {}
+BasePage::BasePage(QWidget* owner) : QWidget(owner, Qt::Window) {}
 
-Tfrm_MRT_X_BaseEmbedForm::Tfrm_MRT_X_BaseEmbedForm(QWidget* mainWindow, QWidget* tabPage)
+BasePage::BasePage(QWidget* mainWindow, QWidget* tabPage)
     : QWidget(tabPage ? tabPage : mainWindow), m_embedded(tabPage != nullptr), m_tabPage(tabPage)
 {
     if (m_embedded)
         embedInto(tabPage);
 }
 
-Tfrm_MRT_X_BaseEmbedForm::~Tfrm_MRT_X_BaseEmbedForm() = default;
+BasePage::~BasePage() = default;
 
-void Tfrm_MRT_X_BaseEmbedForm::embedInto(QWidget* tabPage)
+void BasePage::embedInto(QWidget* tabPage)
 {
     // A child widget without frame that fills its tab page.
     setWindowFlags(Qt::Widget);
@@ -28,7 +28,7 @@ void Tfrm_MRT_X_BaseEmbedForm::embedInto(QWidget* tabPage)
     layout->addWidget(this);
 }
 
-void Tfrm_MRT_X_BaseEmbedForm::setAllowClose(bool allow)
+void BasePage::setAllowClose(bool allow)
 {
     if (m_allowClose == allow)
         return;
@@ -36,15 +36,15 @@ void Tfrm_MRT_X_BaseEmbedForm::setAllowClose(bool allow)
     Q_EMIT allowCloseChanged(allow);
 }
 
-void Tfrm_MRT_X_BaseEmbedForm::Activate()
+void BasePage::Activate()
 {
     if (!m_embedded)
         activateWindow();
 }
 
-void Tfrm_MRT_X_BaseEmbedForm::Deactivate() {}
+void BasePage::Deactivate() {}
 
-void Tfrm_MRT_X_BaseEmbedForm::closeEvent(QCloseEvent* event)
+void BasePage::closeEvent(QCloseEvent* event)
 {
     if (!m_allowClose) {
         event->ignore();

@@ -1,6 +1,6 @@
-#include "Tfrm_MRT_X_BaseDialog.h"
+#include "BaseDialog.h"
 
-#include "ufunc_MRTGui.h"
+#include "Gui.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-Tfrm_MRT_X_BaseDialog::Tfrm_MRT_X_BaseDialog(QWidget* parent) : QDialog(parent)
+BaseDialog::BaseDialog(QWidget* parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     auto* layout = new QVBoxLayout(this);
@@ -61,19 +61,19 @@ Tfrm_MRT_X_BaseDialog::Tfrm_MRT_X_BaseDialog(QWidget* parent) : QDialog(parent)
     fillHints();
 }
 
-Tfrm_MRT_X_BaseDialog::~Tfrm_MRT_X_BaseDialog() = default;
+BaseDialog::~BaseDialog() = default;
 
-bool Tfrm_MRT_X_BaseDialog::CanAccept()
+bool BaseDialog::CanAccept()
 {
     return true;
 }
 
-void Tfrm_MRT_X_BaseDialog::fillHints()
+void BaseDialog::fillHints()
 {
-    ufunc_MRTGui::FillActionHints(this);
+    Gui::FillActionHints(this);
 }
 
-void Tfrm_MRT_X_BaseDialog::placeRightAnchored(QPushButton* button, int designLeft)
+void BaseDialog::placeRightAnchored(QPushButton* button, int designLeft)
 {
     button->setFixedHeight(25);
     for (auto& entry : m_rightAnchored) {
@@ -87,7 +87,7 @@ void Tfrm_MRT_X_BaseDialog::placeRightAnchored(QPushButton* button, int designLe
     layoutBottom();
 }
 
-void Tfrm_MRT_X_BaseDialog::layoutBottom()
+void BaseDialog::layoutBottom()
 {
     const int width = m_bottom->width() > 0 ? m_bottom->width() : kDefaultWidth;
     // Buttons are 75 pixels wide; one whose caption needs more grows to the left and moves the
@@ -106,13 +106,13 @@ void Tfrm_MRT_X_BaseDialog::layoutBottom()
     }
 }
 
-void Tfrm_MRT_X_BaseDialog::resizeEvent(QResizeEvent* event)
+void BaseDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     layoutBottom();
 }
 
-void Tfrm_MRT_X_BaseDialog::showEvent(QShowEvent* event)
+void BaseDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     layoutBottom();

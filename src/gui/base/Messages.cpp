@@ -1,4 +1,4 @@
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace ufunc_MRTMessages {
+namespace Messages {
 
 namespace {
 QQueue<QMessageBox::StandardButton> g_messageAnswers;
@@ -369,4 +369,4 @@ void ClearShownMessages()
     g_fileAnswers.clear();
 }
 
-} // namespace ufunc_MRTMessages
+} // namespace Messages

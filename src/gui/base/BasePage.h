@@ -5,16 +5,16 @@
 // Base of the pages that live in a tab of the main window (blog manager, search page).
 // A page may also be shown free-standing. While AllowClose() is false (the page waits for a
 // server, for example) the page can be neither closed nor left.
-class Tfrm_MRT_X_BaseEmbedForm : public QWidget
+class BasePage : public QWidget
 {
     Q_OBJECT
 
 public:
     // Free-standing page.
-    explicit Tfrm_MRT_X_BaseEmbedForm(QWidget* owner = nullptr);
+    explicit BasePage(QWidget* owner = nullptr);
     // Page embedded in tabPage of the main window.
-    Tfrm_MRT_X_BaseEmbedForm(QWidget* mainWindow, QWidget* tabPage);
-    ~Tfrm_MRT_X_BaseEmbedForm() override;
+    BasePage(QWidget* mainWindow, QWidget* tabPage);
+    ~BasePage() override;
 
     bool AllowClose() const { return m_allowClose; }
     void setAllowClose(bool allow);

@@ -1,4 +1,4 @@
-#include "ufunc_MRTGui.h"
+#include "Gui.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ static void initBaseResources()
     Q_INIT_RESOURCE(marlet_base);
 }
 
-namespace ufunc_MRTGui {
+namespace Gui {
 
 namespace {
 int g_busyCount = 0;
@@ -116,4 +116,4 @@ void OpenModal(QDialog* dialog, std::function<void(bool accepted)> done)
     dialog->show();
 }
 
-} // namespace ufunc_MRTGui
+} // namespace Gui

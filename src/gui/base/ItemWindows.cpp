@@ -1,16 +1,16 @@
-#include "TMarletItemWindows.h"
+#include "ItemWindows.h"
 
 #include "MarletError.h"
 #include "ContentStore.h"
-#include "ufunc_MRTMessages.h"
+#include "Messages.h"
 
 #include <QPointer>
 #include <QWidget>
 
-namespace ufunc_MRTItemCommands {
+namespace ItemCommands {
 
 bool EditItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
-              TMarletItemWindows& windows, std::function<void(bool changed)> done)
+              ItemWindows& windows, std::function<void(bool changed)> done)
 {
     const auto item = store.Item(table, uniqueID);
     if (!item)
@@ -32,12 +32,12 @@ bool EditItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueI
                 try {
                     changed = store.SaveEditedContent(table, uniqueID, title, html);
                     if (!changed)
-                        ufunc_MRTMessages::MessageError(
+                        Messages::MessageError(
                             window, QStringLiteral("\u201C%1\u201D was deleted while it was open "
                                                    "in the editor; the edited text was not saved.")
                                         .arg(title));
                 } catch (const MarletError& e) {
-                    ufunc_MRTMessages::MessageError(window, e.message());
+                    Messages::MessageError(window, e.message());
                 }
             }
             if (done)
@@ -45,4 +45,4 @@ bool EditItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueI
         });
 }
 
-} // namespace ufunc_MRTItemCommands
+} // namespace ItemCommands

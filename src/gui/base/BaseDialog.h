@@ -9,13 +9,13 @@ class QWidget;
 // Base of the modal dialogs: 594 by 400 client area, centred, a 35 pixel bottom panel with
 // "&OK" and "&Cancel" bound to act_OK and act_Cancel. Derived dialogs put their controls on
 // clientArea() and may refuse OK by overriding CanAccept().
-class Tfrm_MRT_X_BaseDialog : public QDialog
+class BaseDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Tfrm_MRT_X_BaseDialog(QWidget* parent = nullptr);
-    ~Tfrm_MRT_X_BaseDialog() override;
+    explicit BaseDialog(QWidget* parent = nullptr);
+    ~BaseDialog() override;
 
     QWidget* clientArea() const { return m_client; }
     QWidget* bottomPanel() const { return m_bottom; }

@@ -19,10 +19,10 @@ using TDialogDone = std::function<void(bool accepted)>;
 // once; the continuation runs when the window has closed. It may run after the window that asked
 // is gone, so a continuation that touches a window holds it in a QPointer. False when nothing was
 // opened; the continuation never runs then.
-class TMarletItemWindows
+class ItemWindows
 {
 public:
-    virtual ~TMarletItemWindows() = default;
+    virtual ~ItemWindows() = default;
 
     // HTML item editor in edit mode on the values. While another session is open that editor
     // comes to the front and false is returned.
@@ -34,7 +34,7 @@ public:
                                     int uniqueID, TDialogDone done) = 0;
 };
 
-namespace ufunc_MRTItemCommands {
+namespace ItemCommands {
 
 // Opens a row for editing: an HTML item in the editor (saved through the store when the editor
 // is left with its save command), an item of types 1 to 4 in the properties dialog, anything
@@ -42,6 +42,6 @@ namespace ufunc_MRTItemCommands {
 // true when the row was changed. The store outlives the windows (the program frees the windows
 // first), so the continuation may write to it.
 bool EditItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
-              TMarletItemWindows& windows, std::function<void(bool changed)> done);
+              ItemWindows& windows, std::function<void(bool changed)> done);
 
-} // namespace ufunc_MRTItemCommands
+} // namespace ItemCommands

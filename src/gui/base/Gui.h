@@ -13,7 +13,7 @@ class QIcon;
 class QObject;
 
 // Small user-interface helpers shared by every window of the main program.
-namespace ufunc_MRTGui {
+namespace Gui {
 
 // An action's hint is "short|long": the short part becomes its tool tip, the long part its
 // status tip. A hint without a bar is used for both.
@@ -40,13 +40,13 @@ void ForceEndBusy();
 int BusyCount();
 
 // The busy pointer for the guard's lifetime (hold it in a std::optional to end it early).
-class TBusyPointer
+class BusyPointer
 {
 public:
-    TBusyPointer() { BeginBusy(); }
-    ~TBusyPointer() { EndBusy(); }
-    TBusyPointer(const TBusyPointer&) = delete;
-    TBusyPointer& operator=(const TBusyPointer&) = delete;
+    BusyPointer() { BeginBusy(); }
+    ~BusyPointer() { EndBusy(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-} // namespace ufunc_MRTGui
+} // namespace Gui

@@ -1,9 +1,9 @@
-#include "Tfrm_MRT_X_BaseNewDeleteDialog.h"
+#include "NewDeleteDialog.h"
 
 #include <QPushButton>
 
-Tfrm_MRT_X_BaseNewDeleteDialog::Tfrm_MRT_X_BaseNewDeleteDialog(QWidget* parent)
-    : Tfrm_MRT_X_BaseDialog(parent)
+NewDeleteDialog::NewDeleteDialog(QWidget* parent)
+    : BaseDialog(parent)
 {
     m_btnNew = new QPushButton(tr("New"), bottomPanel());
     m_btnNew->setObjectName(QStringLiteral("cxbtn_New"));
@@ -13,4 +13,4 @@ Tfrm_MRT_X_BaseNewDeleteDialog::Tfrm_MRT_X_BaseNewDeleteDialog(QWidget* parent)
     m_btnDelete->setGeometry(92, 5, 75, 25);
 }
 
-Tfrm_MRT_X_BaseNewDeleteDialog::~Tfrm_MRT_X_BaseNewDeleteDialog() = default;
+NewDeleteDialog::~NewDeleteDialog() = default;

@@ -13,7 +13,7 @@ class QWidget;
 // plain) never wait: the box is shown application-modal and the caller goes on. Questions and
 // file dialogs come in two forms: the Ask* form shows the window and calls back with the answer
 // when it closes (at once when a test answered in advance); the older form waits for the answer.
-namespace ufunc_MRTMessages {
+namespace Messages {
 
 enum class MessageKind
 {
@@ -88,4 +88,4 @@ bool AutoAnswer();
 QList<ShownMessage> ShownMessages();
 void ClearShownMessages();
 
-} // namespace ufunc_MRTMessages
+} // namespace Messages
