@@ -8,7 +8,7 @@
 #include "SecondStart.h"
 #include "Tfrm_MarletMain.h"
 #include "AppFolders.h"
-#include "ufunc_DesktopWindow.h"
+#include "DesktopWindow.h"
 #include "Messages.h"
 #include "PackageIntake.h"
 #include "ProcessMemory.h"
@@ -75,11 +75,11 @@ int main(int argc, char* argv[])
                                [&windows] { windows.preloadEditor(); });
             // Addresses and files given to this or a later start become WorkPad items.
             const auto open = [&store, &window](const QStringList& list) {
-                ufunc_DesktopWindow::OpenInWorkPad(store, list, [&window](const QString& message) {
+                DesktopWindow::OpenInWorkPad(store, list, [&window](const QString& message) {
                     Messages::MessageError(&window, message, QStringLiteral("Marlet"));
                 });
             };
-            ufunc_DesktopWindow::ConnectSecondStart(secondStart, &window, open);
+            DesktopWindow::ConnectSecondStart(secondStart, &window, open);
             if (const QStringList own =
                     SecondStart::NormalizeArguments(arguments, QDir::currentPath());
                 !own.isEmpty())

@@ -4,7 +4,7 @@
 #include "SecondStart.h"
 #include "Tfrm_MarletMain.h"
 #include "AppFolders.h"
-#include "ufunc_DesktopWindow.h"
+#include "DesktopWindow.h"
 #include "Messages.h"
 
 #include <QFile>
@@ -43,8 +43,8 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
     Tfrm_MarletMain& window = parts.openWindow();
     SecondStart listener(QStringLiteral("Marlet"), paths.DataFolder);
     QVERIFY(listener.Listen());
-    ufunc_DesktopWindow::ConnectSecondStart(listener, &window, [&parts](const QStringList& list) {
-        ufunc_DesktopWindow::OpenInWorkPad(
+    DesktopWindow::ConnectSecondStart(listener, &window, [&parts](const QStringList& list) {
+        DesktopWindow::OpenInWorkPad(
             *parts.store, list, [](const QString& message) { QFAIL(qPrintable(message)); });
     });
     window.show();

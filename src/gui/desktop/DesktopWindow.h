@@ -9,7 +9,7 @@ class ContentStore;
 class SecondStart;
 
 // What a program window does for a second start of its program.
-namespace ufunc_DesktopWindow {
+namespace DesktopWindow {
 
 // Shows the window if hidden or minimized, raises it and asks the window system to activate it.
 void BringForward(QWidget* window);
@@ -24,4 +24,4 @@ void ConnectSecondStart(SecondStart& listener, QWidget* window,
 void OpenInWorkPad(ContentStore& store, const QStringList& arguments,
                    const std::function<void(const QString&)>& showError);
 
-} // namespace ufunc_DesktopWindow
+} // namespace DesktopWindow

@@ -1,4 +1,4 @@
-#include "ufunc_DesktopWindow.h"
+#include "DesktopWindow.h"
 
 #include "SecondStart.h"
 #include "OpenArguments.h"
@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace ufunc_DesktopWindow {
+namespace DesktopWindow {
 
 void BringForward(QWidget* window)
 {
@@ -40,4 +40,4 @@ void OpenInWorkPad(ContentStore& store, const QStringList& arguments,
         showError(result.Errors.join(QLatin1Char('\n')));
 }
 
-} // namespace ufunc_DesktopWindow
+} // namespace DesktopWindow
