@@ -1,5 +1,5 @@
 #include "SecondStart.h"
-#include "Tfrm_DropPadMain.h"
+#include "DropPadWindow.h"
 #include "AppFolders.h"
 
 #include <QApplication>
@@ -21,15 +21,15 @@ int main(int argc, char* argv[])
     secondStart.Listen();
     AppFolders::CreateDataFolders(paths);
 
-    QApplication::setApplicationDisplayName(Tfrm_DropPadMain::ApplicationTitle());
+    QApplication::setApplicationDisplayName(DropPadWindow::ApplicationTitle());
     // The pad lives on in the tray while its window is hidden; only "Exit Drop Pad" (or closing
     // the window where there is no tray) ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     // Paths of the drop pad's own executable: its settings file bears its name.
-    auto window = std::make_unique<Tfrm_DropPadMain>(paths);
+    auto window = std::make_unique<DropPadWindow>(paths);
     QObject::connect(&secondStart, &SecondStart::activationRequested, window.get(),
-                     &Tfrm_DropPadMain::BringForward);
-    QObject::connect(window.get(), &Tfrm_DropPadMain::ProgramEnded, &app, &QCoreApplication::quit,
+                     &DropPadWindow::BringForward);
+    QObject::connect(window.get(), &DropPadWindow::ProgramEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     const int result = app.exec();
     window.reset();

@@ -1,8 +1,8 @@
 #include "ContentPackage.h"
 #include "IniFile.h"
 #include "ContentStore.h"
-#include "Tfrm_DropPadMain.h"
-#include "UnitFunc_nvShellFuncs.h"
+#include "DropPadWindow.h"
+#include "ProgramLauncher.h"
 #include "PackageIntake.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ struct Pad
     QTemporaryDir dir;
     QString app;
     AppFolders::DataPaths paths;
-    std::unique_ptr<Tfrm_DropPadMain> window;
+    std::unique_ptr<DropPadWindow> window;
     int beeps = 0;
     QStringList errors;
     int ended = 0;
@@ -46,14 +46,14 @@ struct Pad
         f.write(text);
     }
 
-    Tfrm_DropPadMain& start(bool tray = true)
+    DropPadWindow& start(bool tray = true)
     {
-        TDropPadEnvironment env;
+        DropPadEnvironment env;
         env.TrayAvailable = tray;
         env.Beep = [this] { ++beeps; };
         env.ShowError = [this](QWidget*, const QString& message) { errors << message; };
-        window = std::make_unique<Tfrm_DropPadMain>(paths, env);
-        QObject::connect(window.get(), &Tfrm_DropPadMain::ProgramEnded, window.get(),
+        window = std::make_unique<DropPadWindow>(paths, env);
+        QObject::connect(window.get(), &DropPadWindow::ProgramEnded, window.get(),
                          [this] { ++ended; });
         return *window;
     }
@@ -100,7 +100,7 @@ private Q_SLOTS:
     void startsWithDefaultsAndExitWritesThem()
     {
         Pad pad;
-        Tfrm_DropPadMain& w = pad.start();
+        DropPadWindow& w = pad.start();
         QCOMPARE(w.windowTitle(), QStringLiteral("Marlet Drop Pad"));
         QVERIFY(w.windowFlags().testFlag(Qt::Tool));
         QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -134,7 +134,7 @@ private Q_SLOTS:
         Pad pad;
         pad.writeIni("[Other]\nKeep=me\n[Main]\nTop=120\nLeft=33\nWidth=200\nHeight=80\n"
                      "BeepOnDrop=0\nDropPadVisible=0\nFadeDropPad=7\n");
-        Tfrm_DropPadMain& w = pad.start();
+        DropPadWindow& w = pad.start();
         QVERIFY(!w.isVisible());
         QVERIFY(w.TrayIconActive());
         QCOMPARE(w.pos(), QPoint(33, 120));
@@ -186,7 +186,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, tray);
         Pad pad;
-        Tfrm_DropPadMain& w = pad.start(tray);
+        DropPadWindow& w = pad.start(tray);
         w.close();
         QVERIFY(!w.isVisible());
         if (tray) {
@@ -232,7 +232,7 @@ private Q_SLOTS:
         Pad pad;
         if (!beep)
             pad.writeIni("[Main]\nBeepOnDrop=0\n");
-        Tfrm_DropPadMain& w = pad.start();
+        DropPadWindow& w = pad.start();
 
         const QString dropped = pad.app + QStringLiteral("notes.txt");
         QMimeData mime;
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, error);
         Pad pad;
-        Tfrm_DropPadMain& w = pad.start();
+        DropPadWindow& w = pad.start();
         QMimeData mime;
         if (kind == QLatin1String("image")) {
             QImage picture(4, 4, QImage::Format_RGB32);
@@ -352,7 +352,7 @@ private Q_SLOTS:
     void fadesInStepsAndAnyUseMakesItOpaque()
     {
         Pad pad;
-        Tfrm_DropPadMain& w = pad.start();
+        DropPadWindow& w = pad.start();
         QTimer* fade = pad.timer("Timer_FadeOut");
         QVERIFY(fade->isActive());
         QCOMPARE(fade->interval(), 10000);
@@ -421,7 +421,7 @@ private Q_SLOTS:
     void launchFollowsARunningMainProgram()
     {
         QFETCH(QString, name);
-        if (UnitFunc_nvShellFuncs::IsProcessRunning(QStringLiteral("Marlet")))
+        if (ProgramLauncher::IsProcessRunning(QStringLiteral("Marlet")))
             QSKIP("a main program runs on this machine");
         Pad pad;
         pad.start();
@@ -442,7 +442,7 @@ private Q_SLOTS:
 
         // A double click does nothing while the main program runs.
         const QString marker = pad.app + QStringLiteral("launched");
-        const QString script = pad.app + UnitFunc_nvShellFuncs::MainProgramFileName();
+        const QString script = pad.app + ProgramLauncher::MainProgramFileName();
         {
             QFile f(script);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -497,13 +497,13 @@ private Q_SLOTS:
     void anotherStartBringsThePadForward()
     {
         Pad pad;
-        Tfrm_DropPadMain& w = pad.start();
+        DropPadWindow& w = pad.start();
         w.close(); // hidden in the tray
         QVERIFY(!w.isVisible());
         w.BringForward();
         QVERIFY(w.isVisible());
         QVERIFY(pad.action("act_DropPadVisible")->isChecked());
-        QCOMPARE(w.Alpha(), int(Tfrm_DropPadMain::kOpaqueAlpha));
+        QCOMPARE(w.Alpha(), int(DropPadWindow::kOpaqueAlpha));
     }
 
     void installedPadUsesTheUsersDropFolder()

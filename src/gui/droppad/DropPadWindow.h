@@ -18,7 +18,7 @@ class QTimer;
 class ContentPackage;
 
 // What the drop pad takes from its surroundings; tests replace the parts they watch.
-struct TDropPadEnvironment
+struct DropPadEnvironment
 {
     // Whether the desktop offers a system tray; unset: ask QSystemTrayIcon.
     std::optional<bool> TrayAvailable;
@@ -31,7 +31,7 @@ struct TDropPadEnvironment
 // The drop pad: a small always-on-top tool window with a tray icon. Every drop onto it becomes
 // one content package in the drop folder, where the main program takes it in. The window fades
 // when it is not used and can start the main program.
-class Tfrm_DropPadMain : public QWidget
+class DropPadWindow : public QWidget
 {
     Q_OBJECT
 
@@ -48,9 +48,9 @@ public:
     static QString ApplicationTitle(); // "Marlet Drop Pad"
 
     // paths: the drop pad's own folders (its settings file and the drop folder).
-    explicit Tfrm_DropPadMain(const AppFolders::DataPaths& paths,
-                              TDropPadEnvironment environment = {}, QWidget* parent = nullptr);
-    ~Tfrm_DropPadMain() override;
+    explicit DropPadWindow(const AppFolders::DataPaths& paths,
+                              DropPadEnvironment environment = {}, QWidget* parent = nullptr);
+    ~DropPadWindow() override;
 
     // The current alpha (0..255) of the window, shown through its opacity.
     int Alpha() const { return m_alpha; }
@@ -109,7 +109,7 @@ private:
     void endProgram();
 
     AppFolders::DataPaths m_paths;
-    TDropPadEnvironment m_env;
+    DropPadEnvironment m_env;
     std::unique_ptr<ContentPackage> m_packager;
 
     QLabel* img_Logo = nullptr;

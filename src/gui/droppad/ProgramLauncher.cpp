@@ -1,11 +1,11 @@
-#include "UnitFunc_nvShellFuncs.h"
+#include "ProgramLauncher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-namespace UnitFunc_nvShellFuncs {
+namespace ProgramLauncher {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool LaunchProgram(const QString& path)
     return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
 }
 
-} // namespace UnitFunc_nvShellFuncs
+} // namespace ProgramLauncher

@@ -5,7 +5,7 @@
 
 // The few operating-system services the drop pad needs beyond Qt's widgets: telling whether a
 // program runs and starting one.
-namespace UnitFunc_nvShellFuncs {
+namespace ProgramLauncher {
 
 // The executable file name of the main program on this platform: "Marlet.exe" on Windows,
 // "Marlet" elsewhere.
@@ -24,4 +24,4 @@ bool IsProcessRunning(const QString& fileName);
 // reported to the user; the return value tells whether the start succeeded.
 bool LaunchProgram(const QString& path);
 
-} // namespace UnitFunc_nvShellFuncs
+} // namespace ProgramLauncher

@@ -1,10 +1,10 @@
-#include "Tfrm_DropPadMain.h"
+#include "DropPadWindow.h"
 
 #include "MarletError.h"
 #include "DropMime.h"
 #include "ContentPackage.h"
 #include "DropPadSettings.h"
-#include "UnitFunc_nvShellFuncs.h"
+#include "ProgramLauncher.h"
 #include "DropConversion.h"
 #include "Autostart.h"
 
@@ -47,18 +47,18 @@ bool chooseAction(QDropEvent* e)
 
 } // namespace
 
-QString Tfrm_DropPadMain::ApplicationTitle()
+QString DropPadWindow::ApplicationTitle()
 {
     return QStringLiteral("Marlet Drop Pad");
 }
 
-QString Tfrm_DropPadMain::DesktopId()
+QString DropPadWindow::DesktopId()
 {
     return QStringLiteral("org.marlet.MarletDropPad");
 }
 
-Tfrm_DropPadMain::Tfrm_DropPadMain(const AppFolders::DataPaths& paths,
-                                   TDropPadEnvironment environment, QWidget* parent)
+DropPadWindow::DropPadWindow(const AppFolders::DataPaths& paths,
+                                   DropPadEnvironment environment, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                           Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
@@ -110,11 +110,11 @@ Tfrm_DropPadMain::Tfrm_DropPadMain(const AppFolders::DataPaths& paths,
     Timer_Animation = new QTimer(this);
     Timer_Animation->setObjectName(QStringLiteral("Timer_Animation"));
     Timer_Animation->setInterval(kAnimationInterval);
-    connect(Timer_Animation, &QTimer::timeout, this, &Tfrm_DropPadMain::Timer_AnimationTimer);
+    connect(Timer_Animation, &QTimer::timeout, this, &DropPadWindow::Timer_AnimationTimer);
     Timer_FadeOut = new QTimer(this);
     Timer_FadeOut->setObjectName(QStringLiteral("Timer_FadeOut"));
     Timer_FadeOut->setInterval(kFadeDelay);
-    connect(Timer_FadeOut, &QTimer::timeout, this, &Tfrm_DropPadMain::Timer_FadeOutTimer);
+    connect(Timer_FadeOut, &QTimer::timeout, this, &DropPadWindow::Timer_FadeOutTimer);
 
     createActions();
     connect(img_Logo, &QWidget::customContextMenuRequested, this,
@@ -150,9 +150,9 @@ Tfrm_DropPadMain::Tfrm_DropPadMain(const AppFolders::DataPaths& paths,
     act_DropPadVisible->trigger();
 }
 
-Tfrm_DropPadMain::~Tfrm_DropPadMain() = default;
+DropPadWindow::~DropPadWindow() = default;
 
-void Tfrm_DropPadMain::createActions()
+void DropPadWindow::createActions()
 {
     auto makeAction = [this](const char* name, const QString& caption, bool checkable) {
         auto* action = new QAction(caption, this);
@@ -173,13 +173,13 @@ void Tfrm_DropPadMain::createActions()
     act_Exit = makeAction("act_Exit", QStringLiteral("Exit Drop Pad"), false);
 
     connect(act_LaunchMarlet, &QAction::triggered, this,
-            &Tfrm_DropPadMain::act_LaunchMarletExecute);
+            &DropPadWindow::act_LaunchMarletExecute);
     connect(act_DropPadVisible, &QAction::triggered, this,
-            &Tfrm_DropPadMain::act_DropPadVisibleExecute);
-    connect(act_FadeWhenNotUsed, &QAction::triggered, this, &Tfrm_DropPadMain::DoActivate);
+            &DropPadWindow::act_DropPadVisibleExecute);
+    connect(act_FadeWhenNotUsed, &QAction::triggered, this, &DropPadWindow::DoActivate);
     connect(act_StartWithDesktop, &QAction::triggered, this,
-            &Tfrm_DropPadMain::act_StartWithDesktopExecute);
-    connect(act_Exit, &QAction::triggered, this, &Tfrm_DropPadMain::act_ExitExecute);
+            &DropPadWindow::act_StartWithDesktopExecute);
+    connect(act_Exit, &QAction::triggered, this, &DropPadWindow::act_ExitExecute);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -191,10 +191,10 @@ void Tfrm_DropPadMain::createActions()
     PopupMenu1->addAction(act_StartWithDesktop);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(act_Exit);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &Tfrm_DropPadMain::PopupMenu1Popup);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &DropPadWindow::PopupMenu1Popup);
 }
 
-bool Tfrm_DropPadMain::loadSettings()
+bool DropPadWindow::loadSettings()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenHeight = screen ? screen->geometry().height() : 0;
@@ -212,7 +212,7 @@ bool Tfrm_DropPadMain::loadSettings()
     return v.DropPadVisible;
 }
 
-void Tfrm_DropPadMain::SaveSettings()
+void DropPadWindow::SaveSettings()
 {
     DropPadSettings settings(m_paths.AppIniFile);
     DropPadSettings::Values v;
@@ -227,24 +227,24 @@ void Tfrm_DropPadMain::SaveSettings()
     settings.save();
 }
 
-QString Tfrm_DropPadMain::PackageFolder() const
+QString DropPadWindow::PackageFolder() const
 {
     return m_packager->PackageFolder();
 }
 
-void Tfrm_DropPadMain::setAlpha(int alpha)
+void DropPadWindow::setAlpha(int alpha)
 {
     m_alpha = alpha;
     setWindowOpacity(alpha / 255.0);
 }
 
-void Tfrm_DropPadMain::showPicture(bool drop)
+void DropPadWindow::showPicture(bool drop)
 {
     m_showingDrop = drop;
     img_Logo->setPixmap(drop ? m_drop : m_resting);
 }
 
-void Tfrm_DropPadMain::showError(const QString& message)
+void DropPadWindow::showError(const QString& message)
 {
     if (m_env.ShowError) {
         m_env.ShowError(this, message);
@@ -253,7 +253,7 @@ void Tfrm_DropPadMain::showError(const QString& message)
     QMessageBox::critical(isVisible() ? this : nullptr, ApplicationTitle(), message);
 }
 
-void Tfrm_DropPadMain::DoActivate()
+void DropPadWindow::DoActivate()
 {
     setAlpha(kOpaqueAlpha);
     Timer_FadeOut->stop();
@@ -262,7 +262,7 @@ void Tfrm_DropPadMain::DoActivate()
         Timer_FadeOut->start();
 }
 
-void Tfrm_DropPadMain::Timer_FadeOutTimer()
+void DropPadWindow::Timer_FadeOutTimer()
 {
     if (!isVisible() || !act_FadeWhenNotUsed->isChecked()) {
         Timer_FadeOut->stop();
@@ -277,33 +277,33 @@ void Tfrm_DropPadMain::Timer_FadeOutTimer()
     setAlpha(m_alpha - kFadeStep);
 }
 
-void Tfrm_DropPadMain::Timer_AnimationTimer()
+void DropPadWindow::Timer_AnimationTimer()
 {
     Timer_Animation->stop();
     showPicture(false);
 }
 
-void Tfrm_DropPadMain::PopupMenu1Popup()
+void DropPadWindow::PopupMenu1Popup()
 {
     act_LaunchMarlet->setEnabled(
-        !UnitFunc_nvShellFuncs::IsProcessRunning(UnitFunc_nvShellFuncs::MainProgramFileName()));
+        !ProgramLauncher::IsProcessRunning(ProgramLauncher::MainProgramFileName()));
     // The entry may have been changed by the desktop's own settings meanwhile.
     act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
 }
 
-void Tfrm_DropPadMain::act_LaunchMarletExecute()
+void DropPadWindow::act_LaunchMarletExecute()
 {
     // Like the shell's "open": a failed start reports nothing.
-    UnitFunc_nvShellFuncs::LaunchProgram(m_paths.ProgramFolder +
-                                         UnitFunc_nvShellFuncs::MainProgramFileName());
+    ProgramLauncher::LaunchProgram(m_paths.ProgramFolder +
+                                         ProgramLauncher::MainProgramFileName());
 }
 
-void Tfrm_DropPadMain::act_DropPadVisibleExecute(bool checked)
+void DropPadWindow::act_DropPadVisibleExecute(bool checked)
 {
     setVisible(checked);
 }
 
-void Tfrm_DropPadMain::act_StartWithDesktopExecute(bool checked)
+void DropPadWindow::act_StartWithDesktopExecute(bool checked)
 {
     const QString error = Autostart::SetEnabled(
         DesktopId(), checked, ApplicationTitle(), QCoreApplication::applicationFilePath(),
@@ -314,7 +314,7 @@ void Tfrm_DropPadMain::act_StartWithDesktopExecute(bool checked)
     }
 }
 
-void Tfrm_DropPadMain::BringForward()
+void DropPadWindow::BringForward()
 {
     if (!act_DropPadVisible->isChecked())
         act_DropPadVisible->trigger();
@@ -324,7 +324,7 @@ void Tfrm_DropPadMain::BringForward()
     DoActivate();
 }
 
-void Tfrm_DropPadMain::act_ExitExecute()
+void DropPadWindow::act_ExitExecute()
 {
     m_trayActive = false;
     JvTrayIcon1->hide();
@@ -336,7 +336,7 @@ void Tfrm_DropPadMain::act_ExitExecute()
     }
 }
 
-QString Tfrm_DropPadMain::HandleDrop(const QMimeData& mime)
+QString DropPadWindow::HandleDrop(const QMimeData& mime)
 {
     showPicture(true);
     if (act_BeepOnDrop->isChecked()) {
@@ -366,26 +366,26 @@ QString Tfrm_DropPadMain::HandleDrop(const QMimeData& mime)
     return {};
 }
 
-void Tfrm_DropPadMain::endProgram()
+void DropPadWindow::endProgram()
 {
     m_ended = true;
     Q_EMIT ProgramEnded();
 }
 
-bool Tfrm_DropPadMain::event(QEvent* e)
+bool DropPadWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         DoActivate();
     return QWidget::event(e);
 }
 
-void Tfrm_DropPadMain::showEvent(QShowEvent* e)
+void DropPadWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     DoActivate();
 }
 
-void Tfrm_DropPadMain::closeEvent(QCloseEvent* e)
+void DropPadWindow::closeEvent(QCloseEvent* e)
 {
     Timer_Animation->stop();
     showPicture(false);
@@ -410,7 +410,7 @@ void Tfrm_DropPadMain::closeEvent(QCloseEvent* e)
     endProgram();
 }
 
-void Tfrm_DropPadMain::dragEnterEvent(QDragEnterEvent* e)
+void DropPadWindow::dragEnterEvent(QDragEnterEvent* e)
 {
     if (!e->mimeData() || !DropMime::FromMimeData(*e->mimeData()).hasData() ||
         !chooseAction(e)) {
@@ -422,7 +422,7 @@ void Tfrm_DropPadMain::dragEnterEvent(QDragEnterEvent* e)
     DoActivate();
 }
 
-void Tfrm_DropPadMain::dragMoveEvent(QDragMoveEvent* e)
+void DropPadWindow::dragMoveEvent(QDragMoveEvent* e)
 {
     if (chooseAction(e))
         e->accept();
@@ -430,7 +430,7 @@ void Tfrm_DropPadMain::dragMoveEvent(QDragMoveEvent* e)
         e->ignore();
 }
 
-void Tfrm_DropPadMain::dropEvent(QDropEvent* e)
+void DropPadWindow::dropEvent(QDropEvent* e)
 {
     if (!e->mimeData() || !chooseAction(e)) {
         e->ignore();
@@ -440,7 +440,7 @@ void Tfrm_DropPadMain::dropEvent(QDropEvent* e)
     HandleDrop(*e->mimeData());
 }
 
-bool Tfrm_DropPadMain::eventFilter(QObject* watched, QEvent* e)
+bool DropPadWindow::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == img_Logo) {
         if (e->type() == QEvent::MouseButtonPress) {
