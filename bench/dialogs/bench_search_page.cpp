@@ -1,10 +1,10 @@
 // The search page on a Library of 100,000 items: how long a search takes until its first rows
 // are painted, and what a scroll step costs while the grid fetches rows as it goes.
 
-#include "TMRTSearchResultModel.h"
+#include "SearchResultModel.h"
 #include "ItemWindows.h"
 #include "ContentStore.h"
-#include "Tfrm_MRTSearch.h"
+#include "SearchPage.h"
 #include "AppFolders.h"
 
 #include <benchmark/benchmark.h>
@@ -45,7 +45,7 @@ struct TBenchWorld
 {
     QString folder;
     std::unique_ptr<ContentStore> store;
-    std::unique_ptr<Tfrm_MRTSearch> page;
+    std::unique_ptr<SearchPage> page;
 };
 
 TBenchWorld& world()
@@ -82,7 +82,7 @@ TBenchWorld& world()
             }
             transaction.commit();
         }
-        made.page = std::make_unique<Tfrm_MRTSearch>(*made.store, g_itemWindows);
+        made.page = std::make_unique<SearchPage>(*made.store, g_itemWindows);
         made.page->resize(1200, 700);
         made.page->show();
         made.page->Activate();
@@ -95,7 +95,7 @@ TBenchWorld& world()
 // Press Search and paint the grid: the time until the user sees the result rows.
 void runSearch(benchmark::State& state, const QString& words)
 {
-    Tfrm_MRTSearch& page = *world().page;
+    SearchPage& page = *world().page;
     page.cxte_SearchText()->setText(words);
     for (auto _ : state) {
         page.cxBtn_Search()->click();
@@ -118,7 +118,7 @@ void BM_SearchCommonWord(benchmark::State& state)
 
 void BM_ShowAll(benchmark::State& state)
 {
-    Tfrm_MRTSearch& page = *world().page;
+    SearchPage& page = *world().page;
     for (auto _ : state) {
         page.cxbtn_Clear()->click();
         page.cxGrid1()->viewport()->repaint();
@@ -130,7 +130,7 @@ void BM_ShowAll(benchmark::State& state)
 // One page down in the grid, fetching rows when the end of the fetched part is reached.
 void BM_ScrollPageDown(benchmark::State& state)
 {
-    Tfrm_MRTSearch& page = *world().page;
+    SearchPage& page = *world().page;
     page.cxbtn_Clear()->click();
     QTableView* grid = page.cxGrid1();
     QScrollBar* bar = grid->verticalScrollBar();

@@ -6,10 +6,10 @@
 //
 // Run order: the bare view's first load comes first and pays the web engine's start-up; pass
 // --editor-first to let the editor pay it instead.
-#include "TMRTEditSchemeHandler.h"
-#include "TMRTHTMLEdit.h"
+#include "EditorSchemeHandler.h"
+#include "HtmlEditView.h"
 #include "ContentStore.h"
-#include "Tdlg_MRTHTMLEditor.h"
+#include "HtmlEditorDialog.h"
 #include "AppFolders.h"
 
 #include <QAction>
@@ -72,14 +72,14 @@ double percentile(std::vector<double> v, double p)
     return v[at];
 }
 
-Tdlg_MRTHTMLEditor* g_editor = nullptr;
+HtmlEditorDialog* g_editor = nullptr;
 QWebEngineView* g_bare = nullptr;
 int g_bareSerial = 0;
 
-Tdlg_MRTHTMLEditor* editor()
+HtmlEditorDialog* editor()
 {
     if (!g_editor)
-        g_editor = new Tdlg_MRTHTMLEditor(nullptr, QString());
+        g_editor = new HtmlEditorDialog(nullptr, QString());
     return g_editor;
 }
 
@@ -89,12 +89,12 @@ double bareLoad(const QString& html)
     QElapsedTimer t;
     t.start();
     if (!g_bare) {
-        TMRTHTMLEdit::registerUrlScheme();
+        HtmlEditView::registerUrlScheme();
         g_bare = new QWebEngineView;
         g_bare->resize(785, 585);
         g_bare->show();
     }
-    TMRTEditSchemeHandler::of(g_bare->page()->profile())
+    EditorSchemeHandler::of(g_bare->page()->profile())
         ->publish(QStringLiteral("bare"), QByteArray("\xEF\xBB\xBF") + html.toUtf8());
     bool finished = false;
     auto c = QObject::connect(g_bare, &QWebEngineView::loadFinished, g_bare,
@@ -113,8 +113,8 @@ double timeOneOpen(const QString& html)
     QElapsedTimer t;
     t.start();
     const bool first = !g_editor;
-    Tdlg_MRTHTMLEditor* dlg = editor();
-    TMRTHTMLEdit* e = dlg->DHTMLEdit();
+    HtmlEditorDialog* dlg = editor();
+    HtmlEditView* e = dlg->DHTMLEdit();
     if (!first) {
         // The previous closing leaves a blank document loading; opening starts from the idle
         // window.
@@ -125,7 +125,7 @@ double timeOneOpen(const QString& html)
     QTimer probe;
     probe.setInterval(0);
     QObject::connect(&probe, &QTimer::timeout, dlg, [&] {
-        if (dlg->isVisible() && !e->isBusy() && e->queryEnabled(TEditCommand::Bold)) {
+        if (dlg->isVisible() && !e->isBusy() && e->queryEnabled(EditCommand::Bold)) {
             ms = double(t.nsecsElapsed()) / 1e6;
             probe.stop();
             dlg->action(QStringLiteral("act_FileClose"))->trigger();
@@ -173,20 +173,20 @@ void BM_OpenEditorLater(benchmark::State& state)
     state.counters["p90_ms"] = percentile(all, 0.9);
 }
 
-void openIdle(Tdlg_MRTHTMLEditor* dlg, const QString& html)
+void openIdle(HtmlEditorDialog* dlg, const QString& html)
 {
-    TMRTHTMLEdit* e = dlg->DHTMLEdit();
+    HtmlEditView* e = dlg->DHTMLEdit();
     dlg->show();
     e->setDocumentHTML(html);
-    waitFor([e] { return !e->isBusy() && e->queryEnabled(TEditCommand::Bold); });
+    waitFor([e] { return !e->isBusy() && e->queryEnabled(EditCommand::Bold); });
 }
 
 // The caret moves in the page (as a click would move it), alternately into bold and plain text;
 // the time runs until the page's own state message has reached the toolbar's Bold button.
 void BM_ToolbarFollowsSelection(benchmark::State& state)
 {
-    Tdlg_MRTHTMLEditor* dlg = editor();
-    TMRTHTMLEdit* e = dlg->DHTMLEdit();
+    HtmlEditorDialog* dlg = editor();
+    HtmlEditView* e = dlg->DHTMLEdit();
     openIdle(dlg, bigDocument());
     QAction* bold = dlg->action(QStringLiteral("act_Bold"));
     bool inBold = false;
@@ -296,8 +296,8 @@ void measureKeys(benchmark::State& state, QWebEngineView* view, QWidget* target,
 
 void BM_KeyToPaintedFrame(benchmark::State& state)
 {
-    Tdlg_MRTHTMLEditor* dlg = editor();
-    TMRTHTMLEdit* e = dlg->DHTMLEdit();
+    HtmlEditorDialog* dlg = editor();
+    HtmlEditView* e = dlg->DHTMLEdit();
     openIdle(dlg, bigDocument());
     QApplication::setActiveWindow(dlg);
     e->focusDocument();
@@ -341,14 +341,14 @@ void BM_Save(benchmark::State& state)
     values.Title = QStringLiteral("Big");
     const int id = store.AddLibraryItem(store.AddFolder(-1, QStringLiteral("F")), values);
     auto item = *store.Item(ItemTable::Library, id);
-    Tdlg_MRTHTMLEditor* dlg = editor();
-    TMRTHTMLEdit* e = dlg->DHTMLEdit();
+    HtmlEditorDialog* dlg = editor();
+    HtmlEditView* e = dlg->DHTMLEdit();
     openIdle(dlg, bigDocument());
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         bool done = false;
-        e->readDocumentHTML([&](const TBridgeReply& r) {
+        e->readDocumentHTML([&](const BridgeReply& r) {
             if (r.ok) {
                 item.HTMLContent = r.value.toString();
                 store.UpdateItem(ItemTable::Library, item);
@@ -365,13 +365,13 @@ void BM_Save(benchmark::State& state)
 // round and walks the whole document.
 void BM_FindNearEnd(benchmark::State& state)
 {
-    TMRTHTMLEdit* e = editor()->DHTMLEdit();
+    HtmlEditView* e = editor()->DHTMLEdit();
     e->setDocumentHTML(bigDocument() + QStringLiteral("<p>needle</p>"));
     waitFor([e] { return !e->isBusy(); });
     for (auto _ : state) {
         bool done = false;
         e->find(QStringLiteral("needle"), false, false, false,
-                [&done](const TBridgeReply&) { done = true; });
+                [&done](const BridgeReply&) { done = true; });
         waitFor([&] { return done; });
     }
 }
@@ -389,7 +389,7 @@ int main(int argc, char** argv)
             args.push_back(argv[i]);
     }
     int n = int(args.size());
-    TMRTHTMLEdit::registerUrlScheme();
+    HtmlEditView::registerUrlScheme();
     QApplication app(n, args.data());
     auto first = [](const char* name, void (*fn)(benchmark::State&)) {
         benchmark::RegisterBenchmark(name, fn)

@@ -11,9 +11,9 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen (and QTWEBENGINE_DISABLE_SANDBOX=1 as root).
 #include "BlogClient.h"
-#include "TMRTHTMLEdit.h"
+#include "HtmlEditView.h"
 #include "ContentStore.h"
-#include "Tdlg_MRTHTMLEditor.h"
+#include "HtmlEditorDialog.h"
 #include "Tfrm_MRTBlogManager.h"
 #include "Tfrm_MRTPublishPanel.h"
 #include "AppFolders.h"
@@ -152,7 +152,7 @@ struct TFixture
     std::unique_ptr<BlogClient> blog;
     TBenchServer server;
     std::unique_ptr<Tfrm_MRTBlogManager> page;
-    Tdlg_MRTHTMLEditor* editor = nullptr;
+    HtmlEditorDialog* editor = nullptr;
     bool ok = false;
 
     TFixture()
@@ -217,10 +217,10 @@ TOpening openOnce(TFixture& f)
             openedPost = post;
             // As TMarletWindows does it: the editor is made on first use.
             if (!f.editor)
-                f.editor = new Tdlg_MRTHTMLEditor(f.blog.get(), QString());
+                f.editor = new HtmlEditorDialog(f.blog.get(), QString());
             const auto readyConnection = std::make_shared<QMetaObject::Connection>();
             *readyConnection =
-                QObject::connect(f.editor->DHTMLEdit(), &TMRTHTMLEdit::documentReady, f.editor,
+                QObject::connect(f.editor->DHTMLEdit(), &HtmlEditView::documentReady, f.editor,
                                  [&, readyConnection] {
                                      if (!f.editor->isVisible() || f.editor->DHTMLEdit()->isBusy())
                                          return;
@@ -249,7 +249,7 @@ TOpening openOnce(TFixture& f)
         result.panelFill = double(own.nsecsElapsed()) / 1e6;
         // Outside the time: the editor holds the whole post.
         bool read = false;
-        f.editor->DHTMLEdit()->readDocumentHTML([&](const TBridgeReply& reply) {
+        f.editor->DHTMLEdit()->readDocumentHTML([&](const BridgeReply& reply) {
             const QString html = reply.value.toString();
             if (!reply.ok || html.toUtf8().size() < 100 * 1024 ||
                 !html.contains(QStringLiteral("\u65e5\u672c")))
@@ -333,7 +333,7 @@ void BM_OpenPostFirstPreloaded(benchmark::State& state)
 {
     timeOpenings(state, [](TFixture& f) {
         delete f.editor;
-        f.editor = new Tdlg_MRTHTMLEditor(f.blog.get(), QString());
+        f.editor = new HtmlEditorDialog(f.blog.get(), QString());
         waitFor([&f] { return !f.editor->DHTMLEdit()->isBusy(); });
     });
 }
@@ -343,7 +343,7 @@ void BM_OpenPostFirstPreloaded(benchmark::State& state)
 int main(int argc, char** argv)
 {
     g_clock.start();
-    TMRTHTMLEdit::registerUrlScheme();
+    HtmlEditView::registerUrlScheme();
     QApplication app(argc, argv);
     // A question on closing would only be a fault here: answer it without showing it.
     Messages::SetAutoAnswer(true);

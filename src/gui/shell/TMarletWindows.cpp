@@ -2,13 +2,13 @@
 
 #include "BlogClient.h"
 #include "ContentStore.h"
-#include "Tdlg_ItemProperties.h"
-#include "Tdlg_MRTHTMLEditor.h"
-#include "Tfrm_ContentStyle.h"
+#include "ItemPropertiesDialog.h"
+#include "HtmlEditorDialog.h"
+#include "ContentStyleDialog.h"
 #include "Tfrm_MRTBlogManager.h"
-#include "Tfrm_MRTConfigure.h"
+#include "ConfigureDialog.h"
 #include "Tfrm_MRTPublishPanel.h"
-#include "Tfrm_MRTSearch.h"
+#include "SearchPage.h"
 #include "Gui.h"
 #include "Messages.h"
 #include "ufunc_MRTPublishingGui.h"
@@ -27,12 +27,12 @@ TMarletWindows::~TMarletWindows()
     delete m_editor.data();
 }
 
-Tdlg_MRTHTMLEditor& TMarletWindows::editor(QWidget* parent)
+HtmlEditorDialog& TMarletWindows::editor(QWidget* parent)
 {
     // Parented to the main window where there is one, so that it is freed with it and not with
     // whichever page asked first.
     if (!m_editor)
-        m_editor = new Tdlg_MRTHTMLEditor(m_blog, m_appFolder,
+        m_editor = new HtmlEditorDialog(m_blog, m_appFolder,
                                           m_mainWindow ? m_mainWindow.data() : parent);
     return *m_editor;
 }
@@ -43,7 +43,7 @@ void TMarletWindows::preloadEditor()
         editor(m_mainWindow);
 }
 
-Tdlg_MRTHTMLEditor* TMarletWindows::htmlEditor() const
+HtmlEditorDialog* TMarletWindows::htmlEditor() const
 {
     return m_editor;
 }
@@ -72,7 +72,7 @@ bool TMarletWindows::editPublishContent(QWidget* parent, const QString& title, c
 bool TMarletWindows::editItemProperties(QWidget* parent, ContentStore& store, ItemTable table,
                                         int uniqueID, TDialogDone done)
 {
-    return Tdlg_ItemProperties::EditItemProperties(store, table, uniqueID, parent,
+    return ItemPropertiesDialog::EditItemProperties(store, table, uniqueID, parent,
                                                    std::move(done)) != nullptr;
 }
 
@@ -80,7 +80,7 @@ bool TMarletWindows::editStyles(QWidget* parent, ContentStore& store, TDialogDon
 {
     if (raiseIfOpen(m_styleEditor))
         return false;
-    m_styleEditor = Tfrm_ContentStyle::EditStyles(store, parent, std::move(done));
+    m_styleEditor = ContentStyleDialog::EditStyles(store, parent, std::move(done));
     return true;
 }
 
@@ -90,7 +90,7 @@ bool TMarletWindows::configureOptions(
 {
     if (raiseIfOpen(m_configure))
         return false;
-    m_configure = Tfrm_MRTConfigure::ConfigureOptions(options, parent, std::move(done));
+    m_configure = ConfigureDialog::ConfigureOptions(options, parent, std::move(done));
     return true;
 }
 
@@ -109,7 +109,7 @@ BasePage* TMarletWindows::createSearchPage(QWidget* mainWindow, QWidget* tabPage
                                                            ContentStore& store,
                                                            ItemWindows& itemWindows)
 {
-    return new Tfrm_MRTSearch(store, itemWindows, mainWindow, tabPage);
+    return new SearchPage(store, itemWindows, mainWindow, tabPage);
 }
 
 BasePage*
@@ -121,7 +121,7 @@ TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, Blo
     QObject::connect(
         page, &Tfrm_MRTBlogManager::postOpened, page,
         [this, page, mainWindow, &blog](const PostDraft& post, int publisherID) {
-            Tdlg_MRTHTMLEditor& ed = editor(mainWindow);
+            HtmlEditorDialog& ed = editor(mainWindow);
             auto sent = std::make_shared<QMetaObject::Connection>();
             QPointer<QWidget> window(mainWindow);
             const QString tags = post.tags;

@@ -14,7 +14,7 @@
 class QWidget;
 class BlogClient;
 class ContentStore;
-class Tdlg_MRTHTMLEditor;
+class HtmlEditorDialog;
 class BasePage;
 
 // The windows the main program opens for its commands, and its answers to what the store and
@@ -58,7 +58,7 @@ public:
     configureOptions(QWidget* parent, const RenderOptions& options,
                      std::function<void(bool accepted, const RenderOptions& values)> done);
     // The HTML editor once created (null before its first use).
-    Tdlg_MRTHTMLEditor* htmlEditor() const;
+    HtmlEditorDialog* htmlEditor() const;
     // The publisher list and the upload dialog open without waiting; done runs when they close.
     virtual void openPublisherList(QWidget* parent, BlogClient& blog, TListClosed done);
     virtual void openUploadDialog(QWidget* parent, BlogClient& blog, const QString& localFile,
@@ -85,7 +85,7 @@ public:
 
 private:
     void offerPendingUploads();
-    Tdlg_MRTHTMLEditor& editor(QWidget* parent);
+    HtmlEditorDialog& editor(QWidget* parent);
     // An open single-instance dialog comes to the front instead of a second one.
     static bool raiseIfOpen(QWidget* dialog);
 
@@ -93,7 +93,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     BlogClient* m_blog = nullptr;
     // The one HTML item editor: created on first use, parented to the main window.
-    QPointer<Tdlg_MRTHTMLEditor> m_editor;
+    QPointer<HtmlEditorDialog> m_editor;
     QPointer<QWidget> m_styleEditor;
     QPointer<QWidget> m_configure;
     QStringList m_pendingUploads;

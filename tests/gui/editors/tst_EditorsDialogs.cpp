@@ -1,14 +1,14 @@
-#include "TMRTCheckComboBox.h"
-#include "TMRTMemoPopupEdit.h"
-#include "TMRTSearchResultModel.h"
+#include "CheckComboBox.h"
+#include "MemoPopupEdit.h"
+#include "SearchResultModel.h"
 #include "IniFile.h"
 #include "ItemWindows.h"
 #include "ContentStore.h"
-#include "Tdlg_ItemCategories.h"
-#include "Tdlg_ItemProperties.h"
-#include "Tfrm_ContentStyle.h"
-#include "Tfrm_MRTConfigure.h"
-#include "Tfrm_MRTSearch.h"
+#include "ItemCategoriesDialog.h"
+#include "ItemPropertiesDialog.h"
+#include "ContentStyleDialog.h"
+#include "ConfigureDialog.h"
+#include "SearchPage.h"
 #include "AppFolders.h"
 #include "DatabaseSchema.h"
 #include "Messages.h"
@@ -67,7 +67,7 @@ public:
             done(true);
             return true;
         }
-        return Tdlg_ItemProperties::EditItemProperties(*store, table, uniqueID, nullptr,
+        return ItemPropertiesDialog::EditItemProperties(*store, table, uniqueID, nullptr,
                                                        std::move(done));
     }
     void uploadFile(const QString&) override {}
@@ -112,18 +112,18 @@ void setListTick(QListWidget* list, const QString& caption, bool ticked)
     found.first()->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-int comboIndex(TMRTCheckComboBox* box, const QString& caption)
+int comboIndex(CheckComboBox* box, const QString& caption)
 {
     return int(box->captions().indexOf(caption));
 }
 
-QStringList modelTitles(TMRTSearchResultModel* model)
+QStringList modelTitles(SearchResultModel* model)
 {
     QStringList titles;
     while (model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
     for (int r = 0; r < model->rowCount(); ++r)
-        titles << model->index(r, TMRTSearchResultModel::ColTitle).data().toString();
+        titles << model->index(r, SearchResultModel::ColTitle).data().toString();
     titles.sort();
     return titles;
 }
@@ -154,9 +154,9 @@ class tst_EditorsDialogs : public QObject
         return m_store->AddLibraryItem(m_folder, v);
     }
 
-    std::unique_ptr<Tdlg_ItemProperties> openProperties(int id)
+    std::unique_ptr<ItemPropertiesDialog> openProperties(int id)
     {
-        auto dialog = std::make_unique<Tdlg_ItemProperties>(
+        auto dialog = std::make_unique<ItemPropertiesDialog>(
             *m_store, ItemTable::Library, *m_store->Item(ItemTable::Library, id));
         dialog->show();
         return dialog;
@@ -226,7 +226,7 @@ private Q_SLOTS:
         const int id = addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"));
         {
             auto dialog = openProperties(id);
-            TMRTCheckComboBox* box = dialog->cxccb_Categories();
+            CheckComboBox* box = dialog->cxccb_Categories();
             box->toggleTick(comboIndex(box, QStringLiteral("Music")));
             box->toggleTick(comboIndex(box, QStringLiteral("Books")));
             QCOMPARE(dialog->item().Categories, QStringLiteral("Books,Music"));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(m_store->Item(ItemTable::Library, id)->Categories, QStringLiteral("Books,Music"));
         {
             auto dialog = openProperties(id);
-            TMRTCheckComboBox* box = dialog->cxccb_Categories();
+            CheckComboBox* box = dialog->cxccb_Categories();
             box->toggleTick(comboIndex(box, QStringLiteral("Music")));
             box->toggleTick(comboIndex(box, QStringLiteral("Books")));
             QVERIFY(dialog->item().Categories.isNull());
@@ -275,7 +275,7 @@ private Q_SLOTS:
         if (QLatin1String(QTest::currentDataTag()) == QLatin1String("duplicate once cut"))
             m_store->AddItemCategory(QStringLiteral("Books56789012345678901234"));
         const QStringList before = m_store->ItemCategories();
-        Tdlg_ItemCategories dialog(*m_store);
+        ItemCategoriesDialog dialog(*m_store);
         dialog.show();
         dialog.cxte_NewCategory()->setText(typed);
         dialog.cxbtn_Add()->click();
@@ -296,7 +296,7 @@ private Q_SLOTS:
 
     void categoriesDialogKeepsTicksAndReturnsThemOnOK()
     {
-        Tdlg_ItemCategories dialog(*m_store);
+        ItemCategoriesDialog dialog(*m_store);
         // "Gone" is no longer in the table: kept until a tick changes.
         dialog.setCategoriesText(QStringLiteral("Music,Gone"));
         dialog.show();
@@ -330,7 +330,7 @@ private Q_SLOTS:
 
     void categoriesDialogCancelKeepsTextButNotTableChanges()
     {
-        Tdlg_ItemCategories dialog(*m_store);
+        ItemCategoriesDialog dialog(*m_store);
         dialog.setCategoriesText(QStringLiteral("Music"));
         dialog.show();
         setListTick(dialog.cxclb_Categories(), QStringLiteral("Books"), true);
@@ -347,7 +347,7 @@ private Q_SLOTS:
                                       QStringLiteral("Music"));
         auto dialog = openProperties(id);
         onModal([](QWidget* modal) {
-            auto* categories = qobject_cast<Tdlg_ItemCategories*>(modal);
+            auto* categories = qobject_cast<ItemCategoriesDialog*>(modal);
             QVERIFY(categories);
             setListTick(categories->cxclb_Categories(), QStringLiteral("Books"), true);
             categories->cxte_NewCategory()->setText(QStringLiteral("Jazz"));
@@ -392,7 +392,7 @@ private Q_SLOTS:
         StoredItem item;
         item.UniqueID = 5000;
         item.ItemType = CheckedItemType(type, QStringLiteral("row"));
-        Tdlg_ItemProperties dialog(*m_store, ItemTable::Library, item);
+        ItemPropertiesDialog dialog(*m_store, ItemTable::Library, item);
         dialog.show();
         QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(dialog.isItemURLRowShown(), itemURL);
@@ -453,7 +453,7 @@ private Q_SLOTS:
         QVERIFY(ItemCommands::EditItem(nullptr, *m_store, ItemTable::Library, id, *m_ui,
                                                 [changed](bool c) { *changed = c; }));
         // The command returned with the dialog up; its end comes later.
-        auto* dialog = qobject_cast<Tdlg_ItemProperties*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<ItemPropertiesDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Item Properties - Hyperlink"));
         QVERIFY(!changed->has_value());
@@ -468,7 +468,7 @@ private Q_SLOTS:
 
     void styleEditorLayout()
     {
-        Tfrm_ContentStyle editor(*m_store);
+        ContentStyleDialog editor(*m_store);
         editor.show();
         QCOMPARE(editor.windowTitle(), QStringLiteral("Content Style"));
         QVERIFY(!editor.cxbtn_Cancel()->isVisible());
@@ -489,7 +489,7 @@ private Q_SLOTS:
     void newTwiceStoresTheFirstStyle()
     {
         const int before = int(m_store->Styles().size());
-        Tfrm_ContentStyle editor(*m_store);
+        ContentStyleDialog editor(*m_store);
         editor.show();
         editor.cxbtn_New()->click();
         const int first = editor.focusedStyle().UniqueID;
@@ -508,7 +508,7 @@ private Q_SLOTS:
     void deleteAsksNothingAndRemovesAtOnce()
     {
         const QList<ContentStyle> styles = m_store->Styles();
-        Tfrm_ContentStyle editor(*m_store);
+        ContentStyleDialog editor(*m_store);
         editor.show();
         editor.focusRow(1);
         editor.cxbtn_Delete()->click();
@@ -524,11 +524,11 @@ private Q_SLOTS:
     {
         const int id = m_store->CurrentStyleID();
         auto accepted = std::make_shared<std::optional<bool>>();
-        QPointer<Tfrm_ContentStyle> editor = Tfrm_ContentStyle::EditStyles(
+        QPointer<ContentStyleDialog> editor = ContentStyleDialog::EditStyles(
             *m_store, nullptr, [accepted](bool ok) { *accepted = ok; });
         QVERIFY(editor && editor->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), editor.data());
-        TMRTMemoPopupEdit* memo = editor->memoEdit(QStringLiteral("HTMLHeader"));
+        MemoPopupEdit* memo = editor->memoEdit(QStringLiteral("HTMLHeader"));
         memo->findChild<QToolButton*>(QStringLiteral("cxbtn_MemoPopup"))->click();
         QVERIFY(memo->popup());
         memo->popupMemo()->setPlainText(QStringLiteral("<HTML><BODY class=changed>"));
@@ -544,10 +544,10 @@ private Q_SLOTS:
 
     void memoPopupCancelDropsTheEdit()
     {
-        TMRTMemoPopupEdit memo;
+        MemoPopupEdit memo;
         memo.setText(QStringLiteral("kept"));
         memo.show();
-        QSignalSpy edited(&memo, &TMRTMemoPopupEdit::textEdited);
+        QSignalSpy edited(&memo, &MemoPopupEdit::textEdited);
         memo.showPopup();
         memo.popupMemo()->setPlainText(QStringLiteral("dropped"));
         QTest::keyClick(memo.popupMemo(), Qt::Key_Escape);
@@ -571,7 +571,7 @@ private Q_SLOTS:
         const RenderOptions before = m_store->options();
         auto ended = std::make_shared<std::optional<bool>>();
         ContentStore* store = m_store.get();
-        Tfrm_MRTConfigure* dialog = Tfrm_MRTConfigure::ConfigureOptions(
+        ConfigureDialog* dialog = ConfigureDialog::ConfigureOptions(
             m_store->options(), nullptr,
             [ended, store](bool accepted, const RenderOptions& options) {
                 *ended = accepted;
@@ -617,7 +617,7 @@ private Q_SLOTS:
 
     void configureShowsStoredResponse()
     {
-        Tfrm_MRTConfigure dialog;
+        ConfigureDialog dialog;
         RenderOptions options;
         options.ImgDropResponse = 1;
         options.RegeneratePreviewOnEdit = false;
@@ -625,7 +625,7 @@ private Q_SLOTS:
         QVERIFY(dialog.cxrb_DropImg_A()->isChecked());
         QVERIFY(!dialog.cxcb_RecreatePreviewTextOnEdit()->isChecked());
         options.ImgDropResponse = 7; // unknown: the image choice stays the initial one
-        Tfrm_MRTConfigure fresh;
+        ConfigureDialog fresh;
         fresh.setValues(options);
         QVERIFY(fresh.cxrb_DropImg_IMG()->isChecked());
     }
@@ -652,14 +652,14 @@ private Q_SLOTS:
         QFETCH(QString, words);
         QFETCH(QStringList, fields);
         QFETCH(QString, filter);
-        QCOMPARE(Tfrm_MRTSearch::BuildFilterText(words, fields), filter);
+        QCOMPARE(SearchPage::BuildFilterText(words, fields), filter);
     }
 
     void searchPageStartsOnLibraryWithDefaultFields()
     {
-        Tfrm_MRTSearch page(*m_store, *m_ui);
+        SearchPage page(*m_store, *m_ui);
         QVERIFY(page.cxrb_Library()->isChecked());
-        QCOMPARE(page.cxccb_Fields()->captions(), Tfrm_MRTSearch::SearchFieldNames());
+        QCOMPARE(page.cxccb_Fields()->captions(), SearchPage::SearchFieldNames());
         QCOMPARE(page.cxccb_Fields()->displayText(),
                  QStringLiteral("Title, HTMLContent, KeyWords, Categories"));
         page.cxccb_Fields()->untickAll();
@@ -677,7 +677,7 @@ private Q_SLOTS:
             << QStringLiteral("blog") << titleComments
             << QStringList{QStringLiteral("Blog news"), QStringLiteral("Notes")};
         QTest::newRow("apostrophe")
-            << QStringLiteral("O'Brien") << Tfrm_MRTSearch::InitialSearchFields()
+            << QStringLiteral("O'Brien") << SearchPage::InitialSearchFields()
             << QStringList{QStringLiteral("Letter of O'Brien")};
         QTest::newRow("quote cannot break out")
             << QStringLiteral("x' OR 1=1 --") << titleComments << QStringList{QStringLiteral("-")};
@@ -706,7 +706,7 @@ private Q_SLOTS:
             all << item.Title;
         all.sort();
 
-        Tfrm_MRTSearch page(*m_store, *m_ui);
+        SearchPage page(*m_store, *m_ui);
         page.show();
         page.Activate();
         page.cxte_SearchText()->setText(words);
@@ -736,7 +736,7 @@ private Q_SLOTS:
         v.Title = QStringLiteral("WorkPad other");
         m_store->AddWorkPadItem(-1, 0, v);
 
-        Tfrm_MRTSearch page(*m_store, *m_ui);
+        SearchPage page(*m_store, *m_ui);
         page.show();
         page.Activate();
         page.cxte_SearchText()->setText(QStringLiteral("blog"));
@@ -771,12 +771,12 @@ private Q_SLOTS:
         const int link = addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"));
         const int html = addLibraryItem(ItemKind::HTML, QStringLiteral("Page"));
 
-        Tfrm_MRTSearch page(*m_store, *m_ui);
+        SearchPage page(*m_store, *m_ui);
         page.resize(900, 400);
         page.show();
         page.Activate();
-        QSignalSpy changed(&page, &Tfrm_MRTSearch::itemChanged);
-        TMRTSearchResultModel* model = page.resultModel();
+        QSignalSpy changed(&page, &SearchPage::itemChanged);
+        SearchResultModel* model = page.resultModel();
         QTableView* grid = page.cxGrid1();
         const auto rowOf = [model](int id) {
             for (int r = 0; r < model->rowCount(); ++r)
@@ -786,7 +786,7 @@ private Q_SLOTS:
         };
         const auto doubleClickCell = [grid](int row) {
             const QRect cell =
-                grid->visualRect(grid->model()->index(row, TMRTSearchResultModel::ColTitle));
+                grid->visualRect(grid->model()->index(row, SearchResultModel::ColTitle));
             // A double-click follows a press on the same cell, as with a real mouse.
             QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -804,7 +804,7 @@ private Q_SLOTS:
         doubleClickCell(rowOf(html));
         QCOMPARE(m_ui->htmlEdited, QStringList{QStringLiteral("Page")});
         QCOMPARE(m_store->Item(ItemTable::Library, html)->Title, QStringLiteral("Edited title"));
-        QCOMPARE(model->index(rowOf(html), TMRTSearchResultModel::ColTitle).data().toString(),
+        QCOMPARE(model->index(rowOf(html), SearchResultModel::ColTitle).data().toString(),
                  QStringLiteral("Edited title"));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(changed.last().at(1).toInt(), html);
@@ -818,16 +818,16 @@ private Q_SLOTS:
     {
         for (int i = 0; i < 450; ++i)
             addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Item %1").arg(i));
-        Tfrm_MRTSearch page(*m_store, *m_ui);
+        SearchPage page(*m_store, *m_ui);
         page.resize(900, 400);
         page.show();
         page.Activate();
-        TMRTSearchResultModel* model = page.resultModel();
+        SearchResultModel* model = page.resultModel();
         QCOMPARE(model->matchCount(), 451);
         QVERIFY(model->rowCount() < model->matchCount());
         // Scrolling to the end reads the rest.
         QTRY_VERIFY((page.cxGrid1()->scrollToBottom(), model->rowCount() == 451));
-        QCOMPARE(model->index(450, TMRTSearchResultModel::ColTitle).data().toString(),
+        QCOMPARE(model->index(450, SearchResultModel::ColTitle).data().toString(),
                  QStringLiteral("Item 449"));
     }
 
@@ -862,27 +862,27 @@ private Q_SLOTS:
             dialog->reject();
         }
         {
-            Tdlg_ItemCategories dialog(*m_store);
+            ItemCategoriesDialog dialog(*m_store);
             dialog.setCategoriesText(QStringLiteral("Books,Music"));
             dialog.show();
             save(&dialog, "categories.png");
             dialog.reject();
         }
         {
-            Tfrm_ContentStyle editor(*m_store);
+            ContentStyleDialog editor(*m_store);
             editor.show();
             save(&editor, "style-editor.png");
             editor.reject();
         }
         {
-            Tfrm_MRTConfigure dialog;
+            ConfigureDialog dialog;
             dialog.setValues(m_store->options());
             dialog.show();
             save(&dialog, "configure.png");
             dialog.reject();
         }
         {
-            Tfrm_MRTSearch page(*m_store, *m_ui);
+            SearchPage page(*m_store, *m_ui);
             page.resize(1100, 360);
             page.show();
             page.Activate();

@@ -1,10 +1,10 @@
 #include "ShellTestSupport.h"
-#include "TMRTHTMLEdit.h"
+#include "HtmlEditView.h"
 #include "TMRTLibraryPane.h"
 #include "TMRTWorkPadModel.h"
 #include "TMRTWorkPadPane.h"
 #include "IniFile.h"
-#include "Tdlg_MRTHTMLEditor.h"
+#include "HtmlEditorDialog.h"
 #include "BasePage.h"
 #include "Tfrm_MarletMain.h"
 #include "Messages.h"
@@ -145,7 +145,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.workPadPane()->act_WorkPadNewHTML->trigger();
-    Tdlg_MRTHTMLEditor* editor = parts.windows->htmlEditor();
+    HtmlEditorDialog* editor = parts.windows->htmlEditor();
     QVERIFY(editor);
     QVERIFY(editor->isEditing());
     QCOMPARE(QApplication::activeModalWidget(), editor);
@@ -196,7 +196,7 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.workPadPane()->act_WorkPadNewHTML->trigger();
-    Tdlg_MRTHTMLEditor* editor = parts.windows->htmlEditor();
+    HtmlEditorDialog* editor = parts.windows->htmlEditor();
     QVERIFY(editor && editor->isEditing());
     const int edited = parts.store->WorkPadItems().first().UniqueID;
     auto* title = editor->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"));

@@ -1,15 +1,15 @@
 #include "BlogClient.h"
 #include "BlogUserInterface.h"
-#include "TMRTCheckComboBox.h"
-#include "TMRTColorComboBox.h"
-#include "TMRTEditImageDialog.h"
-#include "TMRTHTMLEdit.h"
-#include "TMRTSpellCheckDialog.h"
+#include "CheckComboBox.h"
+#include "ColorComboBox.h"
+#include "ImageDialog.h"
+#include "HtmlEditView.h"
+#include "SpellCheckDialog.h"
 #include "SpellChecker.h"
 #include "ContentStore.h"
 #include "TTestBlogServer.h"
-#include "Tdlg_HTMLTable.h"
-#include "Tdlg_MRTHTMLEditor.h"
+#include "TableDialog.h"
+#include "HtmlEditorDialog.h"
 #include "Tfrm_MRTPublishPanel.h"
 #include "AppFolders.h"
 #include "Messages.h"
@@ -63,26 +63,26 @@ using namespace Messages;
 namespace {
 
 // Runs a bridge call and waits for its answer: tests may wait, the editor never does.
-TBridgeReply callSync(TMRTHTMLEdit* e, const QString& fn, const QJsonObject& args = {})
+BridgeReply callSync(HtmlEditView* e, const QString& fn, const QJsonObject& args = {})
 {
-    auto out = std::make_shared<std::optional<TBridgeReply>>();
-    e->call(fn, args, [out](const TBridgeReply& r) { *out = r; });
+    auto out = std::make_shared<std::optional<BridgeReply>>();
+    e->call(fn, args, [out](const BridgeReply& r) { *out = r; });
     // A timeout shows as the missing answer below.
     static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
-    return out->value_or(TBridgeReply{false, {}, QStringLiteral("no answer")});
+    return out->value_or(BridgeReply{false, {}, QStringLiteral("no answer")});
 }
 
-QString htmlOf(TMRTHTMLEdit* e)
+QString htmlOf(HtmlEditView* e)
 {
-    auto out = std::make_shared<std::optional<TBridgeReply>>();
-    e->readDocumentHTML([out](const TBridgeReply& r) { *out = r; });
+    auto out = std::make_shared<std::optional<BridgeReply>>();
+    e->readDocumentHTML([out](const BridgeReply& r) { *out = r; });
     // A timeout shows as the missing answer below.
     static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
-    return out->value_or(TBridgeReply{}).value.toString();
+    return out->value_or(BridgeReply{}).value.toString();
 }
 
 // Runs a script in the bridge's world (where the page's DOM is reachable) and waits.
-QVariant jsSync(TMRTHTMLEdit* e, const QString& script)
+QVariant jsSync(HtmlEditView* e, const QString& script)
 {
     auto out = std::make_shared<std::optional<QVariant>>();
     e->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
@@ -92,7 +92,7 @@ QVariant jsSync(TMRTHTMLEdit* e, const QString& script)
     return out->value_or(QVariant());
 }
 
-void caretToEnd(TMRTHTMLEdit* e)
+void caretToEnd(HtmlEditView* e)
 {
     // At the end of the last text, as a click after it would put it.
     jsSync(e, QStringLiteral("(function(){var w=document.createTreeWalker(document.body,4),n,l;"
@@ -100,17 +100,17 @@ void caretToEnd(TMRTHTMLEdit* e)
                              "if(l)s.collapse(l,l.data.length);})()"));
 }
 
-bool findSync(TMRTHTMLEdit* e, const QString& text)
+bool findSync(HtmlEditView* e, const QString& text)
 {
-    auto out = std::make_shared<std::optional<TBridgeReply>>();
-    e->find(text, true, false, false, [out](const TBridgeReply& r) { *out = r; });
+    auto out = std::make_shared<std::optional<BridgeReply>>();
+    e->find(text, true, false, false, [out](const BridgeReply& r) { *out = r; });
     // A timeout shows as the missing answer below.
     static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
-    return out->value_or(TBridgeReply{}).value.toBool();
+    return out->value_or(BridgeReply{}).value.toBool();
 }
 
 // The document's body markup without line breaks, for compact comparisons.
-QString bodyOf(TMRTHTMLEdit* e)
+QString bodyOf(HtmlEditView* e)
 {
     QString html = htmlOf(e);
     const qsizetype a = html.indexOf(QLatin1String("<body>"));
@@ -120,7 +120,7 @@ QString bodyOf(TMRTHTMLEdit* e)
     return html.remove(QLatin1Char('\n'));
 }
 
-void selectAll(TMRTHTMLEdit* e)
+void selectAll(HtmlEditView* e)
 {
     callSync(e, QStringLiteral("exec"), {{QStringLiteral("name"), QStringLiteral("selectAll")}});
 }
@@ -173,12 +173,12 @@ QStringList structureFaults(const QString& html)
     return faults;
 }
 
-void waitReady(TMRTHTMLEdit* e)
+void waitReady(HtmlEditView* e)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!e->isBusy(), 15000);
 }
 
-void typeInto(TMRTHTMLEdit* e, const QString& text)
+void typeInto(HtmlEditView* e, const QString& text)
 {
     QWidget* target = e->focusProxy();
     QVERIFY(target);
@@ -209,7 +209,7 @@ struct TSessionEnd : std::enable_shared_from_this<TSessionEnd>
     QString title;
     QString html;
 
-    Tdlg_MRTHTMLEditor::TEditDone recorder()
+    HtmlEditorDialog::TEditDone recorder()
     {
         return [self = shared_from_this()](bool s, const QString& t, const QString& h) {
             self->ended = true;
@@ -293,8 +293,8 @@ private Q_SLOTS:
     void screenshots();
 
 private:
-    std::unique_ptr<Tdlg_MRTHTMLEditor> m_editor;
-    TMRTHTMLEdit* edit() const { return m_editor->DHTMLEdit(); }
+    std::unique_ptr<HtmlEditorDialog> m_editor;
+    HtmlEditView* edit() const { return m_editor->DHTMLEdit(); }
     void load(const QString& html);
     QTemporaryDir m_dir;
 };
@@ -302,7 +302,7 @@ private:
 void tst_editor::initTestCase()
 {
     SetAutoAnswer(true);
-    m_editor = std::make_unique<Tdlg_MRTHTMLEditor>(nullptr, m_dir.path() + QLatin1Char('/'));
+    m_editor = std::make_unique<HtmlEditorDialog>(nullptr, m_dir.path() + QLatin1Char('/'));
     m_editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
 }
@@ -322,7 +322,7 @@ void tst_editor::load(const QString& html)
 {
     edit()->setDocumentHTML(html);
     waitReady(edit());
-    QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Bold));
+    QTRY_VERIFY(edit()->queryEnabled(EditCommand::Bold));
 }
 
 void tst_editor::typingEditsDocument()
@@ -432,7 +432,7 @@ void tst_editor::fontDialogAppliesOnlyChanges()
             change(dlg);
             dlg->accept();
         });
-        edit()->execCommand(TEditCommand::Font);
+        edit()->execCommand(EditCommand::Font);
     };
     // OK on the unchanged dialog leaves the document alone.
     run([](QDialog*) {});
@@ -487,7 +487,7 @@ void tst_editor::linkAndImageDialogs()
             ->setText(QStringLiteral("http://e.com/?a=1&b=\"x\""));
         dlg->accept();
     });
-    edit()->execCommand(TEditCommand::Hyperlink);
+    edit()->execCommand(EditCommand::Hyperlink);
     QTRY_COMPARE(
         bodyOf(edit()),
         QStringLiteral("<p>go <a href=\"http://e.com/?a=1&amp;b=&quot;x&quot;\">here</a> now</p>"));
@@ -500,7 +500,7 @@ void tst_editor::linkAndImageDialogs()
             ->setText(QStringLiteral("a <b> & c"));
         dlg->accept();
     });
-    edit()->execCommand(TEditCommand::Image);
+    edit()->execCommand(EditCommand::Image);
     QTRY_VERIFY(bodyOf(edit()).contains(QLatin1String("<img")));
     const QString body = bodyOf(edit());
     QVERIFY2(body.contains(
@@ -567,7 +567,7 @@ void tst_editor::pendingPictureDoesNotHoldEditor()
     edit()->setDocumentHTML(QStringLiteral("<p>text <img src=\"%1\"></p>").arg(src));
     waitReady(edit());
     QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 5000);
-    QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Bold));
+    QTRY_VERIFY(edit()->queryEnabled(EditCommand::Bold));
     QVERIFY(bodyOf(edit()).contains(QStringLiteral("<p>text <img src=\"%1\"></p>").arg(src)));
     load(QStringLiteral("<p>next</p>"));
     QCOMPARE(bodyOf(edit()), QStringLiteral("<p>next</p>"));
@@ -582,7 +582,7 @@ void tst_editor::nextDocumentTakesLoadedPage()
     load(QStringLiteral("<p>one</p>"));
     typeInto(edit(), QStringLiteral("x"));
     QTRY_VERIFY(edit()->isModified());
-    QTRY_VERIFY(edit()->queryEnabled(TEditCommand::Undo));
+    QTRY_VERIFY(edit()->queryEnabled(EditCommand::Undo));
     jsSync(edit(), QStringLiteral("window.pageMark = 1"));
     load(QStringLiteral("<html lang=\"en\"><head><title>Second</title>"
                         "<base href=\"http://127.0.0.1:1/blog/\">"
@@ -592,8 +592,8 @@ void tst_editor::nextDocumentTakesLoadedPage()
                         ".textContent='ran';</script></body></html>"));
     QVERIFY(jsSync(edit(), QStringLiteral("window.pageMark === 1")).toBool());
     QVERIFY(!edit()->isModified());
-    QVERIFY(!edit()->queryEnabled(TEditCommand::Undo));
-    QVERIFY(!edit()->queryEnabled(TEditCommand::Redo));
+    QVERIFY(!edit()->queryEnabled(EditCommand::Undo));
+    QVERIFY(!edit()->queryEnabled(EditCommand::Redo));
     QCOMPARE(jsSync(edit(), QStringLiteral("document.images[0].src")).toString(),
              QStringLiteral("http://127.0.0.1:1/blog/pic.png"));
     QCOMPARE(jsSync(edit(), QStringLiteral("getComputedStyle(document.getElementById('p'))"
@@ -620,7 +620,7 @@ void tst_editor::nextDocumentTakesLoadedPage()
         callSync(edit(), QStringLiteral("exec"),
                  {{QStringLiteral("name"), QStringLiteral("redo")}});
     QVERIFY2(bodyOf(edit()).contains(QLatin1String(">my two</p>")), qPrintable(bodyOf(edit())));
-    QTRY_VERIFY(!edit()->queryEnabled(TEditCommand::Redo));
+    QTRY_VERIFY(!edit()->queryEnabled(EditCommand::Redo));
 
     // Another rendering mode (standards, almost standards, quirks) needs a page of its own; the
     // same mode under another declaration takes the loaded page and writes the new declaration.
@@ -720,13 +720,13 @@ void tst_editor::insertTableWidth()
     QFETCH(QString, width);
     QFETCH(int, rowCount);
     load(QStringLiteral("<p>before</p>"));
-    Tdlg_HTMLTable dlg(m_editor.get());
+    TableDialog dlg(m_editor.get());
     dlg.EditRows->setText(rows);
     dlg.EditCols->setText(QStringLiteral("2"));
     dlg.EditCaption->setText(QStringLiteral("Cap <&>"));
     dlg.CheckBoxPercent->setChecked(percent);
     dlg.cxColor_CellBG->setColor(QColor(QStringLiteral("#ff0000")));
-    dlg.ApplyTableDialog(edit(), Tdlg_HTMLTable::TApplyMode::Insert);
+    dlg.ApplyTableDialog(edit(), TableDialog::TApplyMode::Insert);
     edit()->insertTable(dlg.Rows(), dlg.Columns(), dlg.Caption());
     const QString body = bodyOf(edit());
     QVERIFY2(body.contains(width), qPrintable(body));
@@ -742,7 +742,7 @@ void tst_editor::insertTableCommand()
 {
     load(QStringLiteral("<p>before</p>"));
     QString okText;
-    whenModal<Tdlg_HTMLTable>(this, [&](Tdlg_HTMLTable* dlg) {
+    whenModal<TableDialog>(this, [&](TableDialog* dlg) {
         okText = dlg->cxbtn_OK()->text();
         dlg->cxbtn_OK()->click();
     });
@@ -797,24 +797,24 @@ void tst_editor::tablePropertiesReadAndCancel()
     QVERIFY(findSync(edit(), QStringLiteral("cap")));
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_Table_Properties"))->isEnabled());
     auto tableInfo = [this] {
-        auto out = std::make_shared<std::optional<TBridgeReply>>();
-        edit()->getTableInfo([out](const TBridgeReply& r) { *out = r; });
+        auto out = std::make_shared<std::optional<BridgeReply>>();
+        edit()->getTableInfo([out](const BridgeReply& r) { *out = r; });
         // A timeout shows as the missing answer below.
         static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
-        return out->value_or(TBridgeReply{});
+        return out->value_or(BridgeReply{});
     };
-    const TBridgeReply info = tableInfo();
+    const BridgeReply info = tableInfo();
     QVERIFY(info.ok);
     QCOMPARE(info.value.toMap().value(QStringLiteral("rows")).toInt(), 1);
     QCOMPARE(info.value.toMap().value(QStringLiteral("cols")).toInt(), 1);
     QCOMPARE(info.value.toMap().value(QStringLiteral("caption")).toString(), QStringLiteral("cap"));
-    const TTableAttrs& t = edit()->tableAttrs();
+    const TableAttrs& t = edit()->tableAttrs();
     QCOMPARE(t.Width, 50);
     QVERIFY(!t.WidthInPercent);
     QCOMPARE(t.BorderSize, 2);
     QCOMPARE(t.CellSpacing, 3);
     QCOMPARE(t.CellPadding, 4);
-    QCOMPARE(t.Align, THAlign::haCenter);
+    QCOMPARE(t.Align, HorizontalAlign::haCenter);
     QCOMPARE(t.BgColor, QColor(0, 255, 0));
     // The caret in the caption is not in a cell.
     QVERIFY(!info.value.toMap().value(QStringLiteral("inCell")).toBool());
@@ -822,7 +822,7 @@ void tst_editor::tablePropertiesReadAndCancel()
     // "Properties" cancelled: the document stays as it was.
     bool cellGroupEnabled = true;
     QString widthShown;
-    whenModal<Tdlg_HTMLTable>(this, [&](Tdlg_HTMLTable* dlg) {
+    whenModal<TableDialog>(this, [&](TableDialog* dlg) {
         cellGroupEnabled = dlg->cxgb_Cell->isEnabled();
         widthShown = dlg->EditWidth->text() +
                      (dlg->CheckBoxPercent->isChecked() ? QStringLiteral("%") : QString());
@@ -838,9 +838,9 @@ void tst_editor::tablePropertiesReadAndCancel()
     // In a cell, OK writes the dialog's values back.
     QVERIFY(findSync(edit(), QStringLiteral("x")));
     QVERIFY(tableInfo().value.toMap().value(QStringLiteral("inCell")).toBool());
-    QCOMPARE(edit()->tableCellAttrs().VAlign, TVAlign::haTop);
+    QCOMPARE(edit()->tableCellAttrs().VAlign, VerticalAlign::haTop);
     QVERIFY(edit()->tableCellAttrs().NoWrap);
-    whenModal<Tdlg_HTMLTable>(this, [](Tdlg_HTMLTable* dlg) {
+    whenModal<TableDialog>(this, [](TableDialog* dlg) {
         dlg->EditRows->setText(QStringLiteral("2"));
         dlg->EditWidth->setText(QStringLiteral("80"));
         dlg->CheckBoxPercent->setChecked(true);
@@ -856,7 +856,7 @@ void tst_editor::tablePropertiesReadAndCancel()
 
 void tst_editor::colorBoxEmptyShowsNoColor()
 {
-    TMRTColorComboBox box;
+    ColorComboBox box;
     box.setColor(QColor(QStringLiteral("#123456")));
     QCOMPARE(box.currentText(), QStringLiteral("#123456"));
     box.setEditText(QString());
@@ -866,7 +866,7 @@ void tst_editor::colorBoxEmptyShowsNoColor()
     QVERIFY(box.findText(QStringLiteral("aliceblue")) > 0);
     // The last entry picks any colour; cancelling the chooser keeps the value.
     QColor answer(QStringLiteral("#0a0b0c"));
-    TMRTColorComboBox::setColorPicker([&answer](QWidget*, const QColor&) { return answer; });
+    ColorComboBox::setColorPicker([&answer](QWidget*, const QColor&) { return answer; });
     const int custom = box.count() - 1;
     QCOMPARE(box.itemText(custom), QStringLiteral("Custom Color..."));
     Q_EMIT box.activated(custom);
@@ -875,7 +875,7 @@ void tst_editor::colorBoxEmptyShowsNoColor()
     answer = QColor();
     Q_EMIT box.activated(custom);
     QCOMPARE(box.color(), QColor(QStringLiteral("#0a0b0c")));
-    TMRTColorComboBox::setColorPicker({});
+    ColorComboBox::setColorPicker({});
 }
 
 void tst_editor::loadRefusals_data()
@@ -980,8 +980,8 @@ void tst_editor::printsDocument()
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
     printer.setOutputFileName(pdf);
-    auto done = std::make_shared<std::optional<TBridgeReply>>();
-    edit()->printTo(&printer, [done](const TBridgeReply& r) { *done = r; });
+    auto done = std::make_shared<std::optional<BridgeReply>>();
+    edit()->printTo(&printer, [done](const BridgeReply& r) { *done = r; });
     QTRY_VERIFY_WITH_TIMEOUT(done->has_value(), 30000);
     QVERIFY(done->value().ok);
     QFile f(pdf);
@@ -1047,7 +1047,7 @@ void tst_editor::spellCheckChangesWord()
     load(QStringLiteral("<p>This is a mispelt word.</p>"));
     SpellChecker checker(m_dir.path() + QLatin1Char('/'), QStringLiteral("tester"));
     QVERIFY(checker.isReady());
-    TMRTSpellCheckDialog dlg(edit(), &checker, m_editor.get());
+    SpellCheckDialog dlg(edit(), &checker, m_editor.get());
     std::optional<bool> found;
     dlg.start([&found](bool f) { found = f; });
     QTRY_VERIFY(found.has_value());
@@ -1109,7 +1109,7 @@ void tst_editor::editItemContentSaveAndCancel()
     QVERIFY(!m_editor->isModal());
 
     end = std::make_shared<TSessionEnd>();
-    QSignalSpy finished(m_editor.get(), &Tdlg_MRTHTMLEditor::sessionFinished);
+    QSignalSpy finished(m_editor.get(), &HtmlEditorDialog::sessionFinished);
     QVERIFY(m_editor->EditPublishContent(QStringLiteral("Item"), QStringLiteral("<p>body</p>"),
                                          end->recorder()));
     QCOMPARE(m_editor->action(QStringLiteral("act_FileSaveAndClose"))->text(),
@@ -1118,7 +1118,7 @@ void tst_editor::editItemContentSaveAndCancel()
         ->setText(QStringLiteral("Renamed"));
     QTRY_VERIFY(!edit()->isBusy());
     selectAll(edit());
-    edit()->execCommand(TEditCommand::Bold);
+    edit()->execCommand(EditCommand::Bold);
     m_editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
     QTRY_VERIFY(end->ended);
     QVERIFY(end->saved);
@@ -1230,7 +1230,7 @@ void tst_editor::timedOutReadStoresNothing()
     auto end = std::make_shared<TSessionEnd>();
     QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), QStringLiteral("<p>kept</p>"),
                                       end->recorder()));
-    TMRTHTMLEdit* e = edit();
+    HtmlEditView* e = edit();
     QTRY_VERIFY(e->hasState());
     e->setBridgeTimeout(300);
     e->page()->runJavaScript(
@@ -1302,7 +1302,7 @@ void tst_editor::insertTableSavesValidTable()
     // caret in the first cell so that typing starts there.
     load(QStringLiteral("<p>before</p>"));
     caretToEnd(edit());
-    whenModal<Tdlg_HTMLTable>(this, [](Tdlg_HTMLTable* dlg) {
+    whenModal<TableDialog>(this, [](TableDialog* dlg) {
         dlg->EditRows->setText(QStringLiteral("2"));
         dlg->EditCols->setText(QStringLiteral("3"));
         dlg->EditCaption->setText(QStringLiteral("Costs"));
@@ -1494,7 +1494,7 @@ void tst_editor::localPictureInsertedAndSaved()
     load(QStringLiteral("<p>see</p>"));
     caretToEnd(edit());
     int naturalWidth = 0;
-    whenModal<TMRTEditImageDialog>(this, [&](TMRTEditImageDialog* dlg) {
+    whenModal<ImageDialog>(this, [&](ImageDialog* dlg) {
         QueueFileAnswer({png});
         dlg->findChild<QPushButton*>(QStringLiteral("cxbtn_ImageBrowse"))->click();
         // The alternate text is asked, with the file's name to start from.
@@ -1654,7 +1654,7 @@ void tst_editor::spellingContextStartsAtWord()
     QFETCH(QString, before);
     QString b, a;
     const int start = int(text.indexOf(word));
-    TMRTSpellCheckDialog::contextSnippet(text, start, int(word.size()), &b, &a);
+    SpellCheckDialog::contextSnippet(text, start, int(word.size()), &b, &a);
     QCOMPARE(b, before);
 }
 
@@ -1691,7 +1691,7 @@ void tst_editor::publish()
     p.SupportedAPI = 2;
     p.DisplayName = QStringLiteral("Local blog");
     store.InsertPublisher(p);
-    Tdlg_MRTHTMLEditor editor(&blog, m_dir.path() + QLatin1Char('/'));
+    HtmlEditorDialog editor(&blog, m_dir.path() + QLatin1Char('/'));
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     auto* title = editor.findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"));
@@ -1711,9 +1711,9 @@ void tst_editor::publish()
     title->setEnabled(true);
     title->setText(QStringLiteral("new html ITEM"));
     QString asked;
-    Tdlg_MRTHTMLEditor::setTitlePrompt([&asked](QWidget*, const QString& caption,
+    HtmlEditorDialog::setTitlePrompt([&asked](QWidget*, const QString& caption,
                                                 const QString& prompt, const QString& value,
-                                                const Tdlg_MRTHTMLEditor::TTitleAnswer& done) {
+                                                const HtmlEditorDialog::TTitleAnswer& done) {
         asked = caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
         done(true, QStringLiteral("My Post"));
     });
@@ -1733,11 +1733,11 @@ void tst_editor::publish()
                 .contains(QLatin1String("<p>Post text</p>")));
     QVERIFY(!post.value(QStringLiteral("content")).toString().contains(QLatin1String("<body")));
     QVERIFY(ShownMessages().last().text.startsWith(QLatin1String("Content Published to PostID ")));
-    Tdlg_MRTHTMLEditor::setTitlePrompt({});
+    HtmlEditorDialog::setTitlePrompt({});
 
     // Categories: fetched on opening (a job), sorted, "Main Page" first; only ticked ones are
     // sent.
-    auto* categories = editor.findChild<TMRTCheckComboBox*>(QStringLiteral("cxccb_Categories"));
+    auto* categories = editor.findChild<CheckComboBox*>(QStringLiteral("cxccb_Categories"));
     editor.cxCheckComboBox1PropertiesInitPopup();
     QTRY_VERIFY(categories->entryCount() > 0);
     QCOMPARE(categories->caption(0), QStringLiteral("Main Page"));
@@ -1879,7 +1879,7 @@ void tst_editor::screenshots()
     caretToEnd(edit());
 
     // A table after Insert Table, typed into.
-    whenModal<Tdlg_HTMLTable>(this, [](Tdlg_HTMLTable* dlg) {
+    whenModal<TableDialog>(this, [](TableDialog* dlg) {
         dlg->EditRows->setText(QStringLiteral("3"));
         dlg->EditCols->setText(QStringLiteral("2"));
         dlg->EditCaption->setText(QStringLiteral("Costs"));
@@ -1912,8 +1912,8 @@ void tst_editor::screenshots()
     QVERIFY(image.save(png));
     caretToEnd(edit());
     m_editor->InsertPictureFiles({png});
-    QTRY_VERIFY(qobject_cast<TMRTEditImageDialog*>(QApplication::activeModalWidget()));
-    auto* picture = qobject_cast<TMRTEditImageDialog*>(QApplication::activeModalWidget());
+    QTRY_VERIFY(qobject_cast<ImageDialog*>(QApplication::activeModalWidget()));
+    auto* picture = qobject_cast<ImageDialog*>(QApplication::activeModalWidget());
     picture->altEdit()->setText(QStringLiteral("The beach at noon"));
     shoot(QStringLiteral("picture"));
     picture->reject();

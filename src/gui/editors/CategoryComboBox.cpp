@@ -1,0 +1,7 @@
+#include "CategoryComboBox.h"
+
+void CategoryComboBox::showPopup()
+{
+    Q_EMIT initPopup();
+    CheckComboBox::showPopup();
+}

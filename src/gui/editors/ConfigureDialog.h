@@ -1,0 +1,42 @@
+#pragma once
+
+#include "StoredItem.h"
+#include "BaseDialog.h"
+
+#include <functional>
+
+class QCheckBox;
+class QRadioButton;
+class QTabWidget;
+
+// "Configure" dialog: the WorkPad, item and drag-and-drop options of the program.
+class ConfigureDialog : public BaseDialog
+{
+    Q_OBJECT
+public:
+    explicit ConfigureDialog(QWidget* parent = nullptr);
+
+    // Opens the dialog on the given options (application modal) and returns it at once; it
+    // deletes itself when closed, after done ran: with true and the dialog's values on OK, with
+    // false and the given options otherwise. Storing them is the caller's job (only after OK).
+    static ConfigureDialog*
+    ConfigureOptions(const RenderOptions& options, QWidget* parent,
+                     std::function<void(bool accepted, const RenderOptions& values)> done);
+
+    void setValues(const RenderOptions& values);
+    RenderOptions values() const;
+
+    QCheckBox* cxcb_ClearWorkpadOnExit() const { return m_clearOnExit; }
+    QCheckBox* cxckb_AutoArchiveOnClear() const { return m_archiveOnClear; }
+    QCheckBox* cxcb_RecreatePreviewTextOnEdit() const { return m_recreatePreview; }
+    QRadioButton* cxrb_DropImg_IMG() const { return m_dropImg; }
+    QRadioButton* cxrb_DropImg_A() const { return m_dropA; }
+
+private:
+    QTabWidget* m_pages = nullptr;
+    QCheckBox* m_clearOnExit = nullptr;
+    QCheckBox* m_archiveOnClear = nullptr;
+    QCheckBox* m_recreatePreview = nullptr;
+    QRadioButton* m_dropImg = nullptr;
+    QRadioButton* m_dropA = nullptr;
+};

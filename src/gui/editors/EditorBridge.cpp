@@ -1,0 +1,25 @@
+#include "EditorBridge.h"
+
+#include "HtmlEditView.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+EditorBridge::EditorBridge(HtmlEditView* edit) : QObject(edit), m_edit(edit)
+{
+    setObjectName(QStringLiteral("marletBridge"));
+}
+
+void EditorBridge::pushState(const QString& json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (doc.isObject())
+        m_edit->applyState(doc.object().toVariantMap());
+}
+
+void EditorBridge::checkWords(const QString& json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (doc.isArray())
+        m_edit->checkWords(doc.toVariant().toStringList());
+}

@@ -1,0 +1,1526 @@
+#include "HtmlEditView.h"
+
+#include "MarletError.h"
+#include "EditorBridge.h"
+#include "FindDialog.h"
+#include "FontDialog.h"
+#include "ImageDialog.h"
+#include "LinkDialog.h"
+#include "EditorPage.h"
+#include "EditorSchemeHandler.h"
+#include "Cp1252.h"
+#include "PasteCleanup.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTimer>
+#include <QUuid>
+#include <QWebChannel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
+
+#include <memory>
+
+static void initEditorResources()
+{
+    Q_INIT_RESOURCE(MarletEditorResources);
+}
+
+namespace {
+
+// How long typing must pause before the words are counted again.
+constexpr int kCountDelayMs = 300;
+
+// The scheme has to be known before the application object exists.
+const bool schemeRegistered = [] {
+    HtmlEditView::registerUrlScheme();
+    return true;
+}();
+
+QString readResource(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+QString justifyName(Justify j)
+{
+    switch (j) {
+    case Justify::JustifyLeft:
+        return QStringLiteral("left");
+    case Justify::JustifyCenter:
+        return QStringLiteral("center");
+    case Justify::JustifyRight:
+        return QStringLiteral("right");
+    case Justify::JustifyFull:
+        return QStringLiteral("full");
+    case Justify::JustifyNone:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+Justify justifyFromName(const QString& s)
+{
+    if (s == QLatin1String("left"))
+        return Justify::JustifyLeft;
+    if (s == QLatin1String("center"))
+        return Justify::JustifyCenter;
+    if (s == QLatin1String("right"))
+        return Justify::JustifyRight;
+    if (s == QLatin1String("full"))
+        return Justify::JustifyFull;
+    return Justify::JustifyNone;
+}
+
+QString hAlignName(HorizontalAlign a)
+{
+    switch (a) {
+    case HorizontalAlign::haLeft:
+        return QStringLiteral("left");
+    case HorizontalAlign::haRight:
+        return QStringLiteral("right");
+    case HorizontalAlign::haCenter:
+        return QStringLiteral("center");
+    case HorizontalAlign::haDefault:
+        break;
+    }
+    return {};
+}
+
+HorizontalAlign hAlignFromName(const QString& s)
+{
+    if (s == QLatin1String("left"))
+        return HorizontalAlign::haLeft;
+    if (s == QLatin1String("right"))
+        return HorizontalAlign::haRight;
+    if (s == QLatin1String("center") || s == QLatin1String("middle"))
+        return HorizontalAlign::haCenter;
+    return HorizontalAlign::haDefault;
+}
+
+QString vAlignName(VerticalAlign a)
+{
+    switch (a) {
+    case VerticalAlign::haTop:
+        return QStringLiteral("top");
+    case VerticalAlign::haMiddle:
+        return QStringLiteral("middle");
+    case VerticalAlign::haBottom:
+        return QStringLiteral("bottom");
+    case VerticalAlign::haBaseline:
+        return QStringLiteral("baseline");
+    case VerticalAlign::haVDefault:
+        break;
+    }
+    return {};
+}
+
+VerticalAlign vAlignFromName(const QString& s)
+{
+    if (s == QLatin1String("top"))
+        return VerticalAlign::haTop;
+    if (s == QLatin1String("middle") || s == QLatin1String("center"))
+        return VerticalAlign::haMiddle;
+    if (s == QLatin1String("bottom"))
+        return VerticalAlign::haBottom;
+    if (s == QLatin1String("baseline"))
+        return VerticalAlign::haBaseline;
+    return VerticalAlign::haVDefault;
+}
+
+QString colorText(const QColor& c)
+{
+    return c.isValid() ? c.name(QColor::HexRgb) : QString();
+}
+
+QColor colorFrom(const QString& s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return {};
+    // The engine answers rgb(r, g, b).
+    static const QRegularExpression rgb(QStringLiteral("^rgba?\\((\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const auto m = rgb.match(t);
+    if (m.hasMatch())
+        return QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    QColor c = QColor::fromString(t);
+    return c;
+}
+
+QJsonObject tableAttrsJson(const TableAttrs& t)
+{
+    return QJsonObject{
+        {QStringLiteral("width"), t.Width},
+        {QStringLiteral("widthInPercent"), t.WidthInPercent},
+        {QStringLiteral("align"), hAlignName(t.Align)},
+        {QStringLiteral("borderSize"), t.BorderSize},
+        {QStringLiteral("borderColor"), colorText(t.BorderColor)},
+        {QStringLiteral("bgColor"), colorText(t.BgColor)},
+        {QStringLiteral("background"), t.Background},
+        {QStringLiteral("cellSpacing"), t.CellSpacing},
+        {QStringLiteral("cellPadding"), t.CellPadding},
+    };
+}
+
+QJsonObject cellAttrsJson(const TableCellAttrs& c)
+{
+    return QJsonObject{
+        {QStringLiteral("align"), hAlignName(c.Align)},
+        {QStringLiteral("vAlign"), vAlignName(c.VAlign)},
+        {QStringLiteral("noWrap"), c.NoWrap},
+        {QStringLiteral("borderColor"), colorText(c.BorderColor)},
+        {QStringLiteral("bgColor"), colorText(c.BgColor)},
+        {QStringLiteral("background"), c.Background},
+    };
+}
+
+// The code page an HTML text declares in its meta element, if any.
+QString declaredCharset(const QString& html)
+{
+    static const QRegularExpression re(
+        QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(html).captured(1);
+}
+
+bool fitsCp1252(const QString& s)
+{
+    for (QChar c : s)
+        if (Cp1252::fromUnicode(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+int PointsToHTMLFontSize(int points)
+{
+    if (points <= 8)
+        return 1;
+    if (points <= 10)
+        return 2;
+    if (points <= 12)
+        return 3;
+    if (points <= 14)
+        return 4;
+    if (points <= 18)
+        return 5;
+    if (points <= 24)
+        return 6;
+    return 7;
+}
+
+int HTMLFontSizeToPoints(int htmlSize)
+{
+    static const int points[] = {8, 10, 12, 14, 18, 24, 36};
+    if (htmlSize < 1 || htmlSize > 7)
+        return 0;
+    return points[htmlSize - 1];
+}
+
+void HtmlEditView::registerUrlScheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QWebEngineUrlScheme scheme(EditorSchemeHandler::scheme());
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QByteArray HtmlEditView::encodeForFile(const QString& html)
+{
+    const QString cs = declaredCharset(html).toLower();
+    if (cs == QLatin1String("utf-8") || cs == QLatin1String("utf8"))
+        return html.toUtf8();
+    const bool is1252 = cs.isEmpty() || cs == QLatin1String("windows-1252") ||
+                        cs == QLatin1String("iso-8859-1") || cs == QLatin1String("latin1") ||
+                        cs == QLatin1String("us-ascii");
+    if (is1252 && fitsCp1252(html))
+        return Cp1252::encode(html);
+    if (!is1252) {
+        QStringEncoder enc(cs.toLatin1().constData());
+        if (enc.isValid()) {
+            const QByteArray bytes = enc.encode(html);
+            QStringDecoder dec(cs.toLatin1().constData());
+            if (!enc.hasError() && dec.isValid() && QString(dec.decode(bytes)) == html)
+                return bytes;
+        }
+    }
+    // Characters the 8-bit code page cannot hold: UTF-8, marked so that any reader takes it as
+    // such.
+    return QByteArray("\xEF\xBB\xBF") + html.toUtf8();
+}
+
+namespace {
+
+bool isPictureFile(const QString& path)
+{
+    static const QStringList kinds = {QStringLiteral("png"),  QStringLiteral("jpg"),
+                                      QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                      QStringLiteral("bmp"),  QStringLiteral("webp"),
+                                      QStringLiteral("svg")};
+    return kinds.contains(QFileInfo(path).suffix().toLower());
+}
+
+// The local picture files among dropped or pasted data.
+QStringList pictureFilesOf(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() && isPictureFile(url.toLocalFile()) &&
+            QFileInfo(url.toLocalFile()).isFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+// One bridge call: answered once, by the page or by the time-out, whichever comes first.
+struct HtmlEditView::TPendingCall
+{
+    QString script;
+    TBridgeDone done;
+    bool finished = false;
+
+    void finish(const BridgeReply& reply)
+    {
+        if (finished)
+            return;
+        finished = true;
+        if (done)
+            done(reply);
+    }
+};
+
+HtmlEditView::HtmlEditView(QWidget* parent) : QWebEngineView(parent)
+{
+    (void)schemeRegistered;
+    initEditorResources();
+    setObjectName(QStringLiteral("DHTMLEdit"));
+    static int instances = 0;
+    m_docKey = QStringLiteral("doc%1").arg(++instances);
+
+    auto* page = new EditorPage(this);
+    setPage(page);
+    QWebEngineSettings* s = page->settings();
+    // Only our bridge (in its own world) runs scripts; the content's scripts stay dead.
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
+    s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("Times New Roman"));
+    s->setFontSize(QWebEngineSettings::DefaultFontSize, 16);
+    s->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+
+    QWebEngineScript script;
+    script.setName(QStringLiteral("marletEditorBridge"));
+    // In place from the document's creation: the bridge switches design mode on before the engine
+    // first lays the document out (so it is laid out once, editable) and starts the moment the
+    // document is parsed.
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
+                         QLatin1Char('\n') +
+                         readResource(QStringLiteral(":/editor/MarletEditorBridge.js")));
+    page->scripts().insert(script);
+
+    m_bridge = new EditorBridge(this);
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("marletBridge"), m_bridge);
+    page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+
+    m_keysTimer = new QTimer(this);
+    m_keysTimer->setSingleShot(true);
+    // A key the page never reports (taken by an input method, say) holds nothing up for long.
+    m_keysTimer->setInterval(300);
+    connect(m_keysTimer, &QTimer::timeout, this, [this] {
+        m_keysSeen = m_keysSent;
+        sendAfterKeys();
+    });
+
+    m_countTimer = new QTimer(this);
+    m_countTimer->setSingleShot(true);
+    m_countTimer->setInterval(kCountDelayMs);
+    connect(m_countTimer, &QTimer::timeout, this, &HtmlEditView::recount);
+
+    EditorSchemeHandler::of(page->profile());
+    connect(this, &QWebEngineView::loadFinished, this, &HtmlEditView::onLoadFinished);
+    setAcceptDrops(true);
+    clearDocument();
+}
+
+HtmlEditView::~HtmlEditView()
+{
+    if (auto* h = EditorSchemeHandler::of(page()->profile()))
+        h->withdraw(m_docKey);
+    // Continuations of calls still under way must not run on a half-destroyed control.
+    for (const auto& pending : std::as_const(m_queue))
+        pending->finished = true;
+    for (const auto& pending : m_afterKeys)
+        pending->finished = true;
+    // The page answers calls still under way while it is destroyed, with nothing.
+    if (m_swapAnswered)
+        *m_swapAnswered = true;
+}
+
+void HtmlEditView::beginDocument(const QUrl& url)
+{
+    // Typing goes on in the new document.
+    if (focusProxy() && focusProxy()->hasFocus())
+        m_focusWanted = true;
+    m_busy = true;
+    m_bridgeReady = false;
+    m_modified = false;
+    // Nothing of the old document's state may be taken for the new one.
+    m_commands.clear();
+    m_inTable = m_inCell = false;
+    m_tableRows = m_tableCols = 0;
+    m_loadingUrl = url;
+    Q_EMIT busyChanged(true);
+    m_stateChangedMeanwhile = true;
+    Q_EMIT displayChanged();
+}
+
+void HtmlEditView::loadUrl(const QUrl& url)
+{
+    // The new page counts its own keys; calls waiting for the old one's go to the new one.
+    m_keysSent = m_keysSeen = 0;
+    sendAfterKeys();
+    m_loadOk = false;
+    beginDocument(url);
+    static_cast<EditorPage*>(page())->setExpectedUrl(url);
+    load(url);
+}
+
+void HtmlEditView::clearDocument()
+{
+    setDocumentHTML(QString());
+}
+
+void HtmlEditView::setDocumentHTML(const QString& html)
+{
+    // The byte order mark makes the engine read UTF-8 whatever the document declares.
+    EditorSchemeHandler::of(page()->profile())
+        ->publish(m_docKey, QByteArray("\xEF\xBB\xBF") + html.toUtf8());
+    const QUrl url(QString::fromLatin1(EditorSchemeHandler::scheme()) + QLatin1Char(':') +
+                   m_docKey + QLatin1Char('/') + QString::number(++m_serial));
+    if (canSwap())
+        swapDocument(html, url);
+    else
+        loadUrl(url);
+}
+
+bool HtmlEditView::canSwap() const
+{
+    // Only into a page of ours that is loaded and answering: its address gives the new document
+    // the same base for relative addresses as a load would (a file's page has another).
+    return !m_busy && m_loadOk && m_bridgeReady &&
+           m_loadingUrl.scheme() == QLatin1String(EditorSchemeHandler::scheme()) &&
+           m_loadingUrl.path().startsWith(m_docKey + QLatin1Char('/')) &&
+           page()->url().scheme() == m_loadingUrl.scheme();
+}
+
+void HtmlEditView::swapDocument(const QString& html, const QUrl& url)
+{
+    // Loading a page costs the engine a new document, a new script world and a new channel;
+    // the page already loaded takes the new document through the bridge instead. Seen from
+    // outside it is a load: busy until the new document reports, calls and keys wait for it.
+    beginDocument(url);
+    const QJsonObject msg{
+        {QStringLiteral("fn"), QStringLiteral("swapDocument")},
+        {QStringLiteral("args"),
+         QJsonObject{{QStringLiteral("html"), html}, {QStringLiteral("url"), url.toString()}}}};
+    const QString script = QStringLiteral("marletEditor.dispatch(") +
+                           QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
+                           QLatin1Char(')');
+    auto answered = std::make_shared<bool>(false);
+    if (m_swapAnswered)
+        *m_swapAnswered = true;
+    m_swapAnswered = answered;
+    QPointer<HtmlEditView> self(this);
+    // A page that cannot take it (another rendering mode, or no answer) loads the document.
+    auto fallBack = [self, url] {
+        if (self && self->m_busy && self->m_loadingUrl == url)
+            self->loadUrl(url);
+    };
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [self, answered, fallBack](const QVariant& v) {
+                              if (!self || std::exchange(*answered, true))
+                                  return;
+                              const QVariant state = v.toMap().value(QStringLiteral("v"));
+                              if (state.typeId() != QMetaType::QVariantMap)
+                                  return fallBack();
+                              self->applyState(state.toMap());
+                          });
+    QTimer::singleShot(m_bridgeTimeoutMs, this, [answered, fallBack] {
+        if (!std::exchange(*answered, true))
+            fallBack();
+    });
+}
+
+void HtmlEditView::setNotBusy()
+{
+    if (!m_busy)
+        return;
+    m_busy = false;
+    Q_EMIT busyChanged(false);
+    // Calls made while the document loaded go to it now, in the order they were made.
+    const auto queued = std::exchange(m_queue, {});
+    for (const auto& pending : queued)
+        if (!pending->finished)
+            send(pending);
+    if (m_showBorders)
+        call(QStringLiteral("setShowBorders"), {{QStringLiteral("on"), true}});
+    sendSpellingState(false);
+    if (m_focusWanted)
+        focusDocument();
+    // Keys typed while the document loaded go in after its caret is placed.
+    releaseHeldInput();
+    Q_EMIT documentReady();
+}
+
+void HtmlEditView::watchInputWidget()
+{
+    // The engine may put a new input widget in front for a new document: keep watching its keys,
+    // and give it the keyboard when the document was meant to have it.
+    QWidget* proxy = focusProxy();
+    if (!proxy || proxy == m_filteredProxy)
+        return;
+    proxy->installEventFilter(this);
+    m_filteredProxy = proxy;
+    // The keyboard went with the old widget.
+    if (window()->isActiveWindow() && !QApplication::focusWidget())
+        m_focusWanted = true;
+    if (m_focusWanted)
+        focusDocument();
+}
+
+void HtmlEditView::childEvent(QChildEvent* event)
+{
+    QWebEngineView::childEvent(event);
+    if (event->added() && event->child()->isWidgetType())
+        QMetaObject::invokeMethod(this, &HtmlEditView::watchInputWidget, Qt::QueuedConnection);
+}
+
+void HtmlEditView::onLoadFinished(bool ok)
+{
+    m_loadOk = m_loadOk || ok;
+    watchInputWidget();
+    setNotBusy();
+    refreshState();
+    if (m_focusWanted && m_bridgeReady)
+        focusDocument();
+}
+
+void HtmlEditView::stopLoading()
+{
+    if (m_busy)
+        stop();
+}
+
+bool HtmlEditView::holdsTyping(const QString& function)
+{
+    // Calls that only read, or touch nothing the caret or the text depend on, let typing through.
+    static const QStringList readers = {
+        QStringLiteral("state"),         QStringLiteral("html"),
+        QStringLiteral("bodyHTML"),      QStringLiteral("selectedText"),
+        QStringLiteral("tableInfo"),     QStringLiteral("spellState"),
+        QStringLiteral("spellSegments"), QStringLiteral("wordAt"),
+        QStringLiteral("setSpelling"),   QStringLiteral("saveSelection"),
+        QStringLiteral("counts"),        QStringLiteral("clearModified"),
+        QStringLiteral("markModified"),  QStringLiteral("setShowBorders"),
+        QStringLiteral("spellRefresh")};
+    return !readers.contains(function);
+}
+
+void HtmlEditView::call(const QString& function, const QJsonObject& args, TBridgeDone done)
+{
+    const QJsonObject msg{{QStringLiteral("fn"), function}, {QStringLiteral("args"), args}};
+    auto pending = std::make_shared<TPendingCall>();
+    pending->script = QStringLiteral("marletEditor.dispatch(") +
+                      QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
+                      QLatin1Char(')');
+    if (holdsTyping(function)) {
+        // The command reaches the page by another way than the keys: keys pressed after it wait
+        // until it has run, so that they land where it left the caret (a list made with a
+        // shortcut and typed on at once gets the typing, not the paragraph after it).
+        ++m_editsInFlight;
+        pending->done = [this, inner = std::move(done)](const BridgeReply& r) {
+            if (inner)
+                inner(r);
+            --m_editsInFlight;
+            releaseHeldInput();
+        };
+    } else {
+        pending->done = std::move(done);
+    }
+    const QString name = function;
+    QTimer::singleShot(m_bridgeTimeoutMs, this, [this, pending, name] {
+        if (pending->finished)
+            return;
+        m_queue.removeOne(pending);
+        pending->finish({false,
+                         {},
+                         QStringLiteral("The editor did not answer in time (%1). Nothing was "
+                                        "changed; please try again.")
+                             .arg(name)});
+    });
+    if (m_busy) {
+        m_queue.append(pending);
+        return;
+    }
+    send(pending);
+}
+
+void HtmlEditView::send(const std::shared_ptr<TPendingCall>& pending)
+{
+    // Keys go to the page another way than calls: a call waits until the keys pressed before it
+    // have reached the page (a save right after typing stores the last letters too; a command
+    // right after typing applies where the typing went).
+    if (m_keysSent > m_keysSeen || !m_afterKeys.empty()) {
+        m_afterKeys.push_back(pending);
+        if (!m_keysTimer->isActive())
+            m_keysTimer->start();
+        return;
+    }
+    runCall(pending);
+}
+
+void HtmlEditView::sendAfterKeys()
+{
+    if (m_keysSent > m_keysSeen)
+        return;
+    m_keysTimer->stop();
+    const auto waiting = std::exchange(m_afterKeys, {});
+    for (const auto& pending : waiting)
+        if (!pending->finished)
+            runCall(pending);
+}
+
+void HtmlEditView::runCall(const std::shared_ptr<TPendingCall>& pending)
+{
+    QPointer<HtmlEditView> self(this);
+    page()->runJavaScript(
+        pending->script, QWebEngineScript::ApplicationWorld, [self, pending](const QVariant& v) {
+            if (!self || pending->finished)
+                return;
+            // The bridge answers {v: value}; anything else means it failed.
+            const QVariantMap m = v.toMap();
+            if (v.typeId() != QMetaType::QVariantMap || !m.contains(QStringLiteral("v"))) {
+                pending->finish({false, {}, QStringLiteral("The editor's page failed.")});
+                return;
+            }
+            pending->finish({true, m.value(QStringLiteral("v")), {}});
+        });
+}
+
+void HtmlEditView::refreshState(std::function<void()> done)
+{
+    call(QStringLiteral("state"), {}, [this, done](const BridgeReply& r) {
+        if (r.ok && r.value.typeId() == QMetaType::QVariantMap)
+            applyState(r.value.toMap());
+        if (done)
+            done();
+    });
+}
+
+void HtmlEditView::applyState(const QVariantMap& state)
+{
+    if (!state.contains(QStringLiteral("ready"))) {
+        // Only the count of key releases: what the keys did came with an earlier message.
+        m_keysSeen = std::max(m_keysSeen, state.value(QStringLiteral("keys")).toInt());
+        sendAfterKeys();
+        return;
+    }
+    const bool ready = state.value(QStringLiteral("ready")).toBool();
+    const bool wasReady = m_bridgeReady;
+    if (m_busy) {
+        // While a document loads, a report of the previous one tells nothing. The new document is
+        // ready for work once its bridge runs (the page's text is all there); pictures may still be
+        // arriving, which need not keep the editor busy.
+        if (!ready || QUrl(state.value(QStringLiteral("url")).toString()) != m_loadingUrl)
+            return;
+        m_loadOk = true;
+        m_bridgeReady = ready;
+        setNotBusy();
+    }
+    m_bridgeReady = ready;
+    // The load may have finished before the page's bridge answered: the caret the document was
+    // meant to get goes in now.
+    if (ready && !wasReady && m_focusWanted && !m_busy)
+        focusDocument();
+    if (state.contains(QStringLiteral("keys"))) {
+        m_keysSeen = std::max(m_keysSeen, state.value(QStringLiteral("keys")).toInt());
+        sendAfterKeys();
+    }
+    const QVariantMap cmds = state.value(QStringLiteral("commands")).toMap();
+    m_commands.clear();
+    for (auto it = cmds.cbegin(); it != cmds.cend(); ++it) {
+        const QVariantList pair = it.value().toList();
+        if (pair.size() == 2)
+            m_commands.insert(it.key().toInt(), {pair[0].toBool(), pair[1].toBool()});
+    }
+    m_fontName = state.value(QStringLiteral("fontName")).toString();
+    m_htmlFontSize = state.value(QStringLiteral("fontSize")).toInt();
+    m_foreColor = colorFrom(state.value(QStringLiteral("foreColor")).toString());
+    m_justify = justifyFromName(state.value(QStringLiteral("justify")).toString());
+    m_justifyEnabled = state.value(QStringLiteral("justifyEnabled")).toBool();
+    m_inTable = state.value(QStringLiteral("inTable")).toBool();
+    m_inCell = state.value(QStringLiteral("inCell")).toBool();
+    m_tableRows = state.value(QStringLiteral("tableRows")).toInt();
+    m_tableCols = state.value(QStringLiteral("tableCols")).toInt();
+    m_modified = state.value(QStringLiteral("modified")).toBool();
+    // Counting walks the whole document, and the words typed are looked up: once typing pauses,
+    // not per key press.
+    m_spellDirty = state.value(QStringLiteral("spellDirty")).toBool();
+    if (state.value(QStringLiteral("countsDirty")).toBool() || m_spellDirty)
+        m_countTimer->start();
+    else if (state.contains(QStringLiteral("words")))
+        setCounts(state.value(QStringLiteral("words")).toInt(),
+                  state.value(QStringLiteral("chars")).toInt());
+    // A key press that only adds text leaves the toolbar as it was: its buttons are not set
+    // again on every key.
+    QVariantMap shown = state;
+    for (const char* key : {"keys", "countsDirty", "spellDirty", "words", "chars"})
+        shown.remove(QLatin1String(key));
+    if (shown == m_lastState && !m_stateChangedMeanwhile)
+        return;
+    m_lastState = shown;
+    m_stateChangedMeanwhile = false;
+    Q_EMIT displayChanged();
+}
+
+void HtmlEditView::setCounts(int words, int chars)
+{
+    if (words == m_words && chars == m_chars)
+        return;
+    m_words = words;
+    m_chars = chars;
+    Q_EMIT countsChanged();
+}
+
+void HtmlEditView::recount()
+{
+    if (m_spellDirty) {
+        m_spellDirty = false;
+        call(QStringLiteral("spellRefresh"));
+    }
+    call(QStringLiteral("counts"), {}, [this](const BridgeReply& r) {
+        if (!r.ok)
+            return;
+        const QVariantMap m = r.value.toMap();
+        setCounts(m.value(QStringLiteral("words")).toInt(),
+                  m.value(QStringLiteral("chars")).toInt());
+    });
+}
+
+void HtmlEditView::focusDocument()
+{
+    if (m_busy || !m_bridgeReady) {
+        // The engine may replace its input widget while the document loads; the caret goes in
+        // once the new document is there.
+        m_focusWanted = true;
+        if (!m_busy)
+            setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setFocus(Qt::OtherFocusReason);
+    QWidget* proxy = focusProxy();
+    if (proxy)
+        proxy->setFocus(Qt::OtherFocusReason);
+    // Until the input widget really has the keyboard (it may still be replaced), keep wanting it.
+    m_focusWanted = !(proxy && proxy->hasFocus());
+    // The engine learns of the keyboard after Qt does: a page not yet focused places its caret
+    // when it gets the keyboard, and the next activation tries again.
+    call(QStringLiteral("focus"), {}, [this](const BridgeReply& r) {
+        if (r.ok && !r.value.toBool())
+            m_focusWanted = true;
+    });
+}
+
+void HtmlEditView::readDocumentHTML(TBridgeDone done)
+{
+    call(QStringLiteral("html"), {}, [done](const BridgeReply& r) {
+        if (r.ok && r.value.typeId() != QMetaType::QString)
+            return done({false, {}, QStringLiteral("The editor's page gave no document.")});
+        done(r);
+    });
+}
+
+void HtmlEditView::replaceBody(const QString& html, TBridgeDone done)
+{
+    call(QStringLiteral("replaceBody"),
+         {{QStringLiteral("html"), PasteCleanup::StripActiveContent(html)}}, std::move(done));
+}
+
+void HtmlEditView::loadFromFile(const QString& path, int timeoutMs, TBridgeDone done)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        return done({false, false, QStringLiteral("File Not found.")});
+    loadUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    struct TState
+    {
+        bool finished = false;
+        QMetaObject::Connection ready;
+    };
+    auto st = std::make_shared<TState>();
+    const QUrl url = m_loadingUrl;
+    st->ready =
+        connect(this, &HtmlEditView::busyChanged, this, [this, st, done, path, url](bool busy) {
+            if (busy || st->finished)
+                return;
+            st->finished = true;
+            disconnect(st->ready);
+            if (!m_loadOk || m_loadingUrl != url)
+                return done(
+                    {false, false,
+                     QStringLiteral("Cannot load %1.").arg(QDir::toNativeSeparators(path))});
+            done({true, {}, {}});
+        });
+    QTimer::singleShot(timeoutMs, this, [this, st, done, timeoutMs] {
+        if (st->finished)
+            return;
+        st->finished = true;
+        disconnect(st->ready);
+        done({false, true,
+              QStringLiteral("The document did not finish loading within %1 seconds.")
+                  .arg(QString::number(timeoutMs / 1000.0, 'g', 3))});
+    });
+}
+
+void HtmlEditView::saveToFile(const QString& path, TBridgeDone done)
+{
+    readDocumentHTML([path, done](const BridgeReply& r) {
+        if (!r.ok)
+            return done(r);
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return done({false,
+                         {},
+                         QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(path), f.errorString())});
+        f.write(encodeForFile(r.value.toString()));
+        if (!f.commit())
+            return done({false,
+                         {},
+                         QStringLiteral("Cannot write %1: %2")
+                             .arg(QDir::toNativeSeparators(path), f.errorString())});
+        done({true, {}, {}});
+    });
+}
+
+void HtmlEditView::queryModified(TBridgeDone done)
+{
+    call(QStringLiteral("state"), {}, [this, done](const BridgeReply& r) {
+        if (!r.ok)
+            return done(r);
+        applyState(r.value.toMap());
+        done({true, m_modified, {}});
+    });
+}
+
+void HtmlEditView::clearModified()
+{
+    m_modified = false;
+    call(QStringLiteral("clearModified"));
+}
+
+bool HtmlEditView::queryEnabled(EditCommand command) const
+{
+    if (m_busy)
+        return false;
+    return m_commands.value(int(command)).first;
+}
+
+bool HtmlEditView::queryLatched(EditCommand command) const
+{
+    return m_commands.value(int(command)).second;
+}
+
+void HtmlEditView::execCommand(EditCommand command, const QVariant& value)
+{
+    auto exec = [this](const char* name, const QJsonValue& v = QJsonValue()) {
+        QJsonObject args{{QStringLiteral("name"), QString::fromLatin1(name)}};
+        if (!v.isNull())
+            args.insert(QStringLiteral("value"), v);
+        call(QStringLiteral("exec"), args);
+    };
+    auto table = [this](EditCommand c) {
+        call(QStringLiteral("tableCommand"), {{QStringLiteral("id"), int(c)}});
+    };
+    switch (command) {
+    case EditCommand::Bold:
+        return exec("bold");
+    case EditCommand::Italic:
+        return exec("italic");
+    case EditCommand::Underline:
+        return exec("underline");
+    case EditCommand::Indent:
+        return exec("indent");
+    case EditCommand::Outdent:
+        return exec("outdent");
+    case EditCommand::OrderList:
+        return exec("insertOrderedList");
+    case EditCommand::UnorderList:
+        return exec("insertUnorderedList");
+    case EditCommand::HorizontalLine:
+        return exec("insertHorizontalRule");
+    case EditCommand::Cut:
+        return page()->triggerAction(QWebEnginePage::Cut);
+    case EditCommand::Copy:
+        return page()->triggerAction(QWebEnginePage::Copy);
+    case EditCommand::Paste:
+        handlePaste(false);
+        return;
+    case EditCommand::PastePlain:
+        handlePaste(true);
+        return;
+    case EditCommand::Undo:
+        return exec("undo");
+    case EditCommand::Redo:
+        return exec("redo");
+    case EditCommand::SetFontName:
+        return setFontName(value.toString());
+    case EditCommand::SetFontSize:
+        return setFontSize(value.toInt());
+    case EditCommand::SetForeColor:
+        return setForeColor(value.value<QColor>());
+    case EditCommand::GetForeColor:
+        return;
+    case EditCommand::FindText:
+        return openFind();
+    case EditCommand::Font:
+        return openFontDialog();
+    case EditCommand::Hyperlink:
+        return openLinkDialog();
+    case EditCommand::Image: {
+        saveSelection();
+        auto* dlg = new ImageDialog(window());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dlg, &QDialog::accepted, this, [this, dlg] {
+            if (dlg->source().isEmpty())
+                return;
+            insertImage(dlg->source(), dlg->alternateText(), dlg->alignment(), dlg->border(),
+                        dlg->pictureWidth(), dlg->pictureHeight());
+        });
+        dlg->open();
+        return;
+    }
+    case EditCommand::InsertTable:
+        insertTable(2, 2, QString());
+        return;
+    case EditCommand::InsertCell:
+    case EditCommand::InsertCol:
+    case EditCommand::InsertRow:
+    case EditCommand::DeleteCells:
+    case EditCommand::DeleteCols:
+    case EditCommand::DeleteRows:
+    case EditCommand::MergeCells:
+    case EditCommand::SplitCell:
+        return table(command);
+    }
+}
+
+void HtmlEditView::openFind()
+{
+    // One find window per editor; it stays open beside the document.
+    auto* dlg = window()->findChild<FindDialog*>();
+    if (!dlg)
+        dlg = new FindDialog(this, window());
+    selectedText([dlg = QPointer<FindDialog>(dlg)](const BridgeReply& r) {
+        if (!dlg)
+            return;
+        if (r.ok && !r.value.toString().isEmpty())
+            dlg->textEdit()->setText(r.value.toString());
+        dlg->show();
+        dlg->raise();
+        dlg->activateWindow();
+    });
+}
+
+void HtmlEditView::openFontDialog()
+{
+    saveSelection();
+    auto* dlg = new FontDialog(window());
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    const bool bold = queryLatched(EditCommand::Bold);
+    const bool italic = queryLatched(EditCommand::Italic);
+    const bool underline = queryLatched(EditCommand::Underline);
+    dlg->setValues(m_fontName, fontSize(), bold, italic, underline, m_foreColor);
+    // Only what the user changed is applied: OK on an unchanged dialog leaves the document as
+    // it was (no font elements repeating what the text already shows).
+    const QString name0 = dlg->fontName();
+    const int size0 = dlg->fontSize();
+    const QColor color0 = dlg->color();
+    connect(
+        dlg, &QDialog::accepted, this, [this, dlg, name0, size0, color0, bold, italic, underline] {
+            restoreSelection();
+            auto exec = [this](const char* name) {
+                call(QStringLiteral("exec"), {{QStringLiteral("name"), QString::fromLatin1(name)}});
+            };
+            if (!dlg->fontName().isEmpty() && dlg->fontName() != name0)
+                setFontName(dlg->fontName());
+            if (dlg->fontSize() != size0)
+                setFontSize(dlg->fontSize());
+            if (dlg->bold() != bold)
+                exec("bold");
+            if (dlg->italic() != italic)
+                exec("italic");
+            if (dlg->underline() != underline)
+                exec("underline");
+            if (dlg->color().isValid() && dlg->color() != color0)
+                setForeColor(dlg->color());
+        });
+    dlg->open();
+}
+
+void HtmlEditView::openLinkDialog()
+{
+    saveSelection();
+    selectedText([this](const BridgeReply& r) {
+        const QString sel = r.value.toString();
+        auto* dlg = new LinkDialog(window());
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->setText(sel);
+        connect(dlg, &QDialog::accepted, this, [this, dlg, sel] {
+            if (dlg->url().isEmpty())
+                return;
+            // With a selection the selection becomes the link's text unless the user typed
+            // another.
+            insertHyperlink(dlg->url(), dlg->text() == sel ? QString() : dlg->text(),
+                            dlg->target());
+        });
+        dlg->open();
+    });
+}
+
+void HtmlEditView::setFontName(const QString& name)
+{
+    call(QStringLiteral("exec"),
+         {{QStringLiteral("name"), QStringLiteral("fontName")}, {QStringLiteral("value"), name}});
+}
+
+int HtmlEditView::fontSize() const
+{
+    return HTMLFontSizeToPoints(m_htmlFontSize);
+}
+
+void HtmlEditView::setFontSize(int points)
+{
+    call(QStringLiteral("exec"),
+         {{QStringLiteral("name"), QStringLiteral("fontSize")},
+          {QStringLiteral("value"), QString::number(PointsToHTMLFontSize(points))}});
+}
+
+void HtmlEditView::setForeColor(const QColor& color)
+{
+    if (!color.isValid())
+        return;
+    call(QStringLiteral("exec"), {{QStringLiteral("name"), QStringLiteral("foreColor")},
+                                  {QStringLiteral("value"), color.name()}});
+}
+
+void HtmlEditView::setJustify(Justify value)
+{
+    call(QStringLiteral("setJustify"), {{QStringLiteral("value"), justifyName(value)}},
+         [this](const BridgeReply& r) {
+             if (r.ok)
+                 m_justify = justifyFromName(r.value.toString());
+         });
+}
+
+void HtmlEditView::setShowBorders(bool on)
+{
+    m_showBorders = on;
+    call(QStringLiteral("setShowBorders"), {{QStringLiteral("on"), on}});
+    m_stateChangedMeanwhile = true;
+    Q_EMIT displayChanged();
+}
+
+void HtmlEditView::insertTable(int rows, int cols, const QString& caption, TBridgeDone done)
+{
+    const QJsonObject args{{QStringLiteral("rows"), qMax(0, rows)},
+                           {QStringLiteral("cols"), qMax(0, cols)},
+                           {QStringLiteral("caption"), caption},
+                           {QStringLiteral("table"), tableAttrsJson(m_tableAttrs)},
+                           {QStringLiteral("cell"), cellAttrsJson(m_tableCellAttrs)}};
+    call(QStringLiteral("insertTable"), args, std::move(done));
+}
+
+void HtmlEditView::getTableInfo(TBridgeDone done)
+{
+    call(QStringLiteral("tableInfo"), {}, [this, done](const BridgeReply& r) {
+        const QVariantMap info = r.value.toMap();
+        if (!r.ok || info.isEmpty())
+            return done({false, {}, r.error});
+        const QVariantMap t = info.value(QStringLiteral("table")).toMap();
+        m_tableAttrs.Width = t.value(QStringLiteral("width")).toInt();
+        m_tableAttrs.WidthInPercent = t.value(QStringLiteral("widthInPercent")).toBool();
+        m_tableAttrs.Align = hAlignFromName(t.value(QStringLiteral("align")).toString());
+        m_tableAttrs.BorderSize = t.value(QStringLiteral("borderSize")).toInt();
+        m_tableAttrs.BorderColor = colorFrom(t.value(QStringLiteral("borderColor")).toString());
+        m_tableAttrs.BgColor = colorFrom(t.value(QStringLiteral("bgColor")).toString());
+        m_tableAttrs.Background = t.value(QStringLiteral("background")).toString();
+        m_tableAttrs.CellSpacing = t.value(QStringLiteral("cellSpacing")).toInt();
+        m_tableAttrs.CellPadding = t.value(QStringLiteral("cellPadding")).toInt();
+        if (info.value(QStringLiteral("inCell")).toBool()) {
+            const QVariantMap c = info.value(QStringLiteral("cell")).toMap();
+            m_tableCellAttrs.Align = hAlignFromName(c.value(QStringLiteral("align")).toString());
+            m_tableCellAttrs.VAlign = vAlignFromName(c.value(QStringLiteral("vAlign")).toString());
+            m_tableCellAttrs.NoWrap = c.value(QStringLiteral("noWrap")).toBool();
+            m_tableCellAttrs.BorderColor =
+                colorFrom(c.value(QStringLiteral("borderColor")).toString());
+            m_tableCellAttrs.BgColor = colorFrom(c.value(QStringLiteral("bgColor")).toString());
+            m_tableCellAttrs.Background = c.value(QStringLiteral("background")).toString();
+        }
+        done({true, info, {}});
+    });
+}
+
+void HtmlEditView::setTableProperties(int rows, int cols, const QString& caption, TBridgeDone done)
+{
+    call(QStringLiteral("applyTable"),
+         {{QStringLiteral("rows"), qMax(0, rows)},
+          {QStringLiteral("cols"), qMax(0, cols)},
+          {QStringLiteral("caption"), caption},
+          {QStringLiteral("table"), tableAttrsJson(m_tableAttrs)},
+          {QStringLiteral("cell"), cellAttrsJson(m_tableCellAttrs)}},
+         std::move(done));
+}
+
+void HtmlEditView::saveSelection()
+{
+    call(QStringLiteral("saveSelection"));
+}
+
+void HtmlEditView::restoreSelection()
+{
+    call(QStringLiteral("restoreSelection"));
+}
+
+void HtmlEditView::selectedText(TBridgeDone done)
+{
+    call(QStringLiteral("selectedText"), {}, std::move(done));
+}
+
+void HtmlEditView::replaceSelection(const QString& text)
+{
+    call(QStringLiteral("replaceSelection"), {{QStringLiteral("text"), text}});
+}
+
+void HtmlEditView::find(const QString& text, bool matchCase, bool wholeWord, bool backwards,
+                        TBridgeDone done)
+{
+    call(QStringLiteral("find"),
+         {{QStringLiteral("text"), text},
+          {QStringLiteral("matchCase"), matchCase},
+          {QStringLiteral("wholeWord"), wholeWord},
+          {QStringLiteral("backwards"), backwards}},
+         std::move(done));
+}
+
+void HtmlEditView::insertHyperlink(const QString& href, const QString& text, const QString& target,
+                                   TBridgeDone done)
+{
+    call(QStringLiteral("insertLink"),
+         {{QStringLiteral("href"), href},
+          {QStringLiteral("text"), text},
+          {QStringLiteral("target"), target}},
+         std::move(done));
+}
+
+void HtmlEditView::insertImage(const QString& src, const QString& alt, const QString& align,
+                               int border, int width, int height, TBridgeDone done)
+{
+    QJsonObject args{{QStringLiteral("src"), src},
+                     {QStringLiteral("alt"), alt},
+                     {QStringLiteral("align"), align}};
+    if (border >= 0)
+        args.insert(QStringLiteral("border"), border);
+    if (width > 0)
+        args.insert(QStringLiteral("width"), width);
+    if (height > 0)
+        args.insert(QStringLiteral("height"), height);
+    call(QStringLiteral("insertImage"), args, std::move(done));
+}
+
+void HtmlEditView::pasteHTML(const QString& html)
+{
+    call(QStringLiteral("pasteHTML"), {{QStringLiteral("html"), html}});
+}
+
+void HtmlEditView::pastePlainText(const QString& text)
+{
+    call(QStringLiteral("replaceSelection"), {{QStringLiteral("text"), text}});
+}
+
+bool HtmlEditView::handlePaste(bool plain)
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return false;
+    if (plain) {
+        if (!mime->hasText())
+            return false;
+        pastePlainText(mime->text());
+        return true;
+    }
+    const QStringList files = pictureFilesOf(mime);
+    if (!files.isEmpty()) {
+        Q_EMIT pictureFilesOffered(files);
+        return true;
+    }
+    if (mime->hasHtml()) {
+        pasteHTML(PasteCleanup::CleanPastedHTML(mime->html()));
+        return true;
+    }
+    if (mime->hasImage()) {
+        // A picture copied from a browser or a drawing program: kept as a file of its own, so
+        // that the document shows it from its local address like any picture from disk.
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+            QStringLiteral("/pictures");
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/pasted-") +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) +
+                             QStringLiteral(".png");
+        if (!image.isNull() && image.save(file, "PNG")) {
+            Q_EMIT pictureFilesOffered({file});
+            return true;
+        }
+        return false;
+    }
+    if (mime->hasText()) {
+        pastePlainText(mime->text());
+        return true;
+    }
+    return false;
+}
+
+void HtmlEditView::releaseHeldInput()
+{
+    if (m_busy || m_editsInFlight > 0 || m_heldInput.empty() || m_releasing)
+        return;
+    // In the order pressed, to the widget that has the page's input now (the engine may have
+    // replaced it meanwhile).
+    m_releasing = true;
+    auto held = std::exchange(m_heldInput, {});
+    std::size_t sent = 0;
+    while (sent < held.size()) {
+        QWidget* target = focusProxy();
+        if (!target)
+            break;
+        QCoreApplication::sendEvent(target, held[sent++].get());
+        // A key may start a command whose call holds what follows.
+        if (m_busy || m_editsInFlight > 0)
+            break;
+    }
+    // What is left waits again, in front of anything held meanwhile.
+    m_heldInput.insert(m_heldInput.begin(), std::make_move_iterator(held.begin() + qsizetype(sent)),
+                       std::make_move_iterator(held.end()));
+    m_releasing = false;
+}
+
+bool HtmlEditView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_filteredProxy)
+        return QWebEngineView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // The engine keeps Escape to itself; in the editor it leaves the window as the close box
+        // does.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && window() != this) {
+            QKeyEvent copy(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(window(), &copy);
+            return true;
+        }
+        [[fallthrough]];
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        // Typing waits for a command still on its way to the page, and for a document still
+        // loading (it goes into the new document, not the one leaving).
+        if (!m_releasing && (m_busy || m_editsInFlight > 0 || !m_heldInput.empty())) {
+            m_heldInput.push_back(std::unique_ptr<QEvent>(event->clone()));
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease)
+            ++m_keysSent;
+        break;
+    case QEvent::ShortcutOverride: {
+        // While typing waits, a shortcut waits behind it too: its key comes here, is held, and
+        // triggers its command when it is let through.
+        if (!m_releasing && (m_busy || m_editsInFlight > 0 || !m_heldInput.empty())) {
+            event->accept();
+            return true;
+        }
+        // Paste goes through our cleanup, not the engine's own: leave these keys to the
+        // window's actions.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste) ||
+            key->keyCombination() ==
+                QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V))
+            return true;
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!pictureFilesOf(drag->mimeData()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files = pictureFilesOf(drop->mimeData());
+        if (!files.isEmpty()) {
+            drop->acceptProposedAction();
+            // The caret goes where the pictures were dropped.
+            const QPointF at = drop->position();
+            call(QStringLiteral("caretAt"),
+                 {{QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}},
+                 [this, files](const BridgeReply&) { Q_EMIT pictureFilesOffered(files); });
+            return true;
+        }
+        if (drop->mimeData()->hasHtml()) {
+            // Rich text dragged in from another program gets the same cleanup as a paste.
+            drop->acceptProposedAction();
+            const QString html = PasteCleanup::CleanPastedHTML(drop->mimeData()->html());
+            const QPointF at = drop->position();
+            call(QStringLiteral("caretAt"),
+                 {{QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}},
+                 [this, html](const BridgeReply&) { pasteHTML(html); });
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void HtmlEditView::textSegments(TBridgeDone done)
+{
+    call(QStringLiteral("spellSegments"), {}, std::move(done));
+}
+
+void HtmlEditView::selectInSegment(int segment, int start, int length)
+{
+    call(QStringLiteral("spellSelect"), {{QStringLiteral("segment"), segment},
+                                         {QStringLiteral("start"), start},
+                                         {QStringLiteral("length"), length}});
+}
+
+void HtmlEditView::replaceInSegment(int segment, int start, int length, const QString& text,
+                                    TBridgeDone done)
+{
+    call(QStringLiteral("spellReplace"),
+         {{QStringLiteral("segment"), segment},
+          {QStringLiteral("start"), start},
+          {QStringLiteral("length"), length},
+          {QStringLiteral("text"), text}},
+         std::move(done));
+}
+
+bool HtmlEditView::printerInstalled()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void HtmlEditView::printTo(QPrinter* printer, TBridgeDone done)
+{
+    auto conn = std::make_shared<QMetaObject::Connection>();
+    *conn = connect(this, &QWebEngineView::printFinished, this, [conn, done](bool ok) {
+        disconnect(*conn);
+        if (done)
+            done({ok, ok, ok ? QString() : QStringLiteral("The document could not be printed.")});
+    });
+    print(printer);
+}
+
+void HtmlEditView::printDocument()
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    auto* dlg = new QPrintDialog(printer.get(), window());
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dlg, &QDialog::accepted, this, [this, printer] {
+        // The printer lives until the engine has finished with it.
+        printTo(printer.get(), [printer](const BridgeReply&) {});
+    });
+    dlg->open();
+}
+
+void HtmlEditView::printPreview()
+{
+    // The engine renders pages only asynchronously, while a preview paints on demand: the
+    // document is rendered to a PDF first, and the preview shows that file in the system's
+    // viewer.
+    const QString file =
+        QDir::temp().filePath(QStringLiteral("marlet-preview-%1.pdf")
+                                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).left(8)));
+    connect(
+        page(), &QWebEnginePage::pdfPrintingFinished, this,
+        [file](const QString& path, bool ok) {
+            if (ok && path == file)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        },
+        Qt::SingleShotConnection);
+    page()->printToPdf(file);
+}
+
+// ---- live spelling
+// -------------------------------------------------------------------------------
+
+void HtmlEditView::setSpellingHooks(SpellingHooks hooks)
+{
+    m_spelling = std::move(hooks);
+    m_spellCache.clear();
+    sendSpellingState(true);
+}
+
+void HtmlEditView::setLiveSpelling(bool on)
+{
+    m_liveSpelling = on;
+    sendSpellingState(false);
+}
+
+void HtmlEditView::sendSpellingState(bool reset)
+{
+    if (m_busy)
+        return;
+    QJsonObject args{{QStringLiteral("on"), m_liveSpelling && bool(m_spelling.isCorrect)},
+                     {QStringLiteral("reset"), reset}};
+    if (!reset && !m_spellCache.isEmpty()) {
+        // A new document starts knowing nothing: the words already checked come with it.
+        QJsonArray bad;
+        for (auto it = m_spellCache.cbegin(); it != m_spellCache.cend(); ++it)
+            if (!it.value())
+                bad.append(it.key());
+        args.insert(QStringLiteral("misspelt"), bad);
+    }
+    call(QStringLiteral("setSpelling"), args);
+}
+
+void HtmlEditView::checkWords(const QStringList& words)
+{
+    if (!m_spelling.isCorrect || !m_liveSpelling)
+        return;
+    QJsonArray bad;
+    QJsonArray good;
+    for (const QString& w : words) {
+        auto it = m_spellCache.constFind(w);
+        const bool ok = it != m_spellCache.constEnd() ? it.value() : m_spelling.isCorrect(w);
+        m_spellCache.insert(w, ok);
+        (ok ? good : bad).append(w);
+    }
+    call(QStringLiteral("setSpelling"),
+         {{QStringLiteral("misspelt"), bad}, {QStringLiteral("correct"), good}});
+}
+
+void HtmlEditView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint global = event->globalPos();
+    const QPoint local = event->pos();
+    event->accept();
+    QPointer<QMenu> menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    call(QStringLiteral("wordAt"),
+         {{QStringLiteral("x"), local.x()}, {QStringLiteral("y"), local.y()}},
+         [this, menu, global](const BridgeReply& r) {
+             if (!menu)
+                 return;
+             const QString word = r.value.toMap().value(QStringLiteral("word")).toString();
+             const bool misspelt = !word.isEmpty() && m_liveSpelling && m_spelling.isCorrect &&
+                                   !m_spelling.isCorrect(word);
+             if (misspelt) {
+                 // Suggestions first, best first, then what to do with the word.
+                 QAction* before = menu->actions().value(0);
+                 const QStringList suggestions =
+                     m_spelling.suggest ? m_spelling.suggest(word).mid(0, 8) : QStringList();
+                 for (const QString& s : suggestions) {
+                     auto* a = new QAction(s, menu);
+                     QFont f = a->font();
+                     f.setBold(true);
+                     a->setFont(f);
+                     connect(a, &QAction::triggered, this, [this, s] {
+                         call(QStringLiteral("replaceContextWord"), {{QStringLiteral("text"), s}});
+                     });
+                     menu->insertAction(before, a);
+                 }
+                 if (suggestions.isEmpty()) {
+                     auto* none = new QAction(QStringLiteral("(no suggestions)"), menu);
+                     none->setEnabled(false);
+                     menu->insertAction(before, none);
+                 }
+                 auto forget = [this, word] {
+                     m_spellCache.insert(word, true);
+                     call(QStringLiteral("setSpelling"),
+                          {{QStringLiteral("correct"), QJsonArray{word}}});
+                 };
+                 auto* ignore = new QAction(QStringLiteral("Ignore All"), menu);
+                 connect(ignore, &QAction::triggered, this, [this, word, forget] {
+                     if (m_spelling.ignoreAll)
+                         m_spelling.ignoreAll(word);
+                     forget();
+                 });
+                 auto* add = new QAction(QStringLiteral("Add to Dictionary"), menu);
+                 connect(add, &QAction::triggered, this, [this, word, forget] {
+                     if (m_spelling.addWord)
+                         m_spelling.addWord(word);
+                     forget();
+                 });
+                 menu->insertSeparator(before);
+                 menu->insertAction(before, ignore);
+                 menu->insertAction(before, add);
+                 menu->insertSeparator(before);
+                 menu->setObjectName(QStringLiteral("mnuSpelling"));
+             }
+             menu->popup(global);
+         });
+}

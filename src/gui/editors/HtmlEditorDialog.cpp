@@ -1,0 +1,1271 @@
+#include "HtmlEditorDialog.h"
+
+#include "MarletError.h"
+#include "BlogClient.h"
+#include "CategoryComboBox.h"
+#include "ColorComboBox.h"
+#include "ImageDialog.h"
+#include "HtmlEditView.h"
+#include "HtmlSourceHighlighter.h"
+#include "SpellChecker.h"
+#include "Thesaurus.h"
+#include "Tfrm_MRTPublishPanel.h"
+#include "Html.h"
+#include "HtmlSource.h"
+#include "Gui.h"
+#include "Messages.h"
+#include "ufunc_MRTPublishingGui.h"
+#include "PasteCleanup.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <utility>
+
+namespace {
+
+// The caption of a window holding a post opened from the blog, before its title.
+constexpr char kBlogPostCaption[] = "Blog Post - ";
+
+HtmlEditorDialog::TTitlePrompt& titlePrompt()
+{
+    static HtmlEditorDialog::TTitlePrompt prompt = [](QWidget* parent, const QString& caption,
+                                                        const QString& text, const QString& value,
+                                                        HtmlEditorDialog::TTitleAnswer done) {
+        auto* dlg = new QInputDialog(parent);
+        dlg->setObjectName(QStringLiteral("dlg_PostTitle"));
+        dlg->setWindowTitle(caption);
+        dlg->setLabelText(text);
+        dlg->setTextValue(value);
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dlg, &QDialog::finished, dlg, [dlg, done](int result) {
+            done(result == QDialog::Accepted, dlg->textValue());
+        });
+        dlg->open();
+    };
+    return prompt;
+}
+
+const QList<QPair<const char*, QColor>> kColors = {
+    {"Black", QColor(0, 0, 0)},        {"Maroon", QColor(128, 0, 0)},
+    {"Green", QColor(0, 128, 0)},      {"Olive", QColor(128, 128, 0)},
+    {"Navy", QColor(0, 0, 128)},       {"Purple", QColor(128, 0, 128)},
+    {"Teal", QColor(0, 128, 128)},     {"Gray", QColor(128, 128, 128)},
+    {"Silver", QColor(192, 192, 192)}, {"Red", QColor(255, 0, 0)},
+    {"Lime", QColor(0, 255, 0)},       {"Yellow", QColor(255, 255, 0)},
+    {"Blue", QColor(0, 0, 255)},       {"Fuchsia", QColor(255, 0, 255)},
+    {"Aqua", QColor(0, 255, 255)},     {"White", QColor(255, 255, 255)},
+};
+
+QIcon swatch(const QColor& c)
+{
+    QPixmap pm(12, 12);
+    pm.fill(c);
+    return QIcon(pm);
+}
+
+} // namespace
+
+HtmlEditorDialog::TTitlePrompt& HtmlEditorDialog::titlePromptFn()
+{
+    return titlePrompt();
+}
+
+void HtmlEditorDialog::setTitlePrompt(TTitlePrompt prompt)
+{
+    titlePrompt() = std::move(prompt);
+}
+
+HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder,
+                                       QWidget* parent)
+    : QDialog(parent), m_blog(blog), m_appFolder(appFolder)
+{
+    setObjectName(QStringLiteral("dlg_MRTHTMLEditor"));
+    setWindowTitle(QStringLiteral("HTML Editor"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    resize(785, 585);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    m_edit = new HtmlEditView(this);
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(16);
+    m_edit->setFont(f);
+
+    createActions();
+    createMenus();
+    createToolbars(layout);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(6, 2, 6, 2);
+    titleRow->addWidget(new QLabel(QStringLiteral("Title"), this));
+    m_title = new QLineEdit(this);
+    m_title->setObjectName(QStringLiteral("cxte_ItemTitle"));
+    titleRow->addWidget(m_title);
+    layout->addLayout(titleRow);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("cxPageControl1"));
+    m_pageWysiwyg = new QWidget;
+    m_pageWysiwyg->setObjectName(QStringLiteral("cxts_ProfHTML"));
+    auto* l1 = new QVBoxLayout(m_pageWysiwyg);
+    l1->setContentsMargins(0, 0, 0, 0);
+    l1->addWidget(m_edit);
+    m_pageSource = new QWidget;
+    m_pageSource->setObjectName(QStringLiteral("cxts_SourceCode"));
+    auto* l2 = new QVBoxLayout(m_pageSource);
+    l2->setContentsMargins(0, 0, 0, 0);
+    m_source = new QPlainTextEdit(m_pageSource);
+    m_source->setObjectName(QStringLiteral("cxMemo_HTMLSource"));
+    m_source->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_source->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_source->setTabChangesFocus(false);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSize(10);
+    m_source->setFont(mono);
+    m_source->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_highlighter = new HtmlSourceHighlighter(m_source->document());
+    l2->addWidget(m_source);
+    m_pagePublish = new QWidget;
+    m_pagePublish->setObjectName(QStringLiteral("cxts_PublishProperties"));
+    auto* l3 = new QHBoxLayout(m_pagePublish);
+    l3->addWidget(new QLabel(QStringLiteral("Categories"), m_pagePublish), 0, Qt::AlignTop);
+    auto* categories = new CategoryComboBox(m_pagePublish);
+    categories->setObjectName(QStringLiteral("cxccb_Categories"));
+    categories->setEmptyText(QStringLiteral("None selected"));
+    categories->setMinimumWidth(300);
+    m_categories = categories;
+    l3->addWidget(m_categories, 1, Qt::AlignTop);
+    m_publishPanel = new Tfrm_MRTPublishPanel(m_blog, m_pagePublish);
+    l3->addWidget(m_publishPanel, 2);
+    m_pages->addTab(m_pageWysiwyg, QStringLiteral("WYSIWYG"));
+    m_pages->addTab(m_pageSource, QStringLiteral("HTML Source"));
+    m_pages->addTab(m_pagePublish, QStringLiteral("Publish Properties"));
+    layout->addWidget(m_pages, 1);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("dxStatusBar"));
+    status->setSizeGripEnabled(true);
+    m_counts = new QLabel(status);
+    m_counts->setObjectName(QStringLiteral("lbl_WordCount"));
+    status->addPermanentWidget(m_counts);
+    layout->addWidget(status);
+
+    // The source page shows the document as it is at the moment the page opens.
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        onPageChanging(index);
+        ProfEditorDisplayChanged();
+    });
+    connect(m_edit, &HtmlEditView::displayChanged, this,
+            &HtmlEditorDialog::ProfEditorDisplayChanged);
+    connect(m_edit, &HtmlEditView::countsChanged, this, &HtmlEditorDialog::updateCounts);
+    connect(m_edit, &HtmlEditView::pictureFilesOffered, this,
+            &HtmlEditorDialog::InsertPictureFiles);
+    // A document opened while the window is active gets the caret as soon as it is there.
+    connect(m_edit, &HtmlEditView::documentReady, this, [this] {
+        if (isVisible() && m_pages->currentWidget() == m_pageWysiwyg &&
+            (isActiveWindow() || m_focusOnActivate))
+            m_edit->focusDocument();
+    });
+    connect(categories, &CategoryComboBox::initPopup, this,
+            &HtmlEditorDialog::cxCheckComboBox1PropertiesInitPopup);
+    // The publishing panel exists only from here on; its commands are wired now.
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::saveDraftRequested, this,
+            &HtmlEditorDialog::act_BlogSaveDraftExecute);
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::newCategoryRequested, this, [this] {
+        m_publishPanel->NewCategory(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
+    });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::postSent, this,
+            &HtmlEditorDialog::blogHoldsDocument);
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::updateModeChanged, this, [this](bool update) {
+        m_actions.value(QStringLiteral("act_BlogPost"))
+            ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
+    });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoriesLoaded, this,
+            [this](int publisherID, const QStringList& names) {
+                if (publisherID != ufunc_MRTPublishingGui::SelectedPublisherID(m_server) ||
+                    m_categories->entryCount() > 0)
+                    return;
+                m_categories->setCaptions(names);
+                // A list opened while it was read is shown again at its full length.
+                if (!names.isEmpty() && m_categories->hasFocus())
+                    m_categories->showPopup();
+            });
+    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoryAdded, this,
+            [this](const QString& name) {
+                QStringList names, ticked = m_categories->tickedCaptions();
+                for (int i = 0; i < m_categories->entryCount(); ++i)
+                    names << m_categories->caption(i);
+                if (!names.contains(name))
+                    names << name;
+                ticked << name;
+                m_categories->setCaptions(names);
+                for (int i = 0; i < names.size(); ++i)
+                    m_categories->setTicked(i, ticked.contains(names[i]));
+            });
+
+    Updating = false;
+    Gui::FillActionHints(this);
+    // Live spelling asks the same checker as the Spell Check command (loaded on first use).
+    SpellingHooks hooks;
+    hooks.isCorrect = [this](const QString& w) { return spellChecker().isCorrect(w); };
+    hooks.suggest = [this](const QString& w) { return spellChecker().suggestions(w); };
+    hooks.ignoreAll = [this](const QString& w) { spellChecker().ignoreAll(w); };
+    hooks.addWord = [this](const QString& w) {
+        try {
+            spellChecker().addToUserDictionary(w);
+        } catch (const MarletError& e) {
+            Messages::MessageError(this, e.message());
+        }
+    };
+    m_edit->setSpellingHooks(std::move(hooks));
+    // Shortcuts work wherever the focus is in the window, also with the menus closed.
+    for (QAction* act : std::as_const(m_actions))
+        QWidget::addAction(act);
+    ClearDocument();
+    ProfEditorDisplayChanged();
+    updateCounts();
+}
+
+HtmlEditorDialog::~HtmlEditorDialog()
+{
+    if (m_edit && m_edit->isBusy())
+        m_edit->stopLoading();
+}
+
+QAction* HtmlEditorDialog::action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+QAction* HtmlEditorDialog::addAction(const QString& name, const QString& caption,
+                                       const QString& hint)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    // Our glyphs are named after the commands; commands without one show their caption.
+    const QString glyph = QStringLiteral(":/editor/glyphs/") + name + QStringLiteral(".svg");
+    if (QFile::exists(glyph))
+        a->setIcon(QIcon(glyph));
+    if (!hint.isEmpty())
+        Gui::SetActionHint(a, hint);
+    m_actions.insert(name, a);
+    return a;
+}
+
+void HtmlEditorDialog::createActions()
+{
+    auto cmd = [this](const QString& name, const QString& caption, EditCommand id,
+                      bool checkable = false) {
+        QAction* a = addAction(name, caption);
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, [this, id] { m_edit->execCommand(id); });
+        return a;
+    };
+    connect(addAction(QStringLiteral("act_FileSaveAndClose"), QStringLiteral("Save and Close"),
+                      QStringLiteral("Save")),
+            &QAction::triggered, this, &HtmlEditorDialog::SaveAndClose);
+    m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setShortcut(QKeySequence::Save);
+    connect(addAction(QStringLiteral("act_FileSaveToFile"), QStringLiteral("Save To File...")),
+            &QAction::triggered, this, [this] {
+                chooseSaveHtml([self = QPointer<HtmlEditorDialog>(this)](const QString& file) {
+                    if (self && !file.isEmpty())
+                        self->SaveDocument(file);
+                });
+            });
+    connect(addAction(QStringLiteral("act_FileLoadFromFile"), QStringLiteral("Load From File...")),
+            &QAction::triggered, this, [this] {
+                chooseOpenHtml([self = QPointer<HtmlEditorDialog>(this)](const QString& file) {
+                    if (self && !file.isEmpty())
+                        self->LoadDocument(file);
+                });
+            });
+    connect(addAction(QStringLiteral("act_FileSaveRTF"), QStringLiteral("Save as RTF...")),
+            &QAction::triggered, this, [this] {
+                chooseSaveRtf([self = QPointer<HtmlEditorDialog>(this)](const QString& file) {
+                    if (self && !file.isEmpty())
+                        self->SaveRTF(file);
+                });
+            });
+    QAction* print = addAction(QStringLiteral("act_FilePrint"), QStringLiteral("Print"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, m_edit, &HtmlEditView::printDocument);
+    connect(addAction(QStringLiteral("act_FilePreview"), QStringLiteral("Preview...")),
+            &QAction::triggered, m_edit, &HtmlEditView::printPreview);
+    connect(addAction(QStringLiteral("act_FileClose"), QStringLiteral("Close"),
+                      QStringLiteral("Close")),
+            &QAction::triggered, this, [this] { close(); });
+
+    cmd(QStringLiteral("act_Cut"), QStringLiteral("Cut"), EditCommand::Cut)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+    cmd(QStringLiteral("act_Copy"), QStringLiteral("Copy"), EditCommand::Copy)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+    cmd(QStringLiteral("act_Paste"), QStringLiteral("Paste"), EditCommand::Paste)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    cmd(QStringLiteral("act_PastePlain"), QStringLiteral("Paste as Plain Text"),
+        EditCommand::PastePlain)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+V")));
+    cmd(QStringLiteral("act_EditUndo"), QStringLiteral("Undo"), EditCommand::Undo)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    cmd(QStringLiteral("act_EditRedo"), QStringLiteral("Redo"), EditCommand::Redo)
+        ->setShortcuts(
+            {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Shift+Ctrl+Z"))});
+    cmd(QStringLiteral("act_Find"), QStringLiteral("Find..."), EditCommand::FindText)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    cmd(QStringLiteral("act_Bold"), QStringLiteral("Bold"), EditCommand::Bold, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+    cmd(QStringLiteral("act_Italic"), QStringLiteral("Italic"), EditCommand::Italic, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    cmd(QStringLiteral("act_Underline"), QStringLiteral("Underline"), EditCommand::Underline, true)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
+    cmd(QStringLiteral("act_FontSelect"), QStringLiteral("Select Font..."), EditCommand::Font);
+    cmd(QStringLiteral("act_HTMLAddHyperlink"), QStringLiteral("Add Hyperlink..."),
+        EditCommand::Hyperlink)
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    cmd(QStringLiteral("act_HTMLAddImage"), QStringLiteral("Add Image..."), EditCommand::Image);
+    cmd(QStringLiteral("act_HTMLAddHR"), QStringLiteral("Add HR"), EditCommand::HorizontalLine);
+    cmd(QStringLiteral("act_Paragraph_Indent_Increase"), QStringLiteral("Increase Indent"),
+        EditCommand::Indent);
+    cmd(QStringLiteral("act_Paragraph_Indent_Decrease"), QStringLiteral("Decrease Indent"),
+        EditCommand::Outdent);
+
+    for (const auto& [name, caption] : {std::pair{"act_Paragraph_Bullets_None", "None"},
+                                        std::pair{"act_Paragraph_Bullets_Bullets", "Bullets"},
+                                        std::pair{"act_Paragraph_Bullets_Numbers", "Numbers"}}) {
+        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a] { ChangeBullets(a); });
+    }
+    m_actions.value(QStringLiteral("act_Paragraph_Bullets_Bullets"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+8")));
+    m_actions.value(QStringLiteral("act_Paragraph_Bullets_Numbers"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+7")));
+    for (const auto& [name, caption] : {std::pair{"act_Paragraph_Align_None", "None"},
+                                        std::pair{"act_Paragraph_Align_Left", "Left"},
+                                        std::pair{"act_Paragraph_Align_Center", "Center"},
+                                        std::pair{"act_Paragraph_Align_Right", "Right"},
+                                        std::pair{"act_Paragraph_Align_Justify", "Justify"}}) {
+        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, a] { ChangeALign(a); });
+    }
+
+    connect(addAction(QStringLiteral("act_Table_Insert_Table"), QStringLiteral("Insert Table")),
+            &QAction::triggered, this, &HtmlEditorDialog::act_Table_Insert_TableExecute);
+    for (const auto& [name, caption] : {std::pair{"act_Table_Insert_Row", "Insert Row"},
+                                        std::pair{"act_Table_Insert_Column", "Insert Column"},
+                                        std::pair{"act_Table_Insert_Cell", "Insert Cell"},
+                                        std::pair{"act_Table_Delete_Row", "Delete Row"},
+                                        std::pair{"act_Table_Delete_Column", "Delete Column"},
+                                        std::pair{"act_Table_Delete_Cells", "Delete Cell(s)"},
+                                        std::pair{"act_Table_MergeCells", "Merge Cells"},
+                                        std::pair{"act_Table_SplitCells", "Split Cells"}}) {
+        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
+        connect(a, &QAction::triggered, this, [this, a] { TableModify(a); });
+    }
+    connect(addAction(QStringLiteral("act_Table_Properties"), QStringLiteral("Properties")),
+            &QAction::triggered, this, &HtmlEditorDialog::act_Table_PropertiesExecute);
+    QAction* grid =
+        addAction(QStringLiteral("act_Table_ShowGridlines"), QStringLiteral("Show Gridlines"));
+    grid->setCheckable(true);
+    connect(grid, &QAction::triggered, this, [this] {
+        m_edit->setShowBorders(!m_edit->showBorders());
+        ProfEditorDisplayChanged();
+    });
+
+    connect(addAction(QStringLiteral("act_SpellCheck"), QStringLiteral("Spell Check")),
+            &QAction::triggered, this, &HtmlEditorDialog::act_SpellCheckExecute);
+    connect(addAction(QStringLiteral("act_Thesaurus"), QStringLiteral("Thesaurus")),
+            &QAction::triggered, this, &HtmlEditorDialog::act_ThesaurusExecute);
+    connect(addAction(QStringLiteral("act_SpellSetup"), QStringLiteral("Spell Setup...")),
+            &QAction::triggered, this, &HtmlEditorDialog::act_SpellSetupExecute);
+    QAction* asYouType = addAction(QStringLiteral("act_SpellAsYouType"),
+                                   QStringLiteral("Check Spelling as You Type"));
+    asYouType->setCheckable(true);
+    asYouType->setChecked(true);
+    connect(asYouType, &QAction::toggled, m_edit, &HtmlEditView::setLiveSpelling);
+    connect(addAction(QStringLiteral("act_BlogPost"), QStringLiteral("Publish"),
+                      QStringLiteral("Blog")),
+            &QAction::triggered, this, &HtmlEditorDialog::act_BlogPostExecute);
+    connect(addAction(QStringLiteral("act_UploadFile"), QStringLiteral("Upload File...")),
+            &QAction::triggered, this, [this] {
+                if (m_blog)
+                    m_blog->UploadFileDialog(QString());
+            });
+    connect(addAction(QStringLiteral("act_BlogConfigure"),
+                      QStringLiteral("Configure Publishers..."),
+                      QStringLiteral("Configure Publishers|Configure Publishers...")),
+            &QAction::triggered, this, [this] {
+                if (!m_blog)
+                    return;
+                m_blog->ShowPublisherList([self = QPointer<HtmlEditorDialog>(this)](bool) {
+                    if (self)
+                        self->RefreshPublishers();
+                });
+            });
+}
+
+void HtmlEditorDialog::createMenus()
+{
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("dxBarMainMenu"));
+    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
+
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->addActions({a("act_FileSaveAndClose"), a("act_FileSaveToFile"), a("act_FileLoadFromFile"),
+                      a("act_FileSaveRTF")});
+    file->addSeparator();
+    file->addActions({a("act_FilePrint"), a("act_FilePreview")});
+    file->addSeparator();
+    file->addAction(a("act_FileClose"));
+
+    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu* format = edit->addMenu(QStringLiteral("Format"));
+    format->addActions({a("act_Bold"), a("act_Italic"), a("act_Underline")});
+    QMenu* para = edit->addMenu(QStringLiteral("Paragraph"));
+    QMenu* align = para->addMenu(QStringLiteral("Alignment"));
+    align->addActions({a("act_Paragraph_Align_None"), a("act_Paragraph_Align_Left"),
+                       a("act_Paragraph_Align_Center"), a("act_Paragraph_Align_Right"),
+                       a("act_Paragraph_Align_Justify")});
+    QMenu* bullets = para->addMenu(QStringLiteral("Bullets"));
+    bullets->addActions({a("act_Paragraph_Bullets_None"), a("act_Paragraph_Bullets_Bullets"),
+                         a("act_Paragraph_Bullets_Numbers")});
+    para->addSeparator();
+    para->addActions({a("act_Paragraph_Indent_Increase"), a("act_Paragraph_Indent_Decrease")});
+    m_fontMenu = edit->addMenu(QStringLiteral("Font"));
+    QMenu* html = edit->addMenu(QStringLiteral("HTML"));
+    html->addActions({a("act_HTMLAddHyperlink"), a("act_HTMLAddImage"), a("act_HTMLAddHR")});
+    QMenu* table = edit->addMenu(QStringLiteral("Table"));
+    QMenu* ins = table->addMenu(QStringLiteral("Insert"));
+    ins->addActions(
+        {a("act_Table_Insert_Row"), a("act_Table_Insert_Column"), a("act_Table_Insert_Cell")});
+    ins->addSeparator();
+    ins->addAction(a("act_Table_Insert_Table"));
+    QMenu* del = table->addMenu(QStringLiteral("Delete"));
+    del->addActions(
+        {a("act_Table_Delete_Row"), a("act_Table_Delete_Column"), a("act_Table_Delete_Cells")});
+    table->addSeparator();
+    table->addActions({a("act_Table_MergeCells"), a("act_Table_SplitCells")});
+    table->addSeparator();
+    table->addActions({a("act_Table_Properties"), a("act_Table_ShowGridlines")});
+    edit->addSeparator();
+    edit->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste"), a("act_PastePlain")});
+    edit->addSeparator();
+    edit->addActions({a("act_EditUndo"), a("act_EditRedo")});
+    edit->addSeparator();
+    edit->addAction(a("act_Find"));
+
+    QMenu* spelling = bar->addMenu(QStringLiteral("Spelling"));
+    spelling->addActions({a("act_SpellCheck"), a("act_Thesaurus"), a("act_SpellSetup")});
+    spelling->addSeparator();
+    spelling->addAction(a("act_SpellAsYouType"));
+
+    QMenu* publish = bar->addMenu(QStringLiteral("Publish"));
+    publish->addActions({a("act_BlogPost"), a("act_UploadFile")});
+    publish->addSeparator();
+    m_serverMenu = publish->addMenu(QStringLiteral("Server"));
+    publish->addAction(a("act_BlogConfigure"));
+    m_menuBar = bar;
+}
+
+void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
+{
+    layout->setMenuBar(m_menuBar);
+    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
+    auto bar = [this](const char* name, const char* caption) {
+        auto* t = new QToolBar(QString::fromLatin1(caption), this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setMovable(false);
+        t->setFloatable(false);
+        t->setIconSize(QSize(16, 16));
+        m_toolbars << t;
+        return t;
+    };
+
+    QToolBar* publishBar = bar("dxBarPublish", "Publish Bar");
+    publishBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    publishBar->addAction(a("act_FileSaveAndClose"));
+    publishBar->addSeparator();
+    publishBar->addAction(a("act_BlogPost"));
+    publishBar->addSeparator();
+    m_server = new QComboBox(publishBar);
+    m_server->setObjectName(QStringLiteral("dxBarCombo_Server"));
+    m_server->setToolTip(QStringLiteral("Server"));
+    m_server->setEditable(false);
+    m_server->setFixedWidth(100);
+    publishBar->addWidget(m_server);
+    // The "Server" menu's entries mirror the publisher box.
+    ufunc_MRTPublishingGui::MirrorComboInMenu(m_serverMenu, m_server);
+    QAction* configure = a("act_BlogConfigure");
+    publishBar->addAction(configure);
+    // Save and Publish show caption and glyph; Configure Publishers its glyph only.
+    if (auto* button = qobject_cast<QToolButton*>(publishBar->widgetForAction(configure)))
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    connect(m_server, &QComboBox::activated, this, [this] { dxBarCombo_ServerChange(); });
+
+    QToolBar* editBar = bar("dxBarEdit", "Edit Bar");
+    editBar->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste")});
+    editBar->addSeparator();
+    editBar->addActions({a("act_EditUndo"), a("act_EditRedo")});
+    editBar->addSeparator();
+    editBar->addAction(a("act_SpellCheck"));
+
+    QToolBar* tableBar = bar("dxBarTable", "Table bar");
+    tableBar->addActions({a("act_Table_Insert_Row"), a("act_Table_Insert_Column")});
+    tableBar->addSeparator();
+    tableBar->addActions({a("act_Table_Delete_Row"), a("act_Table_Delete_Column")});
+    tableBar->addSeparator();
+    tableBar->addAction(a("act_Table_Properties"));
+
+    QToolBar* fontBar = bar("dxBarFont", "Font Bar");
+    m_fontName = new QFontComboBox(fontBar);
+    m_fontName->setObjectName(QStringLiteral("dxBarFontNameCombo"));
+    m_fontName->setToolTip(QStringLiteral("Font Name"));
+    m_fontName->setMaxVisibleItems(12);
+    m_fontName->setFixedWidth(122);
+    // The font's own entry first: on a system without Arial the box would otherwise show the
+    // substitute's name instead of the initial text.
+    m_fontName->setCurrentFont(QFont(QStringLiteral("Arial")));
+    m_fontName->setEditText(QStringLiteral("Arial"));
+    m_fontSize = new QComboBox(fontBar);
+    m_fontSize->setObjectName(QStringLiteral("dxBarFontSizeCombo"));
+    m_fontSize->setToolTip(QStringLiteral("Font Size"));
+    m_fontSize->setEditable(true);
+    m_fontSize->setInsertPolicy(QComboBox::NoInsert);
+    m_fontSize->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
+                          QStringLiteral("14"), QStringLiteral("18"), QStringLiteral("24"),
+                          QStringLiteral("36")});
+    m_fontSize->setCurrentText(QStringLiteral("8"));
+    m_fontSize->setFixedWidth(48);
+    m_fontColor = new QComboBox(fontBar);
+    m_fontColor->setObjectName(QStringLiteral("dxBarColorCombo"));
+    m_fontColor->setToolTip(QStringLiteral("Font Color"));
+    m_fontColor->setFixedWidth(57);
+    for (const auto& [name, color] : kColors)
+        m_fontColor->addItem(swatch(color), QString(), color);
+    m_fontColor->addItem(QStringLiteral("..."));
+    m_fontColor->setItemData(m_fontColor->count() - 1, QStringLiteral("Custom colour"),
+                             Qt::ToolTipRole);
+    m_fontColor->setCurrentIndex(0);
+    fontBar->addWidget(m_fontName);
+    fontBar->addWidget(m_fontSize);
+    fontBar->addWidget(m_fontColor);
+    fontBar->addSeparator();
+    fontBar->addAction(a("act_FontSelect"));
+    connect(m_fontName, &QComboBox::activated, this, [this] { UpdateFont(m_fontName); });
+    connect(m_fontSize, &QComboBox::activated, this, [this] { UpdateFont(m_fontSize); });
+    connect(m_fontSize->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { UpdateFont(m_fontSize); });
+    connect(m_fontColor, &QComboBox::activated, this, [this](int index) {
+        if (index == m_fontColor->count() - 1) {
+            // The custom-colour entry: the chosen colour becomes an entry of its own.
+            ColorComboBox::askColor(
+                this, m_edit->foreColor(), QString(),
+                [self = QPointer<HtmlEditorDialog>(this)](const QColor& c) {
+                    if (!self || !c.isValid())
+                        return;
+                    {
+                        const QSignalBlocker block(self->m_fontColor);
+                        int at = self->m_fontColor->findData(c);
+                        if (at < 0) {
+                            self->m_fontColor->insertItem(self->m_fontColor->count() - 1, swatch(c),
+                                                          QString(), c);
+                            at = self->m_fontColor->count() - 2;
+                        }
+                        self->m_fontColor->setCurrentIndex(at);
+                    }
+                    self->UpdateFont(self->m_fontColor);
+                });
+            return;
+        }
+        UpdateFont(m_fontColor);
+    });
+    // The Font menu carries the three boxes too. A widget lives in one place only, so the menu has
+    // boxes of its own on the toolbar boxes' lists (one font list, custom colours in both); they
+    // take the toolbar boxes' values and states each time the menu opens, and a value chosen in
+    // one of them goes through the toolbar box, as if chosen there.
+    const std::pair<QComboBox*, const char*> mirrors[] = {{m_fontName, "mnuFontNameCombo"},
+                                                          {m_fontSize, "mnuFontSizeCombo"},
+                                                          {m_fontColor, "mnuColorCombo"}};
+    for (const auto& [source, name] : mirrors) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setModel(source->model());
+        box->setEditable(source->isEditable());
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMaxVisibleItems(source->maxVisibleItems());
+        auto* holder = new QWidgetAction(this);
+        holder->setDefaultWidget(box);
+        m_fontMenu->addAction(holder);
+        m_menuBoxes.append(qMakePair(source, box));
+        connect(box, &QComboBox::activated, this, [this, source, box](int index) {
+            m_fontMenu->close();
+            if (source == m_fontColor) {
+                m_fontColor->setCurrentIndex(index);
+                Q_EMIT m_fontColor->activated(index);
+                return;
+            }
+            source->setCurrentIndex(index);
+            source->setEditText(box->currentText());
+            UpdateFont(source);
+        });
+        if (box->lineEdit())
+            connect(box->lineEdit(), &QLineEdit::returnPressed, this, [this, source, box] {
+                m_fontMenu->close();
+                source->setEditText(box->currentText());
+                UpdateFont(source);
+            });
+    }
+    m_fontMenu->addSeparator();
+    connect(m_fontMenu, &QMenu::aboutToShow, this, [this] {
+        for (const auto& [source, box] : std::as_const(m_menuBoxes)) {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(source->currentIndex());
+            if (box->isEditable())
+                box->setEditText(source->currentText());
+            box->setEnabled(source->isEnabled());
+        }
+    });
+    m_fontMenu->addAction(a("act_FontSelect"));
+
+    QToolBar* formatBar = bar("dxBarFormat", "Format Bar");
+    formatBar->addActions({a("act_Bold"), a("act_Italic"), a("act_Underline")});
+
+    QToolBar* paraBar = bar("dxBarParagraph", "Paragraph bar");
+    paraBar->addActions({a("act_Paragraph_Indent_Increase"), a("act_Paragraph_Indent_Decrease")});
+    paraBar->addSeparator();
+    paraBar->addActions({a("act_Paragraph_Bullets_Bullets"), a("act_Paragraph_Bullets_Numbers"),
+                         a("act_Paragraph_Align_Left"), a("act_Paragraph_Align_Center"),
+                         a("act_Paragraph_Align_Right"), a("act_Paragraph_Align_Justify")});
+
+    QToolBar* htmlBar = bar("dxBarHTML", "HTML Bar");
+    htmlBar->addActions({a("act_HTMLAddHyperlink"), a("act_HTMLAddImage"), a("act_HTMLAddHR")});
+
+    auto* row1 = new QHBoxLayout;
+    row1->setSpacing(0);
+    row1->addWidget(publishBar);
+    row1->addWidget(editBar);
+    row1->addWidget(tableBar);
+    row1->addStretch(1);
+    auto* row2 = new QHBoxLayout;
+    row2->setSpacing(0);
+    row2->addWidget(fontBar);
+    row2->addWidget(formatBar);
+    row2->addWidget(paraBar);
+    row2->addWidget(htmlBar);
+    row2->addStretch(1);
+    layout->addLayout(row1);
+    layout->addLayout(row2);
+}
+
+void HtmlEditorDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Asking the print system can take a while (remote print servers); once per opening is enough,
+    // not once per selection change.
+    m_printerInstalled = HtmlEditView::printerInstalled();
+    RefreshPublishers();
+    m_pages->setCurrentWidget(m_pageWysiwyg);
+    // A window manager activates the window some time after it is shown; the caret goes into the
+    // document then (changeEvent) and as soon as the document is there.
+    m_focusOnActivate = true;
+    raise();
+    activateWindow();
+    m_edit->focusDocument();
+}
+
+void HtmlEditorDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_focusOnActivate) {
+        m_focusOnActivate = false;
+        if (m_pages->currentWidget() == m_pageWysiwyg)
+            m_edit->focusDocument();
+    }
+}
+
+void HtmlEditorDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves like the close box: with the question when there are unsaved changes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void HtmlEditorDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    askToClose();
+}
+
+void HtmlEditorDialog::reject()
+{
+    if (m_closing || !isVisible()) {
+        QDialog::reject();
+        return;
+    }
+    askToClose();
+}
+
+void HtmlEditorDialog::closeNow(bool saved)
+{
+    m_saved = saved;
+    m_closing = true;
+    if (saved)
+        QDialog::accept();
+    else
+        QDialog::reject();
+    m_closing = false;
+}
+
+void HtmlEditorDialog::askToClose()
+{
+    if (m_closeQuestion || m_saving)
+        return;
+    const bool titleChanged = m_title->text() != m_openedTitle;
+    const bool sourceEdited =
+        m_pages->currentWidget() == m_pageSource && m_source->toPlainText() != m_sourceShown;
+    QPointer<HtmlEditorDialog> self(this);
+    m_edit->queryModified([self, titleChanged, sourceEdited](const BridgeReply& r) {
+        if (!self || self->m_closeQuestion)
+            return;
+        // An editor that does not answer may hold changes: ask rather than lose them.
+        const bool changed = titleChanged || sourceEdited || !r.ok || r.value.toBool();
+        if (!changed) {
+            self->closeNow(false);
+            return;
+        }
+        QString name = self->m_title->text().trimmed();
+        if (name.isEmpty())
+            name = QStringLiteral("this document");
+        else
+            name = QStringLiteral("\u201C%1\u201D").arg(name);
+        auto* box =
+            new QMessageBox(QMessageBox::Question, self->windowTitle(),
+                            QStringLiteral("Save changes to %1?").arg(name),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, self);
+        box->setObjectName(QStringLiteral("dlg_SaveChanges"));
+        box->setInformativeText(
+            QStringLiteral("Your changes will be lost if you don't save them."));
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        self->m_closeQuestion = box;
+        connect(box, &QMessageBox::finished, self, [self, box](int) {
+            const QMessageBox::StandardButton answer = box->standardButton(box->clickedButton());
+            self->m_closeQuestion = nullptr;
+            if (answer == QMessageBox::Save)
+                self->SaveAndClose();
+            else if (answer == QMessageBox::Discard)
+                self->closeNow(false);
+        });
+        box->open();
+    });
+}
+
+void HtmlEditorDialog::SaveAndClose()
+{
+    if (m_saving)
+        return;
+    m_saving = true;
+    applySourceIfEdited();
+    QPointer<HtmlEditorDialog> self(this);
+    m_edit->readDocumentHTML([self](const BridgeReply& r) {
+        if (!self)
+            return;
+        self->m_saving = false;
+        if (!r.ok) {
+            // Nothing is stored: an empty or partial read must never replace the item.
+            Messages::MessageError(self, r.error);
+            return;
+        }
+        self->m_savedHtml = r.value.toString();
+        self->closeNow(true);
+    });
+}
+
+void HtmlEditorDialog::ClearDocument()
+{
+    m_edit->clearDocument();
+    m_documentFile.clear();
+}
+
+bool HtmlEditorDialog::isEditing() const
+{
+    return m_inSession && isVisible();
+}
+
+bool HtmlEditorDialog::refuseWhileEditing()
+{
+    // A window hidden without closing (nothing in the program does that) ends its session as
+    // left without saving, so that the editor is never stuck.
+    if (m_inSession && !isVisible())
+        endSession();
+    if (!m_inSession)
+        return false;
+    // One document at a time: the open one is never replaced under the user's hands.
+    raise();
+    activateWindow();
+    if (m_pages->currentWidget() == m_pageWysiwyg)
+        m_edit->focusDocument();
+    return true;
+}
+
+bool HtmlEditorDialog::runEntry(const QString& captionPrefix, const QString& saveCaption,
+                                  const QString& title, const QString& html, TEditDone done)
+{
+    if (refuseWhileEditing())
+        return false;
+    setWindowTitle(captionPrefix + title);
+    m_title->setText(title);
+    m_openedTitle = title;
+    m_openedHtml = html;
+    m_documentFile.clear();
+    m_savedHtml.clear();
+    m_source->clear();
+    m_sourceShown.clear();
+    m_edit->setDocumentHTML(html);
+    m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setText(saveCaption);
+    m_saved = false;
+    m_pages->setCurrentWidget(m_pageWysiwyg);
+    m_focusOnActivate = true;
+    m_edit->focusDocument();
+    m_inSession = true;
+    m_sessionDone = std::move(done);
+    // Closing (saved or not) goes through QDialog::done, which ends the session.
+    m_sessionEnd = connect(this, &QDialog::finished, this, &HtmlEditorDialog::endSession);
+    // Application modal as before, but the caller's command returns now: timers,
+    // sockets and activation run between the editor's commands, never inside one.
+    m_modalityBefore = windowModality();
+    if (!isVisible())
+        setWindowModality(Qt::ApplicationModal);
+    show();
+    return true;
+}
+
+void HtmlEditorDialog::endSession()
+{
+    disconnect(m_sessionEnd);
+    const bool saved = m_saved;
+    const QString title = saved ? m_title->text() : m_openedTitle;
+    const QString html = saved ? m_savedHtml : m_openedHtml;
+    ClearDocument();
+    m_source->clear();
+    m_sourceShown.clear();
+    m_openedHtml.clear();
+    if (!isVisible())
+        setWindowModality(m_modalityBefore);
+    m_inSession = false;
+    // Taken out first: done may open the next session.
+    const TEditDone done = std::exchange(m_sessionDone, nullptr);
+    Q_EMIT sessionFinished(saved, title, html);
+    if (done)
+        done(saved, title, html);
+}
+
+bool HtmlEditorDialog::EditItemContent(const QString& title, const QString& html, TEditDone done)
+{
+    return runEntry(QStringLiteral("HTML Editor - "), QStringLiteral("Save and Close"), title, html,
+                    std::move(done));
+}
+
+bool HtmlEditorDialog::EditPublishContent(const QString& title, const QString& html,
+                                            TEditDone done)
+{
+    return runEntry(QStringLiteral("Publish Content - "), QStringLiteral("Save as Draft"), title,
+                    html, std::move(done));
+}
+
+bool HtmlEditorDialog::EditBlogPost(const PostDraft& post, int publisherID, TEditDone done)
+{
+    // The check comes before the publishing panel is filled: that belongs to the open session.
+    if (refuseWhileEditing())
+        return false;
+    if (m_blog)
+        ufunc_MRTPublishingGui::FillPublisherCombo(m_server, *m_blog);
+    m_server->setCurrentIndex(std::max(0, m_server->findData(publisherID)));
+    dxBarCombo_ServerChange();
+    m_categories->setCaptions(post.categories);
+    for (int i = 0; i < m_categories->entryCount(); ++i)
+        m_categories->setTicked(i, true);
+    m_publishPanel->LoadPost(post);
+    const bool opened = runEntry(
+        QLatin1String(kBlogPostCaption), QStringLiteral("Save to Library"), post.title,
+        post.content,
+        [this, done = std::move(done)](bool saved, const QString& title, const QString& html) {
+            m_blogPostSession = false;
+            m_publishPanel->Clear();
+            m_categories->setCaptions({});
+            if (done)
+                done(saved, title, html);
+        });
+    m_blogPostSession = opened;
+    return opened;
+}
+
+void HtmlEditorDialog::blogHoldsDocument()
+{
+    if (!m_blogPostSession)
+        return;
+    // Only what was sent counts as kept: anything typed while it was on its way is still new.
+    const QString title = m_sentTitle;
+    const QString body = m_sentBody;
+    QPointer<HtmlEditorDialog> self(this);
+    m_edit->readDocumentHTML([self, title, body](const BridgeReply& r) {
+        if (!self || !self->m_blogPostSession || !r.ok || self->m_title->text() != title ||
+            Html::ExtractBody(r.value.toString()) != body)
+            return;
+        self->m_edit->clearModified();
+        self->m_openedTitle = title;
+        self->setWindowTitle(QLatin1String(kBlogPostCaption) + title);
+    });
+}
+
+void HtmlEditorDialog::onPageChanging(int index)
+{
+    if (m_pages->widget(index) == m_pageSource) {
+        showSource();
+    } else if (m_pages->widget(index) == m_pageWysiwyg) {
+        applySourceIfEdited();
+        m_edit->focusDocument();
+    }
+}
+
+void HtmlEditorDialog::showSource()
+{
+    QPointer<HtmlEditorDialog> self(this);
+    m_edit->readDocumentHTML([self](const BridgeReply& r) {
+        if (!self)
+            return;
+        if (!r.ok) {
+            Messages::MessageError(self, r.error);
+            return;
+        }
+        self->m_sourceShown = HtmlSource::PrettyPrint(r.value.toString());
+        self->m_source->setPlainText(self->m_sourceShown);
+        self->m_source->document()->setModified(false);
+    });
+}
+
+void HtmlEditorDialog::applySourceIfEdited()
+{
+    const QString text = m_source->toPlainText();
+    if (m_sourceShown.isEmpty() || text == m_sourceShown)
+        return;
+    // The body goes in as one editing step, so that Undo in the document takes it back; a changed
+    // head (title, style sheets) needs the document loaded anew.
+    if (HtmlSource::HeadOf(text) == HtmlSource::HeadOf(m_sourceShown)) {
+        m_edit->replaceBody(HtmlSource::BodyOf(text));
+    } else {
+        m_edit->setDocumentHTML(PasteCleanup::StripActiveContent(text));
+        m_edit->call(QStringLiteral("markModified"));
+    }
+    m_sourceShown = text;
+}
+
+void HtmlEditorDialog::updateCounts()
+{
+    m_counts->setText(QStringLiteral("Words: %1   Characters: %2")
+                          .arg(m_edit->wordCount())
+                          .arg(m_edit->charCount()));
+}
+
+void HtmlEditorDialog::InsertPictureFiles(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    m_edit->saveSelection();
+    auto* dlg = new ImageDialog(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setPictureFile(files.first());
+    connect(dlg, &QDialog::accepted, this, [this, dlg, files] {
+        if (!dlg->source().isEmpty())
+            m_edit->insertImage(dlg->source(), dlg->alternateText(), dlg->alignment(),
+                                dlg->border(), dlg->pictureWidth(), dlg->pictureHeight());
+        // Further pictures follow as they are, named after their files.
+        for (qsizetype i = 1; i < files.size(); ++i)
+            m_edit->insertImage(QUrl::fromLocalFile(files[i]).toString(),
+                                QFileInfo(files[i]).completeBaseName(), QString(), -1);
+    });
+    dlg->open();
+}
+
+void HtmlEditorDialog::setFontBoxesEnabled(bool name, bool size, bool color, bool select)
+{
+    m_fontName->setEnabled(name);
+    m_fontSize->setEnabled(size);
+    m_fontColor->setEnabled(color);
+    m_actions.value(QStringLiteral("act_FontSelect"))->setEnabled(select);
+}
+
+void HtmlEditorDialog::ProfEditorDisplayChanged()
+{
+    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
+    const bool wysiwyg = m_pages->currentWidget() == m_pageWysiwyg;
+    auto set = [](QAction* act, bool enabled, bool pressed = false) {
+        act->setEnabled(enabled);
+        if (act->isCheckable())
+            act->setChecked(pressed);
+    };
+    static const char* const commandActions[] = {"act_Cut",
+                                                 "act_Copy",
+                                                 "act_Paste",
+                                                 "act_EditUndo",
+                                                 "act_EditRedo",
+                                                 "act_Find",
+                                                 "act_Bold",
+                                                 "act_Italic",
+                                                 "act_Underline",
+                                                 "act_HTMLAddHyperlink",
+                                                 "act_HTMLAddImage",
+                                                 "act_HTMLAddHR",
+                                                 "act_FilePrint",
+                                                 "act_FilePreview",
+                                                 "act_Table_Insert_Table",
+                                                 "act_Table_Insert_Column",
+                                                 "act_Table_Insert_Row",
+                                                 "act_Table_Insert_Cell",
+                                                 "act_Table_Delete_Column",
+                                                 "act_Table_Delete_Row",
+                                                 "act_Table_Delete_Cells",
+                                                 "act_Table_MergeCells",
+                                                 "act_Table_SplitCells",
+                                                 "act_Table_Properties",
+                                                 "act_Paragraph_Indent_Increase",
+                                                 "act_Paragraph_Indent_Decrease",
+                                                 "act_Paragraph_Bullets_Bullets",
+                                                 "act_Paragraph_Bullets_Numbers",
+                                                 "act_Paragraph_Bullets_None",
+                                                 "act_Paragraph_Align_None",
+                                                 "act_Paragraph_Align_Left",
+                                                 "act_Paragraph_Align_Center",
+                                                 "act_Paragraph_Align_Right",
+                                                 "act_Paragraph_Align_Justify"};
+
+    if (!wysiwyg) {
+        for (const char* n : commandActions)
+            set(a(n), false, false);
+        a("act_Paragraph_Bullets_None")->setChecked(true);
+        set(a("act_Table_ShowGridlines"), true, m_edit->showBorders());
+        if (!Updating) {
+            Updating = true;
+            setFontBoxesEnabled(false, false, false, false);
+            Updating = false;
+        }
+        return;
+    }
+
+    HtmlEditView* e = m_edit;
+    auto en = [e](EditCommand c) { return e->queryEnabled(c); };
+    auto la = [e](EditCommand c) { return e->queryLatched(c); };
+    set(a("act_Cut"), en(EditCommand::Cut));
+    set(a("act_Copy"), en(EditCommand::Copy));
+    set(a("act_Paste"), en(EditCommand::Paste));
+    set(a("act_EditUndo"), en(EditCommand::Undo));
+    set(a("act_EditRedo"), en(EditCommand::Redo));
+    set(a("act_Find"), en(EditCommand::FindText));
+    set(a("act_Bold"), en(EditCommand::Bold) || la(EditCommand::Bold), la(EditCommand::Bold));
+    set(a("act_Italic"), en(EditCommand::Italic) || la(EditCommand::Italic),
+        la(EditCommand::Italic));
+    set(a("act_Underline"), en(EditCommand::Underline) || la(EditCommand::Underline),
+        la(EditCommand::Underline));
+    set(a("act_HTMLAddHyperlink"), en(EditCommand::Hyperlink));
+    set(a("act_HTMLAddImage"), en(EditCommand::Image));
+    set(a("act_HTMLAddHR"), en(EditCommand::HorizontalLine) && !e->isBusy());
+    const bool printer = m_printerInstalled;
+    set(a("act_FilePrint"), printer);
+    set(a("act_FilePreview"), printer);
+    set(a("act_Table_Insert_Table"), en(EditCommand::InsertTable));
+    set(a("act_Table_Insert_Column"), en(EditCommand::InsertCol));
+    set(a("act_Table_Insert_Row"), en(EditCommand::InsertRow));
+    set(a("act_Table_Insert_Cell"), en(EditCommand::InsertCell));
+    set(a("act_Table_Delete_Column"), en(EditCommand::DeleteCols) && e->tableCols() > 1);
+    set(a("act_Table_Delete_Row"), en(EditCommand::DeleteRows) && e->tableRows() > 1);
+    set(a("act_Table_Delete_Cells"),
+        en(EditCommand::DeleteCells) && (e->tableRows() > 1 || e->tableCols() > 1));
+    set(a("act_Table_MergeCells"), en(EditCommand::MergeCells));
+    set(a("act_Table_SplitCells"), en(EditCommand::SplitCell));
+    set(a("act_Table_Properties"), e->inTable());
+    set(a("act_Table_ShowGridlines"), true, e->showBorders());
+    set(a("act_Paragraph_Indent_Increase"), en(EditCommand::Indent));
+    set(a("act_Paragraph_Indent_Decrease"), en(EditCommand::Outdent));
+    set(a("act_Paragraph_Bullets_Bullets"),
+        en(EditCommand::UnorderList) || la(EditCommand::UnorderList),
+        la(EditCommand::UnorderList));
+    set(a("act_Paragraph_Bullets_Numbers"),
+        en(EditCommand::OrderList) || la(EditCommand::OrderList), la(EditCommand::OrderList));
+    set(a("act_Paragraph_Bullets_None"), true,
+        !a("act_Paragraph_Bullets_Bullets")->isChecked() &&
+            !a("act_Paragraph_Bullets_Numbers")->isChecked());
+    const bool canAlign = e->canJustify() && !e->isBusy();
+    const Justify j = e->justify();
+    set(a("act_Paragraph_Align_None"), canAlign, j == Justify::JustifyNone);
+    set(a("act_Paragraph_Align_Left"), canAlign, j == Justify::JustifyLeft);
+    set(a("act_Paragraph_Align_Center"), canAlign, j == Justify::JustifyCenter);
+    set(a("act_Paragraph_Align_Right"), canAlign, j == Justify::JustifyRight);
+    set(a("act_Paragraph_Align_Justify"), canAlign, j == Justify::JustifyFull);
+
+    if (Updating)
+        return;
+    Updating = true;
+    // Once the page has reported, the boxes show what it reports, also nothing (no selection): a
+    // value left over from an earlier selection would be taken for the current one.
+    if (e->hasState()) {
+        if (!e->fontName().isEmpty())
+            m_fontName->setCurrentFont(QFont(e->fontName()));
+        m_fontName->setEditText(e->fontName());
+        // A long name shows from its start.
+        if (m_fontName->lineEdit())
+            m_fontName->lineEdit()->setCursorPosition(0);
+        m_fontSize->setCurrentText(e->fontSize() > 0 ? QString::number(e->fontSize()) : QString());
+    }
+    const QColor c = e->foreColor().isValid() ? e->foreColor() : QColor(Qt::black);
+    int at = m_fontColor->findData(c);
+    if (at < 0) {
+        m_fontColor->insertItem(m_fontColor->count() - 1, swatch(c), QString(), c);
+        at = m_fontColor->count() - 2;
+    }
+    m_fontColor->setCurrentIndex(at);
+    setFontBoxesEnabled(en(EditCommand::SetFontName), en(EditCommand::SetFontSize),
+                        en(EditCommand::SetForeColor), en(EditCommand::Font));
+    Updating = false;
+}
+
+void HtmlEditorDialog::UpdateFont(QObject* sender)
+{
+    if (Updating)
+        return;
+    Updating = true;
+    struct TClear
+    {
+        bool& flag;
+        ~TClear() { flag = false; }
+    } clear{Updating};
+    if (sender == m_fontName) {
+        m_edit->setFontName(m_fontName->currentText());
+    } else if (sender == m_fontSize) {
+        bool ok = false;
+        int size = m_fontSize->currentText().trimmed().toInt(&ok);
+        if (!ok)
+            size = 8;
+        m_edit->setFontSize(size);
+    } else if (sender == m_fontColor) {
+        const QColor c = m_fontColor->currentData().value<QColor>();
+        if (c.isValid())
+            m_edit->setForeColor(c);
+    }
+}
+
+void HtmlEditorDialog::ChangeBullets(QAction* chosen)
+{
+    const QString n = chosen->objectName();
+    if (n == QLatin1String("act_Paragraph_Bullets_Bullets")) {
+        m_edit->execCommand(EditCommand::UnorderList);
+    } else if (n == QLatin1String("act_Paragraph_Bullets_Numbers")) {
+        m_edit->execCommand(EditCommand::OrderList);
+    } else {
+        // Each list kind is switched off only when the state after the previous step shows it.
+        QPointer<HtmlEditView> e = m_edit;
+        m_edit->refreshState([e] {
+            if (!e)
+                return;
+            if (e->queryLatched(EditCommand::OrderList) &&
+                e->queryEnabled(EditCommand::OrderList))
+                e->execCommand(EditCommand::OrderList);
+            e->refreshState([e] {
+                if (!e)
+                    return;
+                if (e->queryLatched(EditCommand::UnorderList) &&
+                    e->queryEnabled(EditCommand::UnorderList))
+                    e->execCommand(EditCommand::UnorderList);
+                e->refreshState();
+            });
+        });
+        return;
+    }
+    m_edit->refreshState();
+}
+
+void HtmlEditorDialog::ChangeALign(QAction* chosen)
+{
+    // The action's check state was flipped by the trigger; the state before is its opposite.
+    const bool wasPressed = !chosen->isChecked();
+    const QString n = chosen->objectName();
+    if (wasPressed) {
+        chosen->setChecked(false);
+        m_edit->setJustify(Justify::JustifyNone);
+    } else if (n.endsWith(QLatin1String("_Left"))) {
+        m_edit->setJustify(Justify::JustifyLeft);
+    } else if (n.endsWith(QLatin1String("_Center"))) {
+        m_edit->setJustify(Justify::JustifyCenter);
+    } else if (n.endsWith(QLatin1String("_Right"))) {
+        m_edit->setJustify(Justify::JustifyRight);
+    } else if (n.endsWith(QLatin1String("_Justify"))) {
+        m_edit->setJustify(Justify::JustifyFull);
+    } else {
+        m_edit->setJustify(Justify::JustifyNone);
+    }
+    m_edit->refreshState();
+}
+
+void HtmlEditorDialog::TableModify(QAction* chosen)
+{
+    static const QHash<QString, EditCommand> commands = {
+        {QStringLiteral("act_Table_Insert_Row"), EditCommand::InsertRow},
+        {QStringLiteral("act_Table_Insert_Column"), EditCommand::InsertCol},
+        {QStringLiteral("act_Table_Insert_Cell"), EditCommand::InsertCell},
+        {QStringLiteral("act_Table_Delete_Row"), EditCommand::DeleteRows},
+        {QStringLiteral("act_Table_Delete_Column"), EditCommand::DeleteCols},
+        {QStringLiteral("act_Table_Delete_Cells"), EditCommand::DeleteCells},
+        {QStringLiteral("act_Table_MergeCells"), EditCommand::MergeCells},
+        {QStringLiteral("act_Table_SplitCells"), EditCommand::SplitCell},
+    };
+    const auto it = commands.constFind(chosen->objectName());
+    if (it != commands.constEnd())
+        m_edit->execCommand(it.value());
+}
+
+SpellChecker& HtmlEditorDialog::spellChecker()
+{
+    if (!m_spell)
+        m_spell = std::make_unique<SpellChecker>(m_appFolder);
+    return *m_spell;
+}

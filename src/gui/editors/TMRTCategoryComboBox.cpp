@@ -1,7 +1,0 @@
-#include "TMRTCategoryComboBox.h"
-
-void TMRTCategoryComboBox::showPopup()
-{
-    Q_EMIT initPopup();
-    TMRTCheckComboBox::showPopup();
-}
