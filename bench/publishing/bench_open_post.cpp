@@ -14,11 +14,11 @@
 #include "HtmlEditView.h"
 #include "ContentStore.h"
 #include "HtmlEditorDialog.h"
-#include "Tfrm_MRTBlogManager.h"
-#include "Tfrm_MRTPublishPanel.h"
+#include "BlogManagerPage.h"
+#include "PublishPanel.h"
 #include "AppFolders.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,7 +151,7 @@ struct TFixture
     std::unique_ptr<ContentStore> store;
     std::unique_ptr<BlogClient> blog;
     TBenchServer server;
-    std::unique_ptr<Tfrm_MRTBlogManager> page;
+    std::unique_ptr<BlogManagerPage> page;
     HtmlEditorDialog* editor = nullptr;
     bool ok = false;
 
@@ -172,7 +172,7 @@ struct TFixture
         p.SupportedAPI = 2;
         store->InsertPublisher(p);
         blog = std::make_unique<BlogClient>(store.get(), nullptr);
-        page = std::make_unique<Tfrm_MRTBlogManager>(*blog);
+        page = std::make_unique<BlogManagerPage>(*blog);
         page->resize(775, 500);
         page->show();
         page->Activate();
@@ -211,7 +211,7 @@ TOpening openOnce(TFixture& f)
     bool ready = false;
     bool ended = false;
     const auto opened = QObject::connect(
-        f.page.get(), &Tfrm_MRTBlogManager::postOpened, f.page.get(),
+        f.page.get(), &BlogManagerPage::postOpened, f.page.get(),
         [&](const PostDraft& post, int publisherID) {
             postAt = nowMs();
             openedPost = post;
@@ -244,7 +244,7 @@ TOpening openOnce(TFixture& f)
         QElapsedTimer own;
         own.start();
         QComboBox box;
-        ufunc_MRTPublishingGui::FillPublisherCombo(&box, *f.blog);
+        PublishingGui::FillPublisherCombo(&box, *f.blog);
         f.editor->publishPanel()->LoadPost(openedPost);
         result.panelFill = double(own.nsecsElapsed()) / 1e6;
         // Outside the time: the editor holds the whole post.

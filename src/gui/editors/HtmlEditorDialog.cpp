@@ -9,12 +9,12 @@
 #include "HtmlSourceHighlighter.h"
 #include "SpellChecker.h"
 #include "Thesaurus.h"
-#include "Tfrm_MRTPublishPanel.h"
+#include "PublishPanel.h"
 #include "Html.h"
 #include "HtmlSource.h"
 #include "Gui.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 #include "PasteCleanup.h"
 
 #include <QAction>
@@ -167,7 +167,7 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder,
     categories->setMinimumWidth(300);
     m_categories = categories;
     l3->addWidget(m_categories, 1, Qt::AlignTop);
-    m_publishPanel = new Tfrm_MRTPublishPanel(m_blog, m_pagePublish);
+    m_publishPanel = new PublishPanel(m_blog, m_pagePublish);
     l3->addWidget(m_publishPanel, 2);
     m_pages->addTab(m_pageWysiwyg, QStringLiteral("WYSIWYG"));
     m_pages->addTab(m_pageSource, QStringLiteral("HTML Source"));
@@ -201,20 +201,20 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder,
     connect(categories, &CategoryComboBox::initPopup, this,
             &HtmlEditorDialog::cxCheckComboBox1PropertiesInitPopup);
     // The publishing panel exists only from here on; its commands are wired now.
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::saveDraftRequested, this,
+    connect(m_publishPanel, &PublishPanel::saveDraftRequested, this,
             &HtmlEditorDialog::act_BlogSaveDraftExecute);
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::newCategoryRequested, this, [this] {
-        m_publishPanel->NewCategory(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
+    connect(m_publishPanel, &PublishPanel::newCategoryRequested, this, [this] {
+        m_publishPanel->NewCategory(PublishingGui::SelectedPublisherID(m_server));
     });
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::postSent, this,
+    connect(m_publishPanel, &PublishPanel::postSent, this,
             &HtmlEditorDialog::blogHoldsDocument);
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::updateModeChanged, this, [this](bool update) {
+    connect(m_publishPanel, &PublishPanel::updateModeChanged, this, [this](bool update) {
         m_actions.value(QStringLiteral("act_BlogPost"))
             ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
     });
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoriesLoaded, this,
+    connect(m_publishPanel, &PublishPanel::categoriesLoaded, this,
             [this](int publisherID, const QStringList& names) {
-                if (publisherID != ufunc_MRTPublishingGui::SelectedPublisherID(m_server) ||
+                if (publisherID != PublishingGui::SelectedPublisherID(m_server) ||
                     m_categories->entryCount() > 0)
                     return;
                 m_categories->setCaptions(names);
@@ -222,7 +222,7 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder,
                 if (!names.isEmpty() && m_categories->hasFocus())
                     m_categories->showPopup();
             });
-    connect(m_publishPanel, &Tfrm_MRTPublishPanel::categoryAdded, this,
+    connect(m_publishPanel, &PublishPanel::categoryAdded, this,
             [this](const QString& name) {
                 QStringList names, ticked = m_categories->tickedCaptions();
                 for (int i = 0; i < m_categories->entryCount(); ++i)
@@ -526,7 +526,7 @@ void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
     m_server->setFixedWidth(100);
     publishBar->addWidget(m_server);
     // The "Server" menu's entries mirror the publisher box.
-    ufunc_MRTPublishingGui::MirrorComboInMenu(m_serverMenu, m_server);
+    PublishingGui::MirrorComboInMenu(m_serverMenu, m_server);
     QAction* configure = a("act_BlogConfigure");
     publishBar->addAction(configure);
     // Save and Publish show caption and glyph; Configure Publishers its glyph only.
@@ -920,7 +920,7 @@ bool HtmlEditorDialog::EditBlogPost(const PostDraft& post, int publisherID, TEdi
     if (refuseWhileEditing())
         return false;
     if (m_blog)
-        ufunc_MRTPublishingGui::FillPublisherCombo(m_server, *m_blog);
+        PublishingGui::FillPublisherCombo(m_server, *m_blog);
     m_server->setCurrentIndex(std::max(0, m_server->findData(publisherID)));
     dxBarCombo_ServerChange();
     m_categories->setCaptions(post.categories);

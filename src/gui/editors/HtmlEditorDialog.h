@@ -18,7 +18,7 @@ class QTabWidget;
 class QToolBar;
 class QWidget;
 class BlogClient;
-class Tfrm_MRTPublishPanel;
+class PublishPanel;
 struct PostDraft;
 class CheckComboBox;
 class HtmlEditView;
@@ -53,7 +53,7 @@ public:
     bool EditBlogPost(const PostDraft& post, int publisherID, TEditDone done);
     // Whether a session is open (the window is up on a document).
     bool isEditing() const;
-    Tfrm_MRTPublishPanel* publishPanel() const { return m_publishPanel; }
+    PublishPanel* publishPanel() const { return m_publishPanel; }
 
     // Asks for a post title without waiting; done runs with ok false when cancelled. Tests
     // replace it.
@@ -156,7 +156,7 @@ private:
     QComboBox* m_fontColor = nullptr;
     QComboBox* m_server = nullptr;
     CheckComboBox* m_categories = nullptr;
-    Tfrm_MRTPublishPanel* m_publishPanel = nullptr;
+    PublishPanel* m_publishPanel = nullptr;
     // After the blog took the post: the window's document counts as kept when it is what was
     // sent.
     void blogHoldsDocument();

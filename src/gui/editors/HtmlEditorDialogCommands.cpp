@@ -1,6 +1,6 @@
 // File, table, spelling and publishing commands of the HTML editor.
 #include "HtmlEditorDialog.h"
-#include "Tfrm_MRTPublishPanel.h"
+#include "PublishPanel.h"
 
 #include "MarletError.h"
 #include "BlogClient.h"
@@ -15,7 +15,7 @@
 #include "RtfToHtml.h"
 #include "Html.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include <QAction>
 
@@ -232,7 +232,7 @@ void HtmlEditorDialog::act_SpellSetupExecute()
 void HtmlEditorDialog::RefreshPublishers()
 {
     if (m_blog)
-        ufunc_MRTPublishingGui::FillPublisherCombo(m_server, *m_blog);
+        PublishingGui::FillPublisherCombo(m_server, *m_blog);
     dxBarCombo_ServerChange();
     m_categories->setCaptions({});
 }
@@ -243,7 +243,7 @@ void HtmlEditorDialog::dxBarCombo_ServerChange()
     bool ok = false;
     int api = BlogClient::apiNone;
     if (m_blog) {
-        ok = m_blog->SelectPublisher(ufunc_MRTPublishingGui::SelectedPublisherID(m_server));
+        ok = m_blog->SelectPublisher(PublishingGui::SelectedPublisherID(m_server));
         // Categories go with the post wherever the publisher reads them (WordPress included).
         api = BlogClient::CategoriesApi(m_blog->SupportedAPI);
     }
@@ -258,7 +258,7 @@ void HtmlEditorDialog::cxCheckComboBox1PropertiesInitPopup()
     if (m_categories->entryCount() > 0 || !m_blog)
         return;
     // Read as a job of the publishing panel; the list fills when the answer is there.
-    if (!m_publishPanel->LoadCategories(ufunc_MRTPublishingGui::SelectedPublisherID(m_server)) &&
+    if (!m_publishPanel->LoadCategories(PublishingGui::SelectedPublisherID(m_server)) &&
         m_server->count() == 0)
         RefreshPublishers();
 }
@@ -312,7 +312,7 @@ void HtmlEditorDialog::publishBody(const QString& body, bool publish)
 
 void HtmlEditorDialog::sendToBlog(const QString& title, const QString& body, bool publish)
 {
-    const int publisher = ufunc_MRTPublishingGui::SelectedPublisherID(m_server);
+    const int publisher = PublishingGui::SelectedPublisherID(m_server);
     const QStringList categories = m_categories->tickedCaptions();
     if (!m_blog)
         return;

@@ -5,13 +5,13 @@
 #include "ItemPropertiesDialog.h"
 #include "HtmlEditorDialog.h"
 #include "ContentStyleDialog.h"
-#include "Tfrm_MRTBlogManager.h"
+#include "BlogManagerPage.h"
 #include "ConfigureDialog.h"
-#include "Tfrm_MRTPublishPanel.h"
+#include "PublishPanel.h"
 #include "SearchPage.h"
 #include "Gui.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -96,13 +96,13 @@ bool TMarletWindows::configureOptions(
 
 void TMarletWindows::openPublisherList(QWidget* parent, BlogClient& blog, TListClosed done)
 {
-    ufunc_MRTPublishingGui::ShowPublisherList(parent, blog, std::move(done));
+    PublishingGui::ShowPublisherList(parent, blog, std::move(done));
 }
 
 void TMarletWindows::openUploadDialog(QWidget* parent, BlogClient& blog,
                                       const QString& localFile, TUploadClosed done)
 {
-    ufunc_MRTPublishingGui::UploadFileDialog(parent, blog, localFile, std::move(done));
+    PublishingGui::UploadFileDialog(parent, blog, localFile, std::move(done));
 }
 
 BasePage* TMarletWindows::createSearchPage(QWidget* mainWindow, QWidget* tabPage,
@@ -115,11 +115,11 @@ BasePage* TMarletWindows::createSearchPage(QWidget* mainWindow, QWidget* tabPage
 BasePage*
 TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, BlogClient& blog)
 {
-    auto* page = new Tfrm_MRTBlogManager(blog, mainWindow, tabPage);
+    auto* page = new BlogManagerPage(blog, mainWindow, tabPage);
     // An opened post goes to the editor, whose Publish then updates it; the row follows while
     // the session is open.
     QObject::connect(
-        page, &Tfrm_MRTBlogManager::postOpened, page,
+        page, &BlogManagerPage::postOpened, page,
         [this, page, mainWindow, &blog](const PostDraft& post, int publisherID) {
             HtmlEditorDialog& ed = editor(mainWindow);
             auto sent = std::make_shared<QMetaObject::Connection>();
@@ -130,13 +130,13 @@ TMarletWindows::createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage, Blo
                                                     const QString& html) {
                 QObject::disconnect(*sent);
                 if (keep && window)
-                    ufunc_MRTPublishingGui::SavePostToLibrary(window, blog, title, html, tags);
+                    PublishingGui::SavePostToLibrary(window, blog, title, html, tags);
             };
             if (!ed.EditBlogPost(post, publisherID, done))
                 return;
             // The page is the connection's context: the row is never updated on a freed page.
             *sent = QObject::connect(
-                ed.publishPanel(), &Tfrm_MRTPublishPanel::postSent, page,
+                ed.publishPanel(), &PublishPanel::postSent, page,
                 [page](const QString& id, const QString& title, bool published) {
                     page->UpdatePostRow(id, title, published ? QString() : QStringLiteral("draft"));
                 });
@@ -205,7 +205,7 @@ void TMarletWindows::uploadFileDialog(const QString& localFile, TUploadClosed do
 void TMarletWindows::uploadFileList(const QStringList& files, TUploadsClosed done)
 {
     // One upload dialog per file, in order, each opened when the one before closed.
-    ufunc_MRTPublishingGui::UploadEach(
+    PublishingGui::UploadEach(
         files,
         [this](const QString& file, TUploadClosed closed) {
             uploadFileDialog(file, std::move(closed));

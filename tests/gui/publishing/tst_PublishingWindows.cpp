@@ -4,19 +4,19 @@
 
 #include "BlogClient.h"
 #include "HostedBlogs.h"
-#include "TMRTSortArrowStyle.h"
+#include "SortArrowStyle.h"
 #include "ContentStore.h"
 #include "TTestBlogServer.h"
 #include "TTestHttpServer.h"
-#include "Tfrm_MRTBlogManager.h"
-#include "Tfrm_MRTJobProgress.h"
-#include "Tfrm_MRTPublishPanel.h"
-#include "Tfrm_MRTPublisherWizard.h"
-#include "Tfrm_MRT_UploadFile.h"
-#include "Tfrm_PublishDestinations.h"
+#include "BlogManagerPage.h"
+#include "JobProgressBar.h"
+#include "PublishPanel.h"
+#include "PublisherWizard.h"
+#include "UploadDialog.h"
+#include "PublisherListDialog.h"
 #include "Gui.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,16 +74,16 @@ public:
     void endBusy() override { Gui::EndBusy(); }
     void showPublisherList(TListClosed done) override
     {
-        ufunc_MRTPublishingGui::ShowPublisherList(nullptr, *blog, std::move(done));
+        PublishingGui::ShowPublisherList(nullptr, *blog, std::move(done));
     }
     void uploadFileDialog(const QString& localFile, TUploadClosed done) override
     {
         ++uploadDialogs;
-        ufunc_MRTPublishingGui::UploadFileDialog(nullptr, *blog, localFile, std::move(done));
+        PublishingGui::UploadFileDialog(nullptr, *blog, localFile, std::move(done));
     }
     void uploadFileList(const QStringList& files, TUploadsClosed done) override
     {
-        ufunc_MRTPublishingGui::UploadFileList(nullptr, *blog, files, std::move(done));
+        PublishingGui::UploadFileList(nullptr, *blog, files, std::move(done));
     }
 };
 
@@ -185,7 +185,7 @@ private:
     QLabel* label(QObject* window, const char* name) { return child<QLabel>(window, name); }
     QLineEdit* edit(QObject* window, const char* name) { return child<QLineEdit>(window, name); }
     // Next, and the server calls it started (discovery, the blog list) run to their end.
-    void clickNext(Tfrm_MRTPublisherWizard& wizard)
+    void clickNext(PublisherWizard& wizard)
     {
         child<QPushButton>(&wizard, "cxbtn_Next")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!wizard.isBusy(), 30000);
@@ -236,7 +236,7 @@ private Q_SLOTS:
             << QByteArray("<html><head><meta name=\"generator\" content=\"WordPress 6.1\" />"
                           "</head></html>")
             << QByteArray() << QStringLiteral("WordPress") << QStringLiteral("/blog/xmlrpc.php")
-            << QStringLiteral("") << int(Tfrm_MRTPublisherWizard::PageBlogServer);
+            << QStringLiteral("") << int(PublisherWizard::PageBlogServer);
         QTest::newRow("RSD engine decides, first entry taken")
             << QByteArray("<html><head><link rel=\"EditURI\" type=\"application/rsd+xml\" "
                           "href=\"@/rsd.xml\" /></head></html>")
@@ -246,7 +246,7 @@ private Q_SLOTS:
                           "<api name=\"Blogger\" preferred=\"true\" apiLink=\"@/api/second\" "
                           "blogID=\"88\"/></apis></service></rsd>")
             << QStringLiteral("Blogger") << QStringLiteral("/api/first") << QStringLiteral("77")
-            << int(Tfrm_MRTPublisherWizard::PageLogin);
+            << int(PublisherWizard::PageLogin);
         QTest::newRow("RSD api walk skips unknown names")
             << QByteArray("<html><head><link rel=\"EditURI\" href=\"@/rsd.xml\"></head></html>")
             << QByteArray("<?xml version=\"1.0\"?>\n<rsd version=\"1.0\">\n\t<service>\r\n"
@@ -254,11 +254,11 @@ private Q_SLOTS:
                           "<api name=\"MetaWeblog\" apiLink=\"@/xmlrpc.php\" blogID=\"6\"/>"
                           "</apis></service></rsd>")
             << QStringLiteral("MetaWebLog API") << QStringLiteral("/xmlrpc.php")
-            << QStringLiteral("6") << int(Tfrm_MRTPublisherWizard::PageLogin);
+            << QStringLiteral("6") << int(PublisherWizard::PageLogin);
         QTest::newRow("plain page")
             << QByteArray("<html><head><title>x</title></head></html>") << QByteArray()
             << QStringLiteral("") << QStringLiteral("") << QStringLiteral("")
-            << int(Tfrm_MRTPublisherWizard::PageBlogServer);
+            << int(PublisherWizard::PageBlogServer);
     }
 
     void discovery()
@@ -277,7 +277,7 @@ private Q_SLOTS:
         if (!rsd.isEmpty())
             http.addResponse(TTestHttpServer::xmlResponse(rsd.replace('@', base)));
 
-        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        PublisherWizard wizard(*m_blog);
         wizard.show();
         edit(&wizard, "cxte_RSDURL")->setText(http.baseAddress() + QStringLiteral("/blog/"));
         clickNext(wizard);
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QFETCH(QString, writtenBack);
         QFETCH(QString, port);
         QVERIFY(HostedBlogs::HostedBlogDomain(10).startsWith(QLatin1Char('.')));
-        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        PublisherWizard wizard(*m_blog);
         wizard.show();
         edit(&wizard, "cxte_RSDURL")->setText(typed);
         clickNext(wizard);
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(edit(&wizard, "cxte_UserName")->text(), QStringLiteral("carol"));
         QCOMPARE(child<QComboBox>(&wizard, "cxcb_Server")->currentText(),
                  QStringLiteral("Blogger"));
-        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageLogin));
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageLogin));
         QVERIFY(!edit(&wizard, "cxte_Host")->isEnabled());
         QCOMPARE(edit(&wizard, "cxte_ServerPort")->text(), port);
     }
@@ -346,11 +346,11 @@ private Q_SLOTS:
         QVERIFY(closed.listen());
         const QString address = closed.baseAddress() + QStringLiteral("/");
         closed.addClose();
-        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        PublisherWizard wizard(*m_blog);
         wizard.show();
         edit(&wizard, "cxte_RSDURL")->setText(address);
         clickNext(wizard);
-        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageBlogServer));
         // The status says why: the page did not answer.
         const QString status = label(&wizard, "cxlbl_RSD")->text();
         QVERIFY2(status.startsWith(QStringLiteral("Unable to discover Blog information.") + kCRLF +
@@ -365,7 +365,7 @@ private Q_SLOTS:
 
     void serverTypeRules()
     {
-        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        PublisherWizard wizard(*m_blog);
         wizard.show();
         auto* server = child<QComboBox>(&wizard, "cxcb_Server");
         QStringList names;
@@ -380,7 +380,7 @@ private Q_SLOTS:
 
         edit(&wizard, "cxte_RSDURL")->clear(); // empty address: nothing tried, page 2 follows
         clickNext(wizard);
-        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageBlogServer));
         QVERIFY(label(&wizard, "cxlbl_RSD")->text().isEmpty());
 
         server->setCurrentText(QStringLiteral("WordPress"));
@@ -414,9 +414,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("page");
         QTest::newRow("success") << QStringLiteral("secret") << QStringLiteral("Login Success.")
-                                 << int(Tfrm_MRTPublisherWizard::PageSelectBlog);
+                                 << int(PublisherWizard::PageSelectBlog);
         QTest::newRow("refused") << QStringLiteral("wrong") << QStringLiteral("Unable to Login.")
-                                 << int(Tfrm_MRTPublisherWizard::PageLogin);
+                                 << int(PublisherWizard::PageLogin);
     }
 
     void loginTest()
@@ -424,7 +424,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, status);
         QFETCH(int, page);
-        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        PublisherWizard wizard(*m_blog);
         PublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = m_server.hostWithPort();
@@ -434,14 +434,14 @@ private Q_SLOTS:
         values.PWD = password;
         wizard.setValues(values);
         wizard.show();
-        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageBlogServer));
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageBlogServer));
         clickNext(wizard);
         child<QPushButton>(&wizard, "cxbtn_Login")->click();
         QTRY_VERIFY(!wizard.isBusy());
         QCOMPARE(label(&wizard, "cxlbl_Login")->text(), status);
         QCOMPARE(wizard.currentPage(), page);
         QVERIFY(wizard.isEnabled());
-        if (page == Tfrm_MRTPublisherWizard::PageLogin) {
+        if (page == PublisherWizard::PageLogin) {
             const auto errors = messagesOf(MessageKind::Error);
             QCOMPARE(errors.size(), 1);
             QVERIFY(errors[0].text.contains(QStringLiteral("Bad login/pass combination.")));
@@ -483,7 +483,7 @@ private Q_SLOTS:
                        "http://three.example.org/a/very/long/address/that/goes/on/and/on/") +
             "</value></data></array>"));
 
-        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        PublisherWizard wizard(*m_blog);
         PublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = http.baseAddress().mid(7);
@@ -497,12 +497,12 @@ private Q_SLOTS:
         QCOMPARE(wizard.windowTitle(), QStringLiteral("Publisher Wizard - Old"));
         clickNext(wizard); // login page
         clickNext(wizard); // blog list
-        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageSelectBlog));
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageSelectBlog));
         auto* blogs = child<QStandardItemModel>(&wizard, "cds_BlogLookup");
         QCOMPARE(blogs->rowCount(), 3);
         QCOMPARE(blogs->item(2, 2)->text().size(), 50);
         clickNext(wizard);
-        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageFinished));
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageFinished));
         QVERIFY(wizard.act_OK()->isEnabled());
         QVERIFY(!child<QPushButton>(&wizard, "cxbtn_Next")->isEnabled());
         wizard.act_OK()->trigger();
@@ -518,7 +518,7 @@ private Q_SLOTS:
         TTestHttpServer http;
         QVERIFY(http.listen());
         http.addResponse(xmlAnswer("<array><data></data></array>"));
-        Tfrm_MRTPublisherWizard wizard(*m_blog);
+        PublisherWizard wizard(*m_blog);
         PublisherRecord values;
         values.SupportedAPI = 2;
         values.Host = http.baseAddress().mid(7);
@@ -528,7 +528,7 @@ private Q_SLOTS:
         wizard.show();
         clickNext(wizard);
         clickNext(wizard);
-        QCOMPARE(wizard.currentPage(), int(Tfrm_MRTPublisherWizard::PageLogin));
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageLogin));
         QVERIFY(Messages::ShownMessages().isEmpty());
     }
 
@@ -536,20 +536,20 @@ private Q_SLOTS:
 
     void publisherListNewEditDelete()
     {
-        Tfrm_PublishDestinations list(*m_blog);
+        PublisherListDialog list(*m_blog);
         list.show();
         int wizards = 0;
         bool finish = true;
         QString title = QStringLiteral("Via Wizard");
-        connect(&list, &Tfrm_PublishDestinations::wizardCreated, this, [&](QWidget* widget) {
+        connect(&list, &PublisherListDialog::wizardCreated, this, [&](QWidget* widget) {
             ++wizards;
-            auto* wizard = static_cast<Tfrm_MRTPublisherWizard*>(widget);
+            auto* wizard = static_cast<PublisherWizard*>(widget);
             QTimer::singleShot(0, wizard, [&, wizard] {
                 if (!finish) {
                     wizard->act_Cancel()->trigger();
                     return;
                 }
-                if (wizard->currentPage() == Tfrm_MRTPublisherWizard::PageRSD) {
+                if (wizard->currentPage() == PublisherWizard::PageRSD) {
                     edit(wizard, "cxte_RSDURL")->clear();
                     clickNext(*wizard);
                     child<QComboBox>(wizard, "cxcb_Server")
@@ -559,7 +559,7 @@ private Q_SLOTS:
                     edit(wizard, "cxte_UserName")->setText(QStringLiteral("alice"));
                     edit(wizard, "cxte_Password")->setText(QStringLiteral("secret"));
                 }
-                while (wizard->currentPage() != Tfrm_MRTPublisherWizard::PageFinished) {
+                while (wizard->currentPage() != PublisherWizard::PageFinished) {
                     const int before = wizard->currentPage();
                     clickNext(*wizard);
                     if (wizard->currentPage() == before)
@@ -630,9 +630,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("which");
         QTest::addColumn<QByteArray>("className");
-        QTest::newRow("publisher list") << 0 << QByteArray("Tfrm_PublishDestinations");
-        QTest::newRow("upload dialog") << 1 << QByteArray("Tfrm_MRT_UploadFile");
-        QTest::newRow("publisher wizard") << 2 << QByteArray("Tfrm_MRTPublisherWizard");
+        QTest::newRow("publisher list") << 0 << QByteArray("PublisherListDialog");
+        QTest::newRow("upload dialog") << 1 << QByteArray("UploadDialog");
+        QTest::newRow("publisher wizard") << 2 << QByteArray("PublisherWizard");
         QTest::newRow("new category") << 3 << QByteArray("QInputDialog");
     }
 
@@ -643,7 +643,7 @@ private Q_SLOTS:
         QFETCH(int, which);
         QFETCH(QByteArray, className);
         const int id = m_store->InsertPublisher(serverPublisher(2));
-        Tfrm_MRTPublishPanel panel(m_blog.get());
+        PublishPanel panel(m_blog.get());
         bool closed = false;
         QString category;
         switch (which) {
@@ -654,12 +654,12 @@ private Q_SLOTS:
             m_blog->UploadFileDialog(QString(), [&closed](const QString&) { closed = true; });
             break;
         case 2:
-            Tfrm_PublishDestinations::NewPublisherWizard(*m_blog, nullptr,
+            PublisherListDialog::NewPublisherWizard(*m_blog, nullptr,
                                                          [&closed](int) { closed = true; });
             break;
         default:
             // A blog without WordPress methods takes the new name with the next post.
-            connect(&panel, &Tfrm_MRTPublishPanel::categoryAdded, this, [&](const QString& name) {
+            connect(&panel, &PublishPanel::categoryAdded, this, [&](const QString& name) {
                 category = name;
                 closed = true;
             });
@@ -705,7 +705,7 @@ private Q_SLOTS:
         QString url;
         QString remoteAtOpen;
         QString remoteAfterPick;
-        whenModal<Tfrm_MRT_UploadFile>([&](Tfrm_MRT_UploadFile* dialog) {
+        whenModal<UploadDialog>([&](UploadDialog* dialog) {
             remoteAtOpen = edit(dialog, "cxte_RemoteFile")->text();
             edit(dialog, "cxte_RemoteFile")->setText(QStringLiteral("typed.png"));
             // Picking a local file through the file dialog replaces the typed name.
@@ -795,7 +795,7 @@ private Q_SLOTS:
         }
         message.replace(QLatin1Char('@'), path);
 
-        Tfrm_MRT_UploadFile dialog(*m_blog);
+        UploadDialog dialog(*m_blog);
         dialog.setLocalFile(path);
         dialog.show();
         if (api == 1) {
@@ -831,7 +831,7 @@ private Q_SLOTS:
         QString url = QStringLiteral("stale");
         QString shownURL;
         QString copied;
-        whenModal<Tfrm_MRT_UploadFile>([&](Tfrm_MRT_UploadFile* dialog) {
+        whenModal<UploadDialog>([&](UploadDialog* dialog) {
             dialog->UploadFile();
             QTRY_VERIFY(!dialog->isUploading());
             shownURL = dialog->uploadedURL();
@@ -869,16 +869,16 @@ private Q_SLOTS:
             paths << file.fileName();
         }
         int opened = 0;
-        std::function<void(Tfrm_MRT_UploadFile*)> drive = [&](Tfrm_MRT_UploadFile* dialog) {
+        std::function<void(UploadDialog*)> drive = [&](UploadDialog* dialog) {
             ++opened;
             if (opened == 1) {
                 dialog->UploadFile(); // the second one closes without uploading
                 QTRY_VERIFY(!dialog->isUploading());
-                whenModal<Tfrm_MRT_UploadFile>(drive);
+                whenModal<UploadDialog>(drive);
             }
             dialog->act_OK()->trigger();
         };
-        whenModal<Tfrm_MRT_UploadFile>(drive);
+        whenModal<UploadDialog>(drive);
         QStringList urls;
         bool closed = false;
         m_blog->UploadFileList(paths, [&](const QStringList& returned) {
@@ -898,12 +898,12 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         const QByteArray block(64 * 1024, 'b');
-        for (qint64 written = 0; written < Tfrm_MRT_UploadFile::kProgressThreshold * 3;
+        for (qint64 written = 0; written < UploadDialog::kProgressThreshold * 3;
              written += block.size())
             file.write(block);
         file.close();
 
-        Tfrm_MRT_UploadFile dialog(*m_blog);
+        UploadDialog dialog(*m_blog);
         dialog.setLocalFile(path);
         dialog.show();
         auto* progress = child<QProgressBar>(&dialog, "pb_Upload");
@@ -923,7 +923,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.uploadedURL(), m_server.baseAddress() + QStringLiteral("/media/big.bin"));
         const QJsonArray uploads = m_server.state().value(QStringLiteral("uploads")).toArray();
         QCOMPARE(uploads.last().toObject().value(QStringLiteral("size")).toInt(),
-                 int(Tfrm_MRT_UploadFile::kProgressThreshold * 3));
+                 int(UploadDialog::kProgressThreshold * 3));
         disconnect(watch);
 
         // Cancelling part-way: no address, no error box, the dialog usable again.
@@ -966,7 +966,7 @@ private Q_SLOTS:
             titles.prepend(title);
         }
 
-        Tfrm_MRTBlogManager page(*m_blog);
+        BlogManagerPage page(*m_blog);
         page.show();
         auto* count = child<QSpinBox>(&page, "dxBarSpinEdit_BLogItemCount");
         QCOMPARE(count->value(), 10);
@@ -987,7 +987,7 @@ private Q_SLOTS:
         auto gridTitles = [grid] {
             QStringList shown;
             for (int row = 0; row < grid->model()->rowCount(); ++row)
-                shown << grid->model()->index(row, Tfrm_MRTBlogManager::ColTitle).data().toString();
+                shown << grid->model()->index(row, BlogManagerPage::ColTitle).data().toString();
             return shown;
         };
         QCOMPARE(gridTitles(), titles.mid(0, 3));
@@ -1000,7 +1000,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page.AllowClose());
         QCOMPARE(page.focusedPostID(), second);
         // Status and date columns: every post here is published.
-        QCOMPARE(grid->model()->index(0, Tfrm_MRTBlogManager::ColStatus).data().toString(),
+        QCOMPARE(grid->model()->index(0, BlogManagerPage::ColStatus).data().toString(),
                  QStringLiteral("published"));
 
         // No and Cancel change nothing; Yes deletes on the server and reloads.
@@ -1043,7 +1043,7 @@ private Q_SLOTS:
         row.Host = http.baseAddress().mid(7);
         m_store->InsertPublisher(row);
 
-        Tfrm_MRTBlogManager page(*m_blog);
+        BlogManagerPage page(*m_blog);
         page.show();
         page.Activate();
         QTRY_COMPARE(page.focusedPostID(), QStringLiteral("0042"));
@@ -1085,7 +1085,7 @@ private Q_SLOTS:
             }
         };
         auto* recording = new TRecordingStyle;
-        TMRTSortArrowStyle style(recording);
+        SortArrowStyle style(recording);
         QStandardItemModel model(0, 2);
         QHeaderView header(Qt::Horizontal);
         header.setModel(&model);
@@ -1101,16 +1101,16 @@ private Q_SLOTS:
         QVERIFY(!recording->drawn.contains(other));
 
         // The Blog Manager's list (newest first) draws its header with it.
-        Tfrm_MRTBlogManager page(*m_blog);
+        BlogManagerPage page(*m_blog);
         auto* grid = child<QTableView>(&page, "cxGrid1");
-        QVERIFY(qobject_cast<TMRTSortArrowStyle*>(grid->horizontalHeader()->style()));
+        QVERIFY(qobject_cast<SortArrowStyle*>(grid->horizontalHeader()->style()));
         QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
     void blogManagerWithBloggerOnlyPublisher()
     {
         m_store->InsertPublisher(serverPublisher(1));
-        Tfrm_MRTBlogManager page(*m_blog);
+        BlogManagerPage page(*m_blog);
         page.Activate();
         QTRY_VERIFY(page.AllowClose());
         m_ui->uploadDialogs = 0;
@@ -1134,7 +1134,7 @@ private Q_SLOTS:
             d.tags = QStringLiteral("t%1").arg(i);
             m_blog->SendPost(d);
         }
-        Tfrm_MRTBlogManager page(*m_blog);
+        BlogManagerPage page(*m_blog);
         page.resize(775, 500);
         page.show();
         child<QSpinBox>(&page, "dxBarSpinEdit_BLogItemCount")->setValue(2);
@@ -1157,14 +1157,14 @@ private Q_SLOTS:
         QTRY_VERIFY(page.AllowClose());
         QCOMPARE(page.pageOffset(), 0);
         const QString newest = QStringLiteral("Caf\u00e9 %1 2").arg(stamp);
-        QTRY_COMPARE(grid->model()->index(0, Tfrm_MRTBlogManager::ColTitle).data().toString(),
+        QTRY_COMPARE(grid->model()->index(0, BlogManagerPage::ColTitle).data().toString(),
                      newest);
         shot(&page, "blog-manager");
 
         // Open (a double-click does the same) reads the whole post.
         PostDraft opened;
         int openedPublisher = 0;
-        connect(&page, &Tfrm_MRTBlogManager::postOpened, this,
+        connect(&page, &BlogManagerPage::postOpened, this,
                 [&](const PostDraft& post, int publisherID) {
                     opened = post;
                     openedPublisher = publisherID;
@@ -1177,12 +1177,12 @@ private Q_SLOTS:
         QCOMPARE(opened.content, QStringLiteral("<p>Body \u2014 2</p>"));
 
         // The publishing panel updates that post; the row then shows the new title.
-        Tfrm_MRTPublishPanel panel(m_blog.get());
-        QSignalSpy mode(&panel, &Tfrm_MRTPublishPanel::updateModeChanged);
+        PublishPanel panel(m_blog.get());
+        QSignalSpy mode(&panel, &PublishPanel::updateModeChanged);
         panel.LoadPost(opened);
         QCOMPARE(mode.last().at(0).toBool(), true);
-        QSignalSpy sent(&panel, &Tfrm_MRTPublishPanel::postSent);
-        connect(&panel, &Tfrm_MRTPublishPanel::postSent, &page,
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+        connect(&panel, &PublishPanel::postSent, &page,
                 [&page](const QString& postID, const QString& title, bool) {
                     page.UpdatePostRow(postID, title, QString());
                 });
@@ -1190,7 +1190,7 @@ private Q_SLOTS:
                            opened.categories, id, true));
         QTRY_COMPARE(sent.size(), 1);
         QCOMPARE(sent.at(0).at(0).toString(), opened.postid);
-        QCOMPARE(grid->model()->index(0, Tfrm_MRTBlogManager::ColTitle).data().toString(),
+        QCOMPARE(grid->model()->index(0, BlogManagerPage::ColTitle).data().toString(),
                  QStringLiteral("Changed \u65e5\u672c"));
         const QJsonArray posts = m_server.state().value(QStringLiteral("posts")).toArray();
         bool found = false;
@@ -1209,7 +1209,7 @@ private Q_SLOTS:
     void publishPanelSavesScheduledDraft()
     {
         const int id = m_store->InsertPublisher(serverPublisher(13));
-        Tfrm_MRTPublishPanel panel(m_blog.get());
+        PublishPanel panel(m_blog.get());
         panel.show();
         child<QLineEdit>(&panel, "cxte_Tags")->setText(QStringLiteral("a, b"));
         child<QLineEdit>(&panel, "cxte_Slug")->setText(QStringLiteral("my-slug"));
@@ -1221,7 +1221,7 @@ private Q_SLOTS:
         child<QDateTimeEdit>(&panel, "cxde_PostDate")->setDateTime(when);
         panel.resize(520, 260);
         shot(&panel, "publish-panel");
-        QSignalSpy sent(&panel, &Tfrm_MRTPublishPanel::postSent);
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
         QVERIFY(panel.Send(QStringLiteral("Draft"), QStringLiteral("<p>x</p>"), {}, id, false));
         QTRY_COMPARE(sent.size(), 1);
         QCOMPARE(sent.at(0).at(2).toBool(), false);
@@ -1258,7 +1258,7 @@ private Q_SLOTS:
         PublisherRecord row = serverPublisher(2);
         row.Host = http.baseAddress().mid(7);
         m_store->InsertPublisher(row);
-        Tfrm_MRTBlogManager page(*m_blog);
+        BlogManagerPage page(*m_blog);
         page.show();
         int ticks = 0;
         QTimer timer;
@@ -1266,7 +1266,7 @@ private Q_SLOTS:
         timer.start(10);
         page.Activate();
         QVERIFY(page.currentJob());
-        auto* progress = child<Tfrm_MRTJobProgress>(&page, "frm_MRTJobProgress");
+        auto* progress = child<JobProgressBar>(&page, "frm_MRTJobProgress");
         QTRY_VERIFY(progress->isVisible());
         QVERIFY(ticks > 5);
         shot(&page, "progress-cancel");
@@ -1301,17 +1301,17 @@ private Q_SLOTS:
         row.Host = http.baseAddress().mid(7);
         const int id = m_store->InsertPublisher(row);
 
-        Tfrm_MRTPublishPanel panel(m_blog.get());
+        PublishPanel panel(m_blog.get());
         panel.resize(520, 300);
         panel.show();
-        QSignalSpy loaded(&panel, &Tfrm_MRTPublishPanel::categoriesLoaded);
+        QSignalSpy loaded(&panel, &PublishPanel::categoriesLoaded);
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
         timer.start(10);
         QVERIFY(panel.LoadCategories(id));
         QVERIFY(panel.currentJob());
-        auto* progress = child<Tfrm_MRTJobProgress>(&panel, "frm_MRTJobProgress");
+        auto* progress = child<JobProgressBar>(&panel, "frm_MRTJobProgress");
         QTRY_VERIFY(progress->isVisible());
         QVERIFY(child<QPushButton>(progress, "cxbtn_JobCancel")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 10000);
@@ -1344,11 +1344,11 @@ private Q_SLOTS:
             f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(600 * 1024, 'p'));
         }
         const int id = m_store->InsertPublisher(serverPublisher(13));
-        Tfrm_MRTPublishPanel panel(m_blog.get());
+        PublishPanel panel(m_blog.get());
         panel.show();
         const QString html = QStringLiteral("<p>Two</p><img src=\"%1\"><img src=\"%2\">")
                                  .arg(QUrl::fromLocalFile(files[0]).toString(), files[1]);
-        QSignalSpy sent(&panel, &Tfrm_MRTPublishPanel::postSent);
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
         QVERIFY(panel.Send(QStringLiteral("Pictures"), html, {}, id, true));
         QSignalSpy progress(panel.currentJob(), &BlogJob::progress);
         auto* bytes = child<QLabel>(&panel, "lbl_JobBytes");
@@ -1383,10 +1383,10 @@ private Q_SLOTS:
         const QString title = QStringLiteral("Caf\u00e9 \u2014 opened post");
         const QString html = QStringLiteral(
             "<html><body><p>Na\u00efve \u201cquotes\u201d \u65e5\u672c</p></body></html>");
-        const int first = ufunc_MRTPublishingGui::SavePostToLibrary(nullptr, *m_blog, title, html,
+        const int first = PublishingGui::SavePostToLibrary(nullptr, *m_blog, title, html,
                                                                     QStringLiteral("a, b"));
         QVERIFY(first > 0);
-        const int second = ufunc_MRTPublishingGui::SavePostToLibrary(
+        const int second = PublishingGui::SavePostToLibrary(
             nullptr, *m_blog, QStringLiteral("Another"), QStringLiteral("<p>x</p>"), QString());
         QVERIFY(second > 0);
         const std::optional<StoredItem> item = m_store->Item(ItemTable::Library, first);
@@ -1407,7 +1407,7 @@ private Q_SLOTS:
 
     void blogManagerWithoutPublisherOffersOne()
     {
-        Tfrm_MRTBlogManager page(*m_blog);
+        BlogManagerPage page(*m_blog);
         page.resize(775, 500);
         page.show();
         page.Activate();

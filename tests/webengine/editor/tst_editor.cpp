@@ -10,7 +10,7 @@
 #include "TTestBlogServer.h"
 #include "TableDialog.h"
 #include "HtmlEditorDialog.h"
-#include "Tfrm_MRTPublishPanel.h"
+#include "PublishPanel.h"
 #include "AppFolders.h"
 #include "Messages.h"
 

@@ -21,7 +21,7 @@ class BlogClient;
 
 // Sends one local file to the media store of the chosen blog (metaWeblog.newMediaObject) and
 // shows the address the blog serves it under, ready to be copied.
-class Tfrm_MRT_UploadFile : public BaseDialog
+class UploadDialog : public BaseDialog
 {
     Q_OBJECT
 
@@ -29,8 +29,8 @@ public:
     // Files of at least this size upload with a progress bar and a Cancel button.
     static constexpr qint64 kProgressThreshold = 1024 * 1024;
 
-    explicit Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent = nullptr);
-    ~Tfrm_MRT_UploadFile() override;
+    explicit UploadDialog(BlogClient& blog, QWidget* parent = nullptr);
+    ~UploadDialog() override;
 
     void setLocalFile(const QString& path);
     QString localFile() const;

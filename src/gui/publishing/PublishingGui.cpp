@@ -1,10 +1,10 @@
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include "MarletError.h"
 #include "BlogClient.h"
 #include "ContentStore.h"
-#include "Tfrm_MRT_UploadFile.h"
-#include "Tfrm_PublishDestinations.h"
+#include "UploadDialog.h"
+#include "PublisherListDialog.h"
 #include "Html.h"
 #include "Gui.h"
 #include "Messages.h"
@@ -17,7 +17,7 @@
 
 #include <memory>
 
-namespace ufunc_MRTPublishingGui {
+namespace PublishingGui {
 
 int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
                       const QString& html, const QString& tags)
@@ -55,7 +55,7 @@ int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
     }
 }
 
-Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, BlogClient& blog,
+PublisherListDialog* ShowPublisherList(QWidget* parent, BlogClient& blog,
                                             std::function<void(bool accepted)> done)
 {
     if (!blog.publishersTable()) {
@@ -63,16 +63,16 @@ Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, BlogClient& blog,
             done(false);
         return nullptr;
     }
-    auto* dialog = new Tfrm_PublishDestinations(blog, parent);
+    auto* dialog = new PublisherListDialog(blog, parent);
     Gui::OpenModal(dialog, std::move(done));
     return dialog;
 }
 
-Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, BlogClient& blog,
+UploadDialog* UploadFileDialog(QWidget* parent, BlogClient& blog,
                                       const QString& localFile,
                                       std::function<void(const QString& url)> done)
 {
-    auto* dialog = new Tfrm_MRT_UploadFile(blog, parent);
+    auto* dialog = new UploadDialog(blog, parent);
     dialog->setLocalFile(localFile);
     Gui::OpenModal(dialog, [dialog, done = std::move(done)](bool accepted) {
         // Runs from the dialog's finished signal: the dialog is still there (it is deleted later).
@@ -200,4 +200,4 @@ void ShowErrorBox(QWidget* parent, const std::exception& error)
         Messages::MessageError(parent, QString::fromUtf8(error.what()));
 }
 
-} // namespace ufunc_MRTPublishingGui
+} // namespace PublishingGui

@@ -31,7 +31,7 @@ struct DiscoveryResult;
 // Five-page wizard that discovers a blog's XML-RPC interface from the address the user reads
 // the blog at, lets the server settings be corrected by hand, tests the login, lists the user's
 // blogs and collects the title and addresses of the chosen one.
-class Tfrm_MRTPublisherWizard : public BaseDialog
+class PublisherWizard : public BaseDialog
 {
     Q_OBJECT
 
@@ -46,8 +46,8 @@ public:
         PageFinished = 4
     };
 
-    Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidget* parent = nullptr);
-    ~Tfrm_MRTPublisherWizard() override;
+    PublisherWizard(BlogClient& blogManager, QWidget* parent = nullptr);
+    ~PublisherWizard() override;
 
     // The publisher values; set them before the wizard shows, read them once it was accepted.
     PublisherRecord& values() { return m_values; }
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<PageFetcher> m_fetcher; // its settings serve each discovery
     QPointer<BlogJob> m_job;
     std::optional<Gui::BusyPointer> m_busy;
-    class Tfrm_MRTJobProgress* m_jobProgress = nullptr;
+    class JobProgressBar* m_jobProgress = nullptr;
     PublisherRecord m_values;
     QString m_discoveredBlogID;
     int m_nextPage = PageNone;

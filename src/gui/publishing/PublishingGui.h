@@ -10,23 +10,23 @@ class QComboBox;
 class QMenu;
 class QWidget;
 class BlogClient;
-class Tfrm_MRT_UploadFile;
-class Tfrm_PublishDestinations;
+class UploadDialog;
+class PublisherListDialog;
 
 // Entry points of the publishing windows for the blog client's user interface, and the small
 // helpers the windows share.
-namespace ufunc_MRTPublishingGui {
+namespace PublishingGui {
 
 // The publisher list dialog on the blog client's Publishers table, application-modal without
 // waiting; `done` (when set) runs when it closed, with whether it was closed with "&OK". Without
 // a table it shows nothing, runs `done(false)` and returns nullptr.
-Tfrm_PublishDestinations* ShowPublisherList(QWidget* parent, BlogClient& blog,
+PublisherListDialog* ShowPublisherList(QWidget* parent, BlogClient& blog,
                                             std::function<void(bool accepted)> done = {});
 
 // The upload dialog on one local file (may be empty), application-modal without waiting; `done`
 // (when set) gets the "URL" box's text when the dialog was closed with "&Close", an empty text
 // otherwise.
-Tfrm_MRT_UploadFile* UploadFileDialog(QWidget* parent, BlogClient& blog,
+UploadDialog* UploadFileDialog(QWidget* parent, BlogClient& blog,
                                       const QString& localFile,
                                       std::function<void(const QString& url)> done = {});
 
@@ -67,4 +67,4 @@ int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
 // The application's error box for an error that ended a command.
 void ShowErrorBox(QWidget* parent, const std::exception& error);
 
-} // namespace ufunc_MRTPublishingGui
+} // namespace PublishingGui

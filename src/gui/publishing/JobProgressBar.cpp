@@ -1,4 +1,4 @@
-#include "Tfrm_MRTJobProgress.h"
+#include "JobProgressBar.h"
 
 #include "BlogJob.h"
 
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-Tfrm_MRTJobProgress::Tfrm_MRTJobProgress(QWidget* parent) : QFrame(parent)
+JobProgressBar::JobProgressBar(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("frm_MRTJobProgress"));
     setFrameShape(QFrame::StyledPanel);
@@ -46,19 +46,19 @@ Tfrm_MRTJobProgress::Tfrm_MRTJobProgress(QWidget* parent) : QFrame(parent)
     hide();
 }
 
-void Tfrm_MRTJobProgress::watch(BlogJob* job)
+void JobProgressBar::watch(BlogJob* job)
 {
     m_job = job;
     m_text->setText(job->title());
     m_bar->setRange(0, 0);
     m_bytes->hide();
     m_cancel->setEnabled(true);
-    connect(job, &BlogJob::progress, this, &Tfrm_MRTJobProgress::showStep);
-    connect(job, &BlogJob::finished, this, &Tfrm_MRTJobProgress::finish);
+    connect(job, &BlogJob::progress, this, &JobProgressBar::showStep);
+    connect(job, &BlogJob::finished, this, &JobProgressBar::finish);
     m_delay->start(ShowDelayMs);
 }
 
-void Tfrm_MRTJobProgress::showStep(const QString& step, qint64 done, qint64 total)
+void JobProgressBar::showStep(const QString& step, qint64 done, qint64 total)
 {
     if (!step.isEmpty())
         m_text->setText(step);
@@ -78,7 +78,7 @@ void Tfrm_MRTJobProgress::showStep(const QString& step, qint64 done, qint64 tota
     }
 }
 
-void Tfrm_MRTJobProgress::finish()
+void JobProgressBar::finish()
 {
     m_delay->stop();
     m_job = nullptr;

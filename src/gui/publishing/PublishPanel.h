@@ -16,19 +16,19 @@ class QPlainTextEdit;
 class QPushButton;
 class BlogJob;
 class BlogClient;
-class Tfrm_MRTJobProgress;
+class JobProgressBar;
 
 // The editor's publishing panel: tags, excerpt, slug and an optional date and time for the post
 // (back-dated or scheduled), "New category...", "Save Draft to Blog", and the progress of the
 // running publish with Cancel. It sends posts as jobs, so the editor stays usable. With a post
 // opened from the blog (LoadPost) it updates that post instead of creating a new one.
-class Tfrm_MRTPublishPanel : public QWidget
+class PublishPanel : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Tfrm_MRTPublishPanel(BlogClient* blog, QWidget* parent = nullptr);
-    ~Tfrm_MRTPublishPanel() override;
+    explicit PublishPanel(BlogClient* blog, QWidget* parent = nullptr);
+    ~PublishPanel() override;
 
     // Fills the fields from a post read from the blog; later sends update that post.
     void LoadPost(const PostDraft& post);
@@ -85,6 +85,6 @@ private:
     QDateTimeEdit* cxde_PostDate = nullptr;
     QPushButton* cxbtn_NewCategory = nullptr;
     QPushButton* cxbtn_SaveDraft = nullptr;
-    Tfrm_MRTJobProgress* m_progress = nullptr;
+    JobProgressBar* m_progress = nullptr;
     QPointer<BlogJob> m_job;
 };

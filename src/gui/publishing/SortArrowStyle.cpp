@@ -1,10 +1,10 @@
-#include "TMRTSortArrowStyle.h"
+#include "SortArrowStyle.h"
 
 #include <QStyleOptionHeader>
 
-TMRTSortArrowStyle::TMRTSortArrowStyle(QStyle* base) : QProxyStyle(base) {}
+SortArrowStyle::SortArrowStyle(QStyle* base) : QProxyStyle(base) {}
 
-void TMRTSortArrowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+void SortArrowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                        QPainter* painter, const QWidget* widget) const
 {
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);

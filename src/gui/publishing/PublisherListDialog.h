@@ -15,13 +15,13 @@ struct PublisherRecord;
 // The publisher list: one row per publisher of the Publishers table, made and changed through
 // the publisher wizard. Every change is written to the table at once, so closing with "&OK" or
 // with the close box makes no difference to the data.
-class Tfrm_PublishDestinations : public NewDeleteDialog
+class PublisherListDialog : public NewDeleteDialog
 {
     Q_OBJECT
 
 public:
-    explicit Tfrm_PublishDestinations(BlogClient& blog, QWidget* parent = nullptr);
-    ~Tfrm_PublishDestinations() override;
+    explicit PublisherListDialog(BlogClient& blog, QWidget* parent = nullptr);
+    ~PublisherListDialog() override;
 
     // Each opens its window (wizard or question) without waiting; `done`, when set, runs once the
     // change is written (or was declined) with the UniqueID concerned (-1 when nothing changed).

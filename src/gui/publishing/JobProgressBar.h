@@ -13,14 +13,14 @@ class BlogJob;
 // known, moving otherwise) with the bytes done of the current file, and Cancel. It appears only
 // when the job runs longer than about 300 ms, so quick calls do not flicker, and hides when the job
 // ends.
-class Tfrm_MRTJobProgress : public QFrame
+class JobProgressBar : public QFrame
 {
     Q_OBJECT
 
 public:
     static constexpr int ShowDelayMs = 300;
 
-    explicit Tfrm_MRTJobProgress(QWidget* parent = nullptr);
+    explicit JobProgressBar(QWidget* parent = nullptr);
 
     // Follows `job` until it ends; a job already followed is left to run.
     void watch(BlogJob* job);

@@ -1,13 +1,13 @@
-#include "Tfrm_MRTBlogManager.h"
+#include "BlogManagerPage.h"
 
 #include "BlogJob.h"
 #include "BlogClient.h"
-#include "TMRTSortArrowStyle.h"
-#include "Tfrm_MRTJobProgress.h"
-#include "Tfrm_PublishDestinations.h"
+#include "SortArrowStyle.h"
+#include "JobProgressBar.h"
+#include "PublisherListDialog.h"
 #include "Gui.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -45,22 +45,22 @@ int postNumber(const QString& text)
 
 } // namespace
 
-Tfrm_MRTBlogManager::Tfrm_MRTBlogManager(BlogClient& blog, QWidget* owner)
+BlogManagerPage::BlogManagerPage(BlogClient& blog, QWidget* owner)
     : BasePage(owner), m_blog(blog)
 {
     build();
 }
 
-Tfrm_MRTBlogManager::Tfrm_MRTBlogManager(BlogClient& blog, QWidget* mainWindow,
+BlogManagerPage::BlogManagerPage(BlogClient& blog, QWidget* mainWindow,
                                          QWidget* tabPage)
     : BasePage(mainWindow, tabPage), m_blog(blog)
 {
     build();
 }
 
-Tfrm_MRTBlogManager::~Tfrm_MRTBlogManager() = default;
+BlogManagerPage::~BlogManagerPage() = default;
 
-void Tfrm_MRTBlogManager::build()
+void BlogManagerPage::build()
 {
     setObjectName(QStringLiteral("frm_MRTBlogManager"));
     setWindowTitle(tr("Blog Manager"));
@@ -80,9 +80,9 @@ void Tfrm_MRTBlogManager::build()
         new QAction(QIcon::fromTheme(QStringLiteral("go-previous")), tr("Newer"), this);
     act_BlogNewerPosts->setObjectName(QStringLiteral("act_BlogNewerPosts"));
     Gui::SetActionHint(act_BlogNewerPosts, tr("Newer posts"));
-    connect(act_BlogOpen, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogOpen);
-    connect(act_BlogOlderPosts, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogOlderPosts);
-    connect(act_BlogNewerPosts, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogNewerPosts);
+    connect(act_BlogOpen, &QAction::triggered, this, &BlogManagerPage::BlogOpen);
+    connect(act_BlogOlderPosts, &QAction::triggered, this, &BlogManagerPage::BlogOlderPosts);
+    connect(act_BlogNewerPosts, &QAction::triggered, this, &BlogManagerPage::BlogNewerPosts);
     act_BlogDelete =
         new QAction(QIcon::fromTheme(QStringLiteral("edit-delete")), tr("Delete"), this);
     act_BlogDelete->setObjectName(QStringLiteral("act_BlogDelete"));
@@ -93,10 +93,10 @@ void Tfrm_MRTBlogManager::build()
                                     tr("Configure Publishers..."), this);
     act_BlogConfigure->setObjectName(QStringLiteral("act_BlogConfigure"));
     Gui::SetActionHint(act_BlogConfigure, tr("Configure Publishers"));
-    connect(act_BlogRefreshList, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogRefreshList);
-    connect(act_BlogDelete, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogDelete);
-    connect(act_BlogUploadFile, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogUploadFile);
-    connect(act_BlogConfigure, &QAction::triggered, this, &Tfrm_MRTBlogManager::BlogConfigure);
+    connect(act_BlogRefreshList, &QAction::triggered, this, &BlogManagerPage::BlogRefreshList);
+    connect(act_BlogDelete, &QAction::triggered, this, &BlogManagerPage::BlogDelete);
+    connect(act_BlogUploadFile, &QAction::triggered, this, &BlogManagerPage::BlogUploadFile);
+    connect(act_BlogConfigure, &QAction::triggered, this, &BlogManagerPage::BlogConfigure);
 
     dxBarSpinEdit_BLogItemCount = new QSpinBox(this);
     dxBarSpinEdit_BLogItemCount->setObjectName(QStringLiteral("dxBarSpinEdit_BLogItemCount"));
@@ -114,7 +114,7 @@ void Tfrm_MRTBlogManager::build()
     dxBarCombo_Publishers->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     dxBarCombo_Publishers->setToolTip(tr("Publishers"));
     connect(dxBarCombo_Publishers, &QComboBox::currentIndexChanged, this,
-            &Tfrm_MRTBlogManager::PublishersChange);
+            &BlogManagerPage::PublishersChange);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -152,7 +152,7 @@ void Tfrm_MRTBlogManager::build()
     blogMenu->addSeparator();
     // The publishers box as a choice in the menu, following the box on the toolbar.
     QMenu* publishersMenu = blogMenu->addMenu(tr("Publishers"));
-    ufunc_MRTPublishingGui::MirrorComboInMenu(publishersMenu, dxBarCombo_Publishers);
+    PublishingGui::MirrorComboInMenu(publishersMenu, dxBarCombo_Publishers);
     blogMenu->addAction(act_BlogConfigure);
     layout->addWidget(m_menuBar);
 
@@ -224,7 +224,7 @@ void Tfrm_MRTBlogManager::build()
     cxGrid1->horizontalHeader()->setSortIndicator(ColDate, Qt::DescendingOrder);
     cxGrid1->horizontalHeader()->setSortIndicatorShown(true);
     // Newest first: the arrow points down, as the dates run.
-    auto* arrowStyle = new TMRTSortArrowStyle();
+    auto* arrowStyle = new SortArrowStyle();
     arrowStyle->setParent(cxGrid1->horizontalHeader());
     cxGrid1->horizontalHeader()->setStyle(arrowStyle);
     // Wide enough for a date and a time in the program's formats.
@@ -249,7 +249,7 @@ void Tfrm_MRTBlogManager::build()
     emptyLayout->addWidget(emptyText);
     auto* add = new QPushButton(tr("Add Publisher..."), empty);
     add->setObjectName(QStringLiteral("cxbtn_AddPublisher"));
-    connect(add, &QPushButton::clicked, this, &Tfrm_MRTBlogManager::AddPublisher);
+    connect(add, &QPushButton::clicked, this, &BlogManagerPage::AddPublisher);
     emptyLayout->addWidget(add, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(2);
 
@@ -265,17 +265,17 @@ void Tfrm_MRTBlogManager::build()
     m_stack->addWidget(empty);
     layout->addWidget(m_stack, 1);
 
-    m_progress = new Tfrm_MRTJobProgress(this);
+    m_progress = new JobProgressBar(this);
     layout->addWidget(m_progress);
     updateActions();
 
     Gui::FillActionHints(this);
 }
 
-void Tfrm_MRTBlogManager::Activate()
+void BlogManagerPage::Activate()
 {
     BasePage::Activate();
-    const bool changed = ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    const bool changed = PublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
     showEmptyState(dxBarCombo_Publishers->count() == 0);
     if (changed)
         PublishersChange();
@@ -283,13 +283,13 @@ void Tfrm_MRTBlogManager::Activate()
         RefreshPosts(); // a post may have changed from the editor meanwhile
 }
 
-void Tfrm_MRTBlogManager::showEmptyState(bool empty)
+void BlogManagerPage::showEmptyState(bool empty)
 {
     m_stack->setCurrentIndex(empty ? 1 : 0);
     updateActions();
 }
 
-void Tfrm_MRTBlogManager::updateActions()
+void BlogManagerPage::updateActions()
 {
     const bool idle = !m_job;
     const bool hasPublisher = dxBarCombo_Publishers->count() > 0;
@@ -309,7 +309,7 @@ void Tfrm_MRTBlogManager::updateActions()
         m_pageLabel->clear();
 }
 
-void Tfrm_MRTBlogManager::runJob(const QString& title,
+void BlogManagerPage::runJob(const QString& title,
                                  std::function<std::any(BlogClient&, BlogJob&)> work,
                                  std::function<void(BlogJob&)> done)
 {
@@ -338,7 +338,7 @@ void Tfrm_MRTBlogManager::runJob(const QString& title,
     job->start();
 }
 
-QString Tfrm_MRTBlogManager::focusedPostID() const
+QString BlogManagerPage::focusedPostID() const
 {
     const QModelIndex index = cxGrid1->currentIndex();
     if (!index.isValid())
@@ -346,7 +346,7 @@ QString Tfrm_MRTBlogManager::focusedPostID() const
     return m_sorted->index(index.row(), ColPostID).data().toString();
 }
 
-void Tfrm_MRTBlogManager::focusPost(const QString& postID)
+void BlogManagerPage::focusPost(const QString& postID)
 {
     for (int row = 0; row < m_sorted->rowCount(); ++row) {
         if (m_sorted->index(row, ColPostID).data().toString() == postID) {
@@ -357,14 +357,14 @@ void Tfrm_MRTBlogManager::focusPost(const QString& postID)
     }
 }
 
-QString Tfrm_MRTBlogManager::ClearPostList()
+QString BlogManagerPage::ClearPostList()
 {
     const QString focused = focusedPostID();
     cds_CurrentBlogList->removeRows(0, cds_CurrentBlogList->rowCount());
     return focused;
 }
 
-void Tfrm_MRTBlogManager::appendPost(const MtPostTitle& post)
+void BlogManagerPage::appendPost(const MtPostTitle& post)
 {
     auto* id = new QStandardItem(post.postid.left(kPostIDLength));
     id->setData(post.postid.left(kPostIDLength), kSortRole);
@@ -379,7 +379,7 @@ void Tfrm_MRTBlogManager::appendPost(const MtPostTitle& post)
     cds_CurrentBlogList->appendRow({id, when, status, text});
 }
 
-void Tfrm_MRTBlogManager::UpdatePostRow(const QString& postID, const QString& title,
+void BlogManagerPage::UpdatePostRow(const QString& postID, const QString& title,
                                         const QString& status)
 {
     for (int row = 0; row < cds_CurrentBlogList->rowCount(); ++row) {
@@ -392,7 +392,7 @@ void Tfrm_MRTBlogManager::UpdatePostRow(const QString& postID, const QString& ti
     }
 }
 
-void Tfrm_MRTBlogManager::PublishersChange()
+void BlogManagerPage::PublishersChange()
 {
     if (m_job)
         m_job->cancel();
@@ -400,7 +400,7 @@ void Tfrm_MRTBlogManager::PublishersChange()
     m_offset = 0;
     m_lastPageFull = false;
     m_blog.ResetPublisher();
-    const int id = ufunc_MRTPublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
+    const int id = PublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
     showEmptyState(dxBarCombo_Publishers->count() == 0);
     if (id < 0 || !m_blog.SelectPublisher(id))
         return;
@@ -410,7 +410,7 @@ void Tfrm_MRTBlogManager::PublishersChange()
         RefreshPosts();
 }
 
-void Tfrm_MRTBlogManager::RefreshPosts()
+void BlogManagerPage::RefreshPosts()
 {
     if (!m_blog.IsConfigured())
         return;
@@ -441,12 +441,12 @@ void Tfrm_MRTBlogManager::RefreshPosts()
         });
 }
 
-void Tfrm_MRTBlogManager::BlogRefreshList()
+void BlogManagerPage::BlogRefreshList()
 {
     RefreshPosts();
 }
 
-void Tfrm_MRTBlogManager::BlogOlderPosts()
+void BlogManagerPage::BlogOlderPosts()
 {
     if (m_job || !m_lastPageFull)
         return;
@@ -454,7 +454,7 @@ void Tfrm_MRTBlogManager::BlogOlderPosts()
     RefreshPosts();
 }
 
-void Tfrm_MRTBlogManager::BlogNewerPosts()
+void BlogManagerPage::BlogNewerPosts()
 {
     if (m_job || m_offset == 0)
         return;
@@ -462,12 +462,12 @@ void Tfrm_MRTBlogManager::BlogNewerPosts()
     RefreshPosts();
 }
 
-void Tfrm_MRTBlogManager::BlogOpen()
+void BlogManagerPage::BlogOpen()
 {
     const QString postID = focusedPostID();
     if (postID.isEmpty() || m_job)
         return;
-    const int publisherID = ufunc_MRTPublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
+    const int publisherID = PublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
     runJob(
         tr("Opening the post..."),
         [postID](BlogClient& blog, BlogJob&) { return std::any(blog.GetPost(postID)); },
@@ -476,7 +476,7 @@ void Tfrm_MRTBlogManager::BlogOpen()
         });
 }
 
-void Tfrm_MRTBlogManager::BlogDelete()
+void BlogManagerPage::BlogDelete()
 {
     const QString postID = focusedPostID();
     if (cds_CurrentBlogList->rowCount() == 0 || postID.isEmpty() || m_job)
@@ -485,7 +485,7 @@ void Tfrm_MRTBlogManager::BlogDelete()
     try {
         number = postNumber(postID);
     } catch (const std::exception& error) {
-        ufunc_MRTPublishingGui::ShowErrorBox(this, error);
+        PublishingGui::ShowErrorBox(this, error);
         return;
     }
     if (number == 0)
@@ -496,7 +496,7 @@ void Tfrm_MRTBlogManager::BlogDelete()
             ? tr("Move this post to the blog's trash?")
             : tr("Delete this post on the blog server? Depending on the server, it is moved to "
                  "a trash or removed for good.");
-    QPointer<Tfrm_MRTBlogManager> self(this);
+    QPointer<BlogManagerPage> self(this);
     Messages::AskConfirm(
         this, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QString(),
         [self, number](QMessageBox::StandardButton answer) {
@@ -513,7 +513,7 @@ void Tfrm_MRTBlogManager::BlogDelete()
         });
 }
 
-void Tfrm_MRTBlogManager::BlogUploadFile()
+void BlogManagerPage::BlogUploadFile()
 {
     if (BlogClient::UploadApi(m_blog.SupportedAPI) > 1)
         m_blog.UploadFileDialog(QString());
@@ -521,30 +521,30 @@ void Tfrm_MRTBlogManager::BlogUploadFile()
         Messages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
 }
 
-void Tfrm_MRTBlogManager::BlogConfigure()
+void BlogManagerPage::BlogConfigure()
 {
     if (m_job)
         return;
-    QPointer<Tfrm_MRTBlogManager> self(this);
+    QPointer<BlogManagerPage> self(this);
     m_blog.ShowPublisherList([self](bool) {
         if (self)
             self->publishersChanged();
     });
 }
 
-void Tfrm_MRTBlogManager::AddPublisher()
+void BlogManagerPage::AddPublisher()
 {
     if (m_job)
         return;
-    QPointer<Tfrm_MRTBlogManager> self(this);
-    Tfrm_PublishDestinations::NewPublisherWizard(m_blog, this, [self](int) {
+    QPointer<BlogManagerPage> self(this);
+    PublisherListDialog::NewPublisherWizard(m_blog, this, [self](int) {
         if (self)
             self->publishersChanged();
     });
 }
 
-void Tfrm_MRTBlogManager::publishersChanged()
+void BlogManagerPage::publishersChanged()
 {
-    ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    PublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
     PublishersChange();
 }

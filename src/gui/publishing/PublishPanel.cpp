@@ -1,8 +1,8 @@
-#include "Tfrm_MRTPublishPanel.h"
+#include "PublishPanel.h"
 
 #include "BlogJob.h"
 #include "BlogClient.h"
-#include "Tfrm_MRTJobProgress.h"
+#include "JobProgressBar.h"
 #include "Gui.h"
 #include "Messages.h"
 
@@ -19,7 +19,7 @@
 
 #include <algorithm>
 
-Tfrm_MRTPublishPanel::Tfrm_MRTPublishPanel(BlogClient* blog, QWidget* parent)
+PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent)
     : QWidget(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_MRTPublishPanel"));
@@ -66,21 +66,21 @@ Tfrm_MRTPublishPanel::Tfrm_MRTPublishPanel(BlogClient* blog, QWidget* parent)
     cxbtn_SaveDraft = new QPushButton(tr("Save Draft to Blog"), this);
     cxbtn_SaveDraft->setObjectName(QStringLiteral("cxbtn_SaveDraft"));
     connect(cxbtn_SaveDraft, &QPushButton::clicked, this,
-            &Tfrm_MRTPublishPanel::saveDraftRequested);
+            &PublishPanel::saveDraftRequested);
     connect(cxbtn_NewCategory, &QPushButton::clicked, this,
-            &Tfrm_MRTPublishPanel::newCategoryRequested);
+            &PublishPanel::newCategoryRequested);
     buttons->addWidget(cxbtn_NewCategory);
     buttons->addStretch(1);
     buttons->addWidget(cxbtn_SaveDraft);
     outer->addLayout(buttons);
-    m_progress = new Tfrm_MRTJobProgress(this);
+    m_progress = new JobProgressBar(this);
     outer->addWidget(m_progress);
     outer->addStretch(1);
 }
 
-Tfrm_MRTPublishPanel::~Tfrm_MRTPublishPanel() = default;
+PublishPanel::~PublishPanel() = default;
 
-void Tfrm_MRTPublishPanel::LoadPost(const PostDraft& post)
+void PublishPanel::LoadPost(const PostDraft& post)
 {
     m_postID = post.postid;
     cxte_Tags->setText(post.tags);
@@ -95,17 +95,17 @@ void Tfrm_MRTPublishPanel::LoadPost(const PostDraft& post)
     Q_EMIT updateModeChanged(isUpdate());
 }
 
-void Tfrm_MRTPublishPanel::Clear()
+void PublishPanel::Clear()
 {
     LoadPost(PostDraft());
 }
 
-void Tfrm_MRTPublishPanel::setTags(const QString& tags)
+void PublishPanel::setTags(const QString& tags)
 {
     cxte_Tags->setText(tags);
 }
 
-PostDraft Tfrm_MRTPublishPanel::draft(const QString& title, const QString& content,
+PostDraft PublishPanel::draft(const QString& title, const QString& content,
                                           const QStringList& categories, bool publish) const
 {
     PostDraft post;
@@ -122,7 +122,7 @@ PostDraft Tfrm_MRTPublishPanel::draft(const QString& title, const QString& conte
     return post;
 }
 
-void Tfrm_MRTPublishPanel::runJob(const QString& title, BlogJob::TWork work,
+void PublishPanel::runJob(const QString& title, BlogJob::TWork work,
                                   std::function<void(BlogJob&)> done)
 {
     auto* job = new BlogJob(*m_blog, title, std::move(work), this);
@@ -153,7 +153,7 @@ void Tfrm_MRTPublishPanel::runJob(const QString& title, BlogJob::TWork work,
     job->start();
 }
 
-bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
+bool PublishPanel::Send(const QString& title, const QString& content,
                                 const QStringList& categories, int publisherID, bool publish)
 {
     if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
@@ -188,7 +188,7 @@ bool Tfrm_MRTPublishPanel::Send(const QString& title, const QString& content,
     return true;
 }
 
-void Tfrm_MRTPublishPanel::NewCategory(int publisherID)
+void PublishPanel::NewCategory(int publisherID)
 {
     if (!m_blog || m_job)
         return;
@@ -196,7 +196,7 @@ void Tfrm_MRTPublishPanel::NewCategory(int publisherID)
     dialog->setObjectName(QStringLiteral("dlg_NewCategory"));
     dialog->setWindowTitle(tr("New Category"));
     dialog->setLabelText(tr("Name of the new category:"));
-    QPointer<Tfrm_MRTPublishPanel> self(this);
+    QPointer<PublishPanel> self(this);
     Gui::OpenModal(dialog, [self, dialog, publisherID](bool accepted) {
         const QString name = dialog->textValue().trimmed();
         if (self && accepted && !name.isEmpty())
@@ -204,7 +204,7 @@ void Tfrm_MRTPublishPanel::NewCategory(int publisherID)
     });
 }
 
-void Tfrm_MRTPublishPanel::addCategory(int publisherID, const QString& name)
+void PublishPanel::addCategory(int publisherID, const QString& name)
 {
     if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
         return;
@@ -219,7 +219,7 @@ void Tfrm_MRTPublishPanel::addCategory(int publisherID, const QString& name)
         [this, name](BlogJob&) { Q_EMIT categoryAdded(name); });
 }
 
-bool Tfrm_MRTPublishPanel::LoadCategories(int publisherID)
+bool PublishPanel::LoadCategories(int publisherID)
 {
     if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
         return false;

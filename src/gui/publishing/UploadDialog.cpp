@@ -1,4 +1,4 @@
-#include "Tfrm_MRT_UploadFile.h"
+#include "UploadDialog.h"
 
 #include "BlogError.h"
 #include "BlogJob.h"
@@ -6,7 +6,7 @@
 #include "XmlRpcClient.h"
 #include "Gui.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,7 +42,7 @@ QString fileNamePart(const QString& path)
 
 } // namespace
 
-Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
+UploadDialog::UploadDialog(BlogClient& blog, QWidget* parent)
     : BaseDialog(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_MRT_UploadFile"));
@@ -54,9 +54,9 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
     Gui::SetActionHint(act_UploadFile, tr("Upload File"));
     act_ConfigurePublishers = new QAction(tr("Configure Publishers..."), this);
     act_ConfigurePublishers->setObjectName(QStringLiteral("act_ConfigurePublishers"));
-    connect(act_UploadFile, &QAction::triggered, this, &Tfrm_MRT_UploadFile::UploadFile);
+    connect(act_UploadFile, &QAction::triggered, this, &UploadDialog::UploadFile);
     connect(act_ConfigurePublishers, &QAction::triggered, this,
-            &Tfrm_MRT_UploadFile::ConfigurePublishers);
+            &UploadDialog::ConfigurePublishers);
 
     auto* outer = new QVBoxLayout(clientArea());
     outer->setContentsMargins(0, 0, 0, 0);
@@ -76,7 +76,7 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
     destination->addSeparator();
     // The menu lists the publishers as a choice that follows the publishers box.
     QMenu* publishersMenu = destination->addMenu(tr("Publishers"));
-    ufunc_MRTPublishingGui::MirrorComboInMenu(publishersMenu, dxBarCombo_Publishers);
+    PublishingGui::MirrorComboInMenu(publishersMenu, dxBarCombo_Publishers);
     destination->addAction(act_ConfigurePublishers);
     outer->addWidget(m_menuBar);
 
@@ -103,7 +103,7 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
     localRow->addWidget(cxbe_LocalFile);
     localRow->addWidget(m_btnBrowse);
     form->addRow(tr("Local File"), localRow);
-    connect(m_btnBrowse, &QToolButton::clicked, this, &Tfrm_MRT_UploadFile::BrowseLocalFile);
+    connect(m_btnBrowse, &QToolButton::clicked, this, &UploadDialog::BrowseLocalFile);
     connect(cxbe_LocalFile, &QLineEdit::textChanged, this,
             [this](const QString& text) { cxte_RemoteFile->setText(fileNamePart(text)); });
 
@@ -126,7 +126,7 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
     urlRow->addWidget(cxbe_URL);
     urlRow->addWidget(m_btnCopy);
     form->addRow(tr("URL"), urlRow);
-    connect(m_btnCopy, &QToolButton::clicked, this, &Tfrm_MRT_UploadFile::CopyURL);
+    connect(m_btnCopy, &QToolButton::clicked, this, &UploadDialog::CopyURL);
 
     m_btnUpload = new QPushButton(tr("Upload File"), body);
     m_btnUpload->setObjectName(QStringLiteral("cxbtn_UploadFile"));
@@ -148,7 +148,7 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
     m_btnCancelUpload->setObjectName(QStringLiteral("cxbtn_CancelUpload"));
     progressRow->addWidget(m_progress, 1);
     progressRow->addWidget(m_btnCancelUpload);
-    connect(m_btnCancelUpload, &QPushButton::clicked, this, &Tfrm_MRT_UploadFile::CancelUpload);
+    connect(m_btnCancelUpload, &QPushButton::clicked, this, &UploadDialog::CancelUpload);
     m_progressPanel->hide();
     outer->addWidget(m_progressPanel);
 
@@ -159,47 +159,47 @@ Tfrm_MRT_UploadFile::Tfrm_MRT_UploadFile(BlogClient& blog, QWidget* parent)
     act_Cancel()->setVisible(false);
 
     connect(dxBarCombo_Publishers, &QComboBox::currentIndexChanged, this,
-            &Tfrm_MRT_UploadFile::PublishersChange);
+            &UploadDialog::PublishersChange);
 
     resize(500, 260);
     fillHints();
 
     // Creation: fill the box; selecting the first publisher runs the publisher change.
     const bool before = dxBarCombo_Publishers->currentIndex() >= 0;
-    ufunc_MRTPublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    PublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
     if (!before && dxBarCombo_Publishers->currentIndex() >= 0)
         PublishersChange();
     cxbe_URL->clear();
 }
 
-Tfrm_MRT_UploadFile::~Tfrm_MRT_UploadFile() = default;
+UploadDialog::~UploadDialog() = default;
 
-QString Tfrm_MRT_UploadFile::FileFilter()
+QString UploadDialog::FileFilter()
 {
     return QStringLiteral("Images (*.gif, *.jpg, *.png)|*.gif;*.jpg;*.png|"
                           "Documents (*.pdf, *.doc, *.htm, *.html)|*.pdf;*.doc;*.htm;*.html|"
                           "All Files (*.*)|*.*");
 }
 
-void Tfrm_MRT_UploadFile::setLocalFile(const QString& path)
+void UploadDialog::setLocalFile(const QString& path)
 {
     cxbe_LocalFile->setText(path);
 }
 
-QString Tfrm_MRT_UploadFile::localFile() const
+QString UploadDialog::localFile() const
 {
     return cxbe_LocalFile->text();
 }
 
-QString Tfrm_MRT_UploadFile::uploadedURL() const
+QString UploadDialog::uploadedURL() const
 {
     return cxbe_URL->text();
 }
 
-void Tfrm_MRT_UploadFile::PublishersChange()
+void UploadDialog::PublishersChange()
 {
     m_blog.ResetPublisher();
-    const int id = ufunc_MRTPublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
+    const int id = PublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
     if (id < 0)
         return;
     if (!m_blog.SelectPublisher(id))
@@ -213,7 +213,7 @@ void Tfrm_MRT_UploadFile::PublishersChange()
     }
 }
 
-void Tfrm_MRT_UploadFile::BrowseLocalFile()
+void UploadDialog::BrowseLocalFile()
 {
     QPointer<QLineEdit> box(cxbe_LocalFile);
     Messages::AskOpenFileName(this, tr("Local File"), cxbe_LocalFile->text(), FileFilter(),
@@ -223,26 +223,26 @@ void Tfrm_MRT_UploadFile::BrowseLocalFile()
                                        });
 }
 
-void Tfrm_MRT_UploadFile::CopyURL()
+void UploadDialog::CopyURL()
 {
     QApplication::clipboard()->setText(cxbe_URL->text());
     Messages::MessageInfo(this, cxbe_URL->text() + kCRLF +
                                              tr("Has been Copied to the clipboard."));
 }
 
-void Tfrm_MRT_UploadFile::ConfigurePublishers()
+void UploadDialog::ConfigurePublishers()
 {
     // Opened over this dialog (both are application-modal), so that it shows on top of it.
-    QPointer<Tfrm_MRT_UploadFile> self(this);
-    ufunc_MRTPublishingGui::ShowPublisherList(this, m_blog, [self](bool) {
+    QPointer<UploadDialog> self(this);
+    PublishingGui::ShowPublisherList(this, m_blog, [self](bool) {
         if (!self)
             return;
-        ufunc_MRTPublishingGui::FillPublisherCombo(self->dxBarCombo_Publishers, self->m_blog);
+        PublishingGui::FillPublisherCombo(self->dxBarCombo_Publishers, self->m_blog);
         self->PublishersChange();
     });
 }
 
-void Tfrm_MRT_UploadFile::setBusy(bool busy, bool withProgress)
+void UploadDialog::setBusy(bool busy, bool withProgress)
 {
     act_OK()->setEnabled(!busy);
     act_Cancel()->setEnabled(!busy);
@@ -263,14 +263,14 @@ void Tfrm_MRT_UploadFile::setBusy(bool busy, bool withProgress)
     }
 }
 
-void Tfrm_MRT_UploadFile::CancelUpload()
+void UploadDialog::CancelUpload()
 {
     m_btnCancelUpload->setEnabled(false);
     if (m_job)
         m_job->cancel();
 }
 
-void Tfrm_MRT_UploadFile::UploadFile()
+void UploadDialog::UploadFile()
 {
     if (m_job)
         return;

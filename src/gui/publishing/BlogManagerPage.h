@@ -21,14 +21,14 @@ class QTableView;
 class QToolBar;
 class BlogJob;
 class BlogClient;
-class Tfrm_MRTJobProgress;
+class JobProgressBar;
 
 // The "Blog Manager" page: one configured blog's posts a page at a time, newest first, with
 // their status and date; opening a post into the editor, deleting a post on the server,
 // uploading a file and maintaining the publisher list. Every server operation runs as a job:
 // the page stays usable, shows progress with Cancel after a moment, and AllowClose() is false
 // until the job ended. With no publisher the page says so and offers to add one.
-class Tfrm_MRTBlogManager : public BasePage
+class BlogManagerPage : public BasePage
 {
     Q_OBJECT
 
@@ -43,10 +43,10 @@ public:
     };
 
     // Free-standing page.
-    explicit Tfrm_MRTBlogManager(BlogClient& blog, QWidget* owner = nullptr);
+    explicit BlogManagerPage(BlogClient& blog, QWidget* owner = nullptr);
     // Page embedded in a tab of the main window.
-    Tfrm_MRTBlogManager(BlogClient& blog, QWidget* mainWindow, QWidget* tabPage);
-    ~Tfrm_MRTBlogManager() override;
+    BlogManagerPage(BlogClient& blog, QWidget* mainWindow, QWidget* tabPage);
+    ~BlogManagerPage() override;
 
     void Activate() override;
 
@@ -106,7 +106,7 @@ private:
     QSortFilterProxyModel* m_sorted = nullptr;
     QTableView* cxGrid1 = nullptr;
     QStackedWidget* m_stack = nullptr;
-    Tfrm_MRTJobProgress* m_progress = nullptr;
+    JobProgressBar* m_progress = nullptr;
     QPointer<BlogJob> m_job;
     int m_offset = 0;
     bool m_lastPageFull = false;

@@ -1,14 +1,14 @@
-#include "Tfrm_MRTPublisherWizard.h"
+#include "PublisherWizard.h"
 
 #include "BlogDiscovery.h"
 #include "BlogJob.h"
 #include "BlogClient.h"
 #include "HostedBlogs.h"
 #include "PageFetcher.h"
-#include "Tfrm_MRTJobProgress.h"
+#include "JobProgressBar.h"
 #include "Gui.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -85,7 +85,7 @@ QLineEdit* lineEdit(const QString& name, QWidget* parent)
 
 } // namespace
 
-Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidget* parent)
+PublisherWizard::PublisherWizard(BlogClient& blogManager, QWidget* parent)
     : BaseDialog(parent), m_blog(blogManager),
       m_fetcher(std::make_unique<PageFetcher>())
 {
@@ -97,7 +97,7 @@ Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidge
     m_pages = new QStackedWidget(clientArea());
     m_pages->setObjectName(QStringLiteral("cxpc_Wizard"));
     clientLayout->addWidget(m_pages);
-    m_jobProgress = new Tfrm_MRTJobProgress(clientArea());
+    m_jobProgress = new JobProgressBar(clientArea());
     clientLayout->addWidget(m_jobProgress);
 
     buildRSDPage();
@@ -119,8 +119,8 @@ Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidge
     placeRightAnchored(cxbtn_Cancel(), 510);
     cxbtn_OK()->setDefault(false);
     m_btnNext->setDefault(true);
-    connect(m_btnPrevious, &QPushButton::clicked, this, &Tfrm_MRTPublisherWizard::Previous);
-    connect(m_btnNext, &QPushButton::clicked, this, &Tfrm_MRTPublisherWizard::Next);
+    connect(m_btnPrevious, &QPushButton::clicked, this, &PublisherWizard::Previous);
+    connect(m_btnNext, &QPushButton::clicked, this, &PublisherWizard::Next);
     m_btnPrevious->setEnabled(false);
     act_OK()->setEnabled(false);
     cxbtn_OK()->setEnabled(false);
@@ -131,7 +131,7 @@ Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidge
         cxcb_Server->addItem(BlogClient::ApiName(code));
     cxcb_Server->setCurrentIndex(-1);
     connect(cxcb_Server, &QComboBox::currentIndexChanged, this,
-            &Tfrm_MRTPublisherWizard::serverChanged);
+            &PublisherWizard::serverChanged);
 
     cxlbl_RSD->clear();
     cxlbl_ManualSetup->clear();
@@ -143,9 +143,9 @@ Tfrm_MRTPublisherWizard::Tfrm_MRTPublisherWizard(BlogClient& blogManager, QWidge
     fillHints();
 }
 
-Tfrm_MRTPublisherWizard::~Tfrm_MRTPublisherWizard() = default;
+PublisherWizard::~PublisherWizard() = default;
 
-QWidget* Tfrm_MRTPublisherWizard::addPage(const QString& name, const QString& heading)
+QWidget* PublisherWizard::addPage(const QString& name, const QString& heading)
 {
     auto* page = new QWidget(m_pages);
     page->setObjectName(name);
@@ -165,7 +165,7 @@ QWidget* Tfrm_MRTPublisherWizard::addPage(const QString& name, const QString& he
     return page;
 }
 
-void Tfrm_MRTPublisherWizard::buildRSDPage()
+void PublisherWizard::buildRSDPage()
 {
     QWidget* page = addPage(QStringLiteral("cxts_RSD"), tr("Auto Configure"));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
@@ -183,11 +183,11 @@ void Tfrm_MRTPublisherWizard::buildRSDPage()
     btn_TestRSD = new QPushButton(tr("Test..."), page);
     btn_TestRSD->setObjectName(QStringLiteral("btn_TestRSD"));
     btn_TestRSD->setVisible(false);
-    connect(btn_TestRSD, &QPushButton::clicked, this, &Tfrm_MRTPublisherWizard::Discover);
+    connect(btn_TestRSD, &QPushButton::clicked, this, &PublisherWizard::Discover);
     layout->addWidget(btn_TestRSD, 0, Qt::AlignLeft);
 }
 
-void Tfrm_MRTPublisherWizard::buildServerPage()
+void PublisherWizard::buildServerPage()
 {
     QWidget* page = addPage(QStringLiteral("cxts_BlogServer"), tr("Manual Setup"));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
@@ -213,7 +213,7 @@ void Tfrm_MRTPublisherWizard::buildServerPage()
     layout->addWidget(cxlbl_ManualSetup, 1);
 }
 
-void Tfrm_MRTPublisherWizard::buildLoginPage()
+void PublisherWizard::buildLoginPage()
 {
     QWidget* page = addPage(QStringLiteral("cxts_Login"), tr("Login"));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
@@ -231,13 +231,13 @@ void Tfrm_MRTPublisherWizard::buildLoginPage()
     layout->addLayout(form);
     cxbtn_Login = new QPushButton(tr("Test..."), page);
     cxbtn_Login->setObjectName(QStringLiteral("cxbtn_Login"));
-    connect(cxbtn_Login, &QPushButton::clicked, this, &Tfrm_MRTPublisherWizard::TestLogin);
+    connect(cxbtn_Login, &QPushButton::clicked, this, &PublisherWizard::TestLogin);
     layout->addWidget(cxbtn_Login, 0, Qt::AlignLeft);
     cxlbl_Login = statusLabel(QStringLiteral("cxlbl_Login"), page);
     layout->addWidget(cxlbl_Login, 1);
 }
 
-void Tfrm_MRTPublisherWizard::buildSelectBlogPage()
+void PublisherWizard::buildSelectBlogPage()
 {
     QWidget* page = addPage(QStringLiteral("cxts_SelectBlog"), tr("Select Blog"));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
@@ -257,7 +257,7 @@ void Tfrm_MRTPublisherWizard::buildSelectBlogPage()
     layout->addWidget(m_blogGrid, 1);
 }
 
-void Tfrm_MRTPublisherWizard::buildFinishedPage()
+void PublisherWizard::buildFinishedPage()
 {
     QWidget* page = addPage(QStringLiteral("cxts_Finished"), tr("Setup Complete"));
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
@@ -272,12 +272,12 @@ void Tfrm_MRTPublisherWizard::buildFinishedPage()
     layout->addStretch(1);
 }
 
-int Tfrm_MRTPublisherWizard::currentPage() const
+int PublisherWizard::currentPage() const
 {
     return m_pages->currentIndex();
 }
 
-void Tfrm_MRTPublisherWizard::showEvent(QShowEvent* event)
+void PublisherWizard::showEvent(QShowEvent* event)
 {
     if (!m_shownOnce && !event->spontaneous()) {
         m_shownOnce = true;
@@ -286,7 +286,7 @@ void Tfrm_MRTPublisherWizard::showEvent(QShowEvent* event)
     BaseDialog::showEvent(event);
 }
 
-void Tfrm_MRTPublisherWizard::loadValues()
+void PublisherWizard::loadValues()
 {
     cxte_RSDURL->setText(m_values.URL.isEmpty() ? QStringLiteral("http://") : m_values.URL);
     // The server type first: its presets are then overwritten by the stored values.
@@ -308,20 +308,20 @@ void Tfrm_MRTPublisherWizard::loadValues()
         updateButtons();
 }
 
-void Tfrm_MRTPublisherWizard::setServerText(const QString& name)
+void PublisherWizard::setServerText(const QString& name)
 {
     // A name that is not in the list leaves the box empty, like a pick-only list does.
     cxcb_Server->setCurrentIndex(cxcb_Server->findText(name, Qt::MatchFixedString));
 }
 
-void Tfrm_MRTPublisherWizard::Previous()
+void PublisherWizard::Previous()
 {
     const int page = currentPage();
     if (page > PageRSD)
         changePage(page - 1);
 }
 
-void Tfrm_MRTPublisherWizard::Next()
+void PublisherWizard::Next()
 {
     if (m_job)
         return;
@@ -342,7 +342,7 @@ void Tfrm_MRTPublisherWizard::Next()
     goOn();
 }
 
-void Tfrm_MRTPublisherWizard::runJob(const QString& title,
+void PublisherWizard::runJob(const QString& title,
                                      std::function<std::any(BlogClient&, BlogJob&)> work,
                                      std::function<void(BlogJob&)> done,
                                      std::function<void(const QString&)> failed)
@@ -375,7 +375,7 @@ void Tfrm_MRTPublisherWizard::runJob(const QString& title,
     job->start();
 }
 
-bool Tfrm_MRTPublisherWizard::changePage(int page)
+bool PublisherWizard::changePage(int page)
 {
     if (page < PageRSD || page > PageFinished)
         return false;
@@ -392,7 +392,7 @@ bool Tfrm_MRTPublisherWizard::changePage(int page)
     return true;
 }
 
-void Tfrm_MRTPublisherWizard::updateButtons()
+void PublisherWizard::updateButtons()
 {
     const int page = currentPage();
     m_btnPrevious->setEnabled(page != PageRSD);
@@ -400,14 +400,14 @@ void Tfrm_MRTPublisherWizard::updateButtons()
     act_OK()->setEnabled(!m_btnNext->isEnabled());
 }
 
-int Tfrm_MRTPublisherWizard::portFromText() const
+int PublisherWizard::portFromText() const
 {
     bool ok = false;
     const int port = cxte_ServerPort->text().trimmed().toInt(&ok);
     return ok ? port : 80;
 }
 
-void Tfrm_MRTPublisherWizard::putSettingsIntoClient()
+void PublisherWizard::putSettingsIntoClient()
 {
     m_blog.SupportedAPI = BlogClient::ApiCode(cxcb_Server->currentText());
     m_blog.SetHost(cxte_Host->text());
@@ -417,7 +417,7 @@ void Tfrm_MRTPublisherWizard::putSettingsIntoClient()
     m_blog.SetPassword(cxte_Password->text());
 }
 
-void Tfrm_MRTPublisherWizard::addBlogRow(const QString& blogID, const QString& blogName,
+void PublisherWizard::addBlogRow(const QString& blogID, const QString& blogName,
                                          const QString& url)
 {
     QList<QStandardItem*> row;
@@ -427,13 +427,13 @@ void Tfrm_MRTPublisherWizard::addBlogRow(const QString& blogID, const QString& b
     cds_BlogLookup->appendRow(row);
 }
 
-int Tfrm_MRTPublisherWizard::currentBlogRow() const
+int PublisherWizard::currentBlogRow() const
 {
     const QModelIndex index = m_blogGrid->currentIndex();
     return index.isValid() ? index.row() : -1;
 }
 
-void Tfrm_MRTPublisherWizard::enterSelectBlog()
+void PublisherWizard::enterSelectBlog()
 {
     if (m_job)
         return;
@@ -458,7 +458,7 @@ void Tfrm_MRTPublisherWizard::enterSelectBlog()
         [this](const QString& message) { Messages::MessageError(this, message); });
 }
 
-void Tfrm_MRTPublisherWizard::fillBlogList(const TBlogger_UserBlogs& blogs)
+void PublisherWizard::fillBlogList(const TBlogger_UserBlogs& blogs)
 {
     for (const BloggerUserBlog& blog : blogs)
         addBlogRow(blog.blogid, blog.blogName, blog.url);
@@ -482,7 +482,7 @@ void Tfrm_MRTPublisherWizard::fillBlogList(const TBlogger_UserBlogs& blogs)
     m_blogGrid->selectRow(row);
 }
 
-void Tfrm_MRTPublisherWizard::enterFinished()
+void PublisherWizard::enterFinished()
 {
     const int row = currentBlogRow();
     if (row < 0)
@@ -494,7 +494,7 @@ void Tfrm_MRTPublisherWizard::enterFinished()
                                cds_BlogLookup->item(row, ColBlogID)->text());
 }
 
-void Tfrm_MRTPublisherWizard::serverChanged()
+void PublisherWizard::serverChanged()
 {
     const int code = BlogClient::ApiCode(cxcb_Server->currentText());
     cxte_ServerPort->setText(QStringLiteral("80"));
@@ -527,7 +527,7 @@ void Tfrm_MRTPublisherWizard::serverChanged()
     }
 }
 
-void Tfrm_MRTPublisherWizard::Discover()
+void PublisherWizard::Discover()
 {
     m_nextPage = PageNone;
     QString address = cxte_RSDURL->text().trimmed();
@@ -558,7 +558,7 @@ void Tfrm_MRTPublisherWizard::Discover()
         [this](const QString&) { applyDiscovery(DiscoveryResult()); });
 }
 
-void Tfrm_MRTPublisherWizard::applyDiscovery(const DiscoveryResult& found)
+void PublisherWizard::applyDiscovery(const DiscoveryResult& found)
 {
     cxlbl_RSD->clear();
     if (found.Code == 0) {
@@ -587,7 +587,7 @@ void Tfrm_MRTPublisherWizard::applyDiscovery(const DiscoveryResult& found)
     m_nextPage = found.NextPage == WizardPage::BlogServer ? PageBlogServer : PageLogin;
 }
 
-void Tfrm_MRTPublisherWizard::TestLogin()
+void PublisherWizard::TestLogin()
 {
     if (m_job)
         return;
@@ -613,7 +613,7 @@ void Tfrm_MRTPublisherWizard::TestLogin()
         });
 }
 
-bool Tfrm_MRTPublisherWizard::CanAccept()
+bool PublisherWizard::CanAccept()
 {
     if (currentPage() != PageFinished)
         return false;
@@ -631,12 +631,12 @@ bool Tfrm_MRTPublisherWizard::CanAccept()
     return true;
 }
 
-QString Tfrm_MRTPublisherWizard::PresetEndpoint(int apiCode)
+QString PublisherWizard::PresetEndpoint(int apiCode)
 {
     return HostedBlogs::PresetEndPoint(apiCode);
 }
 
-QString Tfrm_MRTPublisherWizard::BlogwareAdminAddress()
+QString PublisherWizard::BlogwareAdminAddress()
 {
     return HostedBlogs::BlogwareAdminAddress();
 }

@@ -1,11 +1,11 @@
-#include "Tfrm_PublishDestinations.h"
+#include "PublisherListDialog.h"
 
 #include "BlogClient.h"
 #include "ContentStore.h"
-#include "Tfrm_MRTPublisherWizard.h"
+#include "PublisherWizard.h"
 #include "Gui.h"
 #include "Messages.h"
-#include "ufunc_MRTPublishingGui.h"
+#include "PublishingGui.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -31,7 +31,7 @@ PublisherRecord newPublisherValues()
 
 } // namespace
 
-Tfrm_PublishDestinations::Tfrm_PublishDestinations(BlogClient& blog, QWidget* parent)
+PublisherListDialog::PublisherListDialog(BlogClient& blog, QWidget* parent)
     : NewDeleteDialog(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_PublishDestinations"));
@@ -86,9 +86,9 @@ Tfrm_PublishDestinations::Tfrm_PublishDestinations(BlogClient& blog, QWidget* pa
     refill(-1);
 }
 
-Tfrm_PublishDestinations::~Tfrm_PublishDestinations() = default;
+PublisherListDialog::~PublisherListDialog() = default;
 
-void Tfrm_PublishDestinations::refill(int focusID)
+void PublisherListDialog::refill(int focusID)
 {
     ContentStore* store = m_blog.publishersTable();
     m_model->removeRows(0, m_model->rowCount());
@@ -109,7 +109,7 @@ void Tfrm_PublishDestinations::refill(int focusID)
     }
 }
 
-int Tfrm_PublishDestinations::focusedPublisherID() const
+int PublisherListDialog::focusedPublisherID() const
 {
     const QModelIndex index = m_grid->currentIndex();
     if (!index.isValid())
@@ -117,7 +117,7 @@ int Tfrm_PublishDestinations::focusedPublisherID() const
     return m_model->item(index.row(), 0)->data(Qt::UserRole).toInt();
 }
 
-void Tfrm_PublishDestinations::focusPublisher(int uniqueID)
+void PublisherListDialog::focusPublisher(int uniqueID)
 {
     for (int row = 0; row < m_model->rowCount(); ++row) {
         if (m_model->item(row, 0)->data(Qt::UserRole).toInt() == uniqueID) {
@@ -128,12 +128,12 @@ void Tfrm_PublishDestinations::focusPublisher(int uniqueID)
     }
 }
 
-void Tfrm_PublishDestinations::runWizard(BlogClient& blog, QWidget* parent,
+void PublisherListDialog::runWizard(BlogClient& blog, QWidget* parent,
                                          const PublisherRecord& values,
                                          const std::function<void(QWidget*)>& announce,
                                          TWizardDone finished)
 {
-    auto* wizard = new Tfrm_MRTPublisherWizard(blog, parent);
+    auto* wizard = new PublisherWizard(blog, parent);
     wizard->setValues(values);
     if (announce)
         announce(wizard);
@@ -153,14 +153,14 @@ int insertPublisher(ContentStore& store, const PublisherRecord& values, QWidget*
         return store.InsertPublisher(values);
     } catch (const std::exception& error) {
         // The row is not kept; say why instead of dropping the user's settings unnoticed.
-        ufunc_MRTPublishingGui::ShowErrorBox(parent, error);
+        PublishingGui::ShowErrorBox(parent, error);
         return -1;
     }
 }
 
 } // namespace
 
-void Tfrm_PublishDestinations::NewPublisherWizard(BlogClient& blog, QWidget* parent,
+void PublisherListDialog::NewPublisherWizard(BlogClient& blog, QWidget* parent,
                                                   TChanged done)
 {
     QPointer<QWidget> owner(parent);
@@ -175,14 +175,14 @@ void Tfrm_PublishDestinations::NewPublisherWizard(BlogClient& blog, QWidget* par
         });
 }
 
-void Tfrm_PublishDestinations::NewPublisher(TChanged done)
+void PublisherListDialog::NewPublisher(TChanged done)
 {
     if (!m_blog.publishersTable()) {
         if (done)
             done(-1);
         return;
     }
-    QPointer<Tfrm_PublishDestinations> self(this);
+    QPointer<PublisherListDialog> self(this);
     runWizard(
         m_blog, this, newPublisherValues(),
         [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
@@ -198,7 +198,7 @@ void Tfrm_PublishDestinations::NewPublisher(TChanged done)
         });
 }
 
-void Tfrm_PublishDestinations::EditPublisher(TChanged done)
+void PublisherListDialog::EditPublisher(TChanged done)
 {
     ContentStore* store = m_blog.publishersTable();
     if (!store) {
@@ -215,7 +215,7 @@ void Tfrm_PublishDestinations::EditPublisher(TChanged done)
         NewPublisher(std::move(done));
         return;
     }
-    QPointer<Tfrm_PublishDestinations> self(this);
+    QPointer<PublisherListDialog> self(this);
     runWizard(
         m_blog, this, *row, [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
         [self, id, done = std::move(done)](bool accepted, const PublisherRecord& values) {
@@ -236,7 +236,7 @@ void Tfrm_PublishDestinations::EditPublisher(TChanged done)
                 try {
                     table->UpdatePublisher(updated);
                 } catch (const std::exception& error) {
-                    ufunc_MRTPublishingGui::ShowErrorBox(self, error);
+                    PublishingGui::ShowErrorBox(self, error);
                 }
             }
             self->refill(id);
@@ -245,7 +245,7 @@ void Tfrm_PublishDestinations::EditPublisher(TChanged done)
         });
 }
 
-void Tfrm_PublishDestinations::DeletePublisher(TChanged done)
+void PublisherListDialog::DeletePublisher(TChanged done)
 {
     ContentStore* store = m_blog.publishersTable();
     const int id = focusedPublisherID();
@@ -254,7 +254,7 @@ void Tfrm_PublishDestinations::DeletePublisher(TChanged done)
             done(-1);
         return;
     }
-    QPointer<Tfrm_PublishDestinations> self(this);
+    QPointer<PublisherListDialog> self(this);
     Messages::AskConfirm(
         this, tr("Confirm deletion of Publisher."), QMessageBox::Yes | QMessageBox::No, QString(),
         [self, id, done](QMessageBox::StandardButton answer) {
@@ -268,7 +268,7 @@ void Tfrm_PublishDestinations::DeletePublisher(TChanged done)
                 if (ContentStore* table = self->m_blog.publishersTable())
                     table->DeletePublisher(id);
             } catch (const std::exception& error) {
-                ufunc_MRTPublishingGui::ShowErrorBox(self, error);
+                PublishingGui::ShowErrorBox(self, error);
             }
             self->refill(-1);
             const int next = std::min(row, self->m_model->rowCount() - 1);
