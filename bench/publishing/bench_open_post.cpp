@@ -215,7 +215,7 @@ TOpening openOnce(TFixture& f)
         [&](const PostDraft& post, int publisherID) {
             postAt = nowMs();
             openedPost = post;
-            // As TMarletWindows does it: the editor is made on first use.
+            // As AppWindows does it: the editor is made on first use.
             if (!f.editor)
                 f.editor = new HtmlEditorDialog(f.blog.get(), QString());
             const auto readyConnection = std::make_shared<QMetaObject::Connection>();

@@ -6,11 +6,11 @@
 // 100,000 Library items to show that start-up does not grow with the Library. Each figure is the
 // median of several starts. Then Google Benchmark times the preview refresh and the rendering.
 #include "SqliteDatabase.h"
-#include "TMRTPreviewController.h"
-#include "TMRTPreviewView.h"
+#include "PreviewController.h"
+#include "PreviewView.h"
 #include "ContentStore.h"
-#include "TMarletWindows.h"
-#include "Tfrm_MarletMain.h"
+#include "AppWindows.h"
+#include "MainWindow.h"
 #include "AppFolders.h"
 #include "Messages.h"
 #include "PackageIntake.h"
@@ -93,7 +93,7 @@ void fill(const QString& folder, int libraryItems, int workPadItems)
 int childMarlet(QApplication& app, const QString& folder)
 {
     const AppFolders::DataPaths paths = pathsOf(folder);
-    TMarletWindows windows(paths.AppFolder);
+    AppWindows windows(paths.AppFolder);
     ContentStore store(paths, &windows);
     PackageIntake intake(store, paths.AppFolder);
     store.OpenDatabase();
@@ -101,7 +101,7 @@ int childMarlet(QApplication& app, const QString& folder)
     blog.LoadSettings(IniFile(paths.AppIniFile));
     windows.setBlog(&blog);
     store.LoadSettings();
-    Tfrm_MarletMain window(paths, store, intake, blog, windows);
+    MainWindow window(paths, store, intake, blog, windows);
     windows.setMainWindow(&window);
     QObject::connect(window.previewControl(), &QWebEngineView::loadFinished, &app, [&app] {
         std::printf("READY\n");
@@ -218,7 +218,7 @@ struct TBenchWindow
         blog = std::make_unique<BlogClient>(&store, &windows);
         windows.setBlog(blog.get());
         store.LoadSettings();
-        window = std::make_unique<Tfrm_MarletMain>(paths, store, intake, *blog, windows);
+        window = std::make_unique<MainWindow>(paths, store, intake, *blog, windows);
         windows.setMainWindow(window.get());
     }
     ~TBenchWindow()
@@ -227,11 +227,11 @@ struct TBenchWindow
         window.reset();
     }
     AppFolders::DataPaths paths;
-    TMarletWindows windows;
+    AppWindows windows;
     ContentStore store;
     PackageIntake intake;
     std::unique_ptr<BlogClient> blog;
-    std::unique_ptr<Tfrm_MarletMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 TBenchWindow* g_bench = nullptr;
 
@@ -255,7 +255,7 @@ BENCHMARK(BM_RenderWorkPad)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    TMRTPreviewView::RegisterScheme();
+    PreviewView::RegisterScheme();
     QApplication app(argc, argv);
     Messages::SetAutoAnswer(true);
     const QStringList args = QCoreApplication::arguments();

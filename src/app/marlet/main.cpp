@@ -1,12 +1,12 @@
 #include "MarletError.h"
 #include "BlogClient.h"
-#include "TMRTPreviewView.h"
+#include "PreviewView.h"
 #include "IniFile.h"
 #include "ContentStore.h"
-#include "TMarletWindows.h"
+#include "AppWindows.h"
 #include "PublisherPasswords.h"
 #include "SecondStart.h"
-#include "Tfrm_MarletMain.h"
+#include "MainWindow.h"
 #include "AppFolders.h"
 #include "DesktopWindow.h"
 #include "Messages.h"
@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
     // Web views share one GL context with the widgets; the preview's scheme must be known
     // before the application object exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    TMRTPreviewView::RegisterScheme();
+    PreviewView::RegisterScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marlet"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
 
     try {
         // The windows answer what the store and the blog client ask of the user.
-        TMarletWindows windows(paths.AppFolder);
+        AppWindows windows(paths.AppFolder);
         // The store, then the package intake (it creates the drop folder), then the database.
         ContentStore store(paths, &windows);
         PackageIntake intake(store, paths.AppFolder);
@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
 
         int result = 0;
         {
-            Tfrm_MarletMain window(paths, store, intake, blog, windows);
+            MainWindow window(paths, store, intake, blog, windows);
             windows.setMainWindow(&window);
             window.show();
             // Once the window and its preview are up, the editor's page loads in the background.

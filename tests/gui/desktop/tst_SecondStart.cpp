@@ -1,8 +1,8 @@
 #include "ShellTestSupport.h"
-#include "TMRTWorkPadModel.h"
+#include "WorkPadModel.h"
 #include "ContentStore.h"
 #include "SecondStart.h"
-#include "Tfrm_MarletMain.h"
+#include "MainWindow.h"
 #include "AppFolders.h"
 #include "DesktopWindow.h"
 #include "Messages.h"
@@ -39,8 +39,8 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
     const AppFolders::DataPaths paths = AppFolders::AppPathsForExecutable(program);
     QVERIFY(paths.Portable);
 
-    TShellParts parts(paths, std::make_unique<TMarletWindows>(paths.AppFolder));
-    Tfrm_MarletMain& window = parts.openWindow();
+    TShellParts parts(paths, std::make_unique<AppWindows>(paths.AppFolder));
+    MainWindow& window = parts.openWindow();
     SecondStart listener(QStringLiteral("Marlet"), paths.DataFolder);
     QVERIFY(listener.Listen());
     DesktopWindow::ConnectSecondStart(listener, &window, [&parts](const QStringList& list) {

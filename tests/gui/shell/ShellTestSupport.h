@@ -2,11 +2,11 @@
 
 #include "MarletError.h"
 #include "BlogClient.h"
-#include "TMRTPreviewView.h"
+#include "PreviewView.h"
 #include "IniFile.h"
 #include "ContentStore.h"
-#include "TMarletWindows.h"
-#include "Tfrm_MarletMain.h"
+#include "AppWindows.h"
+#include "MainWindow.h"
 #include "AppFolders.h"
 #include "PackageIntake.h"
 
@@ -20,7 +20,7 @@
 struct TShellParts
 {
     TShellParts(const AppFolders::DataPaths& appPaths,
-                std::unique_ptr<TMarletWindows> programWindows)
+                std::unique_ptr<AppWindows> programWindows)
         : paths(appPaths), windows(std::move(programWindows))
     {
         store = std::make_unique<ContentStore>(paths, windows.get());
@@ -41,19 +41,19 @@ struct TShellParts
         store.reset();
         windows.reset();
     }
-    Tfrm_MarletMain& openWindow()
+    MainWindow& openWindow()
     {
-        window = std::make_unique<Tfrm_MarletMain>(paths, *store, *intake, *blog, *windows);
+        window = std::make_unique<MainWindow>(paths, *store, *intake, *blog, *windows);
         windows->setMainWindow(window.get());
         return *window;
     }
 
     AppFolders::DataPaths paths;
-    std::unique_ptr<TMarletWindows> windows;
+    std::unique_ptr<AppWindows> windows;
     std::unique_ptr<ContentStore> store;
     std::unique_ptr<PackageIntake> intake;
     std::unique_ptr<BlogClient> blog;
-    std::unique_ptr<Tfrm_MarletMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 // A test main for windows holding web views: the preview's URL scheme is registered before
@@ -62,7 +62,7 @@ struct TShellParts
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
-        TMRTPreviewView::RegisterScheme();                                                         \
+        PreviewView::RegisterScheme();                                                         \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestClass test;                                                                            \

@@ -1,18 +1,18 @@
 #include "MarletError.h"
 #include "ShellTestSupport.h"
-#include "TMRTLibraryModel.h"
-#include "TMRTLibraryPane.h"
-#include "TMRTNumberAction.h"
-#include "TMRTPaneDelegate.h"
-#include "TMRTPreviewController.h"
-#include "TMRTPreviewView.h"
-#include "TMRTWorkPadModel.h"
-#include "TMRTWorkPadPane.h"
+#include "LibraryModel.h"
+#include "LibraryPane.h"
+#include "NumberAction.h"
+#include "PaneDelegate.h"
+#include "PreviewController.h"
+#include "PreviewView.h"
+#include "WorkPadModel.h"
+#include "WorkPadPane.h"
 #include "ContentPackage.h"
 #include "IniFile.h"
 #include "ContentStore.h"
 #include "BasePage.h"
-#include "Tfrm_MarletMain.h"
+#include "MainWindow.h"
 #include "Messages.h"
 
 #include <QAction>
@@ -69,11 +69,11 @@ QStringList L(std::initializer_list<const char*> texts)
 
 // The program's windows with the editor, the properties dialog and the upload dialog replaced
 // by recorders, and no embedded pages.
-class TTestWindows : public TMarletWindows
+class TTestWindows : public AppWindows
 {
 public:
     TTestWindows(const QString& folder, QStringList& edited, QStringList& uploads)
-        : TMarletWindows(folder), m_edited(edited), m_uploads(uploads)
+        : AppWindows(folder), m_edited(edited), m_uploads(uploads)
     {
     }
     bool editHTMLItem(QWidget*, const QString& title, const QString& html, TEditDone done) override
@@ -169,7 +169,7 @@ private Q_SLOTS:
     void unusableDataFolderFailsCreation();
 
 private:
-    Tfrm_MarletMain& open();
+    MainWindow& open();
     void reopen();
     ContentStore& store() { return *m_parts->store; }
     TTestWindows& windows() { return static_cast<TTestWindows&>(*m_parts->windows); }
@@ -188,18 +188,18 @@ private:
     QModelIndex libraryIndex(int id) { return m_window->libraryModel()->indexOfId(id); }
     QModelIndex workPadIndex(int row)
     {
-        return m_window->workPadModel()->index(row, TMRTWorkPadModel::TitleColumn);
+        return m_window->workPadModel()->index(row, WorkPadModel::TitleColumn);
     }
     int addWorkPad(const QString& title);
     int addLibraryItem(int folder, const QString& title, ItemKind type = ItemKind::Hyperlink);
     QStringList workPadTitles();
-    void dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QPoint& pos,
+    void dragAndDrop(PaneView* target, QMimeData* mime, const QPoint& pos,
                      bool* accepted = nullptr);
-    QPoint centerOf(TMRTPaneView* view, const QModelIndex& index);
+    QPoint centerOf(PaneView* view, const QModelIndex& index);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TShellParts> m_parts;
-    Tfrm_MarletMain* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     QStringList m_edited;
     QStringList m_uploads;
 };
@@ -227,7 +227,7 @@ void tst_MainWindow::cleanup()
     m_dir.reset();
 }
 
-Tfrm_MarletMain& tst_MainWindow::open()
+MainWindow& tst_MainWindow::open()
 {
     m_parts = std::make_unique<TShellParts>(
         AppFolders::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")),
@@ -271,9 +271,9 @@ int tst_MainWindow::addLibraryItem(int folder, const QString& title, ItemKind ty
 QStringList tst_MainWindow::workPadTitles()
 {
     QStringList titles;
-    TMRTWorkPadModel* model = m_window->workPadModel();
+    WorkPadModel* model = m_window->workPadModel();
     for (int row = 0; row < model->rowCount(); ++row)
-        titles << model->index(row, TMRTWorkPadModel::TitleColumn).data().toString();
+        titles << model->index(row, WorkPadModel::TitleColumn).data().toString();
     // The model must agree with the store's order.
     QStringList stored;
     for (const StoredItem& item : store().WorkPadItems())
@@ -283,12 +283,12 @@ QStringList tst_MainWindow::workPadTitles()
     return titles;
 }
 
-QPoint tst_MainWindow::centerOf(TMRTPaneView* view, const QModelIndex& index)
+QPoint tst_MainWindow::centerOf(PaneView* view, const QModelIndex& index)
 {
     return view->visualRect(index).center();
 }
 
-void tst_MainWindow::dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QPoint& pos,
+void tst_MainWindow::dragAndDrop(PaneView* target, QMimeData* mime, const QPoint& pos,
                                  bool* accepted)
 {
     const Qt::DropActions actions = Qt::CopyAction | Qt::LinkAction;
@@ -309,14 +309,14 @@ void tst_MainWindow::dragAndDrop(TMRTPaneView* target, QMimeData* mime, const QP
 
 void tst_MainWindow::firstStartLayoutAndDefaults()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     QCOMPARE(w.windowTitle(), QStringLiteral("Marlet"));
     QCOMPARE(w.size(), QSize(775, 575));
     QCOMPARE(w.pos(), QPoint(0, 10));
     QVERIFY(w.act_ViewPreview->isChecked());
     QVERIFY(w.libraryPane()->act_LibraryShowPreview->isChecked());
     QVERIFY(w.workPadPane()->act_WorkPadShowPreview->isChecked());
-    QCOMPARE(w.activePage(), int(Tfrm_MarletMain::PagePreview));
+    QCOMPARE(w.activePage(), int(MainWindow::PagePreview));
     auto* pages = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
     QCOMPARE(pages->tabText(0), QStringLiteral("Preview"));
     QCOMPARE(pages->tabText(1), QStringLiteral("Library Explorer"));
@@ -336,14 +336,14 @@ void tst_MainWindow::firstStartLayoutAndDefaults()
     QVERIFY(!more || !more->isVisible());
 
     // One top-level folder; neither pane marked; the empty WorkPad shows the quick information.
-    TMRTLibraryModel* library = w.libraryModel();
+    LibraryModel* library = w.libraryModel();
     QCOMPARE(library->rowCount(), 1);
     QCOMPARE(library->index(0, 0).data().toString(), QStringLiteral("New Folder"));
     QCOMPARE(library->typeOf(library->index(0, 0)), ItemKind::Folder);
     QVERIFY(!w.libraryHasShadow());
     QVERIFY(!w.workPadHasShadow());
     QTRY_VERIFY(w.previewControl()->showsQuickInfo());
-    QTRY_COMPARE(w.previewControl()->url(), TMRTPreviewView::QuickInfoUrl());
+    QTRY_COMPARE(w.previewControl()->url(), PreviewView::QuickInfoUrl());
     QCOMPARE(w.previewControl()->objectName(), QStringLiteral("DHTMLEdit"));
     QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("Data"))));
     QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("DropData"))));
@@ -351,7 +351,7 @@ void tst_MainWindow::firstStartLayoutAndDefaults()
 
 void tst_MainWindow::menusActionsAndHints()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     auto menu = [&](const char* name) { return w.findChild<QMenu*>(QString::fromLatin1(name)); };
     QCOMPARE(menuEntries(menu("mnu_File")),
              L({"New HTML Item", "|", "Configure Marlet...", "Edit Publishers...", "Edit Styles...",
@@ -390,7 +390,7 @@ void tst_MainWindow::menusActionsAndHints()
              QStringLiteral("Publish"));
 
     // The Preview Lines boxes drive the panes at once.
-    auto* lines = w.findChild<TMRTNumberAction*>(QStringLiteral("cxse_WorkPadPreviewLines"));
+    auto* lines = w.findChild<NumberAction*>(QStringLiteral("cxse_WorkPadPreviewLines"));
     lines->setValue(2);
     QCOMPARE(w.workPadList()->paneDelegate()->previewLines(), 2);
     lines->setValue(42);
@@ -399,7 +399,7 @@ void tst_MainWindow::menusActionsAndHints()
 
 void tst_MainWindow::libraryFolderCommands()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
     const int item = addLibraryItem(root, QStringLiteral("Link"));
 
@@ -437,7 +437,7 @@ void tst_MainWindow::libraryFolderCommands()
 
 void tst_MainWindow::libraryNewHTMLNeedsAFolder()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     const int topItem = addLibraryItem(-1, QStringLiteral("Top item"));
     const int before = store().LibraryItems().size();
     w.libraryTree()->setCurrentIndex(QModelIndex());
@@ -470,7 +470,7 @@ void tst_MainWindow::libraryDeleteAsks()
     QFETCH(int, answer);
     QFETCH(QString, question);
     QFETCH(int, rowsLeft);
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
     if (withChild)
         addLibraryItem(root, QStringLiteral("Child"));
@@ -491,7 +491,7 @@ void tst_MainWindow::libraryDeleteQuestionDoesNotWait()
     {
         ~AnswersAgain() { SetAutoAnswer(true); }
     } answersAgain;
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
     const int doomed = addLibraryItem(root, QStringLiteral("Doomed"));
     const int kept = addLibraryItem(root, QStringLiteral("Kept"));
@@ -514,7 +514,7 @@ void tst_MainWindow::libraryDeleteQuestionDoesNotWait()
 
 void tst_MainWindow::workPadCommandsAndQuickInfo()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     w.workPadPane()->act_WorkPadNewHTML->trigger();
     QCOMPARE(m_edited, L({"New HTML Item"}));
     QCOMPARE(w.workPadModel()->rowCount(), 1);
@@ -535,7 +535,7 @@ void tst_MainWindow::workPadCommandsAndQuickInfo()
 
 void tst_MainWindow::dragLibraryItemOntoWorkPad()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
     const int link = addLibraryItem(root, QStringLiteral("from library"));
     addWorkPad(QStringLiteral("one"));
@@ -562,7 +562,7 @@ void tst_MainWindow::dragLibraryItemOntoWorkPad()
 
 void tst_MainWindow::dragWorkPadRows()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     for (const char* title : {"a", "b", "c"})
         addWorkPad(QString::fromLatin1(title));
     const int idC = w.workPadModel()->idAt(2);
@@ -579,8 +579,8 @@ void tst_MainWindow::dragWorkPadRows()
 
 void tst_MainWindow::dragInsideTreeAndToLibrary()
 {
-    Tfrm_MarletMain& w = open();
-    TMRTLibraryModel* model = w.libraryModel();
+    MainWindow& w = open();
+    LibraryModel* model = w.libraryModel();
     const int root = model->idOf(model->index(0, 0));
     const int target = addLibraryItem(-1, QStringLiteral("Target"), ItemKind::Folder);
     const int item = addLibraryItem(root, QStringLiteral("Moving"));
@@ -621,11 +621,11 @@ void tst_MainWindow::dragInsideTreeAndToLibrary()
 
 void tst_MainWindow::foreignDragDataIsRefused()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     addWorkPad(QStringLiteral("a"));
     // Our internal format from somewhere else (no matching token) is neither a row nor content.
     auto* mime = new QMimeData;
-    mime->setData(TMRTLibraryModel::kMimeType, "W:1:forged");
+    mime->setData(LibraryModel::kMimeType, "W:1:forged");
     bool accepted = true;
     dragAndDrop(w.workPadList(), mime, centerOf(w.workPadList(), workPadIndex(0)), &accepted);
     QVERIFY(!accepted);
@@ -634,8 +634,8 @@ void tst_MainWindow::foreignDragDataIsRefused()
 
 void tst_MainWindow::dropsFromOtherPrograms()
 {
-    Tfrm_MarletMain& w = open();
-    TMRTLibraryModel* model = w.libraryModel();
+    MainWindow& w = open();
+    LibraryModel* model = w.libraryModel();
     const int root = model->idOf(model->index(0, 0));
     const int sub = addLibraryItem(root, QStringLiteral("Sub"), ItemKind::Folder);
     const int inSub = addLibraryItem(sub, QStringLiteral("In sub"));
@@ -699,7 +699,7 @@ void tst_MainWindow::dropsFromOtherPrograms()
 
 void tst_MainWindow::dropOnEmptyTreeSpaceIsRefused()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     const int before = store().LibraryItems().size();
     auto* mime = new QMimeData;
     mime->setText(QStringLiteral("plain words"));
@@ -712,7 +712,7 @@ void tst_MainWindow::dropOnEmptyTreeSpaceIsRefused()
 
 void tst_MainWindow::dropOfFilesOffersUploads()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     QFile a(m_dir->filePath(QStringLiteral("a.txt")));
     QFile b(m_dir->filePath(QStringLiteral("b.png")));
     QVERIFY(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
@@ -737,7 +737,7 @@ void tst_MainWindow::dropOfImageFollowsOption_data()
 void tst_MainWindow::dropOfImageFollowsOption()
 {
     QFETCH(int, response);
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     RenderOptions options = store().options();
     options.ImgDropResponse = response;
     store().setOptions(options);
@@ -757,7 +757,7 @@ void tst_MainWindow::dropOfImageFollowsOption()
 
 void tst_MainWindow::bitmapWithoutAddressReportsError()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     auto* mime = new QMimeData;
     mime->setImageData(QImage(4, 4, QImage::Format_RGB32));
     dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
@@ -768,10 +768,10 @@ void tst_MainWindow::bitmapWithoutAddressReportsError()
 
 void tst_MainWindow::renameKeepsSelectionAndScroll()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     for (int i = 0; i < 60; ++i)
         addWorkPad(QStringLiteral("row %1").arg(i, 2, 10, QLatin1Char('0')));
-    TMRTPaneView* list = w.workPadList();
+    PaneView* list = w.workPadList();
     list->setCurrentIndex(workPadIndex(40));
     list->scrollTo(workPadIndex(40), QAbstractItemView::PositionAtTop);
     const int scroll = list->verticalScrollBar()->value();
@@ -790,7 +790,7 @@ void tst_MainWindow::renameKeepsSelectionAndScroll()
     QCOMPARE(resets.count(), 0);
 
     // The tree keeps its current node across a rename that re-sorts it.
-    TMRTLibraryModel* model = w.libraryModel();
+    LibraryModel* model = w.libraryModel();
     const int root = model->idOf(model->index(0, 0));
     const int b = addLibraryItem(root, QStringLiteral("b"));
     addLibraryItem(root, QStringLiteral("c"));
@@ -805,7 +805,7 @@ void tst_MainWindow::renameKeepsSelectionAndScroll()
 
 void tst_MainWindow::publishKeepsDraftInFocusedFolder()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     int reviews = 0;
     windows().publish = [&](QString& title, QString& html) {
         ++reviews;
@@ -844,25 +844,25 @@ void tst_MainWindow::publishKeepsDraftInFocusedFolder()
 
 void tst_MainWindow::pageSwitchingHonoursAllowClose()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
-    auto* page = new TestPage(&w, tabs->widget(Tfrm_MarletMain::PageBlogManager));
-    w.setEmbeddedPage(Tfrm_MarletMain::PageBlogManager, page);
+    auto* page = new TestPage(&w, tabs->widget(MainWindow::PageBlogManager));
+    w.setEmbeddedPage(MainWindow::PageBlogManager, page);
     QVERIFY(page->embedded());
 
-    QVERIFY(w.SetActivePage(Tfrm_MarletMain::PageBlogManager));
+    QVERIFY(w.SetActivePage(MainWindow::PageBlogManager));
     QCOMPARE(page->activations, 1);
     page->setAllowClose(false);
-    QVERIFY(!w.SetActivePage(Tfrm_MarletMain::PagePreview));
+    QVERIFY(!w.SetActivePage(MainWindow::PagePreview));
     // The tab bar cannot leave the page either.
-    tabs->setCurrentIndex(Tfrm_MarletMain::PageLibraryExplorer);
-    QCOMPARE(tabs->currentIndex(), int(Tfrm_MarletMain::PageBlogManager));
-    QCOMPARE(w.activePage(), int(Tfrm_MarletMain::PageBlogManager));
+    tabs->setCurrentIndex(MainWindow::PageLibraryExplorer);
+    QCOMPARE(tabs->currentIndex(), int(MainWindow::PageBlogManager));
+    QCOMPARE(w.activePage(), int(MainWindow::PageBlogManager));
     QCOMPARE(page->deactivations, 0);
 
     page->setAllowClose(true);
     addWorkPad(QStringLiteral("shown"));
-    QVERIFY(w.SetActivePage(Tfrm_MarletMain::PagePreview));
+    QVERIFY(w.SetActivePage(MainWindow::PagePreview));
     QCOMPARE(page->deactivations, 1);
     // Back on the Preview page the WorkPad is rendered again.
     QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("shown")));
@@ -870,7 +870,7 @@ void tst_MainWindow::pageSwitchingHonoursAllowClose()
 
 void tst_MainWindow::previewWindowOffAndOn()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     auto* pages = w.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
     const int leftWidth = w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0);
     w.act_ViewPreview->trigger();
@@ -892,8 +892,8 @@ void tst_MainWindow::previewWindowOffAndOn()
 
 void tst_MainWindow::closeSequenceWritesDesktop()
 {
-    Tfrm_MarletMain& w = open();
-    w.findChild<TMRTNumberAction*>(QStringLiteral("cxse_LibraryPreviewLines"))->setValue(3);
+    MainWindow& w = open();
+    w.findChild<NumberAction*>(QStringLiteral("cxse_LibraryPreviewLines"))->setValue(3);
     w.workPadPane()->act_WorkPadShowPreview->trigger();
     w.setLibraryCollapsed(true);
     QVERIFY(w.libraryCollapsed());
@@ -930,7 +930,7 @@ void tst_MainWindow::closeWhileLoadingAndEditing()
     // A picture server that takes the request and never answers keeps the preview loading.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     NewItemValues values;
     values.ItemType = ItemKind::ImageLink;
     values.Title = QStringLiteral("picture");
@@ -974,7 +974,7 @@ void tst_MainWindow::previewOffSurvivesRestart()
 
 void tst_MainWindow::packagesAreTakenInByRefresh()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     addWorkPad(QStringLiteral("existing"));
     QFile package(m_dir->filePath(QStringLiteral("DropData/dropped.mcp")));
     QVERIFY(package.open(QIODevice::WriteOnly));
@@ -991,7 +991,7 @@ void tst_MainWindow::packagesAreTakenInByRefresh()
 
 void tst_MainWindow::writesOfOtherProcessesReachListAndPreview()
 {
-    Tfrm_MarletMain& w = open();
+    MainWindow& w = open();
     addWorkPad(QStringLiteral("existing"));
     w.RefreshPreview();
     QVERIFY(w.previewControl()->lastHtml().contains(QStringLiteral("example.org/existing")));
@@ -1027,8 +1027,8 @@ void tst_MainWindow::libraryFoldersLoadWhenOpened()
     store().database().exec(
         QStringLiteral("UPDATE Library SET ParentID = 424242 WHERE UniqueID = %1").arg(lost));
     reopen();
-    Tfrm_MarletMain& w = *m_window;
-    TMRTLibraryModel* model = w.libraryModel();
+    MainWindow& w = *m_window;
+    LibraryModel* model = w.libraryModel();
     QTRY_VERIFY(libraryIndex(lost).isValid());
     QVERIFY(!libraryIndex(lost).parent().isValid());
     // At start only the top level is read; the folder says it has rows without reading them.
@@ -1062,7 +1062,7 @@ void tst_MainWindow::libraryFoldersLoadWhenOpened()
 
 void tst_MainWindow::previewRunsNoContentScript()
 {
-    TMRTPreviewView view;
+    PreviewView view;
     QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
     // Larger than setHtml could take: the document goes through the preview's own scheme.
     const QString filler(3 * 1024 * 1024, QLatin1Char('x'));
@@ -1071,7 +1071,7 @@ void tst_MainWindow::previewRunsNoContentScript()
     QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 20000);
     QVERIFY(loaded.first().first().toBool());
     QCOMPARE(view.title(), QStringLiteral("before"));
-    QVERIFY(view.url().scheme() == QString::fromLatin1(TMRTPreviewView::kScheme));
+    QVERIFY(view.url().scheme() == QString::fromLatin1(PreviewView::kScheme));
 }
 
 void tst_MainWindow::previewLinkClickDoesNotNavigate()
@@ -1079,7 +1079,7 @@ void tst_MainWindow::previewLinkClickDoesNotNavigate()
     // Where a followed link would lead: a server that would see the request.
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    TMRTPreviewView view;
+    PreviewView view;
     view.resize(400, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -1131,7 +1131,7 @@ void tst_MainWindow::unusableDataFolderFailsCreation()
     bool failed = false;
     try {
         TShellParts parts(AppFolders::AppPathsForFolder(m_dir->path()),
-                          std::make_unique<TMarletWindows>(m_dir->path()));
+                          std::make_unique<AppWindows>(m_dir->path()));
         parts.openWindow();
     } catch (const MarletError& e) {
         failed = !e.message().isEmpty();

@@ -1,12 +1,12 @@
 #include "ShellTestSupport.h"
 #include "HtmlEditView.h"
-#include "TMRTLibraryPane.h"
-#include "TMRTWorkPadModel.h"
-#include "TMRTWorkPadPane.h"
+#include "LibraryPane.h"
+#include "WorkPadModel.h"
+#include "WorkPadPane.h"
 #include "IniFile.h"
 #include "HtmlEditorDialog.h"
 #include "BasePage.h"
-#include "Tfrm_MarletMain.h"
+#include "MainWindow.h"
 #include "Messages.h"
 
 #include <QAction>
@@ -35,13 +35,13 @@ void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
-                      std::make_unique<TMarletWindows>(dir.path()));
-    Tfrm_MarletMain& window = parts.openWindow();
+                      std::make_unique<AppWindows>(dir.path()));
+    MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
     for (int page :
-         {int(Tfrm_MarletMain::PageLibraryExplorer), int(Tfrm_MarletMain::PageBlogManager)}) {
+         {int(MainWindow::PageLibraryExplorer), int(MainWindow::PageBlogManager)}) {
         BasePage* form = window.embeddedPage(page);
         QVERIFY(form);
         QVERIFY(form->embedded());
@@ -49,10 +49,10 @@ void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
         QVERIFY(window.SetActivePage(page));
         QVERIFY(form->isVisible());
     }
-    QVERIFY(window.SetActivePage(Tfrm_MarletMain::PagePreview));
+    QVERIFY(window.SetActivePage(MainWindow::PagePreview));
     QVERIFY(window.close());
-    QVERIFY(!window.embeddedPage(Tfrm_MarletMain::PageLibraryExplorer));
-    QVERIFY(!window.embeddedPage(Tfrm_MarletMain::PageBlogManager));
+    QVERIFY(!window.embeddedPage(MainWindow::PageLibraryExplorer));
+    QVERIFY(!window.embeddedPage(MainWindow::PageBlogManager));
     QVERIFY(IniFile(dir.filePath(QStringLiteral("Marlet.ini")))
                 .valueExists(QStringLiteral("Desktop"), QStringLiteral("LibraryHeight")));
 }
@@ -62,8 +62,8 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
-                      std::make_unique<TMarletWindows>(dir.path()));
-    Tfrm_MarletMain& window = parts.openWindow();
+                      std::make_unique<AppWindows>(dir.path()));
+    MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.size(), QSize(775, 575));
@@ -85,8 +85,8 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
     barFits("tb_LibraryBar", "dxBarButton_LibraryShowPreview");
 
     // The Library Explorer page: labels whole, a usable search box and fields box.
-    QVERIFY(window.SetActivePage(Tfrm_MarletMain::PageLibraryExplorer));
-    QWidget* page = window.embeddedPage(Tfrm_MarletMain::PageLibraryExplorer);
+    QVERIFY(window.SetActivePage(MainWindow::PageLibraryExplorer));
+    QWidget* page = window.embeddedPage(MainWindow::PageLibraryExplorer);
     QVERIFY(page);
     QTRY_VERIFY(page->isVisible());
     for (const char* name : {"cxrb_Library", "cxrb_WorkPad", "cxBtn_Search", "cxbtn_Clear"}) {
@@ -104,8 +104,8 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
 
     // The Blog Manager page: the publisher row whole, no command or paging control behind an
     // overflow button (shown as they are once a publisher is set up).
-    QVERIFY(window.SetActivePage(Tfrm_MarletMain::PageBlogManager));
-    QWidget* blog = window.embeddedPage(Tfrm_MarletMain::PageBlogManager);
+    QVERIFY(window.SetActivePage(MainWindow::PageBlogManager));
+    QWidget* blog = window.embeddedPage(MainWindow::PageBlogManager);
     QVERIFY(blog);
     QTRY_VERIFY(blog->isVisible());
     auto* stack = blog->findChild<QStackedWidget*>();
@@ -124,7 +124,7 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
         QVERIFY2(blog->rect().contains(QRect(control->mapTo(blog, QPoint()), control->size())),
                  name);
     }
-    QVERIFY(window.SetActivePage(Tfrm_MarletMain::PagePreview));
+    QVERIFY(window.SetActivePage(MainWindow::PagePreview));
 
     // Checkable menu entries show their tick instead of a framed icon.
     for (QAction* action : {window.act_ViewPreview, window.libraryPane()->act_LibraryShowPreview,
@@ -140,8 +140,8 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
-                      std::make_unique<TMarletWindows>(dir.path()));
-    Tfrm_MarletMain& window = parts.openWindow();
+                      std::make_unique<AppWindows>(dir.path()));
+    MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.workPadPane()->act_WorkPadNewHTML->trigger();
@@ -191,8 +191,8 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
-                      std::make_unique<TMarletWindows>(dir.path()));
-    Tfrm_MarletMain& window = parts.openWindow();
+                      std::make_unique<AppWindows>(dir.path()));
+    MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.workPadPane()->act_WorkPadNewHTML->trigger();

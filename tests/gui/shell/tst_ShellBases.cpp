@@ -1,7 +1,7 @@
-#include "Tdlg_MRTAbout.h"
+#include "AboutDialog.h"
 #include "BasePage.h"
 #include "NewDeleteDialog.h"
-#include "UnitClass_nvVerInf.h"
+#include "VersionInfo.h"
 #include "AppFolders.h"
 #include "DatabaseSchema.h"
 #include "Gui.h"
@@ -202,7 +202,7 @@ void tst_ShellBases::embedFormRefusesCloseWhileBusy()
 
 void tst_ShellBases::aboutFillsVersionLabels()
 {
-    Tdlg_MRTAbout about;
+    AboutDialog about;
     QCOMPARE(about.windowTitle(), QStringLiteral("About Marlet"));
     QCOMPARE(about.size(), QSize(337, 196));
     auto text = [&](const char* name) {
@@ -224,7 +224,7 @@ void tst_ShellBases::aboutFillsVersionLabels()
     QVERIFY(text("ldatalocation")
                 .contains(QDir::toNativeSeparators(AppFolders::AppPaths().AppFolder)));
 
-    const TnvVersionInfo missing(QStringLiteral("/nonexistent/file"));
+    const VersionInfo missing(QStringLiteral("/nonexistent/file"));
     QVERIFY(!missing.Valid());
     QVERIFY(!missing.FileDate().isValid());
     QVERIFY(missing.ProductVersion().isEmpty());

@@ -1,0 +1,38 @@
+#include "ShellCommands.h"
+
+#include "MarletError.h"
+#include "Gui.h"
+#include "Messages.h"
+
+#include <QAction>
+#include <QWidget>
+
+#include <exception>
+
+namespace ShellCommands {
+
+void Run(QWidget* parent, const std::function<void()>& command)
+{
+    QWidget* window = parent ? parent->window() : nullptr;
+    try {
+        command();
+    } catch (const MarletError& e) {
+        Gui::ForceEndBusy();
+        Messages::MessageError(window, e.message());
+    } catch (const std::exception& e) {
+        Gui::ForceEndBusy();
+        Messages::MessageError(window, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QAction* MakeAction(QObject* owner, QWidget* errorParent, const char* name, const QString& caption,
+                    std::function<void()> handler)
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    QObject::connect(action, &QAction::triggered, owner,
+                     [errorParent, handler = std::move(handler)] { Run(errorParent, handler); });
+    return action;
+}
+
+} // namespace ShellCommands
