@@ -5,8 +5,8 @@
 // and memory growth of calls to hostile servers with the default answer limit.
 #include "BenchMemory.h"
 #include "BlogClient.h"
-#include "TTestBlogServer.h"
-#include "TTestHttpServer.h"
+#include "TestBlogServer.h"
+#include "TestHttpServer.h"
 #include "XmlRpcClient.h"
 #include "XmlRpcReader.h"
 #include "ProcessMemory.h"
@@ -143,7 +143,7 @@ void BM_Upload50MB(benchmark::State& state)
     file.close();
     block = QByteArray();
 
-    TTestBlogServer server;
+    TestBlogServer server;
     if (!server.start()) {
         state.SkipWithError("blog server did not start");
         return;
@@ -189,7 +189,7 @@ QString postBody100KB()
 
 struct TPublishFixture
 {
-    TTestBlogServer server;
+    TestBlogServer server;
     BlogClient blog;
     PostDraft post;
     QByteArray requestBytes;
@@ -372,9 +372,9 @@ void BM_Open100KBPost(benchmark::State& state)
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
     // The whole call against a local server as an upper bound (send, answer, read, convert).
-    TTestHttpServer server;
+    TestHttpServer server;
     server.listen();
-    server.addResponse(TTestHttpServer::xmlResponse(answer));
+    server.addResponse(TestHttpServer::xmlResponse(answer));
     BlogClient blog;
     PublisherRecord p;
     p.Host = QStringLiteral("127.0.0.1:%1").arg(server.port());
@@ -398,7 +398,7 @@ void hostileCase(benchmark::State& state, const QByteArray& head, const QByteArr
     QString error;
     double seconds = 0;
     for (auto _ : state) {
-        TTestHttpServer server;
+        TestHttpServer server;
         server.listen();
         if (head.isEmpty())
             server.addHang();

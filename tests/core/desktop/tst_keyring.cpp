@@ -1,5 +1,5 @@
 // Publisher passwords in a real Secret Service (run-with-keyring.sh provides one).
-#include "TCliRunner.h"
+#include "CliRunner.h"
 #include "ContentStore.h"
 #include "UserInterface.h"
 #include "PublisherPasswords.h"

@@ -1,4 +1,4 @@
-#include "TCliRunner.h"
+#include "CliRunner.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

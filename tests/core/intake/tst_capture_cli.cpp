@@ -1,4 +1,4 @@
-#include "TCliRunner.h"
+#include "CliRunner.h"
 #include "ContentStore.h"
 
 #include <QDir>

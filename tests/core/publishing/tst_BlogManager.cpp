@@ -4,8 +4,8 @@
 #include "BlogClient.h"
 #include "IniFile.h"
 #include "ContentStore.h"
-#include "TTestBlogServer.h"
-#include "TTestHttpServer.h"
+#include "TestBlogServer.h"
+#include "TestHttpServer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -37,7 +37,7 @@ public:
     int publisherLists = 0;
 };
 
-PublisherRecord publisherFor(const TTestBlogServer& server, int api)
+PublisherRecord publisherFor(const TestBlogServer& server, int api)
 {
     PublisherRecord p;
     p.UniqueID = -1;
@@ -132,7 +132,7 @@ void TestPublishing::unconfiguredPublisher()
                  QStringLiteral("BlogHost, BlogPort and BlogEndPoint must be defined."));
     }
     // Port 0 counts as not configured: message, publisher list, nothing sent.
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     PublisherRecord p;
     p.Host = QStringLiteral("127.0.0.1:") + QString::number(server.port());
@@ -180,7 +180,7 @@ void TestPublishing::publishThroughEachInterface()
 {
     QFETCH(QStringList, serverArgs);
     QFETCH(int, api);
-    TTestBlogServer server(serverArgs);
+    TestBlogServer server(serverArgs);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     TFakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
@@ -244,7 +244,7 @@ void TestPublishing::readsAgainstPythonServer()
 {
     QFETCH(QStringList, serverArgs);
     QFETCH(int, api);
-    TTestBlogServer server(serverArgs);
+    TestBlogServer server(serverArgs);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     TFakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
@@ -279,7 +279,7 @@ void TestPublishing::readsAgainstPythonServer()
 void TestPublishing::uploadAndDelete()
 {
     QTemporaryDir media;
-    TTestBlogServer server({QStringLiteral("--media-dir=") + media.path()});
+    TestBlogServer server({QStringLiteral("--media-dir=") + media.path()});
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     BlogClient manager;
     manager.LoadPublisher(publisherFor(server, 2));
@@ -323,7 +323,7 @@ void TestPublishing::uploadAndDelete()
 
 void TestPublishing::loginFailureShowsServerFault()
 {
-    TTestBlogServer server({QStringLiteral("--int-ids")});
+    TestBlogServer server({QStringLiteral("--int-ids")});
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     TFakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
@@ -414,10 +414,10 @@ void TestPublishing::readingRulesOfClientCalls()
 {
     QFETCH(QString, call);
     QFETCH(QByteArray, value);
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     server.addResponse(
-        TTestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><params><param>" +
+        TestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><params><param>" +
                                      value + "</param></params></methodResponse>"));
     BlogClient manager;
     manager.SetHost(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
@@ -483,10 +483,10 @@ void TestPublishing::settingsFromIniFile()
     QCOMPARE(manager.TimeoutSeconds, 5);
 
     // The key is the first parameter of blogger.* calls.
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     server.addResponse(
-        TTestHttpServer::xmlResponse("<?xml "
+        TestHttpServer::xmlResponse("<?xml "
                                      "version=\"1.0\"?><methodResponse><params><param><value><"
                                      "struct></struct></value></param></params></methodResponse>"));
     manager.SetHost(QStringLiteral("127.0.0.1:") + QString::number(server.port()));

@@ -3,8 +3,8 @@
 #include "BlogError.h"
 #include "BlogJob.h"
 #include "BlogClient.h"
-#include "TTestBlogServer.h"
-#include "TTestHttpServer.h"
+#include "TestBlogServer.h"
+#include "TestHttpServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +39,7 @@ PublisherRecord publisherOf(const QString& hostWithPort, int api)
     return p;
 }
 
-QJsonObject lastPost(const TTestBlogServer& server)
+QJsonObject lastPost(const TestBlogServer& server)
 {
     const QJsonArray posts = server.state().value(QStringLiteral("posts")).toArray();
     return posts.isEmpty() ? QJsonObject() : posts.last().toObject();
@@ -70,7 +70,7 @@ void TestPublishing::postRoundTrips()
 {
     QFETCH(QStringList, serverOptions);
     QFETCH(int, api);
-    TTestBlogServer server(serverOptions);
+    TestBlogServer server(serverOptions);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     BlogClient blog;
     blog.LoadPublisher(publisherOf(server.hostWithPort(), api));
@@ -168,9 +168,9 @@ void TestPublishing::newRequestsOnTheWire()
     QVERIFY(!body.contains("&#"));
 
     // The calls themselves, as the server receives them.
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
-    server.addResponse(TTestHttpServer::xmlResponse(
+    server.addResponse(TestHttpServer::xmlResponse(
         "<?xml version=\"1.0\"?><methodResponse><params><param><value><int>9</int></value>"
         "</param></params></methodResponse>"));
     BlogClient blog;
@@ -199,7 +199,7 @@ void TestPublishing::localPicturesUploadedOnce()
     g.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(100, 'j'));
     g.close();
 
-    TTestBlogServer server;
+    TestBlogServer server;
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     BlogClient blog;
     blog.LoadPublisher(publisherOf(server.hostWithPort(), 13));
@@ -256,7 +256,7 @@ void TestPublishing::localPicturesUploadedOnce()
 
 void TestPublishing::failedUploadSendsNoPost()
 {
-    TTestBlogServer server;
+    TestBlogServer server;
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     BlogClient blog;
     blog.LoadPublisher(publisherOf(server.hostWithPort(), 13));
@@ -291,10 +291,10 @@ void TestPublishing::failedUploadSendsNoPost()
 
 void TestPublishing::longFaultTextIsCut()
 {
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     const QByteArray text(2 * 1024 * 1024, 'f');
-    server.addResponse(TTestHttpServer::xmlResponse(
+    server.addResponse(TestHttpServer::xmlResponse(
         "<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
         "<member><name>faultCode</name><value><int>5</int></value></member>"
         "<member><name>faultString</name><value><string>" +
@@ -314,7 +314,7 @@ void TestPublishing::longFaultTextIsCut()
 void TestPublishing::postPagesAndStatus()
 {
     for (const int api : {13, 2}) {
-        TTestBlogServer server;
+        TestBlogServer server;
         QVERIFY2(server.start(), qPrintable(server.errorText()));
         BlogClient blog;
         blog.LoadPublisher(publisherOf(server.hostWithPort(), api));
@@ -358,7 +358,7 @@ void TestPublishing::displayTextDecodedOnce()
 void TestPublishing::jobKeepsCallerResponsive()
 {
     // The server answers after a while; the caller's timer keeps firing meanwhile.
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     const QByteArray body = "<?xml version=\"1.0\"?><methodResponse><params><param><value>"
                             "<string>late</string></value></param></params></methodResponse>";
@@ -393,7 +393,7 @@ void TestPublishing::jobCancelClosesConnection_data()
 void TestPublishing::jobCancelClosesConnection()
 {
     QFETCH(bool, upload);
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     server.addHang();
     BlogClient source;

@@ -1,8 +1,8 @@
 #include "tst_Publishing.h"
 
-#include "TCliRunner.h"
-#include "TTestBlogServer.h"
-#include "TTestHttpServer.h"
+#include "CliRunner.h"
+#include "TestBlogServer.h"
+#include "TestHttpServer.h"
 #include "XmlRpcRequest.h"
 
 #include <QJsonArray>
@@ -30,7 +30,7 @@ TCliResult runCli(const QString& appFolder, const QStringList& args,
 void TestPublishing::cliAgainstLocalServers()
 {
     QTemporaryDir app;
-    TTestBlogServer server({QStringLiteral("--int-ids")});
+    TestBlogServer server({QStringLiteral("--int-ids")});
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     const QStringList direct{QStringLiteral("--api"),      QStringLiteral("2"),
                              QStringLiteral("--host"),     server.hostWithPort(),
@@ -39,9 +39,9 @@ void TestPublishing::cliAgainstLocalServers()
                              QStringLiteral("--blog-id"),  QStringLiteral("1")};
 
     // Raw call: the exact request reaches the server; the result prints as JSON.
-    TTestHttpServer recorder;
+    TestHttpServer recorder;
     QVERIFY(recorder.listen());
-    recorder.addResponse(TTestHttpServer::xmlResponse(
+    recorder.addResponse(TestHttpServer::xmlResponse(
         "<?xml version=\"1.0\"?><methodResponse><params><param><value>"
         "<struct><member><name>userid</name><value><int>7</int></value></member>"
         "</struct></value></param></params></methodResponse>"));
@@ -133,7 +133,7 @@ void TestPublishing::cliAgainstLocalServers()
     QCOMPARE(r.json().value(QStringLiteral("Code")).toInt(), 2);
 
     // The password goes in the call's parameters only through its placeholder.
-    recorder.addResponse(TTestHttpServer::xmlResponse(
+    recorder.addResponse(TestHttpServer::xmlResponse(
         "<?xml version=\"1.0\"?><methodResponse><params><param><value><int>1</int></value>"
         "</param></params></methodResponse>"));
     const QStringList recorded{QStringLiteral("--api"),
@@ -158,9 +158,9 @@ void TestPublishing::cliAgainstLocalServers()
     QCOMPARE(r.exitCode, 2);
 
     // An answer that is no XML-RPC response is an error, not an empty list.
-    TTestHttpServer page;
+    TestHttpServer page;
     QVERIFY(page.listen());
-    page.addResponse(TTestHttpServer::httpResponse(
+    page.addResponse(TestHttpServer::httpResponse(
         200, "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>Blog</body></html>",
         {{"Content-Type", "text/html"}}));
     r = runCli(app.path(), {QStringLiteral("blog"), QStringLiteral("blogs"),

@@ -1,8 +1,8 @@
 #include "tst_Publishing.h"
 
 #include "MarletError.h"
-#include "TTestCertificate.h"
-#include "TTestHttpServer.h"
+#include "TestCertificate.h"
+#include "TestHttpServer.h"
 #include "XmlRpcClient.h"
 
 #include <QBuffer>
@@ -14,7 +14,7 @@ const QByteArray kAnswer =
     "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>ok</string>"
     "</value></param></params></methodResponse>";
 
-XmlRpcEndpoint endpointOf(const TTestHttpServer& server, int timeout = 60)
+XmlRpcEndpoint endpointOf(const TestHttpServer& server, int timeout = 60)
 {
     XmlRpcEndpoint e;
     e.host = QStringLiteral("127.0.0.1");
@@ -39,9 +39,9 @@ QString callError(const XmlRpcEndpoint& endpoint)
 
 void TestPublishing::wholeRequestOnTheWire()
 {
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
-    server.addResponse(TTestHttpServer::xmlResponse(kAnswer));
+    server.addResponse(TestHttpServer::xmlResponse(kAnswer));
     XmlRpcRequest r(QStringLiteral("blogger.getUserInfo"));
     r.addString(QStringLiteral("key"));
     const XmlRpcValue v = XmlRpcClient::call(endpointOf(server), r);
@@ -71,26 +71,26 @@ void TestPublishing::transportAnswers_data()
     QTest::addColumn<QString>("result"); // described value, or "error:" + message
 
     QTest::newRow("Content-Length, connection kept open")
-        << TTestHttpServer::xmlResponse(kAnswer) << false << QStringLiteral("s:ok");
+        << TestHttpServer::xmlResponse(kAnswer) << false << QStringLiteral("s:ok");
     QTest::newRow("no Content-Length: read to the end")
-        << TTestHttpServer::xmlResponse(kAnswer, false) << true << QStringLiteral("s:ok");
-    QTest::newRow("chunked") << TTestHttpServer::chunkedResponse(kAnswer, 7) << false
+        << TestHttpServer::xmlResponse(kAnswer, false) << true << QStringLiteral("s:ok");
+    QTest::newRow("chunked") << TestHttpServer::chunkedResponse(kAnswer, 7) << false
                              << QStringLiteral("s:ok");
     QTest::newRow("interim 100 Continue first")
-        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") + TTestHttpServer::xmlResponse(kAnswer)
+        << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") + TestHttpServer::xmlResponse(kAnswer)
         << true << QStringLiteral("s:ok");
     QTest::newRow("HTML page: fault 601")
-        << TTestHttpServer::httpResponse(200, "<html><body>Welcome</body></html>",
+        << TestHttpServer::httpResponse(200, "<html><body>Welcome</body></html>",
                                          {{"Content-Type", "text/html"}})
         << true << QStringLiteral("fault:601:Invalid payload received from xml-rpc server");
     QTest::newRow("fault answer is a result")
-        << TTestHttpServer::xmlResponse(
+        << TestHttpServer::xmlResponse(
                "<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
                "<member><name>faultCode</name><value><int>403</int></value></member>"
                "<member><name>faultString</name><value><string>Bad login</string></value></member>"
                "</struct></value></fault></methodResponse>")
         << true << QStringLiteral("fault:403:Bad login");
-    QTest::newRow("500") << TTestHttpServer::httpResponse(500, "oops") << true
+    QTest::newRow("500") << TestHttpServer::httpResponse(500, "oops") << true
                          << QStringLiteral("error:HTTP/1.1 500 Internal Server Error");
     QTest::newRow("garbage instead of HTTP")
         << QByteArray("\x01\x02garbage\r\n\r\nmore") << true
@@ -103,7 +103,7 @@ void TestPublishing::transportAnswers_data()
         << QStringLiteral(
                "error:The blog server closed the connection before the answer was complete.");
     QTest::newRow("redirect elsewhere names the new address")
-        << TTestHttpServer::httpResponse(301, "",
+        << TestHttpServer::httpResponse(301, "",
                                          {{"Location", "http://other.example.com/xmlrpc.php"}})
         << true
         << QStringLiteral(
@@ -116,7 +116,7 @@ void TestPublishing::transportAnswers()
     QFETCH(QByteArray, answer);
     QFETCH(bool, closeAfter);
     QFETCH(QString, result);
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     if (answer.isEmpty())
         server.addClose();
@@ -134,7 +134,7 @@ void TestPublishing::transportAnswers()
 
 void TestPublishing::hangingServerTimesOut()
 {
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     server.addHang();
     QCOMPARE(callError(endpointOf(server, 1)),
@@ -146,7 +146,7 @@ void TestPublishing::refusedConnection()
 {
     quint16 port = 0;
     {
-        TTestHttpServer server;
+        TestHttpServer server;
         QVERIFY(server.listen());
         port = server.port();
     }
@@ -159,9 +159,9 @@ void TestPublishing::refusedConnection()
 
 void TestPublishing::progressReportsAndCancels()
 {
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
-    server.addResponse(TTestHttpServer::xmlResponse(kAnswer));
+    server.addResponse(TestHttpServer::xmlResponse(kAnswer));
     XmlRpcRequest r(QStringLiteral("metaWeblog.newMediaObject"));
     r.addParam(XmlRpcValue::fromBase64Data(QByteArray(3 * 1024 * 1024, 'x')));
 
@@ -194,13 +194,13 @@ void TestPublishing::progressReportsAndCancels()
 
 void TestPublishing::tlsAndRedirectToHttps()
 {
-    TTestCertificate cert;
+    TestCertificate cert;
     if (!cert.isValid())
         QSKIP(qPrintable(QStringLiteral("no test certificate: ") + cert.errorText()));
 
-    TTestHttpServer secure;
+    TestHttpServer secure;
     QVERIFY(secure.listenTls(cert.certificateFile(), cert.keyFile()));
-    secure.addResponse(TTestHttpServer::xmlResponse(kAnswer));
+    secure.addResponse(TestHttpServer::xmlResponse(kAnswer));
     const QByteArray body = XmlRpcRequest(QStringLiteral("m")).toBytes();
 
     // Before the certificate is trusted the peer is refused.
@@ -215,9 +215,9 @@ void TestPublishing::tlsAndRedirectToHttps()
     cert.trust();
 
     // http -> https on the same host and path is followed; the request arrives encrypted.
-    TTestHttpServer plain;
+    TestHttpServer plain;
     QVERIFY(plain.listen());
-    plain.addResponse(TTestHttpServer::httpResponse(
+    plain.addResponse(TestHttpServer::httpResponse(
         301, "", {{"Location", secure.baseAddress().toUtf8() + "/xmlrpc.php"}}));
     const XmlRpcValue v =
         XmlRpcClient::call(endpointOf(plain), XmlRpcRequest(QStringLiteral("m")));
@@ -228,9 +228,9 @@ void TestPublishing::tlsAndRedirectToHttps()
     QVERIFY(secure.requests().last().endsWith(body));
 
     // A redirect to https on another path is refused.
-    TTestHttpServer moved;
+    TestHttpServer moved;
     QVERIFY(moved.listen());
-    moved.addResponse(TTestHttpServer::httpResponse(
+    moved.addResponse(TestHttpServer::httpResponse(
         302, "", {{"Location", secure.baseAddress().toUtf8() + "/elsewhere"}}));
     QVERIFY(
         callError(endpointOf(moved))
@@ -294,7 +294,7 @@ void TestPublishing::hostileServers()
     QFETCH(QByteArray, filler);
     QFETCH(int, intervalMs);
     QFETCH(QString, error);
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
     if (kind == QLatin1String("hang"))
         server.addHang();
@@ -311,9 +311,9 @@ void TestPublishing::redirectLoopEnds()
 {
     // A server that sends every request back to itself: the one upgrade we follow is to https,
     // so the first redirect already ends the call, naming where it pointed.
-    TTestHttpServer server;
+    TestHttpServer server;
     QVERIFY(server.listen());
-    server.addResponse(TTestHttpServer::httpResponse(
+    server.addResponse(TestHttpServer::httpResponse(
         302, "", {{"Location", server.baseAddress().toUtf8() + "/xmlrpc.php"}}));
     QCOMPARE(callError(endpointOf(server, 5)),
              QStringLiteral("The blog server moved the address to %1/xmlrpc.php (HTTP/1.1 302 "

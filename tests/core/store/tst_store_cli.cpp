@@ -1,4 +1,4 @@
-#include "TCliRunner.h"
+#include "CliRunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

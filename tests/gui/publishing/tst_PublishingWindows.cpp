@@ -6,8 +6,8 @@
 #include "HostedBlogs.h"
 #include "SortArrowStyle.h"
 #include "ContentStore.h"
-#include "TTestBlogServer.h"
-#include "TTestHttpServer.h"
+#include "TestBlogServer.h"
+#include "TestHttpServer.h"
 #include "BlogManagerPage.h"
 #include "JobProgressBar.h"
 #include "PublishPanel.h"
@@ -113,7 +113,7 @@ QList<Messages::ShownMessage> messagesOf(MessageKind kind)
 
 QByteArray xmlAnswer(const QByteArray& value)
 {
-    return TTestHttpServer::xmlResponse(
+    return TestHttpServer::xmlResponse(
         "<?xml version=\"1.0\"?>\r\n<methodResponse><params><param><value>" + value +
         "</value></param></params></methodResponse>");
 }
@@ -128,7 +128,7 @@ QByteArray blogStruct(const QByteArray& id, const QByteArray& name, const QByteA
 
 QByteArray htmlAnswer(const QByteArray& html)
 {
-    return TTestHttpServer::httpResponse(200, html, {{"Content-Type", "text/html"}});
+    return TestHttpServer::httpResponse(200, html, {{"Content-Type", "text/html"}});
 }
 
 // With MARLET_TEST_SHOTS set to a folder, the window as it is drawn is saved there (a look at
@@ -161,7 +161,7 @@ private:
     std::unique_ptr<ContentStore> m_store;
     std::unique_ptr<TWindowsBlogUI> m_ui;
     std::unique_ptr<BlogClient> m_blog;
-    TTestBlogServer m_server;
+    TestBlogServer m_server;
 
     PublisherRecord serverPublisher(int api, const QString& name = QStringLiteral("Test Blog"))
     {
@@ -270,12 +270,12 @@ private Q_SLOTS:
         QFETCH(QString, blogID);
         QFETCH(int, pageAfterNext);
 
-        TTestHttpServer http;
+        TestHttpServer http;
         QVERIFY(http.listen());
         const QByteArray base = http.baseAddress().toUtf8();
         http.addResponse(htmlAnswer(page.replace('@', base)));
         if (!rsd.isEmpty())
-            http.addResponse(TTestHttpServer::xmlResponse(rsd.replace('@', base)));
+            http.addResponse(TestHttpServer::xmlResponse(rsd.replace('@', base)));
 
         PublisherWizard wizard(*m_blog);
         wizard.show();
@@ -342,7 +342,7 @@ private Q_SLOTS:
 
     void discoveryOfUnreachableAddress()
     {
-        TTestHttpServer closed;
+        TestHttpServer closed;
         QVERIFY(closed.listen());
         const QString address = closed.baseAddress() + QStringLiteral("/");
         closed.addClose();
@@ -473,7 +473,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedID);
         QFETCH(QString, expectedName);
 
-        TTestHttpServer http;
+        TestHttpServer http;
         QVERIFY(http.listen());
         http.addResponse(xmlAnswer(
             "<array><data><value>" + blogStruct("b1", "First", "http://one.example.org/blog/") +
@@ -515,7 +515,7 @@ private Q_SLOTS:
 
     void emptyBlogListKeepsPage()
     {
-        TTestHttpServer http;
+        TestHttpServer http;
         QVERIFY(http.listen());
         http.addResponse(xmlAnswer("<array><data></data></array>"));
         PublisherWizard wizard(*m_blog);
@@ -771,13 +771,13 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, message);
 
-        TTestHttpServer http;
+        TestHttpServer http;
         QVERIFY(http.listen());
         PublisherRecord row = serverPublisher(api);
         if (!answer.isEmpty()) {
             row.Host = http.baseAddress().mid(7);
             if (answer == "fault")
-                http.addResponse(TTestHttpServer::xmlResponse(
+                http.addResponse(TestHttpServer::xmlResponse(
                     "<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
                     "<member><name>faultCode</name><value><int>500</int></value></member>"
                     "<member><name>faultString</name><value><string>No room</string></value>"
@@ -1026,7 +1026,7 @@ private Q_SLOTS:
 
     void blogManagerDeleteSendsWholeNumber()
     {
-        TTestHttpServer http;
+        TestHttpServer http;
         QVERIFY(http.listen());
         const QByteArray titles =
             "<array><data><value><struct>"
@@ -1252,7 +1252,7 @@ private Q_SLOTS:
     {
         // A server that never answers: the page keeps working, shows its progress with Cancel,
         // and Cancel ends the call at once.
-        TTestHttpServer http;
+        TestHttpServer http;
         QVERIFY(http.listen());
         http.addHang();
         PublisherRecord row = serverPublisher(2);
@@ -1293,7 +1293,7 @@ private Q_SLOTS:
         const int trailing = 25;
         const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
                                 QByteArray::number(xml.size() + trailing) + "\r\n\r\n" + xml;
-        TTestHttpServer http;
+        TestHttpServer http;
         QVERIFY(http.listen());
         http.addStream(head, " ", 40, head.size() + trailing);
         http.addHang();

@@ -7,7 +7,7 @@
 #include "SpellCheckDialog.h"
 #include "SpellChecker.h"
 #include "ContentStore.h"
-#include "TTestBlogServer.h"
+#include "TestBlogServer.h"
 #include "TableDialog.h"
 #include "HtmlEditorDialog.h"
 #include "PublishPanel.h"
@@ -1660,7 +1660,7 @@ void tst_editor::spellingContextStartsAtWord()
 
 void tst_editor::publish()
 {
-    TTestBlogServer server;
+    TestBlogServer server;
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     // The blog client reads its publishers from a real store and shows its messages through
     // the same wrappers as the program.

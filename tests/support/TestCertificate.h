@@ -5,18 +5,18 @@
 // clients (which verify peers) accept a test server using it.
 //
 // Usage:
-//   TTestCertificate cert;
+//   TestCertificate cert;
 //   if (!cert.isValid()) QSKIP("openssl is not available");
 //   cert.trust();
-//   TTestHttpServer server; QVERIFY(server.listenTls(cert.certificateFile(), cert.keyFile()));
+//   TestHttpServer server; QVERIFY(server.listenTls(cert.certificateFile(), cert.keyFile()));
 
 #include <QString>
 #include <QTemporaryDir>
 
-class TTestCertificate
+class TestCertificate
 {
 public:
-    TTestCertificate();
+    TestCertificate();
     bool isValid() const { return m_valid; }
     QString certificateFile() const;
     QString keyFile() const;

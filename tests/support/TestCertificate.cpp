@@ -1,11 +1,11 @@
-#include "TTestCertificate.h"
+#include "TestCertificate.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
-TTestCertificate::TTestCertificate()
+TestCertificate::TestCertificate()
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -25,17 +25,17 @@ TTestCertificate::TTestCertificate()
     m_valid = QFile::exists(certificateFile()) && QFile::exists(keyFile());
 }
 
-QString TTestCertificate::certificateFile() const
+QString TestCertificate::certificateFile() const
 {
     return m_dir.filePath(QStringLiteral("cert.pem"));
 }
 
-QString TTestCertificate::keyFile() const
+QString TestCertificate::keyFile() const
 {
     return m_dir.filePath(QStringLiteral("key.pem"));
 }
 
-void TTestCertificate::trust() const
+void TestCertificate::trust() const
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.addCaCertificates(QSslCertificate::fromPath(certificateFile()));

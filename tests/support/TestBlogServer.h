@@ -6,7 +6,7 @@
 // document ("/rsd.xml"). The user is "alice" with password "secret"; the blog is "1".
 //
 // Usage:
-//   TTestBlogServer blog;            // optional arguments, e.g. {"--categories=array"}
+//   TestBlogServer blog;            // optional arguments, e.g. {"--categories=array"}
 //   QVERIFY2(blog.start(), qPrintable(blog.errorText()));
 //   manager.SetHost("127.0.0.1:" + QString::number(blog.port())); manager.SetEndPoint("/xmlrpc");
 //   ... blog.state() returns the server's posts and uploads as JSON (GET /state) ...
@@ -19,11 +19,11 @@
 #include <QString>
 #include <QStringList>
 
-class TTestBlogServer
+class TestBlogServer
 {
 public:
-    explicit TTestBlogServer(const QStringList& arguments = {});
-    ~TTestBlogServer();
+    explicit TestBlogServer(const QStringList& arguments = {});
+    ~TestBlogServer();
 
     bool start();
     void stop();

@@ -6,9 +6,9 @@
 // With listenTls() it speaks HTTPS with the given certificate.
 //
 // Usage:
-//   TTestHttpServer server;
+//   TestHttpServer server;
 //   QVERIFY(server.listen());
-//   server.addResponse(TTestHttpServer::httpResponse(200, "<?xml ...>"));
+//   server.addResponse(TestHttpServer::httpResponse(200, "<?xml ...>"));
 //   ... call http://127.0.0.1:<server.port()>/xmlrpc ...
 //   QCOMPARE(server.requests().at(0), expectedBytes);
 // The client under test must run an event loop while it waits (ours do), since the server
@@ -23,11 +23,11 @@
 class QTcpServer;
 class QTcpSocket;
 
-class TTestHttpServer : public QObject
+class TestHttpServer : public QObject
 {
 public:
-    explicit TTestHttpServer(QObject* parent = nullptr);
-    ~TTestHttpServer() override;
+    explicit TestHttpServer(QObject* parent = nullptr);
+    ~TestHttpServer() override;
 
     bool listen();
     bool listenTls(const QString& certificateFile, const QString& keyFile);

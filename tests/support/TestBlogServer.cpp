@@ -1,22 +1,22 @@
-#include "TTestBlogServer.h"
+#include "TestBlogServer.h"
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QTcpSocket>
 
-TTestBlogServer::TTestBlogServer(const QStringList& arguments) : m_arguments(arguments) {}
+TestBlogServer::TestBlogServer(const QStringList& arguments) : m_arguments(arguments) {}
 
-TTestBlogServer::~TTestBlogServer()
+TestBlogServer::~TestBlogServer()
 {
     stop();
 }
 
-QString TTestBlogServer::scriptPath()
+QString TestBlogServer::scriptPath()
 {
     return QStringLiteral(MARLET_TEST_SUPPORT_DIR "/marlet_test_blog_server.py");
 }
 
-bool TTestBlogServer::start()
+bool TestBlogServer::start()
 {
     m_process.setProgram(QStringLiteral("python3"));
     m_process.setArguments(QStringList{scriptPath()} + m_arguments);
@@ -45,7 +45,7 @@ bool TTestBlogServer::start()
     return false;
 }
 
-void TTestBlogServer::stop()
+void TestBlogServer::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
@@ -56,17 +56,17 @@ void TTestBlogServer::stop()
     }
 }
 
-QString TTestBlogServer::baseAddress() const
+QString TestBlogServer::baseAddress() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 
-QString TTestBlogServer::hostWithPort() const
+QString TestBlogServer::hostWithPort() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
-QJsonObject TTestBlogServer::state() const
+QJsonObject TestBlogServer::state() const
 {
     // A blocking read is fine here: the server is another process.
     QTcpSocket socket;

@@ -1,4 +1,4 @@
-#include "TTestHttpServer.h"
+#include "TestHttpServer.h"
 
 #include <QFile>
 #include <QHash>
@@ -34,11 +34,11 @@ qsizetype completeRequestLength(const QByteArray& buffer)
 
 } // namespace
 
-TTestHttpServer::TTestHttpServer(QObject* parent) : QObject(parent) {}
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent) {}
 
-TTestHttpServer::~TTestHttpServer() = default;
+TestHttpServer::~TestHttpServer() = default;
 
-bool TTestHttpServer::listen()
+bool TestHttpServer::listen()
 {
     m_server = new QTcpServer(this);
     QObject::connect(m_server, &QTcpServer::newConnection, this, [this]() {
@@ -48,7 +48,7 @@ bool TTestHttpServer::listen()
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
-bool TTestHttpServer::listenTls(const QString& certificateFile, const QString& keyFile)
+bool TestHttpServer::listenTls(const QString& certificateFile, const QString& keyFile)
 {
     QFile certFile(certificateFile), key(keyFile);
     if (!certFile.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
@@ -68,24 +68,24 @@ bool TTestHttpServer::listenTls(const QString& certificateFile, const QString& k
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
-quint16 TTestHttpServer::port() const
+quint16 TestHttpServer::port() const
 {
     return m_server ? m_server->serverPort() : 0;
 }
 
-QString TTestHttpServer::baseAddress() const
+QString TestHttpServer::baseAddress() const
 {
     return QStringLiteral("%1://127.0.0.1:%2")
         .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
         .arg(port());
 }
 
-void TTestHttpServer::addAnswer(const TAnswer& answer)
+void TestHttpServer::addAnswer(const TAnswer& answer)
 {
     m_answers.append(answer);
 }
 
-void TTestHttpServer::addResponse(const QByteArray& raw, bool closeAfter)
+void TestHttpServer::addResponse(const QByteArray& raw, bool closeAfter)
 {
     TAnswer a;
     a.bytes = raw;
@@ -93,21 +93,21 @@ void TTestHttpServer::addResponse(const QByteArray& raw, bool closeAfter)
     m_answers.append(a);
 }
 
-void TTestHttpServer::addHang()
+void TestHttpServer::addHang()
 {
     TAnswer a;
     a.kind = TAnswer::Kind::Hang;
     m_answers.append(a);
 }
 
-void TTestHttpServer::addClose()
+void TestHttpServer::addClose()
 {
     TAnswer a;
     a.kind = TAnswer::Kind::Close;
     m_answers.append(a);
 }
 
-void TTestHttpServer::addStream(const QByteArray& head, const QByteArray& filler, int intervalMs,
+void TestHttpServer::addStream(const QByteArray& head, const QByteArray& filler, int intervalMs,
                                 qint64 maxBytes)
 {
     TAnswer a;
@@ -119,7 +119,7 @@ void TTestHttpServer::addStream(const QByteArray& head, const QByteArray& filler
     m_answers.append(a);
 }
 
-void TTestHttpServer::stream(QTcpSocket* socket, const TAnswer& answer)
+void TestHttpServer::stream(QTcpSocket* socket, const TAnswer& answer)
 {
     socket->write(answer.bytes);
     auto sent = std::make_shared<qint64>(answer.bytes.size());
@@ -143,7 +143,7 @@ void TTestHttpServer::stream(QTcpSocket* socket, const TAnswer& answer)
     }
 }
 
-QByteArray TTestHttpServer::httpResponse(int status, const QByteArray& body,
+QByteArray TestHttpServer::httpResponse(int status, const QByteArray& body,
                                          const QList<QPair<QByteArray, QByteArray>>& headers,
                                          bool withLength, const QByteArray& reason)
 {
@@ -181,7 +181,7 @@ QByteArray TTestHttpServer::httpResponse(int status, const QByteArray& body,
     return out;
 }
 
-QByteArray TTestHttpServer::chunkedResponse(const QByteArray& body, int chunk)
+QByteArray TestHttpServer::chunkedResponse(const QByteArray& body, int chunk)
 {
     QByteArray out =
         "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n";
@@ -193,12 +193,12 @@ QByteArray TTestHttpServer::chunkedResponse(const QByteArray& body, int chunk)
     return out;
 }
 
-QByteArray TTestHttpServer::xmlResponse(const QByteArray& xml, bool withLength)
+QByteArray TestHttpServer::xmlResponse(const QByteArray& xml, bool withLength)
 {
     return httpResponse(200, xml, {{"Content-Type", "text/xml"}}, withLength);
 }
 
-void TTestHttpServer::onConnection(QTcpSocket* socket)
+void TestHttpServer::onConnection(QTcpSocket* socket)
 {
     socket->setParent(this);
     QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket]() { onData(socket); });
@@ -210,7 +210,7 @@ void TTestHttpServer::onConnection(QTcpSocket* socket)
         onData(socket);
 }
 
-void TTestHttpServer::onData(QTcpSocket* socket)
+void TestHttpServer::onData(QTcpSocket* socket)
 {
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
