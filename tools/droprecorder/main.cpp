@@ -1,7 +1,7 @@
 // marlet-droprecorder: a window that saves every drop it receives as a recording folder
 // (index.txt and one .bin file per format). tools/record-drags.sh drives it; it can also be used
 // by hand to see what any program offers when something is dragged out of it.
-#include "TDropRecorderWindow.h"
+#include "DropRecorderWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,12 +29,12 @@ int main(int argc, char* argv[])
     if (!parser.isSet(out))
         parser.showHelp(2);
 
-    TDropRecorderWindow window(parser.value(out), parser.isSet(once));
+    DropRecorderWindow window(parser.value(out), parser.isSet(once));
     const QStringList g = parser.value(at).split(QLatin1Char(','));
     if (g.size() == 4)
         window.setGeometry(g[0].toInt(), g[1].toInt(), g[2].toInt(), g[3].toInt());
     window.setWindowFlag(Qt::WindowStaysOnTopHint);
-    QObject::connect(&window, &TDropRecorderWindow::Recorded, &app,
+    QObject::connect(&window, &DropRecorderWindow::Recorded, &app,
                      [&app, &parser, &once](const QString& folder) {
                          QTextStream(stdout) << folder << Qt::endl;
                          // A moment later, so the source hears that the drop is finished.

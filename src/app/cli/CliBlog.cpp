@@ -316,7 +316,7 @@ int blogBlogs(cli::Context& ctx, cli::Args& args)
 {
     auto b = openBlog(ctx, args);
     args.finish();
-    TBlogger_UserBlogs blogs;
+    BloggerUserBlogs blogs;
     b->manager->BloggerGetUsersBlogs(blogs);
     QJsonArray out;
     for (const BloggerUserBlog& blog : blogs)
@@ -332,7 +332,7 @@ int blogRecent(cli::Context& ctx, cli::Args& args)
     auto b = openBlog(ctx, args);
     const int count = args.intOption(QStringLiteral("count"), 10);
     args.finish();
-    Tmt_GetPostTitles titles;
+    MtPostTitles titles;
     b->manager->GetRecentPostTitles(b->manager->BlogID, count, -1, titles);
     failOnErrors(*b);
     QJsonArray out;

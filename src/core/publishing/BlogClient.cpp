@@ -108,9 +108,9 @@ int optionalInt(const XmlRpcValue& s, const char* name)
 
 // An optional array of strings; absent or not an array gives an empty list, items that are
 // not strings are skipped.
-TSimpleStrings optionalStrings(const XmlRpcValue& s, const char* name)
+SimpleStrings optionalStrings(const XmlRpcValue& s, const char* name)
 {
-    TSimpleStrings list;
+    SimpleStrings list;
     const XmlRpcValue* v = s.findMember(QLatin1String(name));
     if (!v || !v->isArray())
         return list;
@@ -475,7 +475,7 @@ XmlRpcRequest BlogClient::blogRequest(const QString& method, const QString& blog
 }
 
 XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request,
-                                      const TXmlRpcProgress& progress)
+                                      const XmlRpcProgress& progress)
 {
     if (!IsConfigured())
         throw BlogCallerError(QString::fromLatin1(kCallerMessage));
@@ -510,7 +510,7 @@ XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request,
     return result;
 }
 
-bool BlogClient::BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs)
+bool BlogClient::BloggerGetUsersBlogs(BloggerUserBlogs& blogs)
 {
     blogs.clear();
     XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUsersBlogs"));
@@ -525,7 +525,7 @@ bool BlogClient::BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs)
 }
 
 bool BlogClient::BloggerGetRecentPosts(const QString& blogID, int count,
-                                            TBlogger_GetPosts& posts)
+                                            BloggerPosts& posts)
 {
     posts.clear();
     XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getRecentPosts"));
@@ -618,7 +618,7 @@ bool BlogClient::MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& 
 }
 
 bool BlogClient::MetaWeblogGetRecentPosts(const QString& blogID, int count,
-                                               TmetaWeblog_GetPosts& posts)
+                                               MetaWeblogPosts& posts)
 {
     posts.clear();
     XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.getRecentPosts"), blogID);
@@ -628,7 +628,7 @@ bool BlogClient::MetaWeblogGetRecentPosts(const QString& blogID, int count,
 }
 
 bool BlogClient::MetaWeblogGetCategories(const QString& blogID,
-                                              TmetaWeblog_CategoryItems& items)
+                                              MetaWeblogCategories& items)
 {
     items.clear();
     const XmlRpcValue result =
@@ -658,7 +658,7 @@ bool BlogClient::MetaWeblogGetCategories(const QString& blogID,
 
 bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName,
                                                QString& url, const QString& localFile,
-                                               const TXmlRpcProgress& progress)
+                                               const XmlRpcProgress& progress)
 {
     url.clear();
     XmlRpcValue file = XmlRpcValue::makeStruct();
@@ -675,7 +675,7 @@ bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const QString& 
     return !url.isEmpty();
 }
 
-bool BlogClient::MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items)
+bool BlogClient::MtGetCategoryList(const QString& blogID, MtCategories& items)
 {
     items.clear();
     const XmlRpcValue result = Execute(blogRequest(QStringLiteral("mt.getCategoryList"), blogID));
@@ -686,7 +686,7 @@ bool BlogClient::MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& ite
 }
 
 bool BlogClient::MtGetRecentPostTitles(const QString& blogID, int count,
-                                            Tmt_GetPostTitles& titles)
+                                            MtPostTitles& titles)
 {
     titles.clear();
     XmlRpcRequest request = blogRequest(QStringLiteral("mt.getRecentPostTitles"), blogID);
@@ -800,7 +800,7 @@ QString BlogClient::WpNewCategory(const QString& blogID, const QString& name)
 }
 
 bool BlogClient::WpGetPosts(const QString& blogID, int offset, int count,
-                                 Tmt_GetPostTitles& titles)
+                                 MtPostTitles& titles)
 {
     titles.clear();
     XmlRpcRequest request = blogRequest(QStringLiteral("wp.getPosts"), blogID);
@@ -1015,17 +1015,17 @@ PostDraft BlogClient::GetPost(const QString& postID)
     return draft;
 }
 
-Tmt_GetPostTitles BlogClient::GetPostPage(int offset, int count)
+MtPostTitles BlogClient::GetPostPage(int offset, int count)
 {
     offset = std::max(0, offset);
     count = std::max(1, count);
-    Tmt_GetPostTitles titles;
+    MtPostTitles titles;
     if (HasWordPressMethods()) {
         WpGetPosts(BlogID, offset, count, titles);
     } else {
         switch (RecentPostsApi(SupportedAPI)) {
         case apiBlogger: {
-            TBlogger_GetPosts posts;
+            BloggerPosts posts;
             BloggerGetRecentPosts(BlogID, offset + count, posts);
             for (const BloggerPost& p : std::as_const(posts))
                 titles.append({p.dateCreated, p.userid, p.postid, p.title,
@@ -1033,7 +1033,7 @@ Tmt_GetPostTitles BlogClient::GetPostPage(int offset, int count)
             break;
         }
         case apiMetaWeblog: {
-            TmetaWeblog_GetPosts posts;
+            MetaWeblogPosts posts;
             MetaWeblogGetRecentPosts(BlogID, offset + count, posts);
             for (const MetaWeblogPost& p : std::as_const(posts))
                 titles.append({p.dateCreated, p.userid, p.postid, p.title,
@@ -1064,14 +1064,14 @@ QStringList BlogClient::CategoryNames()
     QStringList list;
     switch (CategoriesApi(SupportedAPI)) {
     case apiMetaWeblog: {
-        TmetaWeblog_CategoryItems items;
+        MetaWeblogCategories items;
         MetaWeblogGetCategories(BlogID, items);
         for (const MetaWeblogCategory& item : std::as_const(items))
             list.append(DisplayText(item.description));
         break;
     }
     case apiMovableType: {
-        Tmt_CategoryItems items;
+        MtCategories items;
         MtGetCategoryList(BlogID, items);
         for (const MtCategory& item : std::as_const(items))
             list.append(DisplayText(item.categoryName));
@@ -1102,7 +1102,7 @@ bool BlogClient::NewPost(const QString& blogID, const QString& title, bool publi
 }
 
 bool BlogClient::UploadFile(const QString& blogID, const QString& remoteName, QString& url,
-                                 const QString& localFile, const TXmlRpcProgress& progress)
+                                 const QString& localFile, const XmlRpcProgress& progress)
 {
     url.clear();
     const QFileInfo info(localFile);
@@ -1169,7 +1169,7 @@ bool BlogClient::GetCategoryNames(QStringList* list, int uniqueID)
 }
 
 bool BlogClient::GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
-                                          Tmt_GetPostTitles& titles)
+                                          MtPostTitles& titles)
 {
     try {
         titles.clear();
@@ -1177,7 +1177,7 @@ bool BlogClient::GetRecentPostTitles(const QString& blogID, int count, int uniqu
             return false;
         switch (RecentPostsApi(SupportedAPI)) {
         case apiBlogger: {
-            TBlogger_GetPosts posts;
+            BloggerPosts posts;
             const bool ok = BloggerGetRecentPosts(blogID, count, posts);
             for (const BloggerPost& p : posts)
                 titles.append({p.dateCreated, p.userid, p.postid, DisplayText(p.title),
@@ -1185,7 +1185,7 @@ bool BlogClient::GetRecentPostTitles(const QString& blogID, int count, int uniqu
             return ok;
         }
         case apiMetaWeblog: {
-            TmetaWeblog_GetPosts posts;
+            MetaWeblogPosts posts;
             const bool ok = MetaWeblogGetRecentPosts(blogID, count, posts);
             for (const MetaWeblogPost& p : posts)
                 titles.append({p.dateCreated, p.userid, p.postid, DisplayText(p.title),

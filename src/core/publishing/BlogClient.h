@@ -76,7 +76,7 @@ public:
     int TimeoutSeconds = DefaultTimeoutSeconds;
     qint64 MaxAnswerBytes = qint64(DefaultMaxAnswerMB) * 1024 * 1024;
     // Closes the connection of the running call when cancelled (jobs set it; may be null).
-    TXmlRpcCancelToken Cancel;
+    XmlRpcCancelToken Cancel;
     // Where the addresses of uploaded local pictures are remembered (a JSON file; empty: only
     // for the life of this object).
     QString PictureCacheFile;
@@ -133,22 +133,22 @@ public:
     bool HasWordPressMethods() const { return SupportedAPI == 13; }
 
     // ---- Remote calls (raise; output lists are emptied first) ---------------------------------
-    bool BloggerGetUsersBlogs(TBlogger_UserBlogs& blogs);
-    bool BloggerGetRecentPosts(const QString& blogID, int count, TBlogger_GetPosts& posts);
+    bool BloggerGetUsersBlogs(BloggerUserBlogs& blogs);
+    bool BloggerGetRecentPosts(const QString& blogID, int count, BloggerPosts& posts);
     bool BloggerNewPost(const QString& blogID, const BloggerPost& post, bool publish,
                         QString& postID);
     bool BloggerDeletePost(const QString& postID);
     bool BloggerGetUserInfo(BloggerUserInfo& info);
     bool MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& post, bool publish,
                            QString& postID);
-    bool MetaWeblogGetRecentPosts(const QString& blogID, int count, TmetaWeblog_GetPosts& posts);
-    bool MetaWeblogGetCategories(const QString& blogID, TmetaWeblog_CategoryItems& items);
+    bool MetaWeblogGetRecentPosts(const QString& blogID, int count, MetaWeblogPosts& posts);
+    bool MetaWeblogGetCategories(const QString& blogID, MetaWeblogCategories& items);
     // The file is streamed from disk into the request, never held in memory whole. `progress`,
     // when set, follows the sending and may abandon it (XmlRpcCancelledError).
     bool MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName, QString& url,
-                                  const QString& localFile, const TXmlRpcProgress& progress = {});
-    bool MtGetCategoryList(const QString& blogID, Tmt_CategoryItems& items);
-    bool MtGetRecentPostTitles(const QString& blogID, int count, Tmt_GetPostTitles& titles);
+                                  const QString& localFile, const XmlRpcProgress& progress = {});
+    bool MtGetCategoryList(const QString& blogID, MtCategories& items);
+    bool MtGetRecentPostTitles(const QString& blogID, int count, MtPostTitles& titles);
     bool MetaWeblogGetPost(const QString& postID, MetaWeblogPost& post);
     bool MetaWeblogEditPost(const QString& postID, const PostDraft& post);
     bool BloggerGetPost(const QString& postID, BloggerPost& post);
@@ -156,19 +156,19 @@ public:
     // wp.newCategory: the new category's identifier.
     QString WpNewCategory(const QString& blogID, const QString& name);
     // wp.getPosts with an offset, newest first.
-    bool WpGetPosts(const QString& blogID, int offset, int count, Tmt_GetPostTitles& titles);
+    bool WpGetPosts(const QString& blogID, int offset, int count, MtPostTitles& titles);
     // The struct metaWeblog.newPost and editPost take.
     static XmlRpcValue PostStruct(const PostDraft& post);
 
     bool NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
                  const QStringList& categories, const QString& content);
     bool UploadFile(const QString& blogID, const QString& remoteName, QString& url,
-                    const QString& localFile, const TXmlRpcProgress& progress = {});
+                    const QString& localFile, const XmlRpcProgress& progress = {});
 
     // Any call on the current publisher: raises BlogCallerError when not configured and
     // BlogReturnError on a fault; returns the result otherwise. `progress` as for
     // XmlRpcClient::call.
-    XmlRpcValue Execute(const XmlRpcRequest& request, const TXmlRpcProgress& progress = {});
+    XmlRpcValue Execute(const XmlRpcRequest& request, const XmlRpcProgress& progress = {});
 
     // ---- Whole operations (raise; jobs and marlet-cli run them) --------------------------------
     // Told which step runs ("Uploading photo.jpg"), with bytes done and total (0, 0 between
@@ -183,7 +183,7 @@ public:
     PostDraft GetPost(const QString& postID);
     // A page of posts, newest first: wp.getPosts where the server has it, otherwise the
     // recent-posts call with a larger count.
-    Tmt_GetPostTitles GetPostPage(int offset, int count);
+    MtPostTitles GetPostPage(int offset, int count);
     // The category names of the current blog for display; raises on failure.
     QStringList CategoryNames();
     // Adds a category: wp.newCategory on WordPress servers; elsewhere returns false (the name
@@ -198,7 +198,7 @@ public:
                      const QStringList& categories, QString* postID = nullptr);
     bool GetCategoryNames(QStringList* list, int uniqueID);
     bool GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
-                             Tmt_GetPostTitles& titles);
+                             MtPostTitles& titles);
     bool TestLogin();
     // The upload dialog(s) of the user interface, without waiting: `done` (when set) gets the
     // uploaded address(es) once the dialog(s) closed (see BlogUserInterface).

@@ -55,7 +55,7 @@ private:
     QString m_title;
     TWork m_work;
     std::unique_ptr<BlogClient> m_blog;
-    TXmlRpcCancelToken m_cancel;
+    XmlRpcCancelToken m_cancel;
     QThread* m_thread = nullptr;
     bool m_running = false;
     std::any m_result;

@@ -12,7 +12,7 @@ struct SimpleString
 {
     QString text;
 };
-using TSimpleStrings = QList<QString>;
+using SimpleStrings = QList<QString>;
 
 struct BloggerUserBlog
 {
@@ -20,7 +20,7 @@ struct BloggerUserBlog
     QString blogid;
     QString blogName;
 };
-using TBlogger_UserBlogs = QList<BloggerUserBlog>;
+using BloggerUserBlogs = QList<BloggerUserBlog>;
 
 struct BloggerPost
 {
@@ -30,7 +30,7 @@ struct BloggerPost
     QString title;
     QString content;
 };
-using TBlogger_GetPosts = QList<BloggerPost>;
+using BloggerPosts = QList<BloggerPost>;
 
 struct BloggerUserInfo
 {
@@ -50,7 +50,7 @@ struct MtPostExtension
     int mt_allow_pings = 0;
     QString mt_convert_breaks;
     QString mt_keywords;
-    TSimpleStrings mt_tb_ping_urls;
+    SimpleStrings mt_tb_ping_urls;
 };
 
 struct MetaWeblogPost : MtPostExtension
@@ -65,9 +65,9 @@ struct MetaWeblogPost : MtPostExtension
     QString title;
     QString link;
     QString permaLink;
-    TSimpleStrings categories;
+    SimpleStrings categories;
 };
-using TmetaWeblog_GetPosts = QList<MetaWeblogPost>;
+using MetaWeblogPosts = QList<MetaWeblogPost>;
 
 struct MtPostTitle
 {
@@ -78,14 +78,14 @@ struct MtPostTitle
     // "published", "draft", "scheduled" or the server's own word; empty when it gives none.
     QString status;
 };
-using Tmt_GetPostTitles = QList<MtPostTitle>;
+using MtPostTitles = QList<MtPostTitle>;
 
 struct MtCategory
 {
     QString categoryId;
     QString categoryName;
 };
-using Tmt_CategoryItems = QList<MtCategory>;
+using MtCategories = QList<MtCategory>;
 
 struct MetaWeblogCategory
 {
@@ -93,7 +93,7 @@ struct MetaWeblogCategory
     QString htmlUrl;
     QString rssUrl;
 };
-using TmetaWeblog_CategoryItems = QList<MetaWeblogCategory>;
+using MetaWeblogCategories = QList<MetaWeblogCategory>;
 
 // A post as the user writes it, for a new post or an update of a published one. Empty texts and
 // a null date are not sent.

@@ -282,13 +282,13 @@ struct TCallLimits
     QDeadlineTimer deadline;
     int timeoutSeconds = 60;
     qint64 maxAnswerBytes = 0;
-    TXmlRpcCancelToken cancel;
+    XmlRpcCancelToken cancel;
 };
 
 // One POST on a fresh connection, waited for in a local event loop of the calling thread: a job's
 // worker thread for the windows (BlogJob), the main thread only in marlet-cli and tests.
 THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
-                     const TCallLimits& limits, const TXmlRpcProgress& progress)
+                     const TCallLimits& limits, const XmlRpcProgress& progress)
 {
     if (limits.cancel && limits.cancel->isCancelled())
         throw XmlRpcCancelledError();
@@ -505,7 +505,7 @@ namespace XmlRpcClient {
 namespace {
 
 QByteArray postUntil(const QString& address, QIODevice& body, qint64 size,
-                     const TCallLimits& limits, const TXmlRpcProgress& progress)
+                     const TCallLimits& limits, const XmlRpcProgress& progress)
 {
     QUrl url = parseAddress(address);
     const qint64 start = body.pos();
@@ -531,7 +531,7 @@ QByteArray postUntil(const QString& address, QIODevice& body, qint64 size,
     }
 }
 
-TCallLimits limitsOf(int timeoutSeconds, qint64 maxAnswerBytes, const TXmlRpcCancelToken& cancel)
+TCallLimits limitsOf(int timeoutSeconds, qint64 maxAnswerBytes, const XmlRpcCancelToken& cancel)
 {
     TCallLimits limits;
     // Clamped so that a huge setting cannot overflow the timer's milliseconds.
@@ -554,15 +554,15 @@ QString address(const QString& host, int port, const QString& endPoint)
 }
 
 QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeoutSeconds,
-                const TXmlRpcProgress& progress, qint64 maxAnswerBytes,
-                const TXmlRpcCancelToken& cancel)
+                const XmlRpcProgress& progress, qint64 maxAnswerBytes,
+                const XmlRpcCancelToken& cancel)
 {
     return postUntil(address, body, size, limitsOf(timeoutSeconds, maxAnswerBytes, cancel),
                      progress);
 }
 
 XmlRpcValue call(const XmlRpcEndpoint& endpoint, const XmlRpcRequest& request,
-                  const TXmlRpcProgress& progress, const TXmlRpcCancelToken& cancel)
+                  const XmlRpcProgress& progress, const XmlRpcCancelToken& cancel)
 {
     const TCallLimits limits = limitsOf(endpoint.timeoutSeconds, endpoint.maxAnswerBytes, cancel);
     const QString where = address(endpoint.host, endpoint.port, endpoint.endPoint);

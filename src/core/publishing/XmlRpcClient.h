@@ -18,7 +18,7 @@
 // piece is sent and once when all of it has been handed to the connection. Returning false
 // abandons the call, which then throws XmlRpcCancelledError. Called from within the transport's
 // send: it must not run the event loop.
-using TXmlRpcProgress = std::function<bool(qint64 sent, qint64 total)>;
+using XmlRpcProgress = std::function<bool(qint64 sent, qint64 total)>;
 
 // A call abandoned by its progress callback or its cancel token: the caller's own choice, not a
 // failure to report.
@@ -48,7 +48,7 @@ private:
     QPointer<QObject> m_context;
     std::function<void()> m_onCancel;
 };
-using TXmlRpcCancelToken = std::shared_ptr<XmlRpcCancel>;
+using XmlRpcCancelToken = std::shared_ptr<XmlRpcCancel>;
 
 // Where and how one call goes. Port 443 means HTTPS; every other port plain HTTP.
 struct XmlRpcEndpoint
@@ -89,13 +89,13 @@ QString address(const QString& host, int port, const QString& endPoint);
 
 // Performs the call and reads the answer (XmlRpcReader). A fault answer is returned, not thrown.
 XmlRpcValue call(const XmlRpcEndpoint& endpoint, const XmlRpcRequest& request,
-                  const TXmlRpcProgress& progress = {}, const TXmlRpcCancelToken& cancel = {});
+                  const XmlRpcProgress& progress = {}, const XmlRpcCancelToken& cancel = {});
 
 // The HTTP part on its own: posts `size` bytes read from `body` (positioned at its start) and
 // returns the answer body of a success status. `progress`, when set, follows the body's sending.
 QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeoutSeconds,
-                const TXmlRpcProgress& progress = {},
+                const XmlRpcProgress& progress = {},
                 qint64 maxAnswerBytes = XmlRpcEndpoint().maxAnswerBytes,
-                const TXmlRpcCancelToken& cancel = {});
+                const XmlRpcCancelToken& cancel = {});
 
 } // namespace XmlRpcClient

@@ -13,17 +13,17 @@
 // The statements of one connection that are out of use, one per statement text. Bounded: past
 // the limit the statement used longest ago is finalized, so programs that build many texts do
 // not keep them all.
-class SqliteDatabase::TStatementCache
+class SqliteDatabase::StatementCache
 {
 public:
-    explicit TStatementCache(sqlite3* db) : m_db(db) {}
-    ~TStatementCache()
+    explicit StatementCache(sqlite3* db) : m_db(db) {}
+    ~StatementCache()
     {
         for (const Entry& entry : std::as_const(m_idle))
             sqlite3_finalize(entry.Stmt);
     }
-    TStatementCache(const TStatementCache&) = delete;
-    TStatementCache& operator=(const TStatementCache&) = delete;
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
 
     sqlite3* db() const { return m_db; }
 
@@ -185,7 +185,7 @@ void SqliteDatabase::open(const QString& fileName)
     }
     m_db = db;
     m_fileName = fileName;
-    m_cache = std::make_shared<TStatementCache>(m_db);
+    m_cache = std::make_shared<StatementCache>(m_db);
     try {
         sqlite3_busy_timeout(m_db, 5000);
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));

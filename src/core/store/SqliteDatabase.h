@@ -56,7 +56,7 @@ public:
 
 private:
     friend class SqliteStatement;
-    class TStatementCache;
+    class StatementCache;
     class TCheckpointer;
     static int walCommitted(void* self, sqlite3* db, const char* name, int pages);
 
@@ -64,7 +64,7 @@ private:
     QString m_fileName;
     // Shared with the statements handed out, which give themselves back to it on destruction;
     // once the connection closed they finalize themselves instead.
-    std::shared_ptr<TStatementCache> m_cache;
+    std::shared_ptr<StatementCache> m_cache;
     // Copies the journal back into the database file on a thread of its own (see open()).
     std::unique_ptr<TCheckpointer> m_checkpointer;
 };
@@ -102,7 +102,7 @@ public:
 private:
     SqliteDatabase* m_db;
     sqlite3_stmt* m_stmt = nullptr;
-    std::weak_ptr<SqliteDatabase::TStatementCache> m_cache;
+    std::weak_ptr<SqliteDatabase::StatementCache> m_cache;
     QString m_sql;
 };
 

@@ -9,15 +9,15 @@
 
 namespace {
 
-ColorComboBox::TColorPicker& colorPicker()
+ColorComboBox::ColorPicker& colorPicker()
 {
-    static ColorComboBox::TColorPicker picker;
+    static ColorComboBox::ColorPicker picker;
     return picker;
 }
 
 } // namespace
 
-void ColorComboBox::setColorPicker(TColorPicker picker)
+void ColorComboBox::setColorPicker(ColorPicker picker)
 {
     colorPicker() = std::move(picker);
 }

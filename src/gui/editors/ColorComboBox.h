@@ -19,8 +19,8 @@ public:
     static QString noColorText() { return QStringLiteral("Color not selected"); }
     static QString customColorText() { return QStringLiteral("Custom Color..."); }
     // Asks for a colour when "Custom Color..." is chosen; replaceable for tests.
-    using TColorPicker = std::function<QColor(QWidget* parent, const QColor& initial)>;
-    static void setColorPicker(TColorPicker picker);
+    using ColorPicker = std::function<QColor(QWidget* parent, const QColor& initial)>;
+    static void setColorPicker(ColorPicker picker);
     // Asks for a colour without waiting: the colour chooser opens and done runs with the choice
     // once it closes (invalid when cancelled), or at once with the test picker's answer. Every
     // colour chooser of the editor goes through here.

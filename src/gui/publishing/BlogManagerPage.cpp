@@ -422,7 +422,7 @@ void BlogManagerPage::RefreshPosts()
             return std::any(blog.GetPostPage(offset, count));
         },
         [this, count](BlogJob& job) {
-            const auto titles = job.result<Tmt_GetPostTitles>();
+            const auto titles = job.result<MtPostTitles>();
             cxGrid1->setUpdatesEnabled(false);
             m_sorted->setDynamicSortFilter(false);
             const QString remembered = ClearPostList();

@@ -442,12 +442,12 @@ void PublisherWizard::enterSelectBlog()
     runJob(
         tr("Reading your blogs..."),
         [](BlogClient& blog, BlogJob&) {
-            TBlogger_UserBlogs blogs;
+            BloggerUserBlogs blogs;
             blog.BloggerGetUsersBlogs(blogs);
             return std::any(blogs);
         },
         [this](BlogJob& job) {
-            fillBlogList(job.result<TBlogger_UserBlogs>());
+            fillBlogList(job.result<BloggerUserBlogs>());
             if (cds_BlogLookup->rowCount() == 0)
                 return;
             // The page is entered now that its list is in.
@@ -458,7 +458,7 @@ void PublisherWizard::enterSelectBlog()
         [this](const QString& message) { Messages::MessageError(this, message); });
 }
 
-void PublisherWizard::fillBlogList(const TBlogger_UserBlogs& blogs)
+void PublisherWizard::fillBlogList(const BloggerUserBlogs& blogs)
 {
     for (const BloggerUserBlog& blog : blogs)
         addBlogRow(blog.blogid, blog.blogName, blog.url);

@@ -89,7 +89,7 @@ private:
     bool changePage(int page);
     // Fetches the user's blogs (a job) and enters the page once they are in.
     void enterSelectBlog();
-    void fillBlogList(const TBlogger_UserBlogs& blogs);
+    void fillBlogList(const BloggerUserBlogs& blogs);
     void applyDiscovery(const DiscoveryResult& found);
     // Runs one server call of the wizard as a job; the wizard waits for it disabled, but paints
     // and offers Cancel in its progress panel.

@@ -267,7 +267,7 @@ void TestPublishing::readsAgainstPythonServer()
         QCOMPARE(names.join(QLatin1Char('|')), categories);
     }
 
-    Tmt_GetPostTitles titles;
+    MtPostTitles titles;
     QVERIFY(manager.GetRecentPostTitles(QStringLiteral("1"), 10, -1, titles));
     QStringList lines;
     for (const MtPostTitle& t : titles)
@@ -333,7 +333,7 @@ void TestPublishing::loginFailureShowsServerFault()
     QVERIFY(manager.BloggerGetUserInfo(info));
     QCOMPARE(info.userid, QStringLiteral("7"));
     QCOMPARE(info.email, QStringLiteral("alice@example.com"));
-    TBlogger_UserBlogs blogs;
+    BloggerUserBlogs blogs;
     QVERIFY(manager.BloggerGetUsersBlogs(blogs));
     QCOMPARE(blogs.size(), 1);
     QCOMPARE(blogs.at(0).blogid, QStringLiteral("1"));
@@ -425,13 +425,13 @@ void TestPublishing::readingRulesOfClientCalls()
     QString got;
     try {
         if (call == QLatin1String("blogs")) {
-            TBlogger_UserBlogs blogs;
+            BloggerUserBlogs blogs;
             const bool ok = manager.BloggerGetUsersBlogs(blogs);
             got = ok ? QStringLiteral("true") : QStringLiteral("false");
             for (const auto& b : blogs)
                 got += QLatin1Char(' ') + b.blogid + QLatin1Char(' ') + b.blogName;
         } else if (call == QLatin1String("categories")) {
-            TmetaWeblog_CategoryItems items;
+            MetaWeblogCategories items;
             got = manager.MetaWeblogGetCategories(QStringLiteral("1"), items)
                       ? QStringLiteral("true")
                       : QStringLiteral("false");
@@ -459,7 +459,7 @@ void TestPublishing::readingRulesOfClientCalls()
                     : QStringLiteral("false ");
             got += url;
         } else if (call == QLatin1String("titles")) {
-            Tmt_GetPostTitles titles;
+            MtPostTitles titles;
             got = manager.MtGetRecentPostTitles(QStringLiteral("1"), 5, titles)
                       ? QStringLiteral("true")
                       : QStringLiteral("false");

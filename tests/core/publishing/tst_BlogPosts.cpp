@@ -326,8 +326,8 @@ void TestPublishing::postPagesAndStatus()
             d.date = QDateTime(QDate(i == 4 ? 2090 : 2020, 1, i), QTime(8, 0), Qt::UTC);
             blog.SendPost(d);
         }
-        const Tmt_GetPostTitles first = blog.GetPostPage(0, 2);
-        const Tmt_GetPostTitles second = blog.GetPostPage(2, 2);
+        const MtPostTitles first = blog.GetPostPage(0, 2);
+        const MtPostTitles second = blog.GetPostPage(2, 2);
         QCOMPARE(first.size(), qsizetype(2));
         QCOMPARE(second.size(), qsizetype(2));
         // Newest first by date; the far-future post is scheduled, post 2 a draft.

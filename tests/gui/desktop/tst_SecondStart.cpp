@@ -39,7 +39,7 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
     const AppFolders::DataPaths paths = AppFolders::AppPathsForExecutable(program);
     QVERIFY(paths.Portable);
 
-    TShellParts parts(paths, std::make_unique<AppWindows>(paths.AppFolder));
+    ShellParts parts(paths, std::make_unique<AppWindows>(paths.AppFolder));
     MainWindow& window = parts.openWindow();
     SecondStart listener(QStringLiteral("Marlet"), paths.DataFolder);
     QVERIFY(listener.Listen());

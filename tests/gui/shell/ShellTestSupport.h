@@ -17,9 +17,9 @@
 
 // The parts of the program in the order main() creates them, freed in reverse: a test opens
 // the main window over them.
-struct TShellParts
+struct ShellParts
 {
-    TShellParts(const AppFolders::DataPaths& appPaths,
+    ShellParts(const AppFolders::DataPaths& appPaths,
                 std::unique_ptr<AppWindows> programWindows)
         : paths(appPaths), windows(std::move(programWindows))
     {
@@ -31,7 +31,7 @@ struct TShellParts
         windows->setBlog(blog.get());
         store->LoadSettings();
     }
-    ~TShellParts()
+    ~ShellParts()
     {
         window.reset();
         if (store->isOpen())

@@ -198,7 +198,7 @@ private:
     QPoint centerOf(PaneView* view, const QModelIndex& index);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TShellParts> m_parts;
+    std::unique_ptr<ShellParts> m_parts;
     MainWindow* m_window = nullptr;
     QStringList m_edited;
     QStringList m_uploads;
@@ -229,7 +229,7 @@ void tst_MainWindow::cleanup()
 
 MainWindow& tst_MainWindow::open()
 {
-    m_parts = std::make_unique<TShellParts>(
+    m_parts = std::make_unique<ShellParts>(
         AppFolders::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")),
         std::make_unique<TTestWindows>(m_dir->path(), m_edited, m_uploads));
     m_window = &m_parts->openWindow();
@@ -1130,7 +1130,7 @@ void tst_MainWindow::unusableDataFolderFailsCreation()
     blocker.close();
     bool failed = false;
     try {
-        TShellParts parts(AppFolders::AppPathsForFolder(m_dir->path()),
+        ShellParts parts(AppFolders::AppPathsForFolder(m_dir->path()),
                           std::make_unique<AppWindows>(m_dir->path()));
         parts.openWindow();
     } catch (const MarletError& e) {

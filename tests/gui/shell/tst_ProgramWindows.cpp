@@ -34,7 +34,7 @@ void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
 {
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
-    TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
+    ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<AppWindows>(dir.path()));
     MainWindow& window = parts.openWindow();
     window.show();
@@ -61,7 +61,7 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
 {
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
-    TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
+    ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<AppWindows>(dir.path()));
     MainWindow& window = parts.openWindow();
     window.show();
@@ -139,7 +139,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     // keep firing and the main window follows the writes of other processes meanwhile.
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
-    TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
+    ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<AppWindows>(dir.path()));
     MainWindow& window = parts.openWindow();
     window.show();
@@ -190,7 +190,7 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     // start one) brings the open editor to the front and neither replaces nor ends its session.
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
-    TShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
+    ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
                       std::make_unique<AppWindows>(dir.path()));
     MainWindow& window = parts.openWindow();
     window.show();

@@ -7,14 +7,14 @@ class QLabel;
 
 // A window that accepts any drop and saves every format the drop offers, name and bytes, as a
 // recording folder that the drop tests and `marlet-cli drop --mime-dir` replay.
-class TDropRecorderWindow : public QWidget
+class DropRecorderWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     // Each drop goes into `folder` when `once` is set (the program then ends), else into
     // `folder`/drop-N.
-    TDropRecorderWindow(const QString& folder, bool once, QWidget* parent = nullptr);
+    DropRecorderWindow(const QString& folder, bool once, QWidget* parent = nullptr);
 
 Q_SIGNALS:
     void Recorded(const QString& folder);

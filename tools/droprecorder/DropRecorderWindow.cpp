@@ -1,4 +1,4 @@
-#include "TDropRecorderWindow.h"
+#include "DropRecorderWindow.h"
 
 #include "MarletError.h"
 #include "DropRecording.h"
@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TDropRecorderWindow::TDropRecorderWindow(const QString& folder, bool once, QWidget* parent)
+DropRecorderWindow::DropRecorderWindow(const QString& folder, bool once, QWidget* parent)
     : QWidget(parent), m_folder(folder), m_once(once), m_label(new QLabel(this))
 {
     setObjectName(QStringLiteral("frm_DropRecorder"));
@@ -25,17 +25,17 @@ TDropRecorderWindow::TDropRecorderWindow(const QString& folder, bool once, QWidg
     setStyleSheet(QStringLiteral("background: #ffe9a8;"));
 }
 
-void TDropRecorderWindow::dragEnterEvent(QDragEnterEvent* e)
+void DropRecorderWindow::dragEnterEvent(QDragEnterEvent* e)
 {
     e->acceptProposedAction();
 }
 
-void TDropRecorderWindow::dragMoveEvent(QDragMoveEvent* e)
+void DropRecorderWindow::dragMoveEvent(QDragMoveEvent* e)
 {
     e->acceptProposedAction();
 }
 
-void TDropRecorderWindow::dropEvent(QDropEvent* e)
+void DropRecorderWindow::dropEvent(QDropEvent* e)
 {
     // The data is only there while the drop event runs: everything is read and written now.
     const QMimeData& mime = *e->mimeData();
