@@ -1,8 +1,8 @@
 // A drop as the drop target hands it over: clipboard HTML, plain text, rich text, a link and
 // file names, each a piece of the input.
-#include "MarletError.h"
-#include "FuzzInput.h"
 #include "DropConversion.h"
+#include "FuzzInput.h"
+#include "MarletError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,11 +1,11 @@
 // The tag parser with handlers that rewrite every element, and the HTML text functions and URL
 // functions over the same text.
+#include "Cp1252.h"
 #include "FuzzInput.h"
+#include "Html.h"
+#include "HtmlEntities.h"
 #include "HtmlTagParser.h"
 #include "Urls.h"
-#include "Cp1252.h"
-#include "HtmlEntities.h"
-#include "Html.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             params.append(QStringLiteral("x=\"1\""));
         modified = TagChange::mtParams;
     };
-    parser.onBodyText = [](HtmlTagParser*, QString& text, qsizetype, qsizetype,
-                           bool& modified) {
+    parser.onBodyText = [](HtmlTagParser*, QString& text, qsizetype, qsizetype, bool& modified) {
         text = Html::EscapeHighChars(text);
         modified = true;
     };
@@ -39,19 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)Html::ReplaceUTF8Sequences(html);
     (void)Html::ExtractBody(html);
     (void)Html::AttributeValue(html, QStringLiteral("<A "), QStringLiteral(">"),
-                                     QStringLiteral("HREF="));
+                               QStringLiteral("HREF="));
     QString element;
     qsizetype start = 0;
     qsizetype end = 0;
     (void)Html::FindEnclosing(html, QStringLiteral("<"), QStringLiteral(">"), html.size() / 2,
-                                    element, start, end);
+                              element, start, end);
     (void)HtmlEntities::DecodeCharacterReferences(html);
     (void)Cp1252::utf8BytesToUnicode(html);
     (void)Cp1252::encode(html);
 
     (void)Urls::ResolveURL(base, html.left(512));
     (void)Urls::FixRelativeURLs(base, html);
-    (void)Urls::ExtractHost(html.left(512),
-                                           Urls::DetectProtocol(html.left(512)));
+    (void)Urls::ExtractHost(html.left(512), Urls::DetectProtocol(html.left(512)));
     return 0;
 }

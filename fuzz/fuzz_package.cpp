@@ -1,6 +1,6 @@
 // Content package files as found in the drop folder.
-#include "FuzzInput.h"
 #include "ContentPackage.h"
+#include "FuzzInput.h"
 
 #include <QBuffer>
 

@@ -1,13 +1,12 @@
 // Service description documents fetched during blog discovery.
-#include "MarletError.h"
-#include "FuzzInput.h"
 #include "BlogDiscovery.h"
+#include "FuzzInput.h"
+#include "MarletError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        const BlogDiscovery::RsdEntry entry =
-            BlogDiscovery::ReadRsd(FuzzInput::bytes(data, size));
+        const BlogDiscovery::RsdEntry entry = BlogDiscovery::ReadRsd(FuzzInput::bytes(data, size));
         (void)entry;
     } catch (const MarletError&) {
     }

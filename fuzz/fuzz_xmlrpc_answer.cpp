@@ -1,6 +1,6 @@
 // XML-RPC answer bodies as a blog server sends them.
-#include "MarletError.h"
 #include "FuzzInput.h"
+#include "MarletError.h"
 #include "XmlRpcReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

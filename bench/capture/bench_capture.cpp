@@ -1,13 +1,13 @@
 // Figures of the capture path: package intake, drop conversion, RTF reading and the memory a
 // large package needs while it is read.
 #include "BenchMemory.h"
-#include "DropMime.h"
 #include "ContentPackage.h"
 #include "ContentStore.h"
 #include "Cp1252.h"
-#include "RtfToHtml.h"
 #include "DropConversion.h"
+#include "DropMime.h"
 #include "PackageIntake.h"
+#include "RtfToHtml.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,8 +38,7 @@ void BM_IntakeOf1000Packages(benchmark::State& state)
         auto dir = std::make_unique<QTemporaryDir>();
         const QString app = dir->path() + QLatin1Char('/');
         HeadlessUserInterface ui;
-        auto store =
-            std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(app), &ui);
+        auto store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(app), &ui);
         store->OpenDatabase();
         auto intake = std::make_unique<PackageIntake>(*store, app);
         for (int i = 0; i < 1000; ++i)
@@ -71,8 +70,8 @@ void BM_ConvertDrop1MBClipboardHtml5000Links(benchmark::State& state)
                 .arg(i)
                 .arg(padding);
     DropInputs in;
-    in.Text.AnsiText = DropMime::BuildClipboardHTML(
-        html, QStringLiteral("http://example.org/dir/index.html"));
+    in.Text.AnsiText =
+        DropMime::BuildClipboardHTML(html, QStringLiteral("http://example.org/dir/index.html"));
     in.Text.UnicodeText = QStringLiteral("text");
     in.Text.RichText = QStringLiteral("{\\rtf1 x}");
     const int links = int(html.count(QLatin1String("<a href")));
@@ -115,7 +114,7 @@ void BM_Read50MBPackage(benchmark::State& state)
     {
         QByteArray head =
             ContentPackage::WritePackage(ItemKind::HTML, QStringLiteral("big"), QString(),
-                                               QString(), QString(), QString(), QByteArray());
+                                         QString(), QString(), QString(), QByteArray());
         head.chop(4); // the empty content's length and the second stream's length
         constexpr quint32 kSize = 50u * 1024u * 1024u;
         head += '\x04';

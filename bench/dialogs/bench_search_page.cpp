@@ -1,11 +1,11 @@
 // The search page on a Library of 100,000 items: how long a search takes until its first rows
 // are painted, and what a scroll step costs while the grid fetches rows as it goes.
 
-#include "SearchResultModel.h"
-#include "ItemWindows.h"
-#include "ContentStore.h"
-#include "SearchPage.h"
 #include "AppFolders.h"
+#include "ContentStore.h"
+#include "ItemWindows.h"
+#include "SearchPage.h"
+#include "SearchResultModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,36 +26,32 @@ const char* const kWords[] = {"garden", "travel", "recipe", "music",  "camera", 
                               "window", "letter", "market", "winter", "coffee", "school"};
 
 // The benchmark opens no item.
-class TNoItemWindows : public ItemWindows
+class NoItemWindows : public ItemWindows
 {
 public:
-    bool editHTMLItem(QWidget*, const QString&, const QString&, TEditDone) override
-    {
-        return false;
-    }
-    bool editItemProperties(QWidget*, ContentStore&, ItemTable, int, TDialogDone) override
+    bool editHTMLItem(QWidget*, const QString&, const QString&, EditDone) override { return false; }
+    bool editItemProperties(QWidget*, ContentStore&, ItemTable, int, DialogDone) override
     {
         return false;
     }
 };
 
-TNoItemWindows g_itemWindows;
+NoItemWindows g_itemWindows;
 
-struct TBenchWorld
+struct BenchWorld
 {
     QString folder;
     std::unique_ptr<ContentStore> store;
     std::unique_ptr<SearchPage> page;
 };
 
-TBenchWorld& world()
+BenchWorld& world()
 {
-    static TBenchWorld w = [] {
-        TBenchWorld made;
+    static BenchWorld w = [] {
+        BenchWorld made;
         made.folder = QDir::tempPath() + QStringLiteral("/marlet-bench-search-page");
         const bool fresh = !QFile::exists(made.folder + QStringLiteral("/Data"));
-        made.store =
-            std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(made.folder));
+        made.store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(made.folder));
         made.store->OpenDatabase();
         if (fresh || made.store->LibraryItems().size() < kItems) {
             const int folder = made.store->LibraryItems().first().UniqueID;
@@ -64,7 +60,7 @@ TBenchWorld& world()
                 NewItemValues v;
                 // No type 2: dropped files become uploads, not rows.
                 static const ItemKind types[] = {ItemKind::Hyperlink, ItemKind::HTML,
-                                                  ItemKind::ImageLink, ItemKind::HTML};
+                                                 ItemKind::ImageLink, ItemKind::HTML};
                 v.ItemType = types[i % 4];
                 v.Title =
                     QStringLiteral("%1 %2 %3")

@@ -6,11 +6,11 @@
 //
 // Run order: the bare view's first load comes first and pays the web engine's start-up; pass
 // --editor-first to let the editor pay it instead.
+#include "AppFolders.h"
+#include "ContentStore.h"
 #include "EditorSchemeHandler.h"
 #include "HtmlEditView.h"
-#include "ContentStore.h"
 #include "HtmlEditorDialog.h"
-#include "AppFolders.h"
 
 #include <QAction>
 #include <QApplication>

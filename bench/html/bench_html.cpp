@@ -1,8 +1,8 @@
 // Throughput of the HTML text helpers, the tag parser and link fixing over pasted-page sized
 // inputs. Times must grow linearly with the input: compare the per-byte rates of the three sizes.
-#include "RelativeLinkFixer.h"
-#include "HtmlTagParser.h"
 #include "Html.h"
+#include "HtmlTagParser.h"
+#include "RelativeLinkFixer.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,13 +2,13 @@
 // character or short unit repeated (a page of "&", of "<", of unclosed quotes, ...). Each must
 // grow linearly: compare s_per_char of the two sizes (equal within noise; 10x the time for 10x
 // the text). Run: build/bench/bench_text_shapes [--benchmark_filter=Decode]
+#include "Cp1252.h"
+#include "Html.h"
+#include "HtmlEntities.h"
 #include "HtmlRtfWriter.h"
 #include "HtmlTagParser.h"
 #include "RtfHtmlReader.h"
 #include "Urls.h"
-#include "Cp1252.h"
-#include "HtmlEntities.h"
-#include "Html.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,14 +69,11 @@ const QList<std::pair<const char*, TextFunction>>& functions()
          [](const QString& s) {
              benchmark::DoNotOptimize(HtmlEntities::DecodeCharacterReferences(s));
          }},
-        {"HTMLToText",
-         [](const QString& s) { benchmark::DoNotOptimize(Html::HTMLToText(s)); }},
-        {"TextToHTML",
-         [](const QString& s) { benchmark::DoNotOptimize(Html::TextToHTML(s)); }},
+        {"HTMLToText", [](const QString& s) { benchmark::DoNotOptimize(Html::HTMLToText(s)); }},
+        {"TextToHTML", [](const QString& s) { benchmark::DoNotOptimize(Html::TextToHTML(s)); }},
         {"ReplaceUTF8Sequences",
          [](const QString& s) { benchmark::DoNotOptimize(Html::ReplaceUTF8Sequences(s)); }},
-        {"ExtractBody",
-         [](const QString& s) { benchmark::DoNotOptimize(Html::ExtractBody(s)); }},
+        {"ExtractBody", [](const QString& s) { benchmark::DoNotOptimize(Html::ExtractBody(s)); }},
         {"FindEnclosing",
          [](const QString& s) {
              QString element;
@@ -90,9 +87,8 @@ const QList<std::pair<const char*, TextFunction>>& functions()
         {"TagParser",
          [](const QString& s) {
              HtmlTagParser parser;
-             parser.onTag = [](HtmlTagParser*, const QString&, QStringList&, QString&,
-                               qsizetype, qsizetype,
-                               TagChange& modified) { modified = TagChange::mtParams; };
+             parser.onTag = [](HtmlTagParser*, const QString&, QStringList&, QString&, qsizetype,
+                               qsizetype, TagChange& modified) { modified = TagChange::mtParams; };
              parser.onBodyText = [](HtmlTagParser*, QString&, qsizetype, qsizetype,
                                     bool& modified) { modified = true; };
              parser.setText(s);
@@ -101,13 +97,12 @@ const QList<std::pair<const char*, TextFunction>>& functions()
          }},
         {"FixRelativeURLs",
          [](const QString& s) {
-             benchmark::DoNotOptimize(Urls::FixRelativeURLs(
-                 QStringLiteral("http://www.example.com/a/b/c.htm"), s));
+             benchmark::DoNotOptimize(
+                 Urls::FixRelativeURLs(QStringLiteral("http://www.example.com/a/b/c.htm"), s));
          }},
         {"ResolveURL",
          [](const QString& s) {
-             benchmark::DoNotOptimize(
-                 Urls::ResolveURL(QStringLiteral("http://e.com/a/b/"), s));
+             benchmark::DoNotOptimize(Urls::ResolveURL(QStringLiteral("http://e.com/a/b/"), s));
          }},
         {"HtmlToRtf", [](const QString& s) { benchmark::DoNotOptimize(HtmlRtfWriter::toRTF(s)); }},
         {"RtfToHtml",

@@ -10,14 +10,14 @@
 // first opening into such an editor.
 //
 // Run with QT_QPA_PLATFORM=offscreen (and QTWEBENGINE_DISABLE_SANDBOX=1 as root).
-#include "BlogClient.h"
-#include "HtmlEditView.h"
-#include "ContentStore.h"
-#include "HtmlEditorDialog.h"
-#include "BlogManagerPage.h"
-#include "PublishPanel.h"
 #include "AppFolders.h"
+#include "BlogClient.h"
+#include "BlogManagerPage.h"
+#include "ContentStore.h"
+#include "HtmlEditView.h"
+#include "HtmlEditorDialog.h"
 #include "Messages.h"
+#include "PublishPanel.h"
 #include "PublishingGui.h"
 
 #include <QAction>
@@ -100,12 +100,12 @@ QByteArray httpAnswer(const QByteArray& value)
 
 // A blog server in this thread: the post list gets one post, getPost the 100 KB post. The time
 // just before the post's answer is written is kept.
-class TBenchServer : public QTcpServer
+class BenchServer : public QTcpServer
 {
 public:
     double answeredAt = -1;
 
-    TBenchServer()
+    BenchServer()
     {
         m_post = httpAnswer(postStruct(true));
         m_list = httpAnswer("<array><data><value>" + postStruct(false) + "</value></data></array>");
@@ -145,17 +145,17 @@ private:
     QByteArray m_list;
 };
 
-struct TFixture
+struct OpenPostFixture
 {
     QTemporaryDir dir;
     std::unique_ptr<ContentStore> store;
     std::unique_ptr<BlogClient> blog;
-    TBenchServer server;
+    BenchServer server;
     std::unique_ptr<BlogManagerPage> page;
     HtmlEditorDialog* editor = nullptr;
     bool ok = false;
 
-    TFixture()
+    OpenPostFixture()
     {
         if (!server.listen(QHostAddress::LocalHost))
             return;
@@ -178,20 +178,20 @@ struct TFixture
         page->Activate();
         ok = waitFor([this] { return page->AllowClose(); }) && !page->focusedPostID().isEmpty();
     }
-    ~TFixture()
+    ~OpenPostFixture()
     {
         delete editor;
         page.reset();
     }
 };
 
-TFixture& fixture()
+OpenPostFixture& fixture()
 {
-    static TFixture f;
+    static OpenPostFixture f;
     return f;
 }
 
-struct TOpening
+struct OpeningCase
 {
     double answerToPost = -1; // ms
     double postToReady = -1;  // ms
@@ -201,9 +201,9 @@ struct TOpening
 };
 
 // One "Open" on the Blog Manager's focused post, then the editor closed again.
-TOpening openOnce(TFixture& f)
+OpeningCase openOnce(OpenPostFixture& f)
 {
-    TOpening result;
+    OpeningCase result;
     if (f.editor)
         waitFor([&f] { return !f.editor->DHTMLEdit()->isBusy(); });
     double postAt = -1;
@@ -271,14 +271,14 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void report(benchmark::State& state, const std::vector<TOpening>& runs)
+void report(benchmark::State& state, const std::vector<OpeningCase>& runs)
 {
     std::vector<double> total;
     std::vector<double> mine;
     std::vector<double> editor;
     std::vector<double> call;
     std::vector<double> fill;
-    for (const TOpening& r : runs) {
+    for (const OpeningCase& r : runs) {
         total.push_back(r.total());
         mine.push_back(r.answerToPost);
         editor.push_back(r.postToReady);
@@ -295,14 +295,14 @@ void report(benchmark::State& state, const std::vector<TOpening>& runs)
 }
 
 // Times one opening per iteration; before (when set) prepares the editor untimed.
-void timeOpenings(benchmark::State& state, const std::function<void(TFixture&)>& before = {})
+void timeOpenings(benchmark::State& state, const std::function<void(OpenPostFixture&)>& before = {})
 {
-    TFixture& f = fixture();
+    OpenPostFixture& f = fixture();
     if (!f.ok) {
         state.SkipWithError("the blog fixture did not start");
         return;
     }
-    std::vector<TOpening> runs;
+    std::vector<OpeningCase> runs;
     for (auto _ : state) {
         if (before)
             before(f);
@@ -331,7 +331,7 @@ void BM_OpenPostLater(benchmark::State& state)
 // nothing was asked of it, as the main program does a few seconds after it started.
 void BM_OpenPostFirstPreloaded(benchmark::State& state)
 {
-    timeOpenings(state, [](TFixture& f) {
+    timeOpenings(state, [](OpenPostFixture& f) {
         delete f.editor;
         f.editor = new HtmlEditorDialog(f.blog.get(), QString());
         waitFor([&f] { return !f.editor->DHTMLEdit()->isBusy(); });

@@ -5,11 +5,11 @@
 // and memory growth of calls to hostile servers with the default answer limit.
 #include "BenchMemory.h"
 #include "BlogClient.h"
+#include "ProcessMemory.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
 #include "XmlRpcClient.h"
 #include "XmlRpcReader.h"
-#include "ProcessMemory.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -187,7 +187,7 @@ QString postBody100KB()
     return out;
 }
 
-struct TPublishFixture
+struct PublishFixture
 {
     TestBlogServer server;
     BlogClient blog;
@@ -195,7 +195,7 @@ struct TPublishFixture
     QByteArray requestBytes;
     bool ok = false;
 
-    TPublishFixture()
+    PublishFixture()
     {
         if (!server.start())
             return;
@@ -220,9 +220,9 @@ struct TPublishFixture
     }
 };
 
-TPublishFixture& publishFixture()
+PublishFixture& publishFixture()
 {
-    static TPublishFixture f;
+    static PublishFixture f;
     return f;
 }
 
@@ -230,7 +230,7 @@ TPublishFixture& publishFixture()
 // request bytes.
 void BM_Publish100KB_BuildRequest(benchmark::State& state)
 {
-    TPublishFixture& f = publishFixture();
+    PublishFixture& f = publishFixture();
     for (auto _ : state) {
         benchmark::DoNotOptimize(BlogClient::LocalPictures(f.post.content));
         XmlRpcRequest r(QStringLiteral("metaWeblog.newPost"));
@@ -251,7 +251,7 @@ BENCHMARK(BM_Publish100KB_BuildRequest)->Unit(benchmark::kMillisecond);
 // its own transfer time (time_total, without process start). The transport's comment cites these.
 void BM_Publish100KB_SideBySide(benchmark::State& state)
 {
-    TPublishFixture& f = publishFixture();
+    PublishFixture& f = publishFixture();
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     if (!f.ok || curl.isEmpty()) {
         state.SkipWithError("no blog server or no curl");

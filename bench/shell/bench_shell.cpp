@@ -5,15 +5,15 @@
 // window with the same page: with 10,000 Library and 500 WorkPad items, and with 1,000 and
 // 100,000 Library items to show that start-up does not grow with the Library. Each figure is the
 // median of several starts. Then Google Benchmark times the preview refresh and the rendering.
-#include "SqliteDatabase.h"
-#include "PreviewController.h"
-#include "PreviewView.h"
-#include "ContentStore.h"
-#include "AppWindows.h"
-#include "MainWindow.h"
 #include "AppFolders.h"
+#include "AppWindows.h"
+#include "ContentStore.h"
+#include "MainWindow.h"
 #include "Messages.h"
 #include "PackageIntake.h"
+#include "PreviewController.h"
+#include "PreviewView.h"
+#include "SqliteDatabase.h"
 
 #include "BlogClient.h"
 #include "IniFile.h"
@@ -65,7 +65,7 @@ void fill(const QString& folder, int libraryItems, int workPadItems)
         NewItemValues values;
         // Types 1, 3, 3, 4 in turn (no type 2: dropped files become uploads, not rows).
         static const ItemKind types[] = {ItemKind::Hyperlink, ItemKind::HTML, ItemKind::HTML,
-                                          ItemKind::ImageLink};
+                                         ItemKind::ImageLink};
         values.ItemType = types[i % 4];
         values.Title = QStringLiteral("Library item %1").arg(i);
         values.ItemURL = QStringLiteral("https://example.org/item/%1").arg(i);
@@ -157,7 +157,7 @@ double median(QList<double> times)
     return times.isEmpty() ? -1 : times.at(times.size() / 2);
 }
 
-struct TStartCase
+struct StartCase
 {
     int libraryItems = 0;
     QString folder;
@@ -166,9 +166,9 @@ struct TStartCase
     QList<double> marlet;
 };
 
-TStartCase prepareStart(const QString& base, int libraryItems)
+StartCase prepareStart(const QString& base, int libraryItems)
 {
-    TStartCase c;
+    StartCase c;
     c.libraryItems = libraryItems;
     c.folder = base + QStringLiteral("/lib%1").arg(libraryItems);
     QElapsedTimer fillTimer;
@@ -190,16 +190,16 @@ TStartCase prepareStart(const QString& base, int libraryItems)
 // Every case is started kStarts times, the cases in turn round after round, once the files are
 // written out, so that a slow moment of the machine (or the system still writing a freshly
 // filled database) falls on all of them alike.
-void measureStarts(QList<TStartCase>& cases)
+void measureStarts(QList<StartCase>& cases)
 {
     ::sync();
     for (int round = 0; round < kStarts; ++round) {
-        for (TStartCase& c : cases) {
+        for (StartCase& c : cases) {
             c.bare.append(startTime({QStringLiteral("--child-bare"), c.pageFile}));
             c.marlet.append(startTime({QStringLiteral("--child-marlet"), c.folder}));
         }
     }
-    for (const TStartCase& c : cases)
+    for (const StartCase& c : cases)
         std::printf("start-up with %6d Library items: bare web view %7.1f ms, Marlet %7.1f ms, "
                     "ratio %.2f\n",
                     c.libraryItems, median(c.bare), median(c.marlet),
@@ -208,9 +208,9 @@ void measureStarts(QList<TStartCase>& cases)
 }
 
 // The in-process window the benchmarks below work on.
-struct TBenchWindow
+struct BenchWindow
 {
-    explicit TBenchWindow(const QString& folder)
+    explicit BenchWindow(const QString& folder)
         : paths(pathsOf(folder)), windows(paths.AppFolder), store(paths, &windows),
           intake(store, paths.AppFolder)
     {
@@ -221,7 +221,7 @@ struct TBenchWindow
         window = std::make_unique<MainWindow>(paths, store, intake, *blog, windows);
         windows.setMainWindow(window.get());
     }
-    ~TBenchWindow()
+    ~BenchWindow()
     {
         window->close();
         window.reset();
@@ -233,7 +233,7 @@ struct TBenchWindow
     std::unique_ptr<BlogClient> blog;
     std::unique_ptr<MainWindow> window;
 };
-TBenchWindow* g_bench = nullptr;
+BenchWindow* g_bench = nullptr;
 
 void BM_WorkPadPreviewRefresh(benchmark::State& state)
 {
@@ -265,8 +265,8 @@ int main(int argc, char** argv)
         return childBare(app, args.at(2));
 
     QTemporaryDir dir;
-    QList<TStartCase> cases = {prepareStart(dir.path(), 10000), prepareStart(dir.path(), 1000),
-                               prepareStart(dir.path(), 100000)};
+    QList<StartCase> cases = {prepareStart(dir.path(), 10000), prepareStart(dir.path(), 1000),
+                              prepareStart(dir.path(), 100000)};
     measureStarts(cases);
     std::printf("Marlet at 10,000 Library items / bare web view: %.2f (goal <= 1.3)\n",
                 median(cases.at(0).marlet) / median(cases.at(0).bare));
@@ -274,7 +274,7 @@ int main(int argc, char** argv)
                 median(cases.at(2).marlet) / median(cases.at(1).marlet));
     std::fflush(stdout);
 
-    TBenchWindow bench(dir.path() + QStringLiteral("/lib10000"));
+    BenchWindow bench(dir.path() + QStringLiteral("/lib10000"));
     g_bench = &bench;
     bench.window->show();
     if (!QTest::qWaitForWindowExposed(bench.window.get()))

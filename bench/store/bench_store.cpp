@@ -1,9 +1,9 @@
 // Speed of the content store: full-text search against a LIKE scan on a large Library, moving a
 // WorkPad row against the bare engine doing the same, rendering the WorkPad, and creating a new
 // database.
-#include "SqliteDatabase.h"
 #include "ContentStore.h"
 #include "DatabaseSchema.h"
+#include "SqliteDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,12 +66,12 @@ QString itemHTML(QRandomGenerator& rng, bool withRareWord)
     return html + QStringLiteral("</BODY></HTML>");
 }
 
-struct TLibraryFixture
+struct LibraryFixture
 {
     QTemporaryDir dir;
     std::unique_ptr<ContentStore> store;
 
-    TLibraryFixture()
+    LibraryFixture()
     {
         store = std::make_unique<ContentStore>(AppPathsForFolder(dir.path()));
         store->OpenDatabase();
@@ -102,9 +102,9 @@ struct TLibraryFixture
     }
 };
 
-TLibraryFixture& library()
+LibraryFixture& library()
 {
-    static TLibraryFixture fixture;
+    static LibraryFixture fixture;
     return fixture;
 }
 
@@ -114,8 +114,7 @@ void BM_SearchLibrary(benchmark::State& state)
     const QStringList fields = DatabaseSchema::DefaultSearchFields();
     qsizetype found = 0;
     for (auto _ : state) {
-        found =
-            store.SearchItems(ItemTable::Library, QStringLiteral("zanzibarine"), fields).size();
+        found = store.SearchItems(ItemTable::Library, QStringLiteral("zanzibarine"), fields).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = double(found);
@@ -138,12 +137,12 @@ void BM_LikeScanLibrary(benchmark::State& state)
     state.counters["found"] = double(found);
 }
 
-struct TWorkPadFixture
+struct WorkPadFixture
 {
     QTemporaryDir dir;
     std::unique_ptr<ContentStore> store;
 
-    explicit TWorkPadFixture(int rows, bool withContent)
+    explicit WorkPadFixture(int rows, bool withContent)
     {
         store = std::make_unique<ContentStore>(AppPathsForFolder(dir.path()));
         store->OpenDatabase();
@@ -168,7 +167,7 @@ struct TWorkPadFixture
 
 void BM_MoveWorkPadItem10000(benchmark::State& state)
 {
-    static TWorkPadFixture fixture(10000, false);
+    static WorkPadFixture fixture(10000, false);
     ContentStore& store = *fixture.store;
     // The row and the way it goes next are kept across the runs of this benchmark, so that
     // every move goes the whole way.
@@ -185,10 +184,10 @@ void BM_MoveWorkPadItem10000(benchmark::State& state)
 // same rows, written by the store and then opened without it, with the store's settings (a
 // write-ahead journal, normal syncing, the same page cache) and the engine's own checkpoints.
 // The two statements and the transaction are the store's; what is left out is the store.
-class TBareWorkPad
+class BareWorkPad
 {
 public:
-    explicit TBareWorkPad(int rows) : m_fixture(rows, false)
+    explicit BareWorkPad(int rows) : m_fixture(rows, false)
     {
         m_firstID = m_fixture.store->WorkPadItems().first().UniqueID;
         const QByteArray fileName = m_fixture.store->database().fileName().toUtf8();
@@ -198,9 +197,9 @@ public:
             qFatal("Cannot open %s", fileName.constData());
         exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA cache_size = -32768");
     }
-    ~TBareWorkPad() { sqlite3_close_v2(m_db); }
-    TBareWorkPad(const TBareWorkPad&) = delete;
-    TBareWorkPad& operator=(const TBareWorkPad&) = delete;
+    ~BareWorkPad() { sqlite3_close_v2(m_db); }
+    BareWorkPad(const BareWorkPad&) = delete;
+    BareWorkPad& operator=(const BareWorkPad&) = delete;
 
     // The first row to the last place, or back to the first when it is there.
     void moveFirstRow(int last)
@@ -228,7 +227,7 @@ private:
             qFatal("%s", error);
     }
 
-    TWorkPadFixture m_fixture;
+    WorkPadFixture m_fixture;
     sqlite3* m_db = nullptr;
     int m_firstID = 0;
     bool m_atEnd = false;
@@ -236,7 +235,7 @@ private:
 
 void BM_MoveWorkPadItem10000BareEngine(benchmark::State& state)
 {
-    static TBareWorkPad bare(10000);
+    static BareWorkPad bare(10000);
     for (auto _ : state)
         bare.moveFirstRow(10000);
 }
@@ -244,7 +243,7 @@ void BM_MoveWorkPadItem10000BareEngine(benchmark::State& state)
 // A row dragged one place down and back, as most moves are: two rows renumbered.
 void BM_MoveWorkPadItemOnePlace10000(benchmark::State& state)
 {
-    static TWorkPadFixture fixture(10000, false);
+    static WorkPadFixture fixture(10000, false);
     ContentStore& store = *fixture.store;
     static const int middle = store.WorkPadItems().at(5000).UniqueID;
     static bool down = true;
@@ -256,7 +255,7 @@ void BM_MoveWorkPadItemOnePlace10000(benchmark::State& state)
 
 void BM_RenderWorkPad1000(benchmark::State& state)
 {
-    static TWorkPadFixture fixture(1000, true);
+    static WorkPadFixture fixture(1000, true);
     ContentStore& store = *fixture.store;
     store.SetCurrentStyleID(1004); // "Detailed": the richest default template
     qsizetype size = 0;

@@ -11,7 +11,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
-struct TCliResult
+struct CliResult
 {
     int exitCode = -1; // -1 when the program did not start, crashed or ran too long
     QByteArray out;
@@ -24,14 +24,14 @@ struct TCliResult
 // `input` goes to standard input; `env` replaces the environment when it is not empty. While the
 // program runs this thread's events keep being served, so servers living in the test process
 // answer it.
-inline TCliResult RunMarletCli(const QStringList& args, const QByteArray& input = QByteArray(),
-                               const QProcessEnvironment& env = QProcessEnvironment())
+inline CliResult RunMarletCli(const QStringList& args, const QByteArray& input = QByteArray(),
+                              const QProcessEnvironment& env = QProcessEnvironment())
 {
     QProcess p;
     if (!env.isEmpty())
         p.setProcessEnvironment(env);
     p.start(QStringLiteral(MARLET_BIN_DIR "/marlet-cli"), args);
-    TCliResult r;
+    CliResult r;
     if (!p.waitForStarted(30000))
         return r;
     p.write(input);

@@ -80,14 +80,14 @@ QString TestHttpServer::baseAddress() const
         .arg(port());
 }
 
-void TestHttpServer::addAnswer(const TAnswer& answer)
+void TestHttpServer::addAnswer(const Answer& answer)
 {
     m_answers.append(answer);
 }
 
 void TestHttpServer::addResponse(const QByteArray& raw, bool closeAfter)
 {
-    TAnswer a;
+    Answer a;
     a.bytes = raw;
     a.closeAfter = closeAfter;
     m_answers.append(a);
@@ -95,23 +95,23 @@ void TestHttpServer::addResponse(const QByteArray& raw, bool closeAfter)
 
 void TestHttpServer::addHang()
 {
-    TAnswer a;
-    a.kind = TAnswer::Kind::Hang;
+    Answer a;
+    a.kind = Answer::Kind::Hang;
     m_answers.append(a);
 }
 
 void TestHttpServer::addClose()
 {
-    TAnswer a;
-    a.kind = TAnswer::Kind::Close;
+    Answer a;
+    a.kind = Answer::Kind::Close;
     m_answers.append(a);
 }
 
 void TestHttpServer::addStream(const QByteArray& head, const QByteArray& filler, int intervalMs,
-                                qint64 maxBytes)
+                               qint64 maxBytes)
 {
-    TAnswer a;
-    a.kind = TAnswer::Kind::Stream;
+    Answer a;
+    a.kind = Answer::Kind::Stream;
     a.bytes = head;
     a.filler = filler;
     a.intervalMs = intervalMs;
@@ -119,7 +119,7 @@ void TestHttpServer::addStream(const QByteArray& head, const QByteArray& filler,
     m_answers.append(a);
 }
 
-void TestHttpServer::stream(QTcpSocket* socket, const TAnswer& answer)
+void TestHttpServer::stream(QTcpSocket* socket, const Answer& answer)
 {
     socket->write(answer.bytes);
     auto sent = std::make_shared<qint64>(answer.bytes.size());
@@ -144,8 +144,8 @@ void TestHttpServer::stream(QTcpSocket* socket, const TAnswer& answer)
 }
 
 QByteArray TestHttpServer::httpResponse(int status, const QByteArray& body,
-                                         const QList<QPair<QByteArray, QByteArray>>& headers,
-                                         bool withLength, const QByteArray& reason)
+                                        const QList<QPair<QByteArray, QByteArray>>& headers,
+                                        bool withLength, const QByteArray& reason)
 {
     QByteArray text = reason;
     if (text.isEmpty()) {
@@ -221,18 +221,18 @@ void TestHttpServer::onData(QTcpSocket* socket)
     buffer.remove(0, length);
     if (m_answers.isEmpty())
         return;
-    const TAnswer answer = m_answers.at(std::min(m_next, int(m_answers.size()) - 1));
+    const Answer answer = m_answers.at(std::min(m_next, int(m_answers.size()) - 1));
     ++m_next;
     switch (answer.kind) {
-    case TAnswer::Kind::Hang:
+    case Answer::Kind::Hang:
         return;
-    case TAnswer::Kind::Close:
+    case Answer::Kind::Close:
         socket->disconnectFromHost();
         return;
-    case TAnswer::Kind::Stream:
+    case Answer::Kind::Stream:
         stream(socket, answer);
         return;
-    case TAnswer::Kind::Respond:
+    case Answer::Kind::Respond:
         socket->write(answer.bytes);
         if (answer.closeAfter)
             socket->disconnectFromHost();

@@ -34,7 +34,7 @@ public:
     quint16 port() const;
     QString baseAddress() const; // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT"
 
-    struct TAnswer
+    struct Answer
     {
         enum class Kind
         {
@@ -52,11 +52,11 @@ public:
         qint64 maxBytes = 0;
     };
 
-    void addAnswer(const TAnswer& answer);
+    void addAnswer(const Answer& answer);
     void addResponse(const QByteArray& raw, bool closeAfter = true);
     void addHang();
     void addClose();
-    // A hostile answer: `head` then `filler` repeated (see TAnswer::Stream).
+    // A hostile answer: `head` then `filler` repeated (see Answer::Stream).
     void addStream(const QByteArray& head, const QByteArray& filler, int intervalMs,
                    qint64 maxBytes = qint64(1) << 31);
 
@@ -76,11 +76,11 @@ public:
 private:
     void onConnection(QTcpSocket* socket);
     void onData(QTcpSocket* socket);
-    void stream(QTcpSocket* socket, const TAnswer& answer);
+    void stream(QTcpSocket* socket, const Answer& answer);
 
     QTcpServer* m_server = nullptr;
     bool m_tls = false;
-    QList<TAnswer> m_answers;
+    QList<Answer> m_answers;
     QList<QByteArray> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers; // bytes of a request still arriving
     int m_next = 0;

@@ -1,7 +1,7 @@
 #include "DropRecorderWindow.h"
 
-#include "MarletError.h"
 #include "DropRecording.h"
+#include "MarletError.h"
 
 #include <QDir>
 #include <QDropEvent>

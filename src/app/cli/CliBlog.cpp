@@ -4,13 +4,13 @@
 // takes the parameter text {{password}} as the place of that password.
 #include "CliSupport.h"
 
-#include "BlogError.h"
-#include "MarletError.h"
-#include "BlogDiscovery.h"
 #include "BlogClient.h"
-#include "PageFetcher.h"
-#include "IniFile.h"
+#include "BlogDiscovery.h"
+#include "BlogError.h"
 #include "ContentStore.h"
+#include "IniFile.h"
+#include "MarletError.h"
+#include "PageFetcher.h"
 #include "PublisherPasswords.h"
 #include "XmlRpcReader.h"
 #include "XmlRpcRequest.h"
@@ -30,7 +30,7 @@ namespace {
 
 // Messages of the blog client's user-level operations: kept for the JSON answer and for the
 // error text.
-class TCliBlogUi : public BlogUserInterface
+class CliBlogUi : public BlogUserInterface
 {
 public:
     void showMessage(NoticeKind kind, const QString& text) override
@@ -47,10 +47,10 @@ public:
     QStringList errors;
 };
 
-struct TCliBlog
+struct CliBlog
 {
     HeadlessUserInterface storeUi;
-    TCliBlogUi ui;
+    CliBlogUi ui;
     std::unique_ptr<ContentStore> store;
     std::unique_ptr<BlogClient> manager;
 };
@@ -116,9 +116,9 @@ std::unique_ptr<ContentStore> openStore(const cli::Context& ctx, UserInterface* 
 }
 
 // The blog client set up from the publisher options.
-std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
+std::unique_ptr<CliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
 {
-    auto b = std::make_unique<TCliBlog>();
+    auto b = std::make_unique<CliBlog>();
     const std::optional<QString> password = readPassword(args);
     if (const auto id = args.option(QStringLiteral("publisher"))) {
         b->store = openStore(ctx, &b->storeUi);
@@ -150,7 +150,7 @@ std::unique_ptr<TCliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
 }
 
 // The outcome of a user-level operation: its error box text becomes the error.
-void failOnErrors(const TCliBlog& b, const QString& fallback = QString())
+void failOnErrors(const CliBlog& b, const QString& fallback = QString())
 {
     if (!b.ui.errors.isEmpty())
         throw cli::EFailure(b.ui.errors.join(QLatin1Char('\n')));
@@ -423,7 +423,7 @@ QJsonObject draftJson(const PostDraft& p)
 }
 
 // Steps of a long operation go to standard error; standard output keeps the JSON answer.
-BlogClient::TStepProgress stepPrinter()
+BlogClient::StepProgress stepPrinter()
 {
     return [last = QString()](const QString& step, qint64, qint64) mutable {
         if (step != last)
@@ -555,20 +555,19 @@ int blogUpload(cli::Context& ctx, cli::Args& args)
 QJsonObject publisherJson(const PublisherRecord& p)
 {
     // The password itself is never printed.
-    return QJsonObject{
-        {QStringLiteral("UniqueID"), p.UniqueID},
-        {QStringLiteral("PublisherType"), p.PublisherType},
-        {QStringLiteral("DisplayName"), p.DisplayName},
-        {QStringLiteral("Host"), p.Host},
-        {QStringLiteral("Port"), p.Port},
-        {QStringLiteral("EndPoint"), p.EndPoint},
-        {QStringLiteral("BlogID"), p.BlogID},
-        {QStringLiteral("UName"), p.UName},
-        {QStringLiteral("HasPassword"), !p.PWD.isEmpty()},
-        {QStringLiteral("URL"), p.URL},
-        {QStringLiteral("SupportedAPI"), p.SupportedAPI},
-        {QStringLiteral("SupportedAPIName"), BlogClient::ApiName(p.SupportedAPI)},
-        {QStringLiteral("BlogAdminURL"), p.BlogAdminURL}};
+    return QJsonObject{{QStringLiteral("UniqueID"), p.UniqueID},
+                       {QStringLiteral("PublisherType"), p.PublisherType},
+                       {QStringLiteral("DisplayName"), p.DisplayName},
+                       {QStringLiteral("Host"), p.Host},
+                       {QStringLiteral("Port"), p.Port},
+                       {QStringLiteral("EndPoint"), p.EndPoint},
+                       {QStringLiteral("BlogID"), p.BlogID},
+                       {QStringLiteral("UName"), p.UName},
+                       {QStringLiteral("HasPassword"), !p.PWD.isEmpty()},
+                       {QStringLiteral("URL"), p.URL},
+                       {QStringLiteral("SupportedAPI"), p.SupportedAPI},
+                       {QStringLiteral("SupportedAPIName"), BlogClient::ApiName(p.SupportedAPI)},
+                       {QStringLiteral("BlogAdminURL"), p.BlogAdminURL}};
 }
 
 void applyPublisherOptions(cli::Args& args, PublisherRecord& p)

@@ -2,15 +2,15 @@
 // interpretation of dropped data, content package files and their intake into the WorkPad.
 #include "CliSupport.h"
 
-#include "MarletError.h"
-#include "DropMime.h"
 #include "ContentPackage.h"
 #include "ContentStore.h"
 #include "Cp1252.h"
-#include "DropRecording.h"
-#include "RtfToHtml.h"
 #include "DropConversion.h"
+#include "DropMime.h"
+#include "DropRecording.h"
+#include "MarletError.h"
 #include "PackageIntake.h"
+#include "RtfToHtml.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -98,7 +98,7 @@ int drop(cli::Context& ctx, cli::Args& args)
             in.Text.SourceHTML = true;
         } else if (html) {
             in.Text = DropMime::TextFromHTML(QString::fromUtf8(cli::readFileBytes(*html)),
-                                                     sourceURL, in.Text.UnicodeText);
+                                             sourceURL, in.Text.UnicodeText);
         } else if (!in.Text.UnicodeText.isEmpty()) {
             in.Text.AnsiText = DropMime::UnicodeToAnsiText(in.Text.UnicodeText);
         }
@@ -176,8 +176,8 @@ int packageWrite(cli::Context&, cli::Args& args)
                 QStringLiteral("--date needs an ISO date and time, not %1").arg(*dateText));
     }
     const QByteArray content = contentFile ? cli::readFileBytes(*contentFile) : QByteArray();
-    const QByteArray bytes = ContentPackage::WritePackage(
-        type, title, preview, source, itemURL, keyWords, content, nullptr, date);
+    const QByteArray bytes = ContentPackage::WritePackage(type, title, preview, source, itemURL,
+                                                          keyWords, content, nullptr, date);
     QSaveFile file(out);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw cli::EFailure(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));

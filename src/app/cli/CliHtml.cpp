@@ -2,9 +2,9 @@
 // standard input to standard output.
 #include "CliSupport.h"
 
+#include "Html.h"
 #include "UrlParts.h"
 #include "Urls.h"
-#include "Html.h"
 
 #include <QJsonObject>
 #include <QStringDecoder>
@@ -83,8 +83,7 @@ const bool registered = cli::registerCommands({
     {QStringLiteral("html preview"), QString(),
      QStringLiteral("preview text and short title of the HTML on stdin, as JSON"), &htmlPreview},
     {QStringLiteral("html from-text"), QString(),
-     QStringLiteral("plain text on stdin to HTML, one DIV per line"),
-     filter(&Html::TextToHTML)},
+     QStringLiteral("plain text on stdin to HTML, one DIV per line"), filter(&Html::TextToHTML)},
     {QStringLiteral("html escape"), QString(),
      QStringLiteral("write the high characters of stdin as numeric entities"),
      filter(&Html::EscapeHighChars)},

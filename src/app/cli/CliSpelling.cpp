@@ -72,8 +72,7 @@ int spellSuggest(cli::Context& ctx, cli::Args& args)
 int spellDictionaries(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
-    cli::printJson(
-        QJsonArray::fromStringList(SpellChecker::availableDictionaries(ctx.appFolder)));
+    cli::printJson(QJsonArray::fromStringList(SpellChecker::availableDictionaries(ctx.appFolder)));
     return 0;
 }
 

@@ -12,15 +12,15 @@
 
 namespace {
 
-struct TCliStore
+struct CliStore
 {
     HeadlessUserInterface ui;
     std::unique_ptr<ContentStore> store;
 };
 
-std::unique_ptr<TCliStore> openStore(const cli::Context& ctx)
+std::unique_ptr<CliStore> openStore(const cli::Context& ctx)
 {
-    auto s = std::make_unique<TCliStore>();
+    auto s = std::make_unique<CliStore>();
     s->store = std::make_unique<ContentStore>(ctx.paths, &s->ui);
     s->store->OpenDatabase();
     s->store->LoadSettings();
@@ -98,7 +98,7 @@ NewItemValues readValues(cli::Args& args)
     return v;
 }
 
-int printAdded(const TCliStore& s, int id)
+int printAdded(const CliStore& s, int id)
 {
     QJsonObject o{{QStringLiteral("UniqueID"), id}};
     if (!s.ui.uploads.isEmpty())
@@ -183,7 +183,7 @@ int workpadAdd(cli::Context& ctx, cli::Args& args)
     return printAdded(*s, s->store->AddWorkPadItem(libraryID, position, values));
 }
 
-void requireWorkPadItem(TCliStore& s, int id)
+void requireWorkPadItem(CliStore& s, int id)
 {
     if (!s.store->Item(ItemTable::WorkPad, id))
         throw cli::EFailure(QStringLiteral("There is no WorkPad item %1.").arg(id));

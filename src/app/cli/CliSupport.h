@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ItemKind.h"
 #include "AppFolders.h"
+#include "ItemKind.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -67,7 +67,7 @@ private:
 struct Context
 {
     AppFolders::DataPaths paths; // the folders Marlet itself uses
-    QString appFolder;                   // paths.AppFolder: ends with a path separator
+    QString appFolder;           // paths.AppFolder: ends with a path separator
 };
 
 using Handler = std::function<int(Context&, Args&)>;

@@ -69,8 +69,8 @@ int main(int argc, char** argv)
             }
         }
         // The same folders as Marlet beside this tool, or those of the folder named.
-        context.paths = AppFolders::AppPathsForCommandLine(
-            appFolderOption, QCoreApplication::applicationDirPath());
+        context.paths = AppFolders::AppPathsForCommandLine(appFolderOption,
+                                                           QCoreApplication::applicationDirPath());
         context.appFolder = context.paths.AppFolder;
 
         if (args.isEmpty()) {

@@ -1,6 +1,6 @@
-#include "SecondStart.h"
-#include "DropPadWindow.h"
 #include "AppFolders.h"
+#include "DropPadWindow.h"
+#include "SecondStart.h"
 
 #include <QApplication>
 #include <QDir>

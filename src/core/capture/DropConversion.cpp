@@ -1,12 +1,12 @@
 #include "DropConversion.h"
 
-#include "MarletError.h"
-#include "Urls.h"
 #include "Cp1252.h"
 #include "DropText.h"
+#include "Html.h"
+#include "MarletError.h"
 #include "RtfToHtml.h"
 #include "SafeHtml.h"
-#include "Html.h"
+#include "Urls.h"
 
 #include <QStringList>
 
@@ -168,15 +168,15 @@ NewItemValues ConvertDrop(const DropInputs& inputs)
         if (text.hasData()) {
             const ClipboardFragment cf = ClipboardHTMLToFragment(text.AnsiText);
             item.SourceURL = fieldText(cf.SourceURL, true);
-            const QString element = Html::ExtractBetween(cf.Fragment, QStringLiteral("<IMG"),
-                                                               QStringLiteral(">"));
+            const QString element =
+                Html::ExtractBetween(cf.Fragment, QStringLiteral("<IMG"), QStringLiteral(">"));
             if (!element.isEmpty()) {
                 // Attribute values are HTML: "&amp;" in an address is "&", and the characters
                 // the fragment turned into entities are characters again.
                 auto attribute = [&](const QString& name) {
                     return DropText::DecodeReferences(
                         fieldText(Html::AttributeValue(element, QStringLiteral("<IMG"),
-                                                             QStringLiteral(">"), name),
+                                                       QStringLiteral(">"), name),
                                   true));
                 };
                 item.PreviewText = attribute(QStringLiteral("ALT="));

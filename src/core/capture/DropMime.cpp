@@ -228,8 +228,7 @@ DropTextData TextFromHTML(const QString& html, const QString& sourceURL, const Q
     data.AnsiText = BuildClipboardHTML(html, sourceURL);
     data.SourceHTML = true;
     // A source that offers only HTML still gets a text form.
-    data.UnicodeText =
-        text.isEmpty() ? DropText::DecodeReferences(Html::HTMLToText(html)) : text;
+    data.UnicodeText = text.isEmpty() ? DropText::DecodeReferences(Html::HTMLToText(html)) : text;
     return data;
 }
 

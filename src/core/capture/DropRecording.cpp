@@ -57,19 +57,19 @@ std::unique_ptr<QMimeData> Load(const QString& folder)
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() != 4)
             throw MarletError(QStringLiteral("%1: not a format line: %2")
-                                   .arg(dir.filePath(kIndex), QString::fromUtf8(line)));
+                                  .arg(dir.filePath(kIndex), QString::fromUtf8(line)));
         const QString file = QString::fromUtf8(fields[3]);
         if (file.contains(QLatin1Char('/')) || file.contains(QLatin1Char('\\')))
             throw MarletError(QStringLiteral("%1: a file name holds a folder: %2")
-                                   .arg(dir.filePath(kIndex), file));
+                                  .arg(dir.filePath(kIndex), file));
         const QByteArray bytes = readFile(dir.filePath(file));
         bool ok = false;
         const qsizetype size = fields[2].toLongLong(&ok);
         if (!ok || size != bytes.size())
             throw MarletError(QStringLiteral("%1: %2 bytes where index.txt says %3")
-                                   .arg(dir.filePath(file))
-                                   .arg(bytes.size())
-                                   .arg(QString::fromUtf8(fields[2])));
+                                  .arg(dir.filePath(file))
+                                  .arg(bytes.size())
+                                  .arg(QString::fromUtf8(fields[2])));
         mime->setData(QString::fromUtf8(fields[1]), bytes);
         ++formats;
     }

@@ -56,8 +56,7 @@ const QHash<QString, char32_t>& namedReferences()
         for (const auto& [name, code] : names)
             t.insert(QString::fromLatin1(name), code);
         for (int i = 0; i < 96; ++i)
-            t.insert(QString::fromLatin1(HtmlEntities::Latin1ReferenceName(i)),
-                     char32_t(0xA0 + i));
+            t.insert(QString::fromLatin1(HtmlEntities::Latin1ReferenceName(i)), char32_t(0xA0 + i));
         return t;
     }();
     return table;

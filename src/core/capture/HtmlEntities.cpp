@@ -19,8 +19,7 @@ const QHash<QString, char16_t>& namedEntities()
         t.insert(QStringLiteral("quot"), '"');
         t.insert(QStringLiteral("apos"), '\'');
         for (int i = 0; i < 96; ++i)
-            t.insert(QString::fromLatin1(HtmlEntities::Latin1ReferenceName(i)),
-                     char16_t(0xA0 + i));
+            t.insert(QString::fromLatin1(HtmlEntities::Latin1ReferenceName(i)), char16_t(0xA0 + i));
         const std::pair<const char*, char16_t> more[] = {
             {"euro", 0x20AC},   {"hellip", 0x2026}, {"mdash", 0x2014},  {"ndash", 0x2013},
             {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"ldquo", 0x201C},  {"rdquo", 0x201D},
@@ -40,7 +39,7 @@ const QHash<QString, char16_t>& namedEntities()
 
 namespace HtmlEntities {
 
-QString DecodeCharacterReferences(QStringView text, TEntityLookup named)
+QString DecodeCharacterReferences(QStringView text, EntityLookup named)
 {
     if (!text.contains(QLatin1Char('&')))
         return text.toString();

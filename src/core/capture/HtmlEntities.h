@@ -13,8 +13,8 @@ QString DecodeCharacterReferences(const QString& text);
 // The same scan with the named references a markup language knows: `named` gives the character
 // of a name (without '&' and ';') or 0 for a name it does not know. Numeric references
 // ("&#233;", "&#xE9;") are decoded for every language; anything unknown stays as written.
-using TEntityLookup = char32_t (*)(QStringView name);
-QString DecodeCharacterReferences(QStringView text, TEntityLookup named);
+using EntityLookup = char32_t (*)(QStringView name);
+QString DecodeCharacterReferences(QStringView text, EntityLookup named);
 
 // HTML's name of the Latin-1 character U+00A0 + index (index 0 to 95), without '&' and ';'.
 const char* Latin1ReferenceName(int index);

@@ -1,7 +1,7 @@
 #include "HtmlRtfWriter.h"
 
-#include "HtmlEntities.h"
 #include "Html.h"
+#include "HtmlEntities.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -21,13 +21,13 @@ enum class TagChange
 // line breaks as the marker tokens "\u00AB\u00BB" (CR LF), "\u00AB" (CR) and "\u00BB" (LF).
 // StartPos is the 0-based index of the tag's first character in the working text, iLength its
 // number of characters.
-using TTagEvent = std::function<void(HtmlTagParser* Sender, const QString& TagType,
-                                     QStringList& Params, QString& RawTag, qsizetype StartPos,
-                                     qsizetype iLength, TagChange& Modified)>;
+using TagEvent = std::function<void(HtmlTagParser* Sender, const QString& TagType,
+                                    QStringList& Params, QString& RawTag, qsizetype StartPos,
+                                    qsizetype iLength, TagChange& Modified)>;
 
 // Body text and comment handler: set Modified to replace the element by RawText.
-using TBodyTextEvent = std::function<void(HtmlTagParser* Sender, QString& RawText,
-                                          qsizetype StartPos, qsizetype iLength, bool& Modified)>;
+using BodyTextEvent = std::function<void(HtmlTagParser* Sender, QString& RawText,
+                                         qsizetype StartPos, qsizetype iLength, bool& Modified)>;
 
 // Walks an HTML text once, hands every tag, comment and run of body text to a handler and lets
 // the handler replace it in place. Keeps no element tree and never fails on broken markup.
@@ -42,9 +42,9 @@ public:
     // The document as lines; set before Execute and read afterwards.
     QStringList Lines;
 
-    TTagEvent onTag;
-    TBodyTextEvent onBodyText;
-    TBodyTextEvent onComment;
+    TagEvent onTag;
+    BodyTextEvent onBodyText;
+    BodyTextEvent onComment;
 
     // The address the document came from; only handlers read it.
     QString OriginalURL;

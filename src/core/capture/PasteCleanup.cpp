@@ -15,7 +15,7 @@ namespace {
 // ---- tokens
 // --------------------------------------------------------------------------------------
 
-struct TToken
+struct Token
 {
     enum class Kind
     {
@@ -49,7 +49,7 @@ const QSet<QString>& rawTextElements()
 }
 
 // Reads the attributes of a start tag from i (just after the name) to the closing '>'.
-qsizetype readAttributes(const QString& s, qsizetype i, TToken& t)
+qsizetype readAttributes(const QString& s, qsizetype i, Token& t)
 {
     const qsizetype n = s.size();
     while (i < n) {
@@ -94,18 +94,18 @@ qsizetype readAttributes(const QString& s, qsizetype i, TToken& t)
     return n;
 }
 
-std::vector<TToken> tokenize(const QString& s)
+std::vector<Token> tokenize(const QString& s)
 {
-    std::vector<TToken> out;
+    std::vector<Token> out;
     const qsizetype n = s.size();
     qsizetype i = 0;
     auto text = [&](qsizetype from, qsizetype to) {
         if (to <= from)
             return;
-        if (!out.empty() && out.back().kind == TToken::Kind::Text)
+        if (!out.empty() && out.back().kind == Token::Kind::Text)
             out.back().raw += s.mid(from, to - from);
         else
-            out.push_back({TToken::Kind::Text, {}, {}, false, s.mid(from, to - from)});
+            out.push_back({Token::Kind::Text, {}, {}, false, s.mid(from, to - from)});
     };
     while (i < n) {
         const qsizetype lt = s.indexOf(QLatin1Char('<'), i);
@@ -119,11 +119,11 @@ std::vector<TToken> tokenize(const QString& s)
             const qsizetype end = s.indexOf(QLatin1String("-->"), i + 4);
             const qsizetype stop = end < 0 ? n : end + 3;
             const QString raw = s.mid(i, stop - i);
-            TToken t{TToken::Kind::Skip, {}, {}, false, raw};
+            Token t{Token::Kind::Skip, {}, {}, false, raw};
             if (raw == QLatin1String("<!--[if supportLists]-->"))
-                t.kind = TToken::Kind::CondStart;
+                t.kind = Token::Kind::CondStart;
             else if (raw == QLatin1String("<!--[endif]-->"))
-                t.kind = TToken::Kind::CondEnd;
+                t.kind = Token::Kind::CondEnd;
             out.push_back(t);
             i = stop;
             continue;
@@ -132,14 +132,14 @@ std::vector<TToken> tokenize(const QString& s)
             const qsizetype end = s.indexOf(QLatin1Char('>'), i);
             const qsizetype stop = end < 0 ? n : end + 1;
             const QString raw = s.mid(i, stop - i);
-            TToken t{TToken::Kind::Skip, {}, {}, false, raw};
+            Token t{Token::Kind::Skip, {}, {}, false, raw};
             // Only the list bullets' section is left out; others (pictures for old readers)
             // are content.
             if (raw.contains(QLatin1String("supportLists"), Qt::CaseInsensitive) &&
                 raw.contains(QLatin1Char('!')))
-                t.kind = TToken::Kind::CondStart;
+                t.kind = Token::Kind::CondStart;
             else if (raw.startsWith(QLatin1String("<![endif"), Qt::CaseInsensitive))
-                t.kind = TToken::Kind::CondEnd;
+                t.kind = Token::Kind::CondEnd;
             out.push_back(t);
             i = stop;
             continue;
@@ -147,7 +147,7 @@ std::vector<TToken> tokenize(const QString& s)
         if (s.mid(i, 2) == QLatin1String("<!") || s.mid(i, 2) == QLatin1String("<?")) {
             const qsizetype end = s.indexOf(QLatin1Char('>'), i);
             const qsizetype stop = end < 0 ? n : end + 1;
-            out.push_back({TToken::Kind::Skip, {}, {}, false, s.mid(i, stop - i)});
+            out.push_back({Token::Kind::Skip, {}, {}, false, s.mid(i, stop - i)});
             i = stop;
             continue;
         }
@@ -162,10 +162,10 @@ std::vector<TToken> tokenize(const QString& s)
             ++i;
             continue;
         }
-        TToken t;
+        Token t;
         t.name = s.mid(nameStart, j - nameStart).toLower();
         if (isEnd) {
-            t.kind = TToken::Kind::End;
+            t.kind = Token::Kind::End;
             const qsizetype end = s.indexOf(QLatin1Char('>'), j);
             const qsizetype stop = end < 0 ? n : end + 1;
             t.raw = s.mid(i, stop - i);
@@ -173,7 +173,7 @@ std::vector<TToken> tokenize(const QString& s)
             i = stop;
             continue;
         }
-        t.kind = TToken::Kind::Start;
+        t.kind = Token::Kind::Start;
         const qsizetype stop = readAttributes(s, j, t);
         t.raw = s.mid(i, stop - i);
         i = stop;
@@ -189,7 +189,7 @@ std::vector<TToken> tokenize(const QString& s)
                 end += 2;
             }
             const qsizetype textEnd = end < 0 ? n : end;
-            out.push_back({TToken::Kind::Text, {}, {}, false, s.mid(i, textEnd - i)});
+            out.push_back({Token::Kind::Text, {}, {}, false, s.mid(i, textEnd - i)});
             i = textEnd;
         }
     }
@@ -246,14 +246,14 @@ QString attrText(const QString& name, const QString& value)
 // ---- tree
 // ----------------------------------------------------------------------------------------
 
-struct TNode
+struct CleanupNode
 {
     bool isText = false;
     QString text;
     QString tag;
     QList<QPair<QString, QString>> attrs;
-    std::vector<std::unique_ptr<TNode>> kids;
-    TNode* parent = nullptr;
+    std::vector<std::unique_ptr<CleanupNode>> kids;
+    CleanupNode* parent = nullptr;
     // Office list paragraph: the bullet or number it showed.
     bool listItem = false;
     QString bullet;
@@ -301,13 +301,13 @@ bool isScopeBoundary(const QString& tag)
            tag == QLatin1String("#root");
 }
 
-std::unique_ptr<TNode> buildTree(const std::vector<TToken>& tokens)
+std::unique_ptr<CleanupNode> buildTree(const std::vector<Token>& tokens)
 {
-    auto root = std::make_unique<TNode>();
+    auto root = std::make_unique<CleanupNode>();
     root->tag = QStringLiteral("#root");
-    std::vector<TNode*> stack{root.get()};
+    std::vector<CleanupNode*> stack{root.get()};
     int conditional = 0;
-    TNode* bulletOwner = nullptr;
+    CleanupNode* bulletOwner = nullptr;
 
     auto closeUpTo = [&stack](const QString& tag, const std::function<bool(const QString&)>& stop) {
         for (auto k = stack.size(); k-- > 1;) {
@@ -319,19 +319,19 @@ std::unique_ptr<TNode> buildTree(const std::vector<TToken>& tokens)
                 return;
         }
     };
-    auto append = [&stack](std::unique_ptr<TNode> node) {
+    auto append = [&stack](std::unique_ptr<CleanupNode> node) {
         node->parent = stack.back();
-        TNode* raw = node.get();
+        CleanupNode* raw = node.get();
         stack.back()->kids.push_back(std::move(node));
         return raw;
     };
 
     for (std::size_t t = 0; t < tokens.size(); ++t) {
-        const TToken& tok = tokens[t];
+        const Token& tok = tokens[t];
         switch (tok.kind) {
-        case TToken::Kind::Skip:
+        case Token::Kind::Skip:
             break;
-        case TToken::Kind::CondStart:
+        case Token::Kind::CondStart:
             conditional = 1;
             // The bullet of an office list paragraph sits in such a section.
             for (auto k = stack.size(); k-- > 1;)
@@ -340,23 +340,23 @@ std::unique_ptr<TNode> buildTree(const std::vector<TToken>& tokens)
                     break;
                 }
             break;
-        case TToken::Kind::CondEnd:
+        case Token::Kind::CondEnd:
             conditional = 0;
             bulletOwner = nullptr;
             break;
-        case TToken::Kind::Text: {
+        case Token::Kind::Text: {
             if (conditional) {
                 if (bulletOwner)
                     bulletOwner->bullet += tok.raw;
                 break;
             }
-            auto node = std::make_unique<TNode>();
+            auto node = std::make_unique<CleanupNode>();
             node->isText = true;
             node->text = tok.raw;
             append(std::move(node));
             break;
         }
-        case TToken::Kind::Start: {
+        case Token::Kind::Start: {
             if (conditional)
                 break;
             const QString& tag = tok.name;
@@ -389,7 +389,7 @@ std::unique_ptr<TNode> buildTree(const std::vector<TToken>& tokens)
                         return s == QLatin1String("tr") || s == QLatin1String("table");
                     });
             }
-            auto node = std::make_unique<TNode>();
+            auto node = std::make_unique<CleanupNode>();
             node->tag = tag;
             node->attrs = tok.attrs;
             const QString cls = node->attr(QStringLiteral("class"));
@@ -399,12 +399,12 @@ std::unique_ptr<TNode> buildTree(const std::vector<TToken>& tokens)
                  style.contains(QLatin1String("mso-list:"), Qt::CaseInsensitive)) &&
                 !style.contains(QLatin1String("mso-list:none"), Qt::CaseInsensitive))
                 node->listItem = true;
-            TNode* raw = append(std::move(node));
+            CleanupNode* raw = append(std::move(node));
             if (!voidElements().contains(tag) && !tok.selfClosing)
                 stack.push_back(raw);
             break;
         }
-        case TToken::Kind::End: {
+        case Token::Kind::End: {
             if (conditional)
                 break;
             for (auto k = stack.size(); k-- > 1;) {
@@ -489,7 +489,7 @@ bool isDropped(const QString& tag)
     return s.contains(tag) || tag.startsWith(QLatin1String("v:"));
 }
 
-bool hasBlockChild(const TNode& n)
+bool hasBlockChild(const CleanupNode& n)
 {
     for (const auto& k : n.kids)
         if (!k->isText && blockElements().contains(k->tag))
@@ -497,7 +497,7 @@ bool hasBlockChild(const TNode& n)
     return false;
 }
 
-bool hasContent(const TNode& n)
+bool hasContent(const CleanupNode& n)
 {
     for (const auto& k : n.kids) {
         if (k->isText) {
@@ -546,11 +546,12 @@ bool isOrderedBullet(const QString& bullet)
     return ordered.match(b).hasMatch();
 }
 
-void cleanChildren(TNode& node);
+void cleanChildren(CleanupNode& node);
 
-std::unique_ptr<TNode> wrap(const QString& tag, std::vector<std::unique_ptr<TNode>> kids)
+std::unique_ptr<CleanupNode> wrap(const QString& tag,
+                                  std::vector<std::unique_ptr<CleanupNode>> kids)
 {
-    auto n = std::make_unique<TNode>();
+    auto n = std::make_unique<CleanupNode>();
     n->tag = tag;
     n->kids = std::move(kids);
     for (auto& k : n->kids)
@@ -559,9 +560,9 @@ std::unique_ptr<TNode> wrap(const QString& tag, std::vector<std::unique_ptr<TNod
 }
 
 // Cleans one element in place; answers the nodes that take its place.
-std::vector<std::unique_ptr<TNode>> cleanNode(std::unique_ptr<TNode> node)
+std::vector<std::unique_ptr<CleanupNode>> cleanNode(std::unique_ptr<CleanupNode> node)
 {
-    std::vector<std::unique_ptr<TNode>> out;
+    std::vector<std::unique_ptr<CleanupNode>> out;
     if (node->isText) {
         out.push_back(std::move(node));
         return out;
@@ -579,7 +580,7 @@ std::vector<std::unique_ptr<TNode>> cleanNode(std::unique_ptr<TNode> node)
          styleValue(style, QStringLiteral("font-weight")) == QLatin1String("400")))
         tag = QStringLiteral("span");
     if (tag == QLatin1String("span")) {
-        std::vector<std::unique_ptr<TNode>> kids = std::move(node->kids);
+        std::vector<std::unique_ptr<CleanupNode>> kids = std::move(node->kids);
         const QString weight = styleValue(style, QStringLiteral("font-weight"));
         const bool bold = weight == QLatin1String("bold") || weight == QLatin1String("bolder") ||
                           weight.toInt() >= 600;
@@ -591,24 +592,24 @@ std::vector<std::unique_ptr<TNode>> cleanNode(std::unique_ptr<TNode> node)
                                    .contains(QLatin1String("underline"));
         if (underline)
             kids = [&] {
-                std::vector<std::unique_ptr<TNode>> v;
+                std::vector<std::unique_ptr<CleanupNode>> v;
                 v.push_back(wrap(QStringLiteral("u"), std::move(kids)));
                 return v;
             }();
         if (italic)
             kids = [&] {
-                std::vector<std::unique_ptr<TNode>> v;
+                std::vector<std::unique_ptr<CleanupNode>> v;
                 v.push_back(wrap(QStringLiteral("i"), std::move(kids)));
                 return v;
             }();
         if (bold)
             kids = [&] {
-                std::vector<std::unique_ptr<TNode>> v;
+                std::vector<std::unique_ptr<CleanupNode>> v;
                 v.push_back(wrap(QStringLiteral("b"), std::move(kids)));
                 return v;
             }();
         if (bold || italic || underline) {
-            TNode probe;
+            CleanupNode probe;
             probe.kids = std::move(kids);
             if (!hasContent(probe))
                 return out;
@@ -649,9 +650,9 @@ std::vector<std::unique_ptr<TNode>> cleanNode(std::unique_ptr<TNode> node)
     return out;
 }
 
-void cleanChildren(TNode& node)
+void cleanChildren(CleanupNode& node)
 {
-    std::vector<std::unique_ptr<TNode>> kids = std::move(node.kids);
+    std::vector<std::unique_ptr<CleanupNode>> kids = std::move(node.kids);
     node.kids.clear();
     for (auto& k : kids) {
         const bool listItem = k->listItem;
@@ -671,7 +672,7 @@ void cleanChildren(TNode& node)
         if (!node.kids[i]->listItem)
             continue;
         const bool ordered = isOrderedBullet(node.kids[i]->bullet);
-        std::vector<std::unique_ptr<TNode>> items;
+        std::vector<std::unique_ptr<CleanupNode>> items;
         std::size_t j = i;
         while (j < node.kids.size()) {
             if (node.kids[j]->isText && node.kids[j]->text.trimmed().isEmpty()) {
@@ -693,7 +694,7 @@ void cleanChildren(TNode& node)
     }
 }
 
-void serialize(const TNode& node, QString& out)
+void serialize(const CleanupNode& node, QString& out)
 {
     for (const auto& k : node.kids) {
         if (k->isText) {
@@ -735,23 +736,23 @@ QString CleanPastedHTML(const QString& html)
 
 QString StripActiveContent(const QString& html)
 {
-    const std::vector<TToken> tokens = tokenize(html);
+    const std::vector<Token> tokens = tokenize(html);
     QString out;
     out.reserve(html.size());
     bool inScript = false;
-    for (const TToken& t : tokens) {
+    for (const Token& t : tokens) {
         if (inScript) {
-            if (t.kind == TToken::Kind::End && t.name == QLatin1String("script"))
+            if (t.kind == Token::Kind::End && t.name == QLatin1String("script"))
                 inScript = false;
             continue;
         }
-        if (t.kind == TToken::Kind::Start && t.name == QLatin1String("script")) {
+        if (t.kind == Token::Kind::Start && t.name == QLatin1String("script")) {
             inScript = !t.selfClosing;
             continue;
         }
-        if (t.kind == TToken::Kind::End && t.name == QLatin1String("script"))
+        if (t.kind == Token::Kind::End && t.name == QLatin1String("script"))
             continue;
-        if (t.kind != TToken::Kind::Start) {
+        if (t.kind != Token::Kind::Start) {
             out += t.raw;
             continue;
         }

@@ -1,7 +1,7 @@
 #include "RelativeLinkFixer.h"
 
-#include "Urls.h"
 #include "Html.h"
+#include "Urls.h"
 
 #include <QStringBuilder>
 
@@ -14,9 +14,7 @@ bool equalsCI(const QString& a, const QString& b)
 
 } // namespace
 
-RelativeLinkFixer::RelativeLinkFixer(const QString& baseURL) : BaseURL(baseURL)
-{
-}
+RelativeLinkFixer::RelativeLinkFixer(const QString& baseURL) : BaseURL(baseURL) {}
 
 qsizetype RelativeLinkFixer::IndexOfName(const QStringList& params, const QString& name)
 {
@@ -29,9 +27,8 @@ qsizetype RelativeLinkFixer::IndexOfName(const QStringList& params, const QStrin
 }
 
 void RelativeLinkFixer::HandleTag(HtmlTagParser* Sender, const QString& TagType,
-                                            QStringList& Params, QString& RawTag,
-                                            qsizetype StartPos, qsizetype iLength,
-                                            TagChange& Modified) const
+                                  QStringList& Params, QString& RawTag, qsizetype StartPos,
+                                  qsizetype iLength, TagChange& Modified) const
 {
     Q_UNUSED(Sender);
     Q_UNUSED(RawTag);
@@ -77,9 +74,9 @@ QString RelativeLinkFixer::FixRelativeURLs(const QString& baseURL, const QString
         return html;
     const RelativeLinkFixer handler(baseURL);
     HtmlTagParser parser;
-    parser.onTag = [&handler](HtmlTagParser* sender, const QString& tagType,
-                              QStringList& params, QString& rawTag, qsizetype startPos,
-                              qsizetype length, TagChange& modified) {
+    parser.onTag = [&handler](HtmlTagParser* sender, const QString& tagType, QStringList& params,
+                              QString& rawTag, qsizetype startPos, qsizetype length,
+                              TagChange& modified) {
         handler.HandleTag(sender, tagType, params, rawTag, startPos, length, modified);
     };
     parser.OriginalURL = baseURL;

@@ -14,7 +14,7 @@ public:
 
     QString BaseURL;
 
-    // The tag operation, in the shape of TTagEvent.
+    // The tag operation, in the shape of TagEvent.
     void HandleTag(HtmlTagParser* Sender, const QString& TagType, QStringList& Params,
                    QString& RawTag, qsizetype StartPos, qsizetype iLength,
                    TagChange& Modified) const;

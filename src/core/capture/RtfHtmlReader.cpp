@@ -1,7 +1,7 @@
 #include "RtfHtmlReader.h"
 
-#include "RtfHtmlBuilder.h"
 #include "Cp1252.h"
+#include "RtfHtmlBuilder.h"
 
 #include <QByteArray>
 #include <QHash>

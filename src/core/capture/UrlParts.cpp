@@ -1,7 +1,7 @@
 #include "UrlParts.h"
 
-#include "Urls.h"
 #include "Html.h"
+#include "Urls.h"
 
 #include <QStringBuilder>
 

@@ -1,9 +1,9 @@
 #include "OpenArguments.h"
 
-#include "MarletError.h"
-#include "DropMime.h"
 #include "ContentStore.h"
 #include "DropConversion.h"
+#include "DropMime.h"
+#include "MarletError.h"
 
 #include <QDateTime>
 #include <QFile>

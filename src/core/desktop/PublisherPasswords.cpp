@@ -11,8 +11,7 @@
 
 Q_LOGGING_CATEGORY(lcPasswords, "marlet.passwords")
 
-PublisherPasswords::PublisherPasswords(ContentStore& store, const QString& service,
-                                         QObject* parent)
+PublisherPasswords::PublisherPasswords(ContentStore& store, const QString& service, QObject* parent)
     : QObject(parent), m_store(store), m_service(service)
 {
 }
@@ -73,7 +72,7 @@ void PublisherPasswords::jobDone(QKeychain::Job* job)
     const int id = job->property("publisher").toInt();
     const QKeychain::Error error = job->error();
     if (error == QKeychain::NoError) {
-        m_keyring = TKeyring::Available;
+        m_keyring = KeyringState::Available;
         if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job)) {
             m_passwords.insert(id, read->textData());
         } else if (qobject_cast<QKeychain::WritePasswordJob*>(job)) {
@@ -83,7 +82,7 @@ void PublisherPasswords::jobDone(QKeychain::Job* job)
                 Q_EMIT movedToKeyring(id);
         }
     } else if (error == QKeychain::EntryNotFound) {
-        m_keyring = TKeyring::Available;
+        m_keyring = KeyringState::Available;
     } else if (error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
                error == QKeychain::OtherError || error == QKeychain::AccessDenied ||
                error == QKeychain::AccessDeniedByUser) {
@@ -95,9 +94,9 @@ void PublisherPasswords::jobDone(QKeychain::Job* job)
 
 void PublisherPasswords::markUnavailable(const QString& reason)
 {
-    if (m_keyring == TKeyring::Unavailable)
+    if (m_keyring == KeyringState::Unavailable)
         return;
-    m_keyring = TKeyring::Unavailable;
+    m_keyring = KeyringState::Unavailable;
     qCInfo(lcPasswords).noquote()
         << QStringLiteral("No keyring service answers (%1); publisher passwords stay in the "
                           "database, scrambled.")
@@ -106,7 +105,7 @@ void PublisherPasswords::markUnavailable(const QString& reason)
 
 void PublisherPasswords::moveToKeyring(int publisherID, const QString& password)
 {
-    if (m_keyring == TKeyring::Unavailable)
+    if (m_keyring == KeyringState::Unavailable)
         return;
     auto* job = new QKeychain::WritePasswordJob(m_service, this);
     job->setKey(KeyOf(publisherID));
@@ -136,7 +135,7 @@ void PublisherPasswords::PasswordSaved(int publisherID, const QString& password)
 void PublisherPasswords::PublisherDeleted(int publisherID)
 {
     m_passwords.remove(publisherID);
-    if (m_keyring == TKeyring::Unavailable)
+    if (m_keyring == KeyringState::Unavailable)
         return;
     auto* job = new QKeychain::DeletePasswordJob(m_service, this);
     job->setKey(KeyOf(publisherID));

@@ -24,7 +24,7 @@ class PublisherPasswords : public QObject, public PasswordKeeper
     Q_OBJECT
 
 public:
-    enum class TKeyring
+    enum class KeyringState
     {
         Unknown,
         Available,
@@ -33,18 +33,18 @@ public:
 
     // service: the keyring's service name; tests use their own.
     explicit PublisherPasswords(ContentStore& store,
-                                 const QString& service = QStringLiteral("Marlet"),
-                                 QObject* parent = nullptr);
+                                const QString& service = QStringLiteral("Marlet"),
+                                QObject* parent = nullptr);
     ~PublisherPasswords() override;
 
     // Creates a keeper as a child of the store, hands it to the store and starts reading the
     // keyring (and moving scrambled passwords into it).
     static PublisherPasswords* Attach(ContentStore& store,
-                                       const QString& service = QStringLiteral("Marlet"));
+                                      const QString& service = QStringLiteral("Marlet"));
 
     static QString KeyOf(int publisherID); // "publisher-1001"
 
-    TKeyring keyring() const { return m_keyring; }
+    KeyringState keyring() const { return m_keyring; }
     // True while keyring calls are under way.
     bool busy() const { return m_running > 0; }
     // Blocks until no keyring call runs (the command-line tool and tests; never a window).
@@ -70,7 +70,7 @@ private:
 
     ContentStore& m_store;
     QString m_service;
-    TKeyring m_keyring = TKeyring::Unknown;
+    KeyringState m_keyring = KeyringState::Unknown;
     QHash<int, QString> m_passwords; // read from or written to the keyring
     int m_running = 0;
 };

@@ -78,7 +78,7 @@ QString SecondStart::ServerName(const QString& program, const QString& dataFolde
 }
 
 QStringList SecondStart::NormalizeArguments(const QStringList& arguments,
-                                             const QString& workingFolder)
+                                            const QString& workingFolder)
 {
     QStringList out;
     const QDir base(workingFolder);
@@ -100,7 +100,7 @@ QStringList SecondStart::NormalizeArguments(const QStringList& arguments,
 }
 
 bool SecondStart::TryHandOver(const QStringList& arguments, const QString& workingFolder,
-                               int timeoutMs)
+                              int timeoutMs)
 {
     // Two copies started at the same moment must not both decide to listen: the check and the
     // listening happen under one lock, released once Listen() has run.

@@ -1,7 +1,7 @@
 #include "ContentPackage.h"
 
-#include "MarletError.h"
 #include "Cp1252.h"
+#include "MarletError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -234,7 +234,7 @@ private:
 // Where a package file was opened from, or why it was not.
 struct OpenedFile
 {
-    ContentPackage::TLoadStatus status = ContentPackage::TLoadStatus::Read;
+    ContentPackage::LoadStatus status = ContentPackage::LoadStatus::Read;
     QString reason;
     std::unique_ptr<QFile> file;
 };
@@ -244,7 +244,7 @@ struct OpenedFile
 // opened descriptor, so swapping the file after a check changes nothing.
 OpenedFile openRegularFile(const QString& fileName)
 {
-    using Status = ContentPackage::TLoadStatus;
+    using Status = ContentPackage::LoadStatus;
     OpenedFile r;
     const QFileInfo info(fileName);
     if (!info.exists() && !info.isSymLink()) {
@@ -346,8 +346,7 @@ const QDateTime& dateBase()
 
 } // namespace
 
-ContentPackage::ContentPackage(const QString& appFolder)
-    : m_folder(PackageFolderOf(appFolder))
+ContentPackage::ContentPackage(const QString& appFolder) : m_folder(PackageFolderOf(appFolder))
 {
     QDir().mkpath(m_folder);
     Clear();
@@ -444,11 +443,10 @@ QByteArray ContentPackage::WritePackage(const NewItemValues& item)
 }
 
 QByteArray ContentPackage::WritePackage(ItemKind itemType, const QString& title,
-                                              const QString& previewText, const QString& sourceURL,
-                                              const QString& itemURL, const QString& keyWords,
-                                              const QByteArray& content,
-                                              const QByteArray* secondStream,
-                                              const QDateTime& packageDate)
+                                        const QString& previewText, const QString& sourceURL,
+                                        const QString& itemURL, const QString& keyWords,
+                                        const QByteArray& content, const QByteArray* secondStream,
+                                        const QDateTime& packageDate)
 {
     PackageWriter w;
     w.reserve(content.size() + (secondStream ? secondStream->size() : 0) + 256 + title.size() +
@@ -481,14 +479,14 @@ QString ContentPackage::SavePackage(const QByteArray& package) const
     QFile file(partPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw MarletError(QStringLiteral("Cannot create file \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(finalPath), file.errorString()));
+                              .arg(QDir::toNativeSeparators(finalPath), file.errorString()));
     const bool written = file.write(package) == package.size() && file.flush();
     const QString writeError = file.errorString();
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         QFile::remove(partPath);
         throw MarletError(QStringLiteral("Cannot write file \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(finalPath), writeError));
+                              .arg(QDir::toNativeSeparators(finalPath), writeError));
     }
     // rename() never replaces an existing file, so a name collision cannot destroy a package.
     if (!QFile::rename(partPath, finalPath)) {
@@ -531,14 +529,14 @@ std::optional<QByteArray> ContentPackage::LoadFile(const QString& fileName)
         return std::nullopt;
     OpenedFile opened = openRegularFile(fileName);
     switch (opened.status) {
-    case TLoadStatus::Missing:
+    case LoadStatus::Missing:
         return std::nullopt;
-    case TLoadStatus::CannotOpen:
+    case LoadStatus::CannotOpen:
         throw MarletError(opened.reason);
-    case TLoadStatus::Refused:
+    case LoadStatus::Refused:
         throw MarletError(QStringLiteral("Cannot read file \"%1\": %2.")
-                               .arg(QDir::toNativeSeparators(fileName), opened.reason));
-    case TLoadStatus::Read:
+                              .arg(QDir::toNativeSeparators(fileName), opened.reason));
+    case LoadStatus::Read:
         break;
     }
     // Read in pieces up to the size found at opening: a file that grows meanwhile is not
@@ -554,33 +552,32 @@ std::optional<QByteArray> ContentPackage::LoadFile(const QString& fileName)
         got += n;
     }
     if (opened.file->error() != QFileDevice::NoError)
-        throw MarletError(
-            QStringLiteral("Cannot read file \"%1\". %2")
-                .arg(QDir::toNativeSeparators(fileName), opened.file->errorString()));
+        throw MarletError(QStringLiteral("Cannot read file \"%1\". %2")
+                              .arg(QDir::toNativeSeparators(fileName), opened.file->errorString()));
     data.truncate(qsizetype(got));
     return data;
 }
 
-ContentPackage::TLoadResult ContentPackage::ReadPackageFile(const QString& fileName,
-                                                                        PackageFields& out)
+ContentPackage::LoadResult ContentPackage::ReadPackageFile(const QString& fileName,
+                                                           PackageFields& out)
 {
     out = PackageFields{};
     OpenedFile opened = openRegularFile(fileName);
-    if (opened.status != TLoadStatus::Read)
+    if (opened.status != LoadStatus::Read)
         return {opened.status, opened.reason};
     QString reason;
     if (!ReadPackage(opened.file.get(), out, &reason))
-        return {TLoadStatus::Refused, reason};
-    return {TLoadStatus::Read, QString()};
+        return {LoadStatus::Refused, reason};
+    return {LoadStatus::Read, QString()};
 }
 
 bool ContentPackage::LoadPackage(const QString& fileName)
 {
     Clear();
-    const TLoadResult r = ReadPackageFile(fileName, m_fields);
-    if (r.Status == TLoadStatus::CannotOpen)
+    const LoadResult r = ReadPackageFile(fileName, m_fields);
+    if (r.Status == LoadStatus::CannotOpen)
         throw MarletError(r.Reason);
-    if (r.Status != TLoadStatus::Read) {
+    if (r.Status != LoadStatus::Read) {
         Clear();
         return false;
     }

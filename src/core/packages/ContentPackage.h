@@ -98,23 +98,23 @@ public:
     static std::optional<QByteArray> LoadFile(const QString& fileName);
 
     // What reading one package file came to.
-    enum class TLoadStatus
+    enum class LoadStatus
     {
         Read,       // the fields were read
         Missing,    // the file is gone
         CannotOpen, // a file that may be readable later (the reason says why)
         Refused,    // never readable as it stands: not a regular file, too large, not a package
     };
-    struct TLoadResult
+    struct LoadResult
     {
-        TLoadStatus Status = TLoadStatus::Missing;
+        LoadStatus Status = LoadStatus::Missing;
         QString Reason; // empty when read
     };
 
     // Reads one package file into `out`. Only a regular file that is not a link is opened (a
     // link, device or pipe is refused without reading from it), and never more than its size
     // and kMaxPackageSize allow.
-    static TLoadResult ReadPackageFile(const QString& fileName, PackageFields& out);
+    static LoadResult ReadPackageFile(const QString& fileName, PackageFields& out);
 
     // ReadPackageFile into this packager's fields. False when the file is missing or refused;
     // throws MarletError when it cannot be opened.

@@ -1,12 +1,12 @@
 #include "BlogClient.h"
 
-#include "IniFile.h"
 #include "ContentStore.h"
-#include "XmlRpcClient.h"
+#include "Html.h"
+#include "IniFile.h"
+#include "PasswordScramble.h"
 #include "UrlParts.h"
 #include "Urls.h"
-#include "Html.h"
-#include "PasswordScramble.h"
+#include "XmlRpcClient.h"
 
 #include "HtmlEntities.h"
 
@@ -24,7 +24,7 @@ namespace {
 const char kConfigureMessage[] = "Please configure Host, Port and EndPoint for this publisher.";
 const char kCallerMessage[] = "BlogHost, BlogPort and BlogEndPoint must be defined.";
 
-struct TApiRow
+struct ApiRow
 {
     int code;
     const char* name;
@@ -36,7 +36,7 @@ struct TApiRow
 
 // Per API code: its name and the interface each operation uses (0 none, 1 Blogger,
 // 2 metaWeblog, 3 MovableType).
-constexpr TApiRow kApiTable[] = {
+constexpr ApiRow kApiTable[] = {
     {0, "(None)", 0, 0, 0, 0},         {1, "Blogger API", 1, 1, 0, 0},
     {2, "MetaWebLog API", 2, 2, 2, 2}, {3, "MovableType API", 3, 3, 3, 3},
     {10, "Blogger", 1, 1, 0, 0},       {11, "Blogware", 2, 3, 2, 2},
@@ -45,9 +45,9 @@ constexpr TApiRow kApiTable[] = {
     {16, "BlogHarbor", 2, 3, 2, 2},
 };
 
-const TApiRow* apiRow(int code)
+const ApiRow* apiRow(int code)
 {
-    for (const TApiRow& row : kApiTable)
+    for (const ApiRow& row : kApiTable)
         if (row.code == code)
             return &row;
     return nullptr;
@@ -298,7 +298,7 @@ bool BlogClient::PreparePublisher(int uniqueID)
     return false;
 }
 
-void BlogClient::ShowPublisherList(BlogUserInterface::TListClosed done)
+void BlogClient::ShowPublisherList(BlogUserInterface::ListClosed done)
 {
     if (m_ui)
         m_ui->showPublisherList(std::move(done));
@@ -340,13 +340,13 @@ void BlogClient::SetPort(int value)
 
 QString BlogClient::ApiName(int code)
 {
-    const TApiRow* row = apiRow(code);
+    const ApiRow* row = apiRow(code);
     return QString::fromLatin1(row ? row->name : kApiTable[0].name);
 }
 
 int BlogClient::ApiCode(const QString& name)
 {
-    for (const TApiRow& row : kApiTable)
+    for (const ApiRow& row : kApiTable)
         if (name.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0)
             return row.code;
     return 0;
@@ -354,32 +354,32 @@ int BlogClient::ApiCode(const QString& name)
 
 int BlogClient::PublishApi(int code)
 {
-    const TApiRow* row = apiRow(code);
+    const ApiRow* row = apiRow(code);
     return row ? row->publish : 0;
 }
 
 int BlogClient::RecentPostsApi(int code)
 {
-    const TApiRow* row = apiRow(code);
+    const ApiRow* row = apiRow(code);
     return row ? row->recent : 0;
 }
 
 int BlogClient::CategoriesApi(int code)
 {
-    const TApiRow* row = apiRow(code);
+    const ApiRow* row = apiRow(code);
     return row ? row->categories : 0;
 }
 
 int BlogClient::UploadApi(int code)
 {
-    const TApiRow* row = apiRow(code);
+    const ApiRow* row = apiRow(code);
     return row ? row->upload : 0;
 }
 
 QList<int> BlogClient::ApiCodes()
 {
     QList<int> codes;
-    for (const TApiRow& row : kApiTable)
+    for (const ApiRow& row : kApiTable)
         codes.append(row.code);
     return codes;
 }
@@ -422,7 +422,7 @@ QString BlogClient::DisplayText(const QString& fromServer)
 }
 
 QString BlogClient::StatusText(const QString& postStatus, const QDateTime& dateCreated,
-                                    const QDateTime& dateGmt)
+                               const QDateTime& dateGmt)
 {
     const QString s = postStatus.trimmed().toLower();
     if (s == QLatin1String("publish"))
@@ -474,8 +474,7 @@ XmlRpcRequest BlogClient::blogRequest(const QString& method, const QString& blog
     return request;
 }
 
-XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request,
-                                      const XmlRpcProgress& progress)
+XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request, const XmlRpcProgress& progress)
 {
     if (!IsConfigured())
         throw BlogCallerError(QString::fromLatin1(kCallerMessage));
@@ -485,15 +484,15 @@ XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request,
     endpoint.endPoint = EndPoint;
     endpoint.timeoutSeconds = TimeoutSeconds;
     // The busy pointer shows for the length of the call, whatever ends it.
-    struct TBusy
+    struct Busy
     {
         BlogUserInterface* ui;
-        explicit TBusy(BlogUserInterface* u) : ui(u)
+        explicit Busy(BlogUserInterface* u) : ui(u)
         {
             if (ui)
                 ui->beginBusy();
         }
-        ~TBusy()
+        ~Busy()
         {
             if (ui)
                 ui->endBusy();
@@ -502,10 +501,9 @@ XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request,
     endpoint.maxAnswerBytes = MaxAnswerBytes;
     const XmlRpcValue result = XmlRpcClient::call(endpoint, request, progress, Cancel);
     if (result.isFault()) {
-        throw BlogReturnError(
-            QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +
-            FaultText(result.faultString()) + QStringLiteral("\r\nError Code: ") +
-            QString::number(result.faultCode()));
+        throw BlogReturnError(QStringLiteral("Blog server returned error.\r\n\r\nError Message: ") +
+                              FaultText(result.faultString()) + QStringLiteral("\r\nError Code: ") +
+                              QString::number(result.faultCode()));
     }
     return result;
 }
@@ -524,8 +522,7 @@ bool BlogClient::BloggerGetUsersBlogs(BloggerUserBlogs& blogs)
     });
 }
 
-bool BlogClient::BloggerGetRecentPosts(const QString& blogID, int count,
-                                            BloggerPosts& posts)
+bool BlogClient::BloggerGetRecentPosts(const QString& blogID, int count, BloggerPosts& posts)
 {
     posts.clear();
     XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getRecentPosts"));
@@ -542,8 +539,8 @@ bool BlogClient::BloggerGetRecentPosts(const QString& blogID, int count,
     });
 }
 
-bool BlogClient::BloggerNewPost(const QString& blogID, const BloggerPost& post,
-                                     bool publish, QString& postID)
+bool BlogClient::BloggerNewPost(const QString& blogID, const BloggerPost& post, bool publish,
+                                QString& postID)
 {
     postID.clear();
     XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.newPost"));
@@ -589,8 +586,8 @@ bool BlogClient::BloggerGetUserInfo(BloggerUserInfo& info)
     return true;
 }
 
-bool BlogClient::MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& post,
-                                        bool publish, QString& postID)
+bool BlogClient::MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& post, bool publish,
+                                   QString& postID)
 {
     postID.clear();
     XmlRpcValue content = XmlRpcValue::makeStruct();
@@ -617,8 +614,7 @@ bool BlogClient::MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& 
     return !postID.isEmpty();
 }
 
-bool BlogClient::MetaWeblogGetRecentPosts(const QString& blogID, int count,
-                                               MetaWeblogPosts& posts)
+bool BlogClient::MetaWeblogGetRecentPosts(const QString& blogID, int count, MetaWeblogPosts& posts)
 {
     posts.clear();
     XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.getRecentPosts"), blogID);
@@ -627,8 +623,7 @@ bool BlogClient::MetaWeblogGetRecentPosts(const QString& blogID, int count,
     return readStructArray(result, posts, readMetaWeblogPost);
 }
 
-bool BlogClient::MetaWeblogGetCategories(const QString& blogID,
-                                              MetaWeblogCategories& items)
+bool BlogClient::MetaWeblogGetCategories(const QString& blogID, MetaWeblogCategories& items)
 {
     items.clear();
     const XmlRpcValue result =
@@ -657,8 +652,8 @@ bool BlogClient::MetaWeblogGetCategories(const QString& blogID,
 }
 
 bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName,
-                                               QString& url, const QString& localFile,
-                                               const XmlRpcProgress& progress)
+                                          QString& url, const QString& localFile,
+                                          const XmlRpcProgress& progress)
 {
     url.clear();
     XmlRpcValue file = XmlRpcValue::makeStruct();
@@ -685,8 +680,7 @@ bool BlogClient::MtGetCategoryList(const QString& blogID, MtCategories& items)
     });
 }
 
-bool BlogClient::MtGetRecentPostTitles(const QString& blogID, int count,
-                                            MtPostTitles& titles)
+bool BlogClient::MtGetRecentPostTitles(const QString& blogID, int count, MtPostTitles& titles)
 {
     titles.clear();
     XmlRpcRequest request = blogRequest(QStringLiteral("mt.getRecentPostTitles"), blogID);
@@ -799,8 +793,7 @@ QString BlogClient::WpNewCategory(const QString& blogID, const QString& name)
     return result.isInt() || result.isString() ? readIdentifier(result) : QString();
 }
 
-bool BlogClient::WpGetPosts(const QString& blogID, int offset, int count,
-                                 MtPostTitles& titles)
+bool BlogClient::WpGetPosts(const QString& blogID, int offset, int count, MtPostTitles& titles)
 {
     titles.clear();
     XmlRpcRequest request = blogRequest(QStringLiteral("wp.getPosts"), blogID);
@@ -859,7 +852,7 @@ QStringList BlogClient::LocalPictures(const QString& html)
     return files;
 }
 
-QString BlogClient::SendPost(const PostDraft& draft, const TStepProgress& progress)
+QString BlogClient::SendPost(const PostDraft& draft, const StepProgress& progress)
 {
     if (!IsConfigured())
         throw BlogCallerError(QString::fromLatin1(kCallerMessage));
@@ -916,7 +909,7 @@ QString BlogClient::SendPost(const PostDraft& draft, const TStepProgress& progre
                     throw;
                 } catch (const MarletError& e) {
                     throw MarletError(QStringLiteral("Uploading %1 failed: %2")
-                                           .arg(info.fileName(), e.message()));
+                                          .arg(info.fileName(), e.message()));
                 }
                 if (url.isEmpty())
                     throw MarletError(
@@ -1090,9 +1083,8 @@ bool BlogClient::AddCategory(const QString& name)
     return !WpNewCategory(BlogID, name.trimmed()).isEmpty();
 }
 
-bool BlogClient::NewPost(const QString& blogID, const QString& title, bool publish,
-                              QString& postID, const QStringList& categories,
-                              const QString& content)
+bool BlogClient::NewPost(const QString& blogID, const QString& title, bool publish, QString& postID,
+                         const QStringList& categories, const QString& content)
 {
     MetaWeblogPost post;
     post.title = title;
@@ -1102,7 +1094,7 @@ bool BlogClient::NewPost(const QString& blogID, const QString& title, bool publi
 }
 
 bool BlogClient::UploadFile(const QString& blogID, const QString& remoteName, QString& url,
-                                 const QString& localFile, const XmlRpcProgress& progress)
+                            const QString& localFile, const XmlRpcProgress& progress)
 {
     url.clear();
     const QFileInfo info(localFile);
@@ -1115,7 +1107,7 @@ bool BlogClient::UploadFile(const QString& blogID, const QString& remoteName, QS
 // ---- User-level operations ------------------------------------------------------------------
 
 bool BlogClient::PublishPost(const QString& title, const QString& content, int uniqueID,
-                                  const QStringList& categories, QString* postID)
+                             const QStringList& categories, QString* postID)
 {
     try {
         if (!PreparePublisher(uniqueID))
@@ -1169,7 +1161,7 @@ bool BlogClient::GetCategoryNames(QStringList* list, int uniqueID)
 }
 
 bool BlogClient::GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
-                                          MtPostTitles& titles)
+                                     MtPostTitles& titles)
 {
     try {
         titles.clear();
@@ -1218,8 +1210,7 @@ bool BlogClient::TestLogin()
     }
 }
 
-void BlogClient::UploadFileDialog(const QString& localFile,
-                                       BlogUserInterface::TUploadClosed done)
+void BlogClient::UploadFileDialog(const QString& localFile, BlogUserInterface::UploadClosed done)
 {
     if (m_ui)
         m_ui->uploadFileDialog(localFile, std::move(done));
@@ -1227,8 +1218,7 @@ void BlogClient::UploadFileDialog(const QString& localFile,
         done(QString());
 }
 
-void BlogClient::UploadFileList(const QStringList& files,
-                                     BlogUserInterface::TUploadsClosed done)
+void BlogClient::UploadFileList(const QStringList& files, BlogUserInterface::UploadsClosed done)
 {
     if (m_ui)
         m_ui->uploadFileList(files, std::move(done));

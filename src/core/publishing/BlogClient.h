@@ -33,7 +33,7 @@ class BlogClient
 {
 public:
     // Interfaces an API code maps to per operation.
-    enum TBlogApi
+    enum BlogApi
     {
         apiNone = 0,
         apiBlogger = 1,
@@ -43,8 +43,7 @@ public:
 
     // Neither pointer is owned; both may be null (no stored publishers, no user interface:
     // messages are then dropped and the publisher list counts as cancelled).
-    explicit BlogClient(ContentStore* publishersTable = nullptr,
-                             BlogUserInterface* ui = nullptr);
+    explicit BlogClient(ContentStore* publishersTable = nullptr, BlogUserInterface* ui = nullptr);
     ~BlogClient();
 
     // Reads AppKey and TimeoutSeconds; missing keys give the defaults.
@@ -92,7 +91,7 @@ public:
     bool PreparePublisher(int uniqueID);
     // The user interface's publisher list; it does not wait: `done` (when set) runs when the
     // list closed, with whether it was closed with OK (at once with false without a window).
-    void ShowPublisherList(BlogUserInterface::TListClosed done = {});
+    void ShowPublisherList(BlogUserInterface::ListClosed done = {});
     // The publishers in table order: what a publisher box lists.
     QList<PublisherRecord> PublisherList() const;
     // Loads the fields from a record (no table needed: marlet-cli's direct publishers).
@@ -173,12 +172,12 @@ public:
     // ---- Whole operations (raise; jobs and marlet-cli run them) --------------------------------
     // Told which step runs ("Uploading photo.jpg"), with bytes done and total (0, 0 between
     // steps). Called in the thread that runs the operation.
-    using TStepProgress = std::function<void(const QString& step, qint64 done, qint64 total)>;
+    using StepProgress = std::function<void(const QString& step, qint64 done, qint64 total)>;
     // Uploads the local pictures of the draft's content (each file once per blog: addresses
     // remembered in PictureCacheFile), puts the returned addresses in the content, then sends
     // the post: new (its id returned) or, with a postid, an update. A failed upload ends the
     // operation with the file's name before any post is sent.
-    QString SendPost(const PostDraft& post, const TStepProgress& progress = {});
+    QString SendPost(const PostDraft& post, const StepProgress& progress = {});
     // The post as the editor opens it: title, body, categories, tags, excerpt, slug, date.
     PostDraft GetPost(const QString& postID);
     // A page of posts, newest first: wp.getPosts where the server has it, otherwise the
@@ -197,13 +196,12 @@ public:
     bool PublishPost(const QString& title, const QString& content, int uniqueID,
                      const QStringList& categories, QString* postID = nullptr);
     bool GetCategoryNames(QStringList* list, int uniqueID);
-    bool GetRecentPostTitles(const QString& blogID, int count, int uniqueID,
-                             MtPostTitles& titles);
+    bool GetRecentPostTitles(const QString& blogID, int count, int uniqueID, MtPostTitles& titles);
     bool TestLogin();
     // The upload dialog(s) of the user interface, without waiting: `done` (when set) gets the
     // uploaded address(es) once the dialog(s) closed (see BlogUserInterface).
-    void UploadFileDialog(const QString& localFile, BlogUserInterface::TUploadClosed done = {});
-    void UploadFileList(const QStringList& files, BlogUserInterface::TUploadsClosed done = {});
+    void UploadFileDialog(const QString& localFile, BlogUserInterface::UploadClosed done = {});
+    void UploadFileList(const QStringList& files, BlogUserInterface::UploadsClosed done = {});
 
 private:
     void showMessage(NoticeKind kind, const QString& text);

@@ -1,13 +1,13 @@
 #include "BlogDiscovery.h"
 
-#include "MarletError.h"
 #include "BlogClient.h"
 #include "HostedBlogs.h"
+#include "Html.h"
+#include "HtmlEntities.h"
+#include "MarletError.h"
 #include "PageFetcher.h"
 #include "UrlParts.h"
 #include "Urls.h"
-#include "HtmlEntities.h"
-#include "Html.h"
 
 #include <QDomDocument>
 #include <QStringDecoder>
@@ -92,7 +92,7 @@ RsdEntry ReadRsd(const QByteArray& document)
 }
 
 DiscoveryResult Discover(const QString& addressText, PageFetcher& fetcher,
-                             const QString& currentUserName)
+                         const QString& currentUserName)
 {
     DiscoveryResult r;
     QString address = addressText.trimmed();
@@ -129,10 +129,10 @@ DiscoveryResult Discover(const QString& addressText, PageFetcher& fetcher,
                 QString element;
                 qsizetype from = -1, to = -1;
                 Html::FindEnclosing(page, QStringLiteral("<meta"), QStringLiteral(">"), gen,
-                                          element, from, to);
+                                    element, from, to);
                 const QString content =
-                    Html::AttributeValue(element, QStringLiteral("<meta"),
-                                               QStringLiteral(">"), QStringLiteral("content="));
+                    Html::AttributeValue(element, QStringLiteral("<meta"), QStringLiteral(">"),
+                                         QStringLiteral("content="));
                 if (!content.isEmpty()) {
                     if (content.compare(QLatin1String("Blogger"), Qt::CaseInsensitive) == 0) {
                         code = kBlogger;
@@ -144,8 +144,7 @@ DiscoveryResult Discover(const QString& addressText, PageFetcher& fetcher,
                     } else if (content.toUpper().startsWith(QLatin1String("WORDPRESS"))) {
                         code = kWordPress;
                         const UrlParts info(address);
-                        endPointAddress =
-                            Urls::StripTrailingSlash(info.Host + info.Path);
+                        endPointAddress = Urls::StripTrailingSlash(info.Host + info.Path);
                         if (endPointAddress.isEmpty())
                             endPointAddress = HostedBlogs::PresetEndPoint(kWordPress);
                         else
@@ -159,11 +158,11 @@ DiscoveryResult Discover(const QString& addressText, PageFetcher& fetcher,
                 if (rel >= 0) {
                     QString element;
                     qsizetype from = -1, to = -1;
-                    Html::FindEnclosing(page, QStringLiteral("<link"), QStringLiteral(">"),
-                                              rel, element, from, to);
+                    Html::FindEnclosing(page, QStringLiteral("<link"), QStringLiteral(">"), rel,
+                                        element, from, to);
                     const QString href =
-                        Html::AttributeValue(element, QStringLiteral("<link"),
-                                                   QStringLiteral(">"), QStringLiteral("href="));
+                        Html::AttributeValue(element, QStringLiteral("<link"), QStringLiteral(">"),
+                                             QStringLiteral("href="));
                     if (!href.isEmpty()) {
                         linkFound = true;
                         // A relative link is taken relative to the page it came from.

@@ -51,7 +51,7 @@ struct DiscoveryResult
 namespace BlogDiscovery {
 
 DiscoveryResult Discover(const QString& addressText, PageFetcher& fetcher,
-                             const QString& currentUserName);
+                         const QString& currentUserName);
 
 // The RSD rules on a fetched document: code, end point address and blog identifier.
 struct RsdEntry

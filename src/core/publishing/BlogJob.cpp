@@ -16,8 +16,7 @@ enum Outcome
 
 } // namespace
 
-BlogJob::BlogJob(const BlogClient& source, const QString& title, TWork work,
-                         QObject* parent)
+BlogJob::BlogJob(const BlogClient& source, const QString& title, WorkFunction work, QObject* parent)
     : QObject(parent), m_title(title), m_work(std::move(work)),
       m_blog(std::make_unique<BlogClient>()), m_cancel(std::make_shared<XmlRpcCancel>())
 {

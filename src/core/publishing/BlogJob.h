@@ -23,10 +23,10 @@ class BlogJob : public QObject
     Q_OBJECT
 
 public:
-    using TWork = std::function<std::any(BlogClient& blog, BlogJob& job)>;
+    using WorkFunction = std::function<std::any(BlogClient& blog, BlogJob& job)>;
 
-    BlogJob(const BlogClient& source, const QString& title, TWork work,
-                QObject* parent = nullptr);
+    BlogJob(const BlogClient& source, const QString& title, WorkFunction work,
+            QObject* parent = nullptr);
     ~BlogJob() override;
 
     const QString& title() const { return m_title; }
@@ -53,7 +53,7 @@ private:
     void complete(int outcome);
 
     QString m_title;
-    TWork m_work;
+    WorkFunction m_work;
     std::unique_ptr<BlogClient> m_blog;
     XmlRpcCancelToken m_cancel;
     QThread* m_thread = nullptr;

@@ -17,9 +17,9 @@
 class BlogUserInterface
 {
 public:
-    using TListClosed = std::function<void(bool accepted)>;
-    using TUploadClosed = std::function<void(const QString& url)>;
-    using TUploadsClosed = std::function<void(const QStringList& urls)>;
+    using ListClosed = std::function<void(bool accepted)>;
+    using UploadClosed = std::function<void(const QString& url)>;
+    using UploadsClosed = std::function<void(const QStringList& urls)>;
 
     virtual ~BlogUserInterface() = default;
 
@@ -28,11 +28,11 @@ public:
     virtual void beginBusy() = 0;
     virtual void endBusy() = 0;
     // The publisher list dialog; `done` gets whether it was closed with OK.
-    virtual void showPublisherList(TListClosed done);
+    virtual void showPublisherList(ListClosed done);
     // The upload dialog on one local file (may be empty); `done` gets the uploaded address when
     // the dialog was closed with "&Close", an empty text otherwise.
-    virtual void uploadFileDialog(const QString& localFile, TUploadClosed done);
+    virtual void uploadFileDialog(const QString& localFile, UploadClosed done);
     // The upload dialog on each non-empty path in order, one after the other; `done` gets the
     // non-empty addresses once the last one closed.
-    virtual void uploadFileList(const QStringList& files, TUploadsClosed done);
+    virtual void uploadFileList(const QStringList& files, UploadsClosed done);
 };

@@ -2,14 +2,14 @@
 
 namespace {
 
-struct TServiceFacts
+struct ServiceFacts
 {
     int code;
     const char* endPoint;     // host + path
     const char* hostedDomain; // "" when the service hosts no blogs of its own
 };
 
-constexpr TServiceFacts kServices[] = {
+constexpr ServiceFacts kServices[] = {
     {11, "www.blogware.com/xmlrpc.cgi", ".blogware.com"},
     {16, "www.blogware.com/xmlrpc.cgi", ".blogharbor.com"},
     {15, "www.squarespace.com/do/process/external/PostInterceptor", ".squarespace.com"},
@@ -29,7 +29,7 @@ namespace HostedBlogs {
 
 QString PresetEndPoint(int code)
 {
-    for (const TServiceFacts& s : kServices)
+    for (const ServiceFacts& s : kServices)
         if (s.code == code)
             return QString::fromLatin1(s.endPoint);
     return QString();
@@ -37,7 +37,7 @@ QString PresetEndPoint(int code)
 
 int HostedBlogCode(const QString& lowerAddress)
 {
-    for (const TServiceFacts& s : kServices) {
+    for (const ServiceFacts& s : kServices) {
         if (*s.hostedDomain && lowerAddress.contains(QLatin1String(s.hostedDomain)))
             return s.code;
     }
@@ -46,7 +46,7 @@ int HostedBlogCode(const QString& lowerAddress)
 
 QString HostedBlogDomain(int code)
 {
-    for (const TServiceFacts& s : kServices)
+    for (const ServiceFacts& s : kServices)
         if (s.code == code)
             return QString::fromLatin1(s.hostedDomain);
     return QString();

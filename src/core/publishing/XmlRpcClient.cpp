@@ -24,7 +24,7 @@ constexpr qint64 kMaxQueued = 1024 * 1024;
 constexpr qsizetype kMaxChunkLine = 4096;
 constexpr qint64 kReserveFrom = 1024 * 1024;
 
-struct THttpAnswer
+struct HttpAnswer
 {
     int status = 0;
     QByteArray statusLine;
@@ -40,10 +40,10 @@ QString megabytes(qint64 bytes)
 // Incremental reader of one HTTP response: headers, then a body framed by Content-Length,
 // chunked transfer coding, or the end of the connection. Nothing it holds grows past the
 // header limit plus the answer limit: every length is checked before bytes are kept.
-class TResponseParser
+class ResponseParser
 {
 public:
-    explicit TResponseParser(qint64 maxBody) : m_maxBody(maxBody) {}
+    explicit ResponseParser(qint64 maxBody) : m_maxBody(maxBody) {}
 
     // Feeds more bytes; returns true once the response is complete.
     bool feed(const QByteArray& bytes)
@@ -63,7 +63,7 @@ public:
     }
 
     bool headersRead() const { return m_stage != Stage::Headers; }
-    const THttpAnswer& answer() const { return m_answer; }
+    const HttpAnswer& answer() const { return m_answer; }
 
 private:
     enum class Stage
@@ -269,7 +269,7 @@ private:
     Mode m_mode = Mode::ToClose;
     qint64 m_remaining = 0;
     QByteArray m_buffer;
-    THttpAnswer m_answer;
+    HttpAnswer m_answer;
 };
 
 QString timeoutText(int timeoutSeconds)
@@ -277,7 +277,7 @@ QString timeoutText(int timeoutSeconds)
     return QStringLiteral("The blog server did not answer within %1 seconds.").arg(timeoutSeconds);
 }
 
-struct TCallLimits
+struct CallLimits
 {
     QDeadlineTimer deadline;
     int timeoutSeconds = 60;
@@ -287,8 +287,8 @@ struct TCallLimits
 
 // One POST on a fresh connection, waited for in a local event loop of the calling thread: a job's
 // worker thread for the windows (BlogJob), the main thread only in marlet-cli and tests.
-THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
-                     const TCallLimits& limits, const XmlRpcProgress& progress)
+HttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, qint64 size,
+                    const CallLimits& limits, const XmlRpcProgress& progress)
 {
     if (limits.cancel && limits.cancel->isCancelled())
         throw XmlRpcCancelledError();
@@ -300,7 +300,7 @@ THttpAnswer exchange(const QUrl& url, const QByteArray& head, QIODevice& body, q
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    TResponseParser parser(limits.maxAnswerBytes);
+    ResponseParser parser(limits.maxAnswerBytes);
     QString failure;
     bool finished = false;
     bool timedOut = false;
@@ -504,15 +504,15 @@ void XmlRpcCancel::detach()
 namespace XmlRpcClient {
 namespace {
 
-QByteArray postUntil(const QString& address, QIODevice& body, qint64 size,
-                     const TCallLimits& limits, const XmlRpcProgress& progress)
+QByteArray postUntil(const QString& address, QIODevice& body, qint64 size, const CallLimits& limits,
+                     const XmlRpcProgress& progress)
 {
     QUrl url = parseAddress(address);
     const qint64 start = body.pos();
     bool redirected = false;
     while (true) {
         body.seek(start);
-        const THttpAnswer answer =
+        const HttpAnswer answer =
             exchange(url, requestHead(url, size), body, size, limits, progress);
         if (answer.status >= 200 && answer.status < 300)
             return answer.body;
@@ -524,16 +524,16 @@ QByteArray postUntil(const QString& address, QIODevice& body, qint64 size,
                 continue;
             }
             throw MarletError(QStringLiteral("The blog server moved the address to %1 (%2).")
-                                   .arg(target.toString().left(500),
-                                        QString::fromUtf8(answer.statusLine.left(200))));
+                                  .arg(target.toString().left(500),
+                                       QString::fromUtf8(answer.statusLine.left(200))));
         }
         throw MarletError(QString::fromUtf8(answer.statusLine.left(200)));
     }
 }
 
-TCallLimits limitsOf(int timeoutSeconds, qint64 maxAnswerBytes, const XmlRpcCancelToken& cancel)
+CallLimits limitsOf(int timeoutSeconds, qint64 maxAnswerBytes, const XmlRpcCancelToken& cancel)
 {
-    TCallLimits limits;
+    CallLimits limits;
     // Clamped so that a huge setting cannot overflow the timer's milliseconds.
     limits.timeoutSeconds = std::clamp(timeoutSeconds, 1, 86400);
     limits.deadline = QDeadlineTimer(qint64(limits.timeoutSeconds) * 1000);
@@ -562,9 +562,9 @@ QByteArray post(const QString& address, QIODevice& body, qint64 size, int timeou
 }
 
 XmlRpcValue call(const XmlRpcEndpoint& endpoint, const XmlRpcRequest& request,
-                  const XmlRpcProgress& progress, const XmlRpcCancelToken& cancel)
+                 const XmlRpcProgress& progress, const XmlRpcCancelToken& cancel)
 {
-    const TCallLimits limits = limitsOf(endpoint.timeoutSeconds, endpoint.maxAnswerBytes, cancel);
+    const CallLimits limits = limitsOf(endpoint.timeoutSeconds, endpoint.maxAnswerBytes, cancel);
     const QString where = address(endpoint.host, endpoint.port, endpoint.endPoint);
     QByteArray answer;
     if (request.hasFileContent()) {

@@ -89,7 +89,7 @@ QString address(const QString& host, int port, const QString& endPoint);
 
 // Performs the call and reads the answer (XmlRpcReader). A fault answer is returned, not thrown.
 XmlRpcValue call(const XmlRpcEndpoint& endpoint, const XmlRpcRequest& request,
-                  const XmlRpcProgress& progress = {}, const XmlRpcCancelToken& cancel = {});
+                 const XmlRpcProgress& progress = {}, const XmlRpcCancelToken& cancel = {});
 
 // The HTTP part on its own: posts `size` bytes read from `body` (positioned at its start) and
 // returns the answer body of a success status. `progress`, when set, follows the body's sending.

@@ -1,7 +1,7 @@
 #include "XmlRpcReader.h"
 
-#include "MarletError.h"
 #include "HtmlEntities.h"
+#include "MarletError.h"
 
 #include <QStringDecoder>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class TTag
+enum class ValueTag
 {
     Other,
     Value,
@@ -25,38 +25,38 @@ enum class TTag
     MethodResponse,
 };
 
-TTag tagOf(QStringView name)
+ValueTag tagOf(QStringView name)
 {
     if (name.compare(QLatin1String("methodResponse"), Qt::CaseInsensitive) == 0)
-        return TTag::MethodResponse;
+        return ValueTag::MethodResponse;
     auto is = [&](const char* s) {
         return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
     };
     switch (name.size()) {
     case 2:
-        return is("i4") ? TTag::Int : TTag::Other;
+        return is("i4") ? ValueTag::Int : ValueTag::Other;
     case 3:
-        return is("int") ? TTag::Int : TTag::Other;
+        return is("int") ? ValueTag::Int : ValueTag::Other;
     case 4:
-        return is("name") ? TTag::Name : TTag::Other;
+        return is("name") ? ValueTag::Name : ValueTag::Other;
     case 5:
-        return is("value") ? TTag::Value : (is("array") ? TTag::Array : TTag::Other);
+        return is("value") ? ValueTag::Value : (is("array") ? ValueTag::Array : ValueTag::Other);
     case 6:
         if (is("string"))
-            return TTag::String;
+            return ValueTag::String;
         if (is("double"))
-            return TTag::Double;
+            return ValueTag::Double;
         if (is("struct"))
-            return TTag::Struct;
+            return ValueTag::Struct;
         if (is("base64"))
-            return TTag::Base64;
-        return TTag::Other;
+            return ValueTag::Base64;
+        return ValueTag::Other;
     case 7:
-        return is("boolean") ? TTag::Boolean : TTag::Other;
+        return is("boolean") ? ValueTag::Boolean : ValueTag::Other;
     case 16:
-        return is("dateTime.iso8601") ? TTag::Date : TTag::Other;
+        return is("dateTime.iso8601") ? ValueTag::Date : ValueTag::Other;
     default:
-        return TTag::Other;
+        return ValueTag::Other;
     }
 }
 
@@ -119,7 +119,7 @@ QString decodeBody(const QByteArray& body)
     }
     // Guessing would hand on wrong characters as the server's text.
     throw MarletError(QStringLiteral("The blog server's answer uses an unknown encoding \"%1\".")
-                           .arg(QString::fromLatin1(enc.left(40))));
+                          .arg(QString::fromLatin1(enc.left(40))));
 }
 
 // Resolves the five predefined entities of XML and character references; unknown entities stay
@@ -173,26 +173,25 @@ double parseDouble(const QString& text)
     return v;
 }
 
-class TAnswerBuilder
+class AnswerBuilder
 {
 public:
-    void startTag(TTag tag)
+    void startTag(ValueTag tag)
     {
-        if (tag == TTag::Struct || tag == TTag::Array) {
+        if (tag == ValueTag::Struct || tag == ValueTag::Array) {
             if (m_containers.size() >= XmlRpcReader::kMaxDepth)
-                throw MarletError(
-                    QStringLiteral("The blog server's answer is nested too deeply."));
-            m_containers.append(tag == TTag::Struct ? XmlRpcValue::makeStruct()
-                                                    : XmlRpcValue::makeArray());
+                throw MarletError(QStringLiteral("The blog server's answer is nested too deeply."));
+            m_containers.append(tag == ValueTag::Struct ? XmlRpcValue::makeStruct()
+                                                        : XmlRpcValue::makeArray());
             m_nameDepth.append(m_names.size());
         }
         m_lastTag = tag;
         m_hasLastTag = true;
     }
 
-    void endTag(TTag tag)
+    void endTag(ValueTag tag)
     {
-        if ((tag != TTag::Struct && tag != TTag::Array) || m_containers.isEmpty())
+        if ((tag != ValueTag::Struct && tag != ValueTag::Array) || m_containers.isEmpty())
             return;
         XmlRpcValue done = m_containers.takeLast();
         // A member whose value was empty left its name pending; drop such names so that the
@@ -208,29 +207,29 @@ public:
     {
         if (resolved.trimmed().isEmpty() || !m_hasLastTag)
             return;
-        const TTag tag = m_lastTag;
+        const ValueTag tag = m_lastTag;
         m_hasLastTag = false;
         switch (tag) {
-        case TTag::Name:
+        case ValueTag::Name:
             m_names.append(resolved);
             return;
-        case TTag::Value:
-        case TTag::String:
+        case ValueTag::Value:
+        case ValueTag::String:
             deliver(XmlRpcValue::fromString(resolved));
             return;
-        case TTag::Int:
+        case ValueTag::Int:
             deliver(XmlRpcValue::fromInt(parseInt(resolved)));
             return;
-        case TTag::Boolean:
+        case ValueTag::Boolean:
             deliver(XmlRpcValue::fromBoolean(parseBoolean(resolved)));
             return;
-        case TTag::Double:
+        case ValueTag::Double:
             deliver(XmlRpcValue::fromDouble(parseDouble(resolved)));
             return;
-        case TTag::Date:
+        case ValueTag::Date:
             deliver(XmlRpcValue::fromDate(XmlRpcReader::parseDate(resolved)));
             return;
-        case TTag::Base64: {
+        case ValueTag::Base64: {
             QByteArray encoded = resolved.toLatin1();
             encoded.replace("\r", "").replace("\n", "").replace(" ", "").replace("\t", "");
             deliver(XmlRpcValue::fromBase64Text(encoded));
@@ -271,7 +270,7 @@ private:
     QList<XmlRpcValue> m_containers;
     QList<qsizetype> m_nameDepth; // pending names when each container opened
     QStringList m_names;
-    TTag m_lastTag = TTag::Other;
+    ValueTag m_lastTag = ValueTag::Other;
     bool m_hasLastTag = false;
     XmlRpcValue m_result;
 };
@@ -314,7 +313,7 @@ XmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
     const QString doc = decodeBody(body);
     const qsizetype n = doc.size();
     const QChar* s = doc.constData();
-    TAnswerBuilder builder;
+    AnswerBuilder builder;
     bool responseOpened = false;
     bool responseClosed = false;
     // Text of the current run between two tags; CDATA sections join it as written.
@@ -390,8 +389,8 @@ XmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
         qsizetype nameEnd = nameStart;
         while (nameEnd < j && !s[nameEnd].isSpace() && s[nameEnd] != QLatin1Char('/'))
             ++nameEnd;
-        const TTag tag = tagOf(QStringView(s + nameStart, nameEnd - nameStart));
-        if (tag == TTag::MethodResponse) {
+        const ValueTag tag = tagOf(QStringView(s + nameStart, nameEnd - nameStart));
+        if (tag == ValueTag::MethodResponse) {
             if (closing)
                 responseClosed = responseOpened;
             else
@@ -407,8 +406,7 @@ XmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline)
         throw MarletError(QStringLiteral("The blog server's answer is not an XML-RPC response."));
     // Junk after a complete document is tolerated; a document cut short is not.
     if (!responseClosed || !builder.complete())
-        throw MarletError(
-            QStringLiteral("The blog server's answer ended before it was complete."));
+        throw MarletError(QStringLiteral("The blog server's answer ended before it was complete."));
     flush();
     return builder.result();
 }

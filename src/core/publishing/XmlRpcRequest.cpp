@@ -67,10 +67,10 @@ const char* nextSpecial(const char* p, const char* end)
 
 // Collects the body and hands it to `out` in pieces; without a device it keeps all of it
 // (take()), so that a body built in memory is never copied once more.
-class TWriter
+class RequestWriter
 {
 public:
-    explicit TWriter(QIODevice* out) : m_out(out) {}
+    explicit RequestWriter(QIODevice* out) : m_out(out) {}
 
     void raw(const QByteArray& bytes)
     {
@@ -228,10 +228,10 @@ QString tagOf(XmlRpcKind kind)
     }
 }
 
-void writeValue(TWriter& w, const XmlRpcValue& v, const char* indent);
+void writeValue(RequestWriter& w, const XmlRpcValue& v, const char* indent);
 
 // A scalar on one line: "<value><kind>text</kind></value>" after the given indentation.
-void writeScalarLine(TWriter& w, const XmlRpcValue& v, const char* indent)
+void writeScalarLine(RequestWriter& w, const XmlRpcValue& v, const char* indent)
 {
     const QString tag = tagOf(v.kind());
     w.raw(indent);
@@ -251,7 +251,7 @@ void writeScalarLine(TWriter& w, const XmlRpcValue& v, const char* indent)
     w.line(QStringLiteral("<value><%1>%2</%1></value>").arg(tag, scalarText(v)));
 }
 
-void writeStructBlock(TWriter& w, const XmlRpcValue& v)
+void writeStructBlock(RequestWriter& w, const XmlRpcValue& v)
 {
     w.line("<value>");
     w.line("  <struct>");
@@ -271,7 +271,7 @@ void writeStructBlock(TWriter& w, const XmlRpcValue& v)
     w.line("</value>");
 }
 
-void writeArrayBlock(TWriter& w, const XmlRpcValue& v)
+void writeArrayBlock(RequestWriter& w, const XmlRpcValue& v)
 {
     w.line("<value>");
     w.line("  <array>");
@@ -288,7 +288,7 @@ void writeArrayBlock(TWriter& w, const XmlRpcValue& v)
     w.line("</value>");
 }
 
-void writeValue(TWriter& w, const XmlRpcValue& v, const char* indent)
+void writeValue(RequestWriter& w, const XmlRpcValue& v, const char* indent)
 {
     if (v.isStruct())
         writeStructBlock(w, v);
@@ -298,7 +298,7 @@ void writeValue(TWriter& w, const XmlRpcValue& v, const char* indent)
         writeScalarLine(w, v, indent);
 }
 
-void writeBody(TWriter& w, const QString& method, const QList<XmlRpcValue>& params)
+void writeBody(RequestWriter& w, const QString& method, const QList<XmlRpcValue>& params)
 {
     w.line("<?xml version=\"1.0\"?>");
     w.emptyLine();
@@ -362,14 +362,14 @@ bool XmlRpcRequest::hasFileContent() const
 
 QByteArray XmlRpcRequest::toBytes() const
 {
-    TWriter w(nullptr);
+    RequestWriter w(nullptr);
     writeBody(w, m_method, m_params);
     return w.take();
 }
 
 void XmlRpcRequest::write(QIODevice& out) const
 {
-    TWriter w(&out);
+    RequestWriter w(&out);
     writeBody(w, m_method, m_params);
 }
 

@@ -20,12 +20,12 @@ namespace {
 const char* const kSystemFolders[] = {"/usr/share/hunspell", "/usr/share/myspell",
                                       "/usr/share/myspell/dicts"};
 
-struct TNamedLocale
+struct NamedLocale
 {
     const char* display;
     const char* locale;
 };
-const TNamedLocale kNames[] = {
+const NamedLocale kNames[] = {
     {"American", "en_US"},
     {"British", "en_GB"},
     {"Canadian", "en_CA"},
@@ -295,8 +295,7 @@ void SpellChecker::addToUserDictionary(const QString& word)
         return;
     QFile f(userDictionaryFile());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw MarletError(
-            QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
+        throw MarletError(QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
     f.write(w.toUtf8() + '\n');
     m_userWords.insert(w);
 }
@@ -339,7 +338,7 @@ void SpellChecker::resetSession()
 }
 
 std::optional<SpellIssue> SpellChecker::findNext(const QString& text, int from,
-                                                         QString* previousWord) const
+                                                 QString* previousWord) const
 {
     QString prevLocal;
     QString& prev = previousWord ? *previousWord : prevLocal;

@@ -79,8 +79,7 @@ public:
 
     // First issue in text at or after from, honouring the options. previousWord carries the
     // last word seen (for repeated words) across calls and text pieces; pass the same variable.
-    std::optional<SpellIssue> findNext(const QString& text, int from,
-                                           QString* previousWord) const;
+    std::optional<SpellIssue> findNext(const QString& text, int from, QString* previousWord) const;
 
 private:
     void loadDictionary();

@@ -3,14 +3,14 @@
 namespace {
 
 // One row per key, in the order a new section lists them.
-struct TKey
+struct SettingKey
 {
     const char* name;
     bool SpellOptions::*flag;
     QString SpellOptions::*text;
 };
 
-const TKey kKeys[] = {
+const SettingKey kKeys[] = {
     {"MainDictionary", nullptr, &SpellOptions::mainDictionary},
     {"SkipInternet", &SpellOptions::skipInternet, nullptr},
     {"SkipCapitals", &SpellOptions::skipCapitals, nullptr},
@@ -27,7 +27,7 @@ SpellSettings::SpellSettings(const QString& cfgFile) : m_ini(cfgFile) {}
 SpellOptions SpellSettings::options(const QString& userName) const
 {
     SpellOptions o;
-    for (const TKey& k : kKeys) {
+    for (const SettingKey& k : kKeys) {
         const QString key = QString::fromLatin1(k.name);
         if (k.flag) {
             o.*k.flag = m_ini.readBool(userName, key, o.*k.flag);
@@ -43,7 +43,7 @@ SpellOptions SpellSettings::options(const QString& userName) const
 
 void SpellSettings::setOptions(const QString& userName, const SpellOptions& options)
 {
-    for (const TKey& k : kKeys) {
+    for (const SettingKey& k : kKeys) {
         const QString key = QString::fromLatin1(k.name);
         if (k.flag)
             m_ini.writeBool(userName, key, options.*k.flag);

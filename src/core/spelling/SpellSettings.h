@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SpellOptions.h"
 #include "IniFile.h"
+#include "SpellOptions.h"
 
 #include <QString>
 

@@ -19,8 +19,7 @@ struct ThesaurusMeaning
 class Thesaurus
 {
 public:
-    explicit Thesaurus(const QString& appFolder,
-                           const QString& locale = QStringLiteral("en_US"));
+    explicit Thesaurus(const QString& appFolder, const QString& locale = QStringLiteral("en_US"));
     ~Thesaurus();
     Thesaurus(const Thesaurus&) = delete;
     Thesaurus& operator=(const Thesaurus&) = delete;

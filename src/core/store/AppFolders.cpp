@@ -123,8 +123,7 @@ bool CreateDataFolders(const DataPaths& paths)
     bool ok = true;
     if (!paths.Portable) {
         ok = PrivateFiles::MakePrivateFolder(paths.AppFolder) && ok;
-        ok =
-            PrivateFiles::MakePrivateFolder(QFileInfo(paths.AppIniFile).absolutePath()) && ok;
+        ok = PrivateFiles::MakePrivateFolder(QFileInfo(paths.AppIniFile).absolutePath()) && ok;
     }
     ok = PrivateFiles::MakePrivateFolder(paths.DataFolder) && ok;
     ok = PrivateFiles::MakePrivateFolder(paths.DropFolder) && ok;

@@ -1,9 +1,9 @@
 #include "ContentStore.h"
 
-#include "IniFile.h"
-#include "PasswordKeeper.h"
 #include "AppSettings.h"
 #include "DatabaseSchema.h"
+#include "IniFile.h"
+#include "PasswordKeeper.h"
 #include "PasswordScramble.h"
 #include "PrivateFiles.h"
 
@@ -97,8 +97,7 @@ void bindPublisher(SqliteStatement& st, const PublisherRecord& p)
 
 } // namespace
 
-ContentStore::ContentStore(const AppFolders::DataPaths& paths, UserInterface* ui,
-                           QObject* parent)
+ContentStore::ContentStore(const AppFolders::DataPaths& paths, UserInterface* ui, QObject* parent)
     : QObject(parent), m_paths(paths), m_ui(ui)
 {
 }
@@ -428,15 +427,13 @@ QList<int> ContentStore::SearchItems(ItemTable table, const QString& text,
                                      const QStringList& fields)
 {
     bool matchesNothing = false;
-    const QString expression =
-        DatabaseSchema::BuildSearchExpression(text, fields, &matchesNothing);
+    const QString expression = DatabaseSchema::BuildSearchExpression(text, fields, &matchesNothing);
     QList<int> result;
     if (matchesNothing)
         return result;
     const QString name = tableName(table);
-    const QString order = table == ItemTable::Library
-                              ? QStringLiteral("t.UniqueID")
-                              : QStringLiteral("t.RecordOrder, t.UniqueID");
+    const QString order = table == ItemTable::Library ? QStringLiteral("t.UniqueID")
+                                                      : QStringLiteral("t.RecordOrder, t.UniqueID");
     QString sql;
     if (expression.isEmpty()) {
         sql = QStringLiteral("SELECT t.UniqueID FROM %1 t ORDER BY %2").arg(name, order);

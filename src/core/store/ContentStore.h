@@ -1,10 +1,10 @@
 #pragma once
 
+#include "AppFolders.h"
+#include "IdSequence.h"
 #include "SqliteDatabase.h"
 #include "StoredItem.h"
 #include "UserInterface.h"
-#include "AppFolders.h"
-#include "IdSequence.h"
 
 #include <QList>
 #include <QObject>
@@ -48,8 +48,8 @@ class ContentStore : public QObject
     Q_OBJECT
 
 public:
-    explicit ContentStore(const AppFolders::DataPaths& paths,
-                          UserInterface* ui = nullptr, QObject* parent = nullptr);
+    explicit ContentStore(const AppFolders::DataPaths& paths, UserInterface* ui = nullptr,
+                          QObject* parent = nullptr);
     ~ContentStore() override;
 
     const AppFolders::DataPaths& paths() const { return m_paths; }
@@ -89,7 +89,7 @@ public:
     // is opened. -1 stands for the top level, which also takes every row whose parent does not
     // exist, so such a row is not lost, unless they are left out. UniqueID order.
     QList<LibraryTreeRow> LibraryRowsBelow(const QList<int>& parentIDs,
-                                            LibraryOrphans orphans = LibraryOrphans::AtTopLevel);
+                                           LibraryOrphans orphans = LibraryOrphans::AtTopLevel);
     // A row whose item type this version does not know (written by a newer one) is listed by
     // the reads above with type None; reading it alone throws an error that says so.
     std::optional<StoredItem> Item(ItemTable table, int uniqueID);

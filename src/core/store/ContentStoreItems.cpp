@@ -1,8 +1,8 @@
 // Item rows and operations of the content store, and the rendering through content styles.
 #include "ContentStore.h"
 
-#include "TemplateRenderer.h"
 #include "Html.h"
+#include "TemplateRenderer.h"
 
 #include <algorithm>
 #include <optional>
@@ -25,18 +25,18 @@ QString itemColumns(ItemTable table, bool withContent)
                             withContent ? QStringLiteral("Comments, ThumbNail")
                                         : QStringLiteral("NULL, NULL"));
     cols += table == ItemTable::Library ? QStringLiteral("ParentID")
-                                         : QStringLiteral("RecordOrder, LibraryID, IsModified");
+                                        : QStringLiteral("RecordOrder, LibraryID, IsModified");
     return cols;
 }
 
 // How a row whose ItemType this version does not know (a newer version wrote it) is read.
-enum class TUnknownType
+enum class UnknownType
 {
     Refuse, // the read throws the error that names the row and the number
     List    // the row is listed with type None, so it can be seen and deleted; the log says why
 };
 
-ItemKind storedItemType(SqliteStatement& st, ItemTable table, int uniqueID, TUnknownType unknown)
+ItemKind storedItemType(SqliteStatement& st, ItemTable table, int uniqueID, UnknownType unknown)
 {
     if (st.isNull(1))
         return ItemKind::None;
@@ -44,7 +44,7 @@ ItemKind storedItemType(SqliteStatement& st, ItemTable table, int uniqueID, TUnk
     if (const std::optional<ItemKind> type = ItemTypeOfNumber(number))
         return *type;
     const QString source = QStringLiteral("%1 row %2").arg(tableName(table)).arg(uniqueID);
-    if (unknown == TUnknownType::Refuse)
+    if (unknown == UnknownType::Refuse)
         throw MarletError(UnknownItemTypeText(number, source));
     qWarning("%s", qUtf8Printable(UnknownItemTypeText(number, source)));
     return ItemKind::None;
@@ -53,7 +53,7 @@ ItemKind storedItemType(SqliteStatement& st, ItemTable table, int uniqueID, TUnk
 // parseDates false leaves the two dates invalid: turning their text into local times costs more
 // than the rest of the row, and a rendering needs them only where a template names them.
 StoredItem readItem(SqliteStatement& st, ItemTable table, bool parseDates = true,
-                     TUnknownType unknown = TUnknownType::List)
+                    UnknownType unknown = UnknownType::List)
 {
     StoredItem item;
     item.UniqueID = int(st.columnInt(0));
@@ -167,7 +167,7 @@ QList<StoredItem> ContentStore::WorkPadItems(bool withContent)
 }
 
 QList<LibraryTreeRow> ContentStore::LibraryRowsBelow(const QList<int>& parentIDs,
-                                                      LibraryOrphans orphans)
+                                                     LibraryOrphans orphans)
 {
     QList<LibraryTreeRow> result;
     if (parentIDs.isEmpty())
@@ -226,7 +226,7 @@ std::optional<StoredItem> ContentStore::Item(ItemTable table, int uniqueID)
     st.bind(1, uniqueID);
     if (!st.step())
         return std::nullopt;
-    return readItem(st, table, true, TUnknownType::Refuse);
+    return readItem(st, table, true, UnknownType::Refuse);
 }
 
 bool ContentStore::IsEmpty(ItemTable table)
@@ -710,9 +710,9 @@ QString ContentStore::columnText(const StoredItem& item, ItemTable table, const 
     return QString();
 }
 
-QString ContentStore::renderItem(ItemTable table, const StoredItem& item,
-                                 const ContentStyle& style, const QString& templateText,
-                                 bool preview, const StoredDates* storedDates)
+QString ContentStore::renderItem(ItemTable table, const StoredItem& item, const ContentStyle& style,
+                                 const QString& templateText, bool preview,
+                                 const StoredDates* storedDates)
 {
     auto value = [&](const QString& name) {
         if (storedDates) {
@@ -828,6 +828,5 @@ QString ContentStore::RenderLibraryPreviewOf(int uniqueID)
         return QString();
     const ContentStyle style = CurrentStyle();
     return style.HTMLPrvHead +
-           renderItem(ItemTable::Library, *item, style, style.HTMLPrvRow, true) +
-           style.HTMLPrvFoot;
+           renderItem(ItemTable::Library, *item, style, style.HTMLPrvRow, true) + style.HTMLPrvFoot;
 }

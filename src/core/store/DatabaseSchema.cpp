@@ -1,8 +1,8 @@
 #include "DatabaseSchema.h"
 
-#include "SqliteDatabase.h"
-#include "IdSequence.h"
 #include "Html.h"
+#include "IdSequence.h"
+#include "SqliteDatabase.h"
 
 #include <QLoggingCategory>
 

@@ -162,7 +162,7 @@ int IniFile::findKey(int sectionLine, const QString& key) const
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
-                                   const QString& fallback) const
+                            const QString& fallback) const
 {
     const int s = findSection(section);
     if (s < 0)

@@ -1,10 +1,10 @@
 #include "PackageIntake.h"
 
+#include "ContentPackage.h"
+#include "ContentStore.h"
 #include "MarletError.h"
 #include "SqliteDatabase.h"
-#include "ContentPackage.h"
 #include "StoredItem.h"
-#include "ContentStore.h"
 #include "UserInterface.h"
 
 #include <QDir>
@@ -121,9 +121,8 @@ PackageIntakeResult PackageIntake::ImportPackages()
         for (qsizetype k = 0; k < files.size(); ++k) {
             const QString& file = files[k];
             PackageFields f;
-            const ContentPackage::TLoadResult read =
-                ContentPackage::ReadPackageFile(file, f);
-            using Status = ContentPackage::TLoadStatus;
+            const ContentPackage::LoadResult read = ContentPackage::ReadPackageFile(file, f);
+            using Status = ContentPackage::LoadStatus;
             if (read.Status == Status::Missing) {
                 result.LeftBehind.append({file, QStringLiteral("missing")});
                 continue;

@@ -2,9 +2,9 @@
 // the text of an HTML column, and the query side that applies the same rules to search words.
 #include "DatabaseSchema.h"
 
+#include "Html.h"
 #include "MarletError.h"
 #include "SqliteDatabase.h"
-#include "Html.h"
 
 #include <QSet>
 
@@ -191,10 +191,10 @@ void htmlTextFunction(sqlite3_context* context, int, sqlite3_value** args)
     const int size = sqlite3_value_bytes(args[0]);
     const QString html = QString::fromUtf8(text, size);
     // Plain text without markup is indexed as it stands.
-    const QByteArray plain = (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('&'))
-                                  ? Html::HTMLToText(html)
-                                  : html)
-                                 .toUtf8();
+    const QByteArray plain =
+        (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('&')) ? Html::HTMLToText(html)
+                                                                            : html)
+            .toUtf8();
     sqlite3_result_text(context, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
 }
 

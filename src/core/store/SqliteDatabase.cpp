@@ -84,10 +84,10 @@ private:
 // the database file, with its two flushes to disk) on a connection and thread of its own, so
 // that a commit returns as soon as its pages are in the journal. Durability is the same: a
 // commit is as safe as before, only the copy that follows it moves off the caller's thread.
-class SqliteDatabase::TCheckpointer
+class SqliteDatabase::Checkpointer
 {
 public:
-    explicit TCheckpointer(const QByteArray& fileName)
+    explicit Checkpointer(const QByteArray& fileName)
     {
         if (sqlite3_open_v2(fileName.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) !=
             SQLITE_OK) {
@@ -98,7 +98,7 @@ public:
         sqlite3_busy_timeout(m_db, 5000);
         m_thread = std::thread([this] { run(); });
     }
-    ~TCheckpointer()
+    ~Checkpointer()
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -109,8 +109,8 @@ public:
             m_thread.join();
         sqlite3_close_v2(m_db);
     }
-    TCheckpointer(const TCheckpointer&) = delete;
-    TCheckpointer& operator=(const TCheckpointer&) = delete;
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
 
     bool isRunning() const { return m_db != nullptr; }
 
@@ -180,8 +180,7 @@ void SqliteDatabase::open(const QString& fileName)
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
-        throw SqliteError(
-            QStringLiteral("Cannot open the database %1: %2").arg(fileName, message));
+        throw SqliteError(QStringLiteral("Cannot open the database %1: %2").arg(fileName, message));
     }
     m_db = db;
     m_fileName = fileName;
@@ -191,7 +190,7 @@ void SqliteDatabase::open(const QString& fileName)
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         if (fileName != QLatin1String(":memory:")) {
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            m_checkpointer = std::make_unique<TCheckpointer>(name);
+            m_checkpointer = std::make_unique<Checkpointer>(name);
             sqlite3_wal_hook(m_db, &SqliteDatabase::walCommitted, this);
         }
         exec(QStringLiteral("PRAGMA synchronous = NORMAL"));

@@ -57,7 +57,7 @@ public:
 private:
     friend class SqliteStatement;
     class StatementCache;
-    class TCheckpointer;
+    class Checkpointer;
     static int walCommitted(void* self, sqlite3* db, const char* name, int pages);
 
     sqlite3* m_db = nullptr;
@@ -66,7 +66,7 @@ private:
     // once the connection closed they finalize themselves instead.
     std::shared_ptr<StatementCache> m_cache;
     // Copies the journal back into the database file on a thread of its own (see open()).
-    std::unique_ptr<TCheckpointer> m_checkpointer;
+    std::unique_ptr<Checkpointer> m_checkpointer;
 };
 
 // A prepared statement; parameters are bound by 1-based index. step() returns true while a row

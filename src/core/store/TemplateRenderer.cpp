@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-QString TemplateRenderer::render(const QString& templateText, const TTagResolver& resolver)
+QString TemplateRenderer::render(const QString& templateText, const TagResolver& resolver)
 {
     QString out;
     out.reserve(templateText.size());

@@ -13,9 +13,9 @@ class TemplateRenderer
 {
 public:
     // name: the tag name as written; hasParams: the tag carried text after its name.
-    using TTagResolver = std::function<QString(const QString& name, bool hasParams)>;
+    using TagResolver = std::function<QString(const QString& name, bool hasParams)>;
 
-    static QString render(const QString& templateText, const TTagResolver& resolver);
+    static QString render(const QString& templateText, const TagResolver& resolver);
 };
 
 // Display formats of the whole program: dates "mm/dd/yyyy", times "h:nn ampm"

@@ -1,7 +1,7 @@
 #include "ItemWindows.h"
 
-#include "MarletError.h"
 #include "ContentStore.h"
+#include "MarletError.h"
 #include "Messages.h"
 
 #include <QPointer>

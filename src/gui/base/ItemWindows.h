@@ -10,9 +10,9 @@ class ContentStore;
 
 // How an editing session ended: saved is true when the user left with the save command; title
 // and html are then the edited values, otherwise the ones the session opened with.
-using TEditDone = std::function<void(bool saved, const QString& title, const QString& html)>;
+using EditDone = std::function<void(bool saved, const QString& title, const QString& html)>;
 // How a dialog that changes something ended: true with OK.
-using TDialogDone = std::function<void(bool accepted)>;
+using DialogDone = std::function<void(bool accepted)>;
 
 // The windows that open one item of the store: the HTML editor and the properties dialog. The
 // program gives its real windows; a test gives recorders. Both open their window and return at
@@ -27,11 +27,11 @@ public:
     // HTML item editor in edit mode on the values. While another session is open that editor
     // comes to the front and false is returned.
     virtual bool editHTMLItem(QWidget* parent, const QString& title, const QString& html,
-                              TEditDone done) = 0;
+                              EditDone done) = 0;
     // Item properties dialog on one row; done(true) when it ended with OK (the dialog saved the
     // row).
     virtual bool editItemProperties(QWidget* parent, ContentStore& store, ItemTable table,
-                                    int uniqueID, TDialogDone done) = 0;
+                                    int uniqueID, DialogDone done) = 0;
 };
 
 namespace ItemCommands {

@@ -123,7 +123,7 @@ QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
 }
 
 void AskConfirm(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
-                const QString& title, TButtonAnswer done)
+                const QString& title, ButtonAnswer done)
 {
     g_shown.append({MessageKind::Confirmation, text, titleOr(title)});
     QMessageBox::StandardButton answer = QMessageBox::No;
@@ -246,7 +246,7 @@ namespace {
 
 // A file dialog that frees itself and calls back when it closes.
 QFileDialog* openDialog(QWidget* parent, const QString& caption, const QString& dir,
-                        const QString& filter, TFilesAnswer done)
+                        const QString& filter, FilesAnswer done)
 {
     auto* dialog = new QFileDialog(parent, caption, dir);
     prepareDialog(*dialog, filter);
@@ -260,7 +260,7 @@ QFileDialog* openDialog(QWidget* parent, const QString& caption, const QString& 
     return dialog;
 }
 
-TFilesAnswer firstOf(TFileAnswer done)
+FilesAnswer firstOf(FileAnswer done)
 {
     return [done = std::move(done)](const QStringList& files) {
         if (done)
@@ -271,7 +271,7 @@ TFilesAnswer firstOf(TFileAnswer done)
 } // namespace
 
 void AskOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                     const QString& filter, TFileAnswer done)
+                     const QString& filter, FileAnswer done)
 {
     QStringList files;
     if (takeFiles(files)) {
@@ -286,7 +286,7 @@ void AskOpenFileName(QWidget* parent, const QString& caption, const QString& dir
 }
 
 void AskOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
-                      const QString& filter, TFilesAnswer done)
+                      const QString& filter, FilesAnswer done)
 {
     QStringList files;
     if (takeFiles(files)) {
@@ -302,7 +302,7 @@ void AskOpenFileNames(QWidget* parent, const QString& caption, const QString& di
 
 void AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                      const QString& filter, const QString& defaultSuffix, bool confirmOverwrite,
-                     TFileAnswer done)
+                     FileAnswer done)
 {
     QStringList files;
     if (takeFiles(files)) {
@@ -323,7 +323,7 @@ void AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir
 }
 
 void AskExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
-                          TFileAnswer done)
+                          FileAnswer done)
 {
     QStringList files;
     if (takeFiles(files)) {

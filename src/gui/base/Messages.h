@@ -43,9 +43,9 @@ QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
                                            const QString& title = QString());
 
 // Asks without waiting; done runs with the answer (the default No when the box is closed).
-using TButtonAnswer = std::function<void(QMessageBox::StandardButton)>;
+using ButtonAnswer = std::function<void(QMessageBox::StandardButton)>;
 void AskConfirm(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
-                const QString& title, TButtonAnswer done);
+                const QString& title, ButtonAnswer done);
 
 // File dialogs; an empty result (or empty list) means the user cancelled. A filter is either
 // Qt's form ("HTML Files (*.htm *.html);;...") or the
@@ -66,17 +66,17 @@ QString GetExistingDirectory(QWidget* parent, const QString& caption,
                              const QString& dir = QString());
 
 // The same dialogs without waiting: done runs with the choice when the dialog closes.
-using TFileAnswer = std::function<void(const QString&)>;
-using TFilesAnswer = std::function<void(const QStringList&)>;
+using FileAnswer = std::function<void(const QString&)>;
+using FilesAnswer = std::function<void(const QStringList&)>;
 void AskOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                     const QString& filter, TFileAnswer done);
+                     const QString& filter, FileAnswer done);
 void AskOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
-                      const QString& filter, TFilesAnswer done);
+                      const QString& filter, FilesAnswer done);
 void AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                      const QString& filter, const QString& defaultSuffix, bool confirmOverwrite,
-                     TFileAnswer done);
+                     FileAnswer done);
 void AskExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
-                          TFileAnswer done);
+                          FileAnswer done);
 
 // Test hooks. While answers are queued, the wrappers show nothing and take the next answer
 // instead (a message box without a queued answer gets its default: OK, or No for a confirmation).

@@ -2,8 +2,7 @@
 
 #include <QPushButton>
 
-NewDeleteDialog::NewDeleteDialog(QWidget* parent)
-    : BaseDialog(parent)
+NewDeleteDialog::NewDeleteDialog(QWidget* parent) : BaseDialog(parent)
 {
     m_btnNew = new QPushButton(tr("New"), bottomPanel());
     m_btnNew->setObjectName(QStringLiteral("cxbtn_New"));

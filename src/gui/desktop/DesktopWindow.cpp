@@ -1,7 +1,7 @@
 #include "DesktopWindow.h"
 
-#include "SecondStart.h"
 #include "OpenArguments.h"
+#include "SecondStart.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,8 +34,7 @@ void ConnectSecondStart(SecondStart& listener, QWidget* window,
 void OpenInWorkPad(ContentStore& store, const QStringList& arguments,
                    const std::function<void(const QString&)>& showError)
 {
-    const OpenArguments::OpenResult result =
-        OpenArguments::AddToWorkPad(store, arguments);
+    const OpenArguments::OpenResult result = OpenArguments::AddToWorkPad(store, arguments);
     if (!result.Errors.isEmpty() && showError)
         showError(result.Errors.join(QLatin1Char('\n')));
 }

@@ -1,12 +1,12 @@
 #include "DropPadWindow.h"
 
-#include "MarletError.h"
-#include "DropMime.h"
-#include "ContentPackage.h"
-#include "DropPadSettings.h"
-#include "ProgramLauncher.h"
-#include "DropConversion.h"
 #include "Autostart.h"
+#include "ContentPackage.h"
+#include "DropConversion.h"
+#include "DropMime.h"
+#include "DropPadSettings.h"
+#include "MarletError.h"
+#include "ProgramLauncher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,8 +57,8 @@ QString DropPadWindow::DesktopId()
     return QStringLiteral("org.marlet.MarletDropPad");
 }
 
-DropPadWindow::DropPadWindow(const AppFolders::DataPaths& paths,
-                                   DropPadEnvironment environment, QWidget* parent)
+DropPadWindow::DropPadWindow(const AppFolders::DataPaths& paths, DropPadEnvironment environment,
+                             QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                           Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
@@ -172,8 +172,7 @@ void DropPadWindow::createActions()
     act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
     act_Exit = makeAction("act_Exit", QStringLiteral("Exit Drop Pad"), false);
 
-    connect(act_LaunchMarlet, &QAction::triggered, this,
-            &DropPadWindow::act_LaunchMarletExecute);
+    connect(act_LaunchMarlet, &QAction::triggered, this, &DropPadWindow::act_LaunchMarletExecute);
     connect(act_DropPadVisible, &QAction::triggered, this,
             &DropPadWindow::act_DropPadVisibleExecute);
     connect(act_FadeWhenNotUsed, &QAction::triggered, this, &DropPadWindow::DoActivate);
@@ -203,8 +202,7 @@ bool DropPadWindow::loadSettings()
     defaults.Left = 0;
     defaults.Width = width();
     defaults.Height = height();
-    const DropPadSettings::Values v =
-        DropPadSettings(m_paths.AppIniFile).values(defaults);
+    const DropPadSettings::Values v = DropPadSettings(m_paths.AppIniFile).values(defaults);
     move(v.Left, v.Top);
     resize(v.Width, v.Height);
     act_BeepOnDrop->setChecked(v.BeepOnDrop);
@@ -294,8 +292,7 @@ void DropPadWindow::PopupMenu1Popup()
 void DropPadWindow::act_LaunchMarletExecute()
 {
     // Like the shell's "open": a failed start reports nothing.
-    ProgramLauncher::LaunchProgram(m_paths.ProgramFolder +
-                                         ProgramLauncher::MainProgramFileName());
+    ProgramLauncher::LaunchProgram(m_paths.ProgramFolder + ProgramLauncher::MainProgramFileName());
 }
 
 void DropPadWindow::act_DropPadVisibleExecute(bool checked)
@@ -305,9 +302,9 @@ void DropPadWindow::act_DropPadVisibleExecute(bool checked)
 
 void DropPadWindow::act_StartWithDesktopExecute(bool checked)
 {
-    const QString error = Autostart::SetEnabled(
-        DesktopId(), checked, ApplicationTitle(), QCoreApplication::applicationFilePath(),
-        QStringLiteral("org.marlet.Marlet"));
+    const QString error = Autostart::SetEnabled(DesktopId(), checked, ApplicationTitle(),
+                                                QCoreApplication::applicationFilePath(),
+                                                QStringLiteral("org.marlet.Marlet"));
     if (!error.isEmpty()) {
         act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
         showError(error);
@@ -349,8 +346,7 @@ QString DropPadWindow::HandleDrop(const QMimeData& mime)
 
     QString message;
     try {
-        const NewItemValues item =
-            DropConversion::ConvertDrop(DropMime::FromMimeData(mime));
+        const NewItemValues item = DropConversion::ConvertDrop(DropMime::FromMimeData(mime));
         // Nothing recognised: a package would only make an empty item in the main program.
         if (item.ItemType == ItemKind::None)
             return {};
@@ -412,8 +408,7 @@ void DropPadWindow::closeEvent(QCloseEvent* e)
 
 void DropPadWindow::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (!e->mimeData() || !DropMime::FromMimeData(*e->mimeData()).hasData() ||
-        !chooseAction(e)) {
+    if (!e->mimeData() || !DropMime::FromMimeData(*e->mimeData()).hasData() || !chooseAction(e)) {
         e->ignore();
         return;
     }

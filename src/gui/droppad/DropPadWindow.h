@@ -48,8 +48,8 @@ public:
     static QString ApplicationTitle(); // "Marlet Drop Pad"
 
     // paths: the drop pad's own folders (its settings file and the drop folder).
-    explicit DropPadWindow(const AppFolders::DataPaths& paths,
-                              DropPadEnvironment environment = {}, QWidget* parent = nullptr);
+    explicit DropPadWindow(const AppFolders::DataPaths& paths, DropPadEnvironment environment = {},
+                           QWidget* parent = nullptr);
     ~DropPadWindow() override;
 
     // The current alpha (0..255) of the window, shown through its opacity.

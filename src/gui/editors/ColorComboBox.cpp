@@ -23,7 +23,7 @@ void ColorComboBox::setColorPicker(ColorPicker picker)
 }
 
 void ColorComboBox::askColor(QWidget* parent, const QColor& initial, const QString& title,
-                                 std::function<void(const QColor&)> done)
+                             std::function<void(const QColor&)> done)
 {
     if (colorPicker()) {
         done(colorPicker()(parent, initial));

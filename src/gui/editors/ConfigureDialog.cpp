@@ -99,7 +99,7 @@ RenderOptions ConfigureDialog::values() const
 
 ConfigureDialog*
 ConfigureDialog::ConfigureOptions(const RenderOptions& options, QWidget* parent,
-                                    std::function<void(bool, const RenderOptions&)> done)
+                                  std::function<void(bool, const RenderOptions&)> done)
 {
     auto* dialog = new ConfigureDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StoredItem.h"
 #include "BaseDialog.h"
+#include "StoredItem.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "ContentStyleDialog.h"
 
-#include "MarletError.h"
-#include "MemoPopupEdit.h"
 #include "ContentStore.h"
 #include "Gui.h"
+#include "MarletError.h"
+#include "MemoPopupEdit.h"
 #include "Messages.h"
 
 #include <QGridLayout>
@@ -28,7 +28,7 @@ namespace {
 constexpr int kDisplayNameLength = 30;
 constexpr int kRowHeaderWidth = 148;
 
-struct TStyleField
+struct StyleField
 {
     const char* name;
     const char* caption;
@@ -36,7 +36,7 @@ struct TStyleField
 };
 
 // Row order of the property list.
-const TStyleField kFields[] = {
+const StyleField kFields[] = {
     {"DisplayName", "DisplayName", &ContentStyle::DisplayName},
     {"HTMLHeader", "Header", &ContentStyle::HTMLHeader},
     {"HTMLFooter", "Footer", &ContentStyle::HTMLFooter},
@@ -51,9 +51,9 @@ const TStyleField kFields[] = {
     {"HTMLPrvItemURL", "Preview Item URL", &ContentStyle::HTMLPrvItemURL},
 };
 
-const TStyleField* fieldByName(const QString& name)
+const StyleField* fieldByName(const QString& name)
 {
-    for (const TStyleField& f : kFields)
+    for (const StyleField& f : kFields)
         if (name == QLatin1String(f.name))
             return &f;
     return nullptr;
@@ -64,14 +64,14 @@ const TStyleField* fieldByName(const QString& name)
 QStringList ContentStyleDialog::PropertyFieldNames()
 {
     QStringList names;
-    for (const TStyleField& f : kFields)
+    for (const StyleField& f : kFields)
         names << QLatin1String(f.name);
     return names;
 }
 
 QString ContentStyleDialog::PropertyCaption(const QString& fieldName)
 {
-    const TStyleField* f = fieldByName(fieldName);
+    const StyleField* f = fieldByName(fieldName);
     return f ? QLatin1String(f->caption) : QString();
 }
 
@@ -195,7 +195,7 @@ void ContentStyleDialog::buildPropertyList()
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(2);
     int row = 0;
-    for (const TStyleField& f : kFields) {
+    for (const StyleField& f : kFields) {
         const QString name = QLatin1String(f.name);
         auto* header = new QLabel(QLatin1String(f.caption), m_properties);
         header->setObjectName(QStringLiteral("lbl_") + name);
@@ -315,7 +315,7 @@ void ContentStyleDialog::setField(const QString& fieldName, const QString& value
 {
     if (m_loading || m_style.UniqueID == 0)
         return;
-    const TStyleField* f = fieldByName(fieldName);
+    const StyleField* f = fieldByName(fieldName);
     if (!f)
         return;
     // An emptied template is stored as NULL, as a never-filled one is.
@@ -398,7 +398,7 @@ void ContentStyleDialog::done(int result)
 }
 
 ContentStyleDialog* ContentStyleDialog::EditStyles(ContentStore& store, QWidget* parent,
-                                                 std::function<void(bool accepted)> done)
+                                                   std::function<void(bool accepted)> done)
 {
     auto* dialog = new ContentStyleDialog(store, parent);
     // Centred over the window that opened it (the screen without one), as the other dialogs.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StoredItem.h"
 #include "NewDeleteDialog.h"
+#include "StoredItem.h"
 
 #include <QList>
 
@@ -27,7 +27,7 @@ public:
     // Opens the editor on the store's styles (application modal) and returns it at once; it
     // deletes itself when closed, after done ran with true when it was closed with "&OK".
     static ContentStyleDialog* EditStyles(ContentStore& store, QWidget* parent,
-                                         std::function<void(bool accepted)> done);
+                                          std::function<void(bool accepted)> done);
 
     // The twelve fields of the property list, in row order, and their row captions.
     static QStringList PropertyFieldNames();

@@ -18,7 +18,7 @@ QWebEnginePage* EditorPage::createWindow(WebWindowType)
 }
 
 void EditorPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
-                                            const QString& message, int line, const QString& source)
+                                          const QString& message, int line, const QString& source)
 {
     // Only our bridge can run scripts here, so its errors are worth a warning.
     if (level == ErrorMessageLevel)

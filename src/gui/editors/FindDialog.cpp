@@ -14,8 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-FindDialog::FindDialog(HtmlEditView* edit, QWidget* parent)
-    : QDialog(parent), m_edit(edit)
+FindDialog::FindDialog(HtmlEditView* edit, QWidget* parent) : QDialog(parent), m_edit(edit)
 {
     setObjectName(QStringLiteral("dlg_EditFind"));
     setWindowTitle(QStringLiteral("Find"));

@@ -38,20 +38,19 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_colorButton, &QPushButton::clicked, this, [this] {
-        ColorComboBox::askColor(this, m_color.isValid() ? m_color : QColor(Qt::black),
-                                    QString(),
-                                    [self = QPointer<FontDialog>(this)](const QColor& c) {
-                                        if (self && c.isValid()) {
-                                            self->m_color = c;
-                                            self->showColor();
-                                        }
-                                    });
+        ColorComboBox::askColor(this, m_color.isValid() ? m_color : QColor(Qt::black), QString(),
+                                [self = QPointer<FontDialog>(this)](const QColor& c) {
+                                    if (self && c.isValid()) {
+                                        self->m_color = c;
+                                        self->showColor();
+                                    }
+                                });
     });
     showColor();
 }
 
-void FontDialog::setValues(const QString& name, int points, bool bold, bool italic,
-                                   bool underline, const QColor& color)
+void FontDialog::setValues(const QString& name, int points, bool bold, bool italic, bool underline,
+                           const QColor& color)
 {
     if (!name.isEmpty())
         m_name->setCurrentFont(QFont(name));

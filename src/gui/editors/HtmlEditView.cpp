@@ -1,14 +1,14 @@
 #include "HtmlEditView.h"
 
-#include "MarletError.h"
+#include "Cp1252.h"
 #include "EditorBridge.h"
+#include "EditorPage.h"
+#include "EditorSchemeHandler.h"
 #include "FindDialog.h"
 #include "FontDialog.h"
 #include "ImageDialog.h"
 #include "LinkDialog.h"
-#include "EditorPage.h"
-#include "EditorSchemeHandler.h"
-#include "Cp1252.h"
+#include "MarletError.h"
 #include "PasteCleanup.h"
 
 #include <QApplication>
@@ -310,10 +310,10 @@ QStringList pictureFilesOf(const QMimeData* data)
 } // namespace
 
 // One bridge call: answered once, by the page or by the time-out, whichever comes first.
-struct HtmlEditView::TPendingCall
+struct HtmlEditView::PendingCall
 {
     QString script;
-    TBridgeDone done;
+    BridgeDone done;
     bool finished = false;
 
     void finish(const BridgeReply& reply)
@@ -572,10 +572,10 @@ bool HtmlEditView::holdsTyping(const QString& function)
     return !readers.contains(function);
 }
 
-void HtmlEditView::call(const QString& function, const QJsonObject& args, TBridgeDone done)
+void HtmlEditView::call(const QString& function, const QJsonObject& args, BridgeDone done)
 {
     const QJsonObject msg{{QStringLiteral("fn"), function}, {QStringLiteral("args"), args}};
-    auto pending = std::make_shared<TPendingCall>();
+    auto pending = std::make_shared<PendingCall>();
     pending->script = QStringLiteral("marletEditor.dispatch(") +
                       QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
                       QLatin1Char(')');
@@ -611,7 +611,7 @@ void HtmlEditView::call(const QString& function, const QJsonObject& args, TBridg
     send(pending);
 }
 
-void HtmlEditView::send(const std::shared_ptr<TPendingCall>& pending)
+void HtmlEditView::send(const std::shared_ptr<PendingCall>& pending)
 {
     // Keys go to the page another way than calls: a call waits until the keys pressed before it
     // have reached the page (a save right after typing stores the last letters too; a command
@@ -636,7 +636,7 @@ void HtmlEditView::sendAfterKeys()
             runCall(pending);
 }
 
-void HtmlEditView::runCall(const std::shared_ptr<TPendingCall>& pending)
+void HtmlEditView::runCall(const std::shared_ptr<PendingCall>& pending)
 {
     QPointer<HtmlEditView> self(this);
     page()->runJavaScript(
@@ -777,7 +777,7 @@ void HtmlEditView::focusDocument()
     });
 }
 
-void HtmlEditView::readDocumentHTML(TBridgeDone done)
+void HtmlEditView::readDocumentHTML(BridgeDone done)
 {
     call(QStringLiteral("html"), {}, [done](const BridgeReply& r) {
         if (r.ok && r.value.typeId() != QMetaType::QString)
@@ -786,24 +786,24 @@ void HtmlEditView::readDocumentHTML(TBridgeDone done)
     });
 }
 
-void HtmlEditView::replaceBody(const QString& html, TBridgeDone done)
+void HtmlEditView::replaceBody(const QString& html, BridgeDone done)
 {
     call(QStringLiteral("replaceBody"),
          {{QStringLiteral("html"), PasteCleanup::StripActiveContent(html)}}, std::move(done));
 }
 
-void HtmlEditView::loadFromFile(const QString& path, int timeoutMs, TBridgeDone done)
+void HtmlEditView::loadFromFile(const QString& path, int timeoutMs, BridgeDone done)
 {
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         return done({false, false, QStringLiteral("File Not found.")});
     loadUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
-    struct TState
+    struct ParseState
     {
         bool finished = false;
         QMetaObject::Connection ready;
     };
-    auto st = std::make_shared<TState>();
+    auto st = std::make_shared<ParseState>();
     const QUrl url = m_loadingUrl;
     st->ready =
         connect(this, &HtmlEditView::busyChanged, this, [this, st, done, path, url](bool busy) {
@@ -828,7 +828,7 @@ void HtmlEditView::loadFromFile(const QString& path, int timeoutMs, TBridgeDone 
     });
 }
 
-void HtmlEditView::saveToFile(const QString& path, TBridgeDone done)
+void HtmlEditView::saveToFile(const QString& path, BridgeDone done)
 {
     readDocumentHTML([path, done](const BridgeReply& r) {
         if (!r.ok)
@@ -849,7 +849,7 @@ void HtmlEditView::saveToFile(const QString& path, TBridgeDone done)
     });
 }
 
-void HtmlEditView::queryModified(TBridgeDone done)
+void HtmlEditView::queryModified(BridgeDone done)
 {
     call(QStringLiteral("state"), {}, [this, done](const BridgeReply& r) {
         if (!r.ok)
@@ -1077,7 +1077,7 @@ void HtmlEditView::setShowBorders(bool on)
     Q_EMIT displayChanged();
 }
 
-void HtmlEditView::insertTable(int rows, int cols, const QString& caption, TBridgeDone done)
+void HtmlEditView::insertTable(int rows, int cols, const QString& caption, BridgeDone done)
 {
     const QJsonObject args{{QStringLiteral("rows"), qMax(0, rows)},
                            {QStringLiteral("cols"), qMax(0, cols)},
@@ -1087,7 +1087,7 @@ void HtmlEditView::insertTable(int rows, int cols, const QString& caption, TBrid
     call(QStringLiteral("insertTable"), args, std::move(done));
 }
 
-void HtmlEditView::getTableInfo(TBridgeDone done)
+void HtmlEditView::getTableInfo(BridgeDone done)
 {
     call(QStringLiteral("tableInfo"), {}, [this, done](const BridgeReply& r) {
         const QVariantMap info = r.value.toMap();
@@ -1117,7 +1117,7 @@ void HtmlEditView::getTableInfo(TBridgeDone done)
     });
 }
 
-void HtmlEditView::setTableProperties(int rows, int cols, const QString& caption, TBridgeDone done)
+void HtmlEditView::setTableProperties(int rows, int cols, const QString& caption, BridgeDone done)
 {
     call(QStringLiteral("applyTable"),
          {{QStringLiteral("rows"), qMax(0, rows)},
@@ -1138,7 +1138,7 @@ void HtmlEditView::restoreSelection()
     call(QStringLiteral("restoreSelection"));
 }
 
-void HtmlEditView::selectedText(TBridgeDone done)
+void HtmlEditView::selectedText(BridgeDone done)
 {
     call(QStringLiteral("selectedText"), {}, std::move(done));
 }
@@ -1149,7 +1149,7 @@ void HtmlEditView::replaceSelection(const QString& text)
 }
 
 void HtmlEditView::find(const QString& text, bool matchCase, bool wholeWord, bool backwards,
-                        TBridgeDone done)
+                        BridgeDone done)
 {
     call(QStringLiteral("find"),
          {{QStringLiteral("text"), text},
@@ -1160,7 +1160,7 @@ void HtmlEditView::find(const QString& text, bool matchCase, bool wholeWord, boo
 }
 
 void HtmlEditView::insertHyperlink(const QString& href, const QString& text, const QString& target,
-                                   TBridgeDone done)
+                                   BridgeDone done)
 {
     call(QStringLiteral("insertLink"),
          {{QStringLiteral("href"), href},
@@ -1170,7 +1170,7 @@ void HtmlEditView::insertHyperlink(const QString& href, const QString& text, con
 }
 
 void HtmlEditView::insertImage(const QString& src, const QString& alt, const QString& align,
-                               int border, int width, int height, TBridgeDone done)
+                               int border, int width, int height, BridgeDone done)
 {
     QJsonObject args{{QStringLiteral("src"), src},
                      {QStringLiteral("alt"), alt},
@@ -1343,7 +1343,7 @@ bool HtmlEditView::eventFilter(QObject* watched, QEvent* event)
     return QWebEngineView::eventFilter(watched, event);
 }
 
-void HtmlEditView::textSegments(TBridgeDone done)
+void HtmlEditView::textSegments(BridgeDone done)
 {
     call(QStringLiteral("spellSegments"), {}, std::move(done));
 }
@@ -1356,7 +1356,7 @@ void HtmlEditView::selectInSegment(int segment, int start, int length)
 }
 
 void HtmlEditView::replaceInSegment(int segment, int start, int length, const QString& text,
-                                    TBridgeDone done)
+                                    BridgeDone done)
 {
     call(QStringLiteral("spellReplace"),
          {{QStringLiteral("segment"), segment},
@@ -1371,7 +1371,7 @@ bool HtmlEditView::printerInstalled()
     return !QPrinterInfo::availablePrinterNames().isEmpty();
 }
 
-void HtmlEditView::printTo(QPrinter* printer, TBridgeDone done)
+void HtmlEditView::printTo(QPrinter* printer, BridgeDone done)
 {
     auto conn = std::make_shared<QMetaObject::Connection>();
     *conn = connect(this, &QWebEngineView::printFinished, this, [conn, done](bool ok) {

@@ -26,7 +26,7 @@ struct BridgeReply
     QVariant value;
     QString error;
 };
-using TBridgeDone = std::function<void(const BridgeReply&)>;
+using BridgeDone = std::function<void(const BridgeReply&)>;
 
 // What live spelling asks of the spell checker.
 struct SpellingHooks
@@ -62,7 +62,7 @@ public:
 
     // ---- bridge ------------------------------------------------------------------------------
     // Runs a bridge function; done (if any) gets its answer once, on the GUI thread.
-    void call(const QString& function, const QJsonObject& args = {}, TBridgeDone done = {});
+    void call(const QString& function, const QJsonObject& args = {}, BridgeDone done = {});
     // How long a call may take before it counts as failed (5 seconds).
     void setBridgeTimeout(int ms) { m_bridgeTimeoutMs = ms; }
     int bridgeTimeout() const { return m_bridgeTimeoutMs; }
@@ -73,21 +73,21 @@ public:
     void setDocumentHTML(const QString& html);
     // The whole document as it would be published: no editing attributes, nothing of ours.
     // value is the HTML text.
-    void readDocumentHTML(TBridgeDone done);
+    void readDocumentHTML(BridgeDone done);
     // Replaces the body with the given markup as one undoable step (the HTML source view).
-    void replaceBody(const QString& html, TBridgeDone done = {});
+    void replaceBody(const QString& html, BridgeDone done = {});
     // Loads a file. done: ok once shown; not ok with the message when the file is missing, the
     // load failed or timeoutMs passed (value true on a time-out: the document stays as far as
     // it got and goes on loading).
-    void loadFromFile(const QString& path, int timeoutMs, TBridgeDone done);
+    void loadFromFile(const QString& path, int timeoutMs, BridgeDone done);
     // Writes the document HTML; 8-bit (the declared or Windows-1252 code page) when every
     // character fits, UTF-8 with a byte order mark otherwise. A read that fails writes nothing.
-    void saveToFile(const QString& path, TBridgeDone done);
+    void saveToFile(const QString& path, BridgeDone done);
     static QByteArray encodeForFile(const QString& html);
     // Modified as last reported by the page.
     bool isModified() const { return m_modified; }
     // Asks the page; value is a bool.
-    void queryModified(TBridgeDone done);
+    void queryModified(BridgeDone done);
     void clearModified();
     bool isBusy() const { return m_busy; }
     // True once the loaded document's page has reported its state.
@@ -139,44 +139,42 @@ public:
     bool inTableCell() const { return m_inCell; }
     int tableRows() const { return m_tableRows; }
     int tableCols() const { return m_tableCols; }
-    void insertTable(int rows, int cols, const QString& caption, TBridgeDone done = {});
+    void insertTable(int rows, int cols, const QString& caption, BridgeDone done = {});
     // Reads the table at the caret into tableAttrs() and the cell at the caret into
     // tableCellAttrs(); value is a map with rows, cols, caption and inCell; not ok when there is
     // no table.
-    void getTableInfo(TBridgeDone done);
+    void getTableInfo(BridgeDone done);
     // Sets rows, columns, caption and tableAttrs() on the table at the caret and tableCellAttrs()
     // on the cell at the caret, as one undoable step.
-    void setTableProperties(int rows, int cols, const QString& caption, TBridgeDone done = {});
+    void setTableProperties(int rows, int cols, const QString& caption, BridgeDone done = {});
 
     // ---- selection, text ----------------------------------------------------------------------
     void saveSelection();
     void restoreSelection();
-    void selectedText(TBridgeDone done);
+    void selectedText(BridgeDone done);
     void replaceSelection(const QString& text);
     // value true when found (and selected).
-    void find(const QString& text, bool matchCase, bool wholeWord, bool backwards,
-              TBridgeDone done);
+    void find(const QString& text, bool matchCase, bool wholeWord, bool backwards, BridgeDone done);
     void insertHyperlink(const QString& href, const QString& text, const QString& target = {},
-                         TBridgeDone done = {});
+                         BridgeDone done = {});
     // width/height 0: the picture's own size.
     void insertImage(const QString& src, const QString& alt, const QString& align, int border,
-                     int width = 0, int height = 0, TBridgeDone done = {});
+                     int width = 0, int height = 0, BridgeDone done = {});
     // Pastes HTML (already cleaned) or plain text at the caret as one undoable step.
     void pasteHTML(const QString& html);
     void pastePlainText(const QString& text);
     // The document's text pieces in order, for the spell check; positions refer to these.
-    void textSegments(TBridgeDone done);
+    void textSegments(BridgeDone done);
     void selectInSegment(int segment, int start, int length);
     // Replaces a word as one undoable step; value is the segment's new text (null on failure).
-    void replaceInSegment(int segment, int start, int length, const QString& text,
-                          TBridgeDone done);
+    void replaceInSegment(int segment, int start, int length, const QString& text, BridgeDone done);
 
     // ---- printing -----------------------------------------------------------------------------
     static bool printerInstalled();
     void printDocument();
     void printPreview();
     // Renders the document onto the printer; done gets ok when the printing finished.
-    void printTo(QPrinter* printer, TBridgeDone done);
+    void printTo(QPrinter* printer, BridgeDone done);
 
 Q_SIGNALS:
     void displayChanged();
@@ -194,7 +192,7 @@ protected:
 
 private:
     friend class EditorBridge;
-    struct TPendingCall;
+    struct PendingCall;
     void applyState(const QVariantMap& state);
     void loadUrl(const QUrl& url);
     bool canSwap() const;
@@ -210,8 +208,8 @@ private:
     void setCounts(int words, int chars);
     void recount();
     void sendSpellingState(bool reset);
-    void send(const std::shared_ptr<TPendingCall>& pending);
-    void runCall(const std::shared_ptr<TPendingCall>& pending);
+    void send(const std::shared_ptr<PendingCall>& pending);
+    void runCall(const std::shared_ptr<PendingCall>& pending);
     void sendAfterKeys();
     static bool holdsTyping(const QString& function);
     void releaseHeldInput();
@@ -229,7 +227,7 @@ private:
     QUrl m_loadingUrl;
     int m_serial = 0;
     int m_bridgeTimeoutMs = 5000;
-    QList<std::shared_ptr<TPendingCall>> m_queue;
+    QList<std::shared_ptr<PendingCall>> m_queue;
     QPointer<QWidget> m_filteredProxy;
     // Calls on their way to the page that typing must not overtake, and the input held meanwhile.
     int m_editsInFlight = 0;
@@ -238,7 +236,7 @@ private:
     // Key releases passed to the page and those it reported; calls waiting for the difference.
     int m_keysSent = 0;
     int m_keysSeen = 0;
-    std::vector<std::shared_ptr<TPendingCall>> m_afterKeys;
+    std::vector<std::shared_ptr<PendingCall>> m_afterKeys;
     QTimer* m_keysTimer = nullptr;
 
     QHash<int, QPair<bool, bool>> m_commands;

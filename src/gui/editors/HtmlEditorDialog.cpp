@@ -1,21 +1,21 @@
 #include "HtmlEditorDialog.h"
 
-#include "MarletError.h"
 #include "BlogClient.h"
 #include "CategoryComboBox.h"
 #include "ColorComboBox.h"
-#include "ImageDialog.h"
+#include "Gui.h"
+#include "Html.h"
 #include "HtmlEditView.h"
+#include "HtmlSource.h"
 #include "HtmlSourceHighlighter.h"
+#include "ImageDialog.h"
+#include "MarletError.h"
+#include "Messages.h"
+#include "PasteCleanup.h"
+#include "PublishPanel.h"
+#include "PublishingGui.h"
 #include "SpellChecker.h"
 #include "Thesaurus.h"
-#include "PublishPanel.h"
-#include "Html.h"
-#include "HtmlSource.h"
-#include "Gui.h"
-#include "Messages.h"
-#include "PublishingGui.h"
-#include "PasteCleanup.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -54,11 +54,11 @@ namespace {
 // The caption of a window holding a post opened from the blog, before its title.
 constexpr char kBlogPostCaption[] = "Blog Post - ";
 
-HtmlEditorDialog::TTitlePrompt& titlePrompt()
+HtmlEditorDialog::TitlePrompt& titlePrompt()
 {
-    static HtmlEditorDialog::TTitlePrompt prompt = [](QWidget* parent, const QString& caption,
-                                                        const QString& text, const QString& value,
-                                                        HtmlEditorDialog::TTitleAnswer done) {
+    static HtmlEditorDialog::TitlePrompt prompt = [](QWidget* parent, const QString& caption,
+                                                     const QString& text, const QString& value,
+                                                     HtmlEditorDialog::TitleAnswer done) {
         auto* dlg = new QInputDialog(parent);
         dlg->setObjectName(QStringLiteral("dlg_PostTitle"));
         dlg->setWindowTitle(caption);
@@ -93,18 +93,17 @@ QIcon swatch(const QColor& c)
 
 } // namespace
 
-HtmlEditorDialog::TTitlePrompt& HtmlEditorDialog::titlePromptFn()
+HtmlEditorDialog::TitlePrompt& HtmlEditorDialog::titlePromptFn()
 {
     return titlePrompt();
 }
 
-void HtmlEditorDialog::setTitlePrompt(TTitlePrompt prompt)
+void HtmlEditorDialog::setTitlePrompt(TitlePrompt prompt)
 {
     titlePrompt() = std::move(prompt);
 }
 
-HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder,
-                                       QWidget* parent)
+HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, QWidget* parent)
     : QDialog(parent), m_blog(blog), m_appFolder(appFolder)
 {
     setObjectName(QStringLiteral("dlg_MRTHTMLEditor"));
@@ -203,11 +202,9 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder,
     // The publishing panel exists only from here on; its commands are wired now.
     connect(m_publishPanel, &PublishPanel::saveDraftRequested, this,
             &HtmlEditorDialog::act_BlogSaveDraftExecute);
-    connect(m_publishPanel, &PublishPanel::newCategoryRequested, this, [this] {
-        m_publishPanel->NewCategory(PublishingGui::SelectedPublisherID(m_server));
-    });
-    connect(m_publishPanel, &PublishPanel::postSent, this,
-            &HtmlEditorDialog::blogHoldsDocument);
+    connect(m_publishPanel, &PublishPanel::newCategoryRequested, this,
+            [this] { m_publishPanel->NewCategory(PublishingGui::SelectedPublisherID(m_server)); });
+    connect(m_publishPanel, &PublishPanel::postSent, this, &HtmlEditorDialog::blogHoldsDocument);
     connect(m_publishPanel, &PublishPanel::updateModeChanged, this, [this](bool update) {
         m_actions.value(QStringLiteral("act_BlogPost"))
             ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
@@ -222,18 +219,17 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder,
                 if (!names.isEmpty() && m_categories->hasFocus())
                     m_categories->showPopup();
             });
-    connect(m_publishPanel, &PublishPanel::categoryAdded, this,
-            [this](const QString& name) {
-                QStringList names, ticked = m_categories->tickedCaptions();
-                for (int i = 0; i < m_categories->entryCount(); ++i)
-                    names << m_categories->caption(i);
-                if (!names.contains(name))
-                    names << name;
-                ticked << name;
-                m_categories->setCaptions(names);
-                for (int i = 0; i < names.size(); ++i)
-                    m_categories->setTicked(i, ticked.contains(names[i]));
-            });
+    connect(m_publishPanel, &PublishPanel::categoryAdded, this, [this](const QString& name) {
+        QStringList names, ticked = m_categories->tickedCaptions();
+        for (int i = 0; i < m_categories->entryCount(); ++i)
+            names << m_categories->caption(i);
+        if (!names.contains(name))
+            names << name;
+        ticked << name;
+        m_categories->setCaptions(names);
+        for (int i = 0; i < names.size(); ++i)
+            m_categories->setTicked(i, ticked.contains(names[i]));
+    });
 
     Updating = false;
     Gui::FillActionHints(this);
@@ -270,7 +266,7 @@ QAction* HtmlEditorDialog::action(const QString& name) const
 }
 
 QAction* HtmlEditorDialog::addAction(const QString& name, const QString& caption,
-                                       const QString& hint)
+                                     const QString& hint)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
@@ -590,23 +586,23 @@ void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
     connect(m_fontColor, &QComboBox::activated, this, [this](int index) {
         if (index == m_fontColor->count() - 1) {
             // The custom-colour entry: the chosen colour becomes an entry of its own.
-            ColorComboBox::askColor(
-                this, m_edit->foreColor(), QString(),
-                [self = QPointer<HtmlEditorDialog>(this)](const QColor& c) {
-                    if (!self || !c.isValid())
-                        return;
-                    {
-                        const QSignalBlocker block(self->m_fontColor);
-                        int at = self->m_fontColor->findData(c);
-                        if (at < 0) {
-                            self->m_fontColor->insertItem(self->m_fontColor->count() - 1, swatch(c),
-                                                          QString(), c);
-                            at = self->m_fontColor->count() - 2;
-                        }
-                        self->m_fontColor->setCurrentIndex(at);
-                    }
-                    self->UpdateFont(self->m_fontColor);
-                });
+            ColorComboBox::askColor(this, m_edit->foreColor(), QString(),
+                                    [self = QPointer<HtmlEditorDialog>(this)](const QColor& c) {
+                                        if (!self || !c.isValid())
+                                            return;
+                                        {
+                                            const QSignalBlocker block(self->m_fontColor);
+                                            int at = self->m_fontColor->findData(c);
+                                            if (at < 0) {
+                                                self->m_fontColor->insertItem(
+                                                    self->m_fontColor->count() - 1, swatch(c),
+                                                    QString(), c);
+                                                at = self->m_fontColor->count() - 2;
+                                            }
+                                            self->m_fontColor->setCurrentIndex(at);
+                                        }
+                                        self->UpdateFont(self->m_fontColor);
+                                    });
             return;
         }
         UpdateFont(m_fontColor);
@@ -850,7 +846,7 @@ bool HtmlEditorDialog::refuseWhileEditing()
 }
 
 bool HtmlEditorDialog::runEntry(const QString& captionPrefix, const QString& saveCaption,
-                                  const QString& title, const QString& html, TEditDone done)
+                                const QString& title, const QString& html, EditDone done)
 {
     if (refuseWhileEditing())
         return false;
@@ -895,26 +891,25 @@ void HtmlEditorDialog::endSession()
         setWindowModality(m_modalityBefore);
     m_inSession = false;
     // Taken out first: done may open the next session.
-    const TEditDone done = std::exchange(m_sessionDone, nullptr);
+    const EditDone done = std::exchange(m_sessionDone, nullptr);
     Q_EMIT sessionFinished(saved, title, html);
     if (done)
         done(saved, title, html);
 }
 
-bool HtmlEditorDialog::EditItemContent(const QString& title, const QString& html, TEditDone done)
+bool HtmlEditorDialog::EditItemContent(const QString& title, const QString& html, EditDone done)
 {
     return runEntry(QStringLiteral("HTML Editor - "), QStringLiteral("Save and Close"), title, html,
                     std::move(done));
 }
 
-bool HtmlEditorDialog::EditPublishContent(const QString& title, const QString& html,
-                                            TEditDone done)
+bool HtmlEditorDialog::EditPublishContent(const QString& title, const QString& html, EditDone done)
 {
     return runEntry(QStringLiteral("Publish Content - "), QStringLiteral("Save as Draft"), title,
                     html, std::move(done));
 }
 
-bool HtmlEditorDialog::EditBlogPost(const PostDraft& post, int publisherID, TEditDone done)
+bool HtmlEditorDialog::EditBlogPost(const PostDraft& post, int publisherID, EditDone done)
 {
     // The check comes before the publishing panel is filled: that belongs to the open session.
     if (refuseWhileEditing())
@@ -1128,8 +1123,7 @@ void HtmlEditorDialog::ProfEditorDisplayChanged()
     set(a("act_Paragraph_Indent_Increase"), en(EditCommand::Indent));
     set(a("act_Paragraph_Indent_Decrease"), en(EditCommand::Outdent));
     set(a("act_Paragraph_Bullets_Bullets"),
-        en(EditCommand::UnorderList) || la(EditCommand::UnorderList),
-        la(EditCommand::UnorderList));
+        en(EditCommand::UnorderList) || la(EditCommand::UnorderList), la(EditCommand::UnorderList));
     set(a("act_Paragraph_Bullets_Numbers"),
         en(EditCommand::OrderList) || la(EditCommand::OrderList), la(EditCommand::OrderList));
     set(a("act_Paragraph_Bullets_None"), true,
@@ -1174,10 +1168,10 @@ void HtmlEditorDialog::UpdateFont(QObject* sender)
     if (Updating)
         return;
     Updating = true;
-    struct TClear
+    struct ClearStep
     {
         bool& flag;
-        ~TClear() { flag = false; }
+        ~ClearStep() { flag = false; }
     } clear{Updating};
     if (sender == m_fontName) {
         m_edit->setFontName(m_fontName->currentText());
@@ -1207,8 +1201,7 @@ void HtmlEditorDialog::ChangeBullets(QAction* chosen)
         m_edit->refreshState([e] {
             if (!e)
                 return;
-            if (e->queryLatched(EditCommand::OrderList) &&
-                e->queryEnabled(EditCommand::OrderList))
+            if (e->queryLatched(EditCommand::OrderList) && e->queryEnabled(EditCommand::OrderList))
                 e->execCommand(EditCommand::OrderList);
             e->refreshState([e] {
                 if (!e)

@@ -35,33 +35,33 @@ class HtmlEditorDialog : public QDialog
 public:
     // blog may be null (no publishing panel work); appFolder holds the spelling files.
     explicit HtmlEditorDialog(BlogClient* blog, const QString& appFolder,
-                                QWidget* parent = nullptr);
+                              QWidget* parent = nullptr);
     ~HtmlEditorDialog() override;
 
     // How an editing session ended: saved is true when the user left with the save command;
     // title and html are then the edited values, otherwise the ones the session opened with.
-    using TEditDone = std::function<void(bool saved, const QString& title, const QString& html)>;
+    using EditDone = std::function<void(bool saved, const QString& title, const QString& html)>;
 
     // Each opens a session on the values and returns at once; done runs (and sessionFinished is
     // emitted) when the window has closed. The window is application modal, as before, but no
     // event loop waits for it. Closing with unsaved changes asks whether to save them. While a
     // session is open a further request brings that window to the front and returns false;
     // its done never runs.
-    bool EditItemContent(const QString& title, const QString& html, TEditDone done);
-    bool EditPublishContent(const QString& title, const QString& html, TEditDone done);
+    bool EditItemContent(const QString& title, const QString& html, EditDone done);
+    bool EditPublishContent(const QString& title, const QString& html, EditDone done);
     // A post opened from the blog: Publish becomes Update (metaWeblog.editPost) for it.
-    bool EditBlogPost(const PostDraft& post, int publisherID, TEditDone done);
+    bool EditBlogPost(const PostDraft& post, int publisherID, EditDone done);
     // Whether a session is open (the window is up on a document).
     bool isEditing() const;
     PublishPanel* publishPanel() const { return m_publishPanel; }
 
     // Asks for a post title without waiting; done runs with ok false when cancelled. Tests
     // replace it.
-    using TTitleAnswer = std::function<void(bool ok, const QString& value)>;
-    using TTitlePrompt =
+    using TitleAnswer = std::function<void(bool ok, const QString& value)>;
+    using TitlePrompt =
         std::function<void(QWidget* parent, const QString& caption, const QString& prompt,
-                           const QString& value, TTitleAnswer done)>;
-    static void setTitlePrompt(TTitlePrompt prompt);
+                           const QString& value, TitleAnswer done)>;
+    static void setTitlePrompt(TitlePrompt prompt);
 
     HtmlEditView* DHTMLEdit() const { return m_edit; }
     // How long LoadDocument waits for the control (5 seconds).
@@ -115,9 +115,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    static TTitlePrompt& titlePromptFn();
+    static TitlePrompt& titlePromptFn();
     bool runEntry(const QString& captionPrefix, const QString& saveCaption, const QString& title,
-                  const QString& html, TEditDone done);
+                  const QString& html, EditDone done);
     // True (and the open session's window comes to the front) while a session is open.
     bool refuseWhileEditing();
     void endSession();
@@ -178,7 +178,7 @@ private:
     QString m_sentTitle;
     QString m_sentBody;
     bool m_inSession = false;
-    TEditDone m_sessionDone;
+    EditDone m_sessionDone;
     QMetaObject::Connection m_sessionEnd;
     Qt::WindowModality m_modalityBefore = Qt::NonModal;
     // The source view's text as it was shown, to tell whether the user changed it.

@@ -2,20 +2,20 @@
 #include "HtmlEditorDialog.h"
 #include "PublishPanel.h"
 
-#include "MarletError.h"
 #include "BlogClient.h"
 #include "CheckComboBox.h"
+#include "Html.h"
 #include "HtmlEditView.h"
+#include "MarletError.h"
+#include "Messages.h"
+#include "PublishingGui.h"
+#include "RtfToHtml.h"
 #include "SpellCheckDialog.h"
 #include "SpellChecker.h"
 #include "SpellSetupDialog.h"
+#include "TableDialog.h"
 #include "Thesaurus.h"
 #include "ThesaurusDialog.h"
-#include "TableDialog.h"
-#include "RtfToHtml.h"
-#include "Html.h"
-#include "Messages.h"
-#include "PublishingGui.h"
 
 #include <QAction>
 
@@ -134,7 +134,7 @@ void HtmlEditorDialog::act_Table_Insert_TableExecute()
     m_edit->saveSelection();
     connect(dlg, &QDialog::accepted, this, [this, dlg] {
         m_edit->restoreSelection();
-        dlg->ApplyTableDialog(m_edit, TableDialog::TApplyMode::Insert);
+        dlg->ApplyTableDialog(m_edit, TableDialog::ApplyMode::Insert);
         m_edit->insertTable(dlg->Rows(), dlg->Columns(), dlg->Caption());
         // Typing goes on in the new table's first cell.
         m_edit->focusDocument();
@@ -161,7 +161,7 @@ void HtmlEditorDialog::act_Table_PropertiesExecute()
             dlg->FillCellGroup(self->m_edit->tableCellAttrs());
         connect(dlg, &QDialog::accepted, self, [self, dlg] {
             self->m_edit->restoreSelection();
-            dlg->ApplyTableDialog(self->m_edit, TableDialog::TApplyMode::Modify);
+            dlg->ApplyTableDialog(self->m_edit, TableDialog::ApplyMode::Modify);
             self->m_edit->setTableProperties(dlg->Rows(), dlg->Columns(), dlg->Caption());
         });
         dlg->open();
@@ -186,8 +186,7 @@ void HtmlEditorDialog::act_ThesaurusExecute()
 {
     if (!m_thesaurus)
         m_thesaurus = std::make_unique<Thesaurus>(
-            m_appFolder,
-            SpellChecker::dictionaryLocale(spellChecker().options().mainDictionary));
+            m_appFolder, SpellChecker::dictionaryLocale(spellChecker().options().mainDictionary));
     if (!m_thesaurus->isReady()) {
         MessageError(this, m_thesaurus->errorString());
         return;
@@ -213,8 +212,8 @@ void HtmlEditorDialog::act_ThesaurusExecute()
 void HtmlEditorDialog::act_SpellSetupExecute()
 {
     SpellChecker& checker = spellChecker();
-    auto* dlg = new SpellSetupDialog(
-        checker.options(), SpellChecker::availableDictionaries(m_appFolder), this);
+    auto* dlg = new SpellSetupDialog(checker.options(),
+                                     SpellChecker::availableDictionaries(m_appFolder), this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     connect(dlg, &QDialog::accepted, this, [this, dlg] {
         try {

@@ -41,7 +41,7 @@ bool isVoid(const QString& tag)
     return s.contains(tag);
 }
 
-struct TOpen
+struct OpenTag
 {
     QString tag;
     bool hadLineChild = false;
@@ -56,7 +56,7 @@ QString PrettyPrint(const QString& html)
         QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     QString out;
-    QList<TOpen> stack;
+    QList<OpenTag> stack;
     int pre = 0;
     bool atLineStart = true;
     auto newline = [&] {

@@ -1,15 +1,14 @@
 #include "HtmlSourceHighlighter.h"
 
 namespace {
-enum TState
+enum ParseState
 {
     Normal = 0,
     InComment = 1
 };
 } // namespace
 
-HtmlSourceHighlighter::HtmlSourceHighlighter(QTextDocument* document)
-    : QSyntaxHighlighter(document)
+HtmlSourceHighlighter::HtmlSourceHighlighter(QTextDocument* document) : QSyntaxHighlighter(document)
 {
     m_tag.setForeground(QColor(0x80, 0x00, 0x80));
     m_tag.setFontWeight(QFont::Bold);

@@ -109,8 +109,7 @@ void ItemCategoriesDialog::addCategory()
 {
     const QString cleaned = CleanCategoryName(m_newName->text());
     if (cleaned.isEmpty()) {
-        Messages::MessageError(
-            this, QStringLiteral("Please enter a Name for the new Category."));
+        Messages::MessageError(this, QStringLiteral("Please enter a Name for the new Category."));
         return;
     }
     // Compared as it will be stored, so a long name cannot slip in as a duplicate of a
@@ -119,8 +118,7 @@ void ItemCategoriesDialog::addCategory()
     const QStringList existing = m_store.ItemCategories();
     for (const QString& title : existing) {
         if (title.compare(name, Qt::CaseInsensitive) == 0) {
-            Messages::MessageError(
-                this, QStringLiteral("Please select a unique Category Name."));
+            Messages::MessageError(this, QStringLiteral("Please select a unique Category Name."));
             return;
         }
     }

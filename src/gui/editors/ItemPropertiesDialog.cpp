@@ -1,13 +1,13 @@
 #include "ItemPropertiesDialog.h"
 
-#include "MarletError.h"
 #include "CheckComboBox.h"
 #include "ContentStore.h"
-#include "TemplateRenderer.h"
+#include "Gui.h"
 #include "ItemCategoriesDialog.h"
 #include "ItemCategoryText.h"
-#include "Gui.h"
+#include "MarletError.h"
 #include "Messages.h"
+#include "TemplateRenderer.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -49,7 +49,7 @@ QPlainTextEdit* makeMemo(QWidget* parent, const QString& name)
 } // namespace
 
 ItemPropertiesDialog::ItemPropertiesDialog(ContentStore& store, ItemTable table,
-                                         const StoredItem& item, QWidget* parent)
+                                           const StoredItem& item, QWidget* parent)
     : BaseDialog(parent), m_store(store), m_table(table), m_item(item)
 {
     setObjectName(QStringLiteral("dlg_ItemProperties"));
@@ -254,8 +254,8 @@ void ItemPropertiesDialog::done(int result)
 }
 
 ItemPropertiesDialog* ItemPropertiesDialog::EditItemProperties(ContentStore& store, ItemTable table,
-                                                             int uniqueID, QWidget* parent,
-                                                             std::function<void(bool)> done)
+                                                               int uniqueID, QWidget* parent,
+                                                               std::function<void(bool)> done)
 {
     const std::optional<StoredItem> item = store.Item(table, uniqueID);
     if (!item)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StoredItem.h"
 #include "BaseDialog.h"
+#include "StoredItem.h"
 
 #include <functional>
 
@@ -23,14 +23,14 @@ class ItemPropertiesDialog : public BaseDialog
     Q_OBJECT
 public:
     ItemPropertiesDialog(ContentStore& store, ItemTable table, const StoredItem& item,
-                        QWidget* parent = nullptr);
+                         QWidget* parent = nullptr);
 
     // Opens the dialog on a row of a table (application modal) and returns it at once; it
     // deletes itself when closed, after done ran with true when it ended with OK (the row is
     // then saved). Null, and done never runs, when the row does not exist.
     static ItemPropertiesDialog* EditItemProperties(ContentStore& store, ItemTable table,
-                                                   int uniqueID, QWidget* parent,
-                                                   std::function<void(bool accepted)> done);
+                                                    int uniqueID, QWidget* parent,
+                                                    std::function<void(bool accepted)> done);
 
     // The row as edited so far, and whether anything was changed.
     const StoredItem& item() const { return m_item; }

@@ -1,12 +1,12 @@
 #include "SearchPage.h"
 
-#include "MarletError.h"
 #include "CheckComboBox.h"
-#include "SearchResultModel.h"
-#include "ItemWindows.h"
 #include "ContentStore.h"
 #include "DatabaseSchema.h"
+#include "ItemWindows.h"
+#include "MarletError.h"
 #include "Messages.h"
+#include "SearchResultModel.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -25,8 +25,8 @@ SearchPage::SearchPage(ContentStore& store, ItemWindows& itemWindows, QWidget* o
     build();
 }
 
-SearchPage::SearchPage(ContentStore& store, ItemWindows& itemWindows,
-                               QWidget* mainWindow, QWidget* tabPage)
+SearchPage::SearchPage(ContentStore& store, ItemWindows& itemWindows, QWidget* mainWindow,
+                       QWidget* tabPage)
     : BasePage(mainWindow, tabPage), m_store(store), m_itemWindows(itemWindows)
 {
     build();
@@ -252,12 +252,12 @@ void SearchPage::cxGrid1DBTableView1DblClick(const QModelIndex& index)
     QPointer<SearchPage> self(this);
     try {
         ItemCommands::EditItem(this, m_store, table, id, m_itemWindows,
-                                        [this, self, table, id](bool changed) {
-                                            if (!self || !changed)
-                                                return;
-                                            m_model->refreshRow(id);
-                                            Q_EMIT itemChanged(table, id);
-                                        });
+                               [this, self, table, id](bool changed) {
+                                   if (!self || !changed)
+                                       return;
+                                   m_model->refreshRow(id);
+                                   Q_EMIT itemChanged(table, id);
+                               });
     } catch (const MarletError& e) {
         Messages::MessageError(this, e.message());
     }

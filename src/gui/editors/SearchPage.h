@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StoredItem.h"
 #include "BasePage.h"
+#include "StoredItem.h"
 
 #include <QStringList>
 
@@ -27,7 +27,7 @@ public:
     SearchPage(ContentStore& store, ItemWindows& itemWindows, QWidget* owner = nullptr);
     // Page embedded in a tab of the main window.
     SearchPage(ContentStore& store, ItemWindows& itemWindows, QWidget* mainWindow,
-                   QWidget* tabPage);
+               QWidget* tabPage);
 
     // The filter text of a search: one TEXTSEARCH term per field, joined by " OR ", the words
     // quoted with inner quotes doubled. Empty when no field is given.

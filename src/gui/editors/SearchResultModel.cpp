@@ -2,8 +2,8 @@
 
 #include "Gui.h"
 
-#include "SqliteDatabase.h"
 #include "ContentStore.h"
+#include "SqliteDatabase.h"
 #include "TemplateRenderer.h"
 
 #include <QApplication>

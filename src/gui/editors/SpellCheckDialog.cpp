@@ -1,7 +1,7 @@
 #include "SpellCheckDialog.h"
 
-#include "MarletError.h"
 #include "HtmlEditView.h"
+#include "MarletError.h"
 #include "Messages.h"
 
 #include <QGridLayout>
@@ -13,8 +13,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-SpellCheckDialog::SpellCheckDialog(HtmlEditView* edit, SpellChecker* checker,
-                                           QWidget* parent)
+SpellCheckDialog::SpellCheckDialog(HtmlEditView* edit, SpellChecker* checker, QWidget* parent)
     : QDialog(parent), m_edit(edit), m_checker(checker)
 {
     setObjectName(QStringLiteral("dlg_SpellCheck"));
@@ -51,8 +50,7 @@ SpellCheckDialog::SpellCheckDialog(HtmlEditView* edit, SpellChecker* checker,
     connect(m_btnChange, &QPushButton::clicked, this, &SpellCheckDialog::change);
     connect(button("cxbtn_ChangeAll", "Change A&ll"), &QPushButton::clicked, this,
             &SpellCheckDialog::changeAll);
-    connect(button("cxbtn_Add", "&Add"), &QPushButton::clicked, this,
-            &SpellCheckDialog::addWord);
+    connect(button("cxbtn_Add", "&Add"), &QPushButton::clicked, this, &SpellCheckDialog::addWord);
     buttons->addStretch(1);
     connect(button("cxbtn_Cancel", "Cancel"), &QPushButton::clicked, this, &QDialog::reject);
     grid->addLayout(buttons, 0, 1, 6, 1);
@@ -130,7 +128,7 @@ void SpellCheckDialog::advance(std::function<void(bool)> then)
 }
 
 QString SpellCheckDialog::contextSnippet(const QString& text, int start, int length,
-                                             QString* before, QString* after)
+                                         QString* before, QString* after)
 {
     constexpr int reach = 60;
     int from = qMax(0, start - reach);
@@ -204,8 +202,7 @@ void SpellCheckDialog::replaceCurrent(const QString& replacement, std::function<
             ++length;
         }
     }
-    const bool deletesRepeat =
-        m_issue.kind == SpellIssue::Kind::Repeated && replacement.isEmpty();
+    const bool deletesRepeat = m_issue.kind == SpellIssue::Kind::Repeated && replacement.isEmpty();
     QPointer<SpellCheckDialog> self(this);
     const int segment = m_segment;
     m_edit->replaceInSegment(
@@ -228,8 +225,7 @@ void SpellCheckDialog::replaceCurrent(const QString& replacement, std::function<
 void SpellCheckDialog::finish()
 {
     m_finished = true;
-    Messages::MessageInfo(parentWidget(),
-                                   QStringLiteral("The spelling check is complete."));
+    Messages::MessageInfo(parentWidget(), QStringLiteral("The spelling check is complete."));
     if (isVisible())
         accept();
     else if (testAttribute(Qt::WA_DeleteOnClose))

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-SpellSetupDialog::SpellSetupDialog(const SpellOptions& o,
-                                           const QStringList& dictionaries, QWidget* parent)
+SpellSetupDialog::SpellSetupDialog(const SpellOptions& o, const QStringList& dictionaries,
+                                   QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlg_SpellSetup"));

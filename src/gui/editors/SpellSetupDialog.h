@@ -15,7 +15,7 @@ class SpellSetupDialog : public QDialog
 
 public:
     SpellSetupDialog(const SpellOptions& options, const QStringList& dictionaries,
-                         QWidget* parent = nullptr);
+                     QWidget* parent = nullptr);
     SpellOptions options() const;
 
 private:

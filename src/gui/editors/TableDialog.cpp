@@ -162,13 +162,12 @@ TableDialog::TableDialog(QWidget* parent) : BaseDialog(parent)
     main->addWidget(cxgb_Cell, 1);
 
     auto pick = [this](QLineEdit* target) {
-        Messages::AskOpenFileName(
-            this, QStringLiteral("Picture"), QString(),
-            QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif"),
-            [target = QPointer<QLineEdit>(target)](const QString& file) {
-                if (target && !file.isEmpty())
-                    target->setText(file);
-            });
+        Messages::AskOpenFileName(this, QStringLiteral("Picture"), QString(),
+                                  QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif"),
+                                  [target = QPointer<QLineEdit>(target)](const QString& file) {
+                                      if (target && !file.isEmpty())
+                                          target->setText(file);
+                                  });
     };
     connect(tablePicture, &QPushButton::clicked, this,
             [pick, this] { pick(cxbe_TableBackground); });
@@ -225,8 +224,7 @@ TableCellAttrs TableDialog::CellValues() const
     return c;
 }
 
-void TableDialog::FillTableGroup(int rows, int cols, const QString& caption,
-                                    const TableAttrs& t)
+void TableDialog::FillTableGroup(int rows, int cols, const QString& caption, const TableAttrs& t)
 {
     EditCols->setText(QString::number(cols));
     EditRows->setText(QString::number(rows));
@@ -252,10 +250,10 @@ void TableDialog::FillCellGroup(const TableCellAttrs& c)
     cxbe_CellBackground->setText(c.Background);
 }
 
-void TableDialog::ApplyTableDialog(HtmlEditView* edit, TApplyMode mode)
+void TableDialog::ApplyTableDialog(HtmlEditView* edit, ApplyMode mode)
 {
     edit->tableAttrs() = TableValues();
-    if (mode == TApplyMode::Modify || edit->inTableCell())
+    if (mode == ApplyMode::Modify || edit->inTableCell())
         edit->tableCellAttrs() = CellValues();
     // In modify mode the editor applies both sets to the table and cell at the caret in one step
     // together with rows, columns and caption (setTableProperties).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EditorTypes.h"
 #include "BaseDialog.h"
+#include "EditorTypes.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -16,7 +16,7 @@ class TableDialog : public BaseDialog
     Q_OBJECT
 
 public:
-    enum class TApplyMode
+    enum class ApplyMode
     {
         Insert,
         Modify
@@ -29,7 +29,7 @@ public:
     void FillCellGroup(const TableCellAttrs& attrs);
     // Copies the dialog's values into the control's table (and cell) attributes; in modify mode
     // also applies them to the table and cell at the caret.
-    void ApplyTableDialog(HtmlEditView* edit, TApplyMode mode);
+    void ApplyTableDialog(HtmlEditView* edit, ApplyMode mode);
 
     int Rows() const;
     int Columns() const;

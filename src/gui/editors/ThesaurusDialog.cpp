@@ -9,8 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-ThesaurusDialog::ThesaurusDialog(Thesaurus* thesaurus, const QString& word,
-                                         QWidget* parent)
+ThesaurusDialog::ThesaurusDialog(Thesaurus* thesaurus, const QString& word, QWidget* parent)
     : QDialog(parent), m_thesaurus(thesaurus)
 {
     setObjectName(QStringLiteral("dlg_Thesaurus"));

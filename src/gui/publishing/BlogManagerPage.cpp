@@ -1,13 +1,13 @@
 #include "BlogManagerPage.h"
 
-#include "BlogJob.h"
 #include "BlogClient.h"
-#include "SortArrowStyle.h"
-#include "JobProgressBar.h"
-#include "PublisherListDialog.h"
+#include "BlogJob.h"
 #include "Gui.h"
+#include "JobProgressBar.h"
 #include "Messages.h"
+#include "PublisherListDialog.h"
 #include "PublishingGui.h"
+#include "SortArrowStyle.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -45,14 +45,12 @@ int postNumber(const QString& text)
 
 } // namespace
 
-BlogManagerPage::BlogManagerPage(BlogClient& blog, QWidget* owner)
-    : BasePage(owner), m_blog(blog)
+BlogManagerPage::BlogManagerPage(BlogClient& blog, QWidget* owner) : BasePage(owner), m_blog(blog)
 {
     build();
 }
 
-BlogManagerPage::BlogManagerPage(BlogClient& blog, QWidget* mainWindow,
-                                         QWidget* tabPage)
+BlogManagerPage::BlogManagerPage(BlogClient& blog, QWidget* mainWindow, QWidget* tabPage)
     : BasePage(mainWindow, tabPage), m_blog(blog)
 {
     build();
@@ -310,8 +308,8 @@ void BlogManagerPage::updateActions()
 }
 
 void BlogManagerPage::runJob(const QString& title,
-                                 std::function<std::any(BlogClient&, BlogJob&)> work,
-                                 std::function<void(BlogJob&)> done)
+                             std::function<std::any(BlogClient&, BlogJob&)> work,
+                             std::function<void(BlogJob&)> done)
 {
     if (m_job)
         return;
@@ -380,7 +378,7 @@ void BlogManagerPage::appendPost(const MtPostTitle& post)
 }
 
 void BlogManagerPage::UpdatePostRow(const QString& postID, const QString& title,
-                                        const QString& status)
+                                    const QString& status)
 {
     for (int row = 0; row < cds_CurrentBlogList->rowCount(); ++row) {
         if (cds_CurrentBlogList->item(row, ColPostID)->text() != postID)
@@ -497,20 +495,20 @@ void BlogManagerPage::BlogDelete()
             : tr("Delete this post on the blog server? Depending on the server, it is moved to "
                  "a trash or removed for good.");
     QPointer<BlogManagerPage> self(this);
-    Messages::AskConfirm(
-        this, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QString(),
-        [self, number](QMessageBox::StandardButton answer) {
-            // The list may have moved on while the question was open: delete only the post that
-            // was asked about, and only when nothing else runs.
-            if (!self || answer != QMessageBox::Yes || self->m_job)
-                return;
-            self->runJob(
-                tr("Deleting the post..."),
-                [number](BlogClient& blog, BlogJob&) {
-                    return std::any(blog.BloggerDeletePost(QString::number(number)));
-                },
-                [raw = self.data()](BlogJob&) { raw->m_refreshAfterJob = true; });
-        });
+    Messages::AskConfirm(this, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                         QString(), [self, number](QMessageBox::StandardButton answer) {
+                             // The list may have moved on while the question was open: delete only
+                             // the post that was asked about, and only when nothing else runs.
+                             if (!self || answer != QMessageBox::Yes || self->m_job)
+                                 return;
+                             self->runJob(
+                                 tr("Deleting the post..."),
+                                 [number](BlogClient& blog, BlogJob&) {
+                                     return std::any(
+                                         blog.BloggerDeletePost(QString::number(number)));
+                                 },
+                                 [raw = self.data()](BlogJob&) { raw->m_refreshAfterJob = true; });
+                         });
 }
 
 void BlogManagerPage::BlogUploadFile()

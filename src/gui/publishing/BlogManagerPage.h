@@ -1,8 +1,8 @@
 #pragma once
 
+#include "BasePage.h"
 #include "BlogJob.h"
 #include "BlogRecords.h"
-#include "BasePage.h"
 
 #include <QPointer>
 

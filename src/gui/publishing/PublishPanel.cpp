@@ -1,9 +1,9 @@
 #include "PublishPanel.h"
 
-#include "BlogJob.h"
 #include "BlogClient.h"
-#include "JobProgressBar.h"
+#include "BlogJob.h"
 #include "Gui.h"
+#include "JobProgressBar.h"
 #include "Messages.h"
 
 #include <QCheckBox>
@@ -19,8 +19,7 @@
 
 #include <algorithm>
 
-PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent)
-    : QWidget(parent), m_blog(blog)
+PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent) : QWidget(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_MRTPublishPanel"));
     auto* outer = new QVBoxLayout(this);
@@ -65,10 +64,8 @@ PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent)
     cxbtn_NewCategory->setObjectName(QStringLiteral("cxbtn_NewCategory"));
     cxbtn_SaveDraft = new QPushButton(tr("Save Draft to Blog"), this);
     cxbtn_SaveDraft->setObjectName(QStringLiteral("cxbtn_SaveDraft"));
-    connect(cxbtn_SaveDraft, &QPushButton::clicked, this,
-            &PublishPanel::saveDraftRequested);
-    connect(cxbtn_NewCategory, &QPushButton::clicked, this,
-            &PublishPanel::newCategoryRequested);
+    connect(cxbtn_SaveDraft, &QPushButton::clicked, this, &PublishPanel::saveDraftRequested);
+    connect(cxbtn_NewCategory, &QPushButton::clicked, this, &PublishPanel::newCategoryRequested);
     buttons->addWidget(cxbtn_NewCategory);
     buttons->addStretch(1);
     buttons->addWidget(cxbtn_SaveDraft);
@@ -106,7 +103,7 @@ void PublishPanel::setTags(const QString& tags)
 }
 
 PostDraft PublishPanel::draft(const QString& title, const QString& content,
-                                          const QStringList& categories, bool publish) const
+                              const QStringList& categories, bool publish) const
 {
     PostDraft post;
     post.postid = m_postID;
@@ -122,8 +119,8 @@ PostDraft PublishPanel::draft(const QString& title, const QString& content,
     return post;
 }
 
-void PublishPanel::runJob(const QString& title, BlogJob::TWork work,
-                                  std::function<void(BlogJob&)> done)
+void PublishPanel::runJob(const QString& title, BlogJob::WorkFunction work,
+                          std::function<void(BlogJob&)> done)
 {
     auto* job = new BlogJob(*m_blog, title, std::move(work), this);
     m_job = job;
@@ -153,8 +150,8 @@ void PublishPanel::runJob(const QString& title, BlogJob::TWork work,
     job->start();
 }
 
-bool PublishPanel::Send(const QString& title, const QString& content,
-                                const QStringList& categories, int publisherID, bool publish)
+bool PublishPanel::Send(const QString& title, const QString& content, const QStringList& categories,
+                        int publisherID, bool publish)
 {
     if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
         return false;

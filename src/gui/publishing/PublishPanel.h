@@ -41,7 +41,7 @@ public:
 
     // The post as it would be sent: the panel's fields around the given text.
     PostDraft draft(const QString& title, const QString& content, const QStringList& categories,
-                        bool publish) const;
+                    bool publish) const;
     // Publishes (or saves as a draft) on the given publisher, as a job. Messages as the editor
     // has always shown them; false when nothing was started.
     bool Send(const QString& title, const QString& content, const QStringList& categories,
@@ -72,7 +72,7 @@ Q_SIGNALS:
 private:
     void addCategory(int publisherID, const QString& name);
     // Runs one server operation with the panel's progress; `done` gets the finished job.
-    void runJob(const QString& title, BlogJob::TWork work,
+    void runJob(const QString& title, BlogJob::WorkFunction work,
                 std::function<void(BlogJob&)> done);
 
     BlogClient* m_blog;

@@ -2,9 +2,9 @@
 
 #include "BlogClient.h"
 #include "ContentStore.h"
-#include "PublisherWizard.h"
 #include "Gui.h"
 #include "Messages.h"
+#include "PublisherWizard.h"
 #include "PublishingGui.h"
 
 #include <QHeaderView>
@@ -129,9 +129,9 @@ void PublisherListDialog::focusPublisher(int uniqueID)
 }
 
 void PublisherListDialog::runWizard(BlogClient& blog, QWidget* parent,
-                                         const PublisherRecord& values,
-                                         const std::function<void(QWidget*)>& announce,
-                                         TWizardDone finished)
+                                    const PublisherRecord& values,
+                                    const std::function<void(QWidget*)>& announce,
+                                    WizardDone finished)
 {
     auto* wizard = new PublisherWizard(blog, parent);
     wizard->setValues(values);
@@ -160,22 +160,20 @@ int insertPublisher(ContentStore& store, const PublisherRecord& values, QWidget*
 
 } // namespace
 
-void PublisherListDialog::NewPublisherWizard(BlogClient& blog, QWidget* parent,
-                                                  TChanged done)
+void PublisherListDialog::NewPublisherWizard(BlogClient& blog, QWidget* parent, ChangedHandler done)
 {
     QPointer<QWidget> owner(parent);
-    runWizard(
-        blog, parent, newPublisherValues(), {},
-        [&blog, owner, done = std::move(done)](bool accepted, const PublisherRecord& values) {
-            int id = -1;
-            if (accepted && blog.publishersTable())
-                id = insertPublisher(*blog.publishersTable(), values, owner);
-            if (done)
-                done(id);
-        });
+    runWizard(blog, parent, newPublisherValues(), {},
+              [&blog, owner, done = std::move(done)](bool accepted, const PublisherRecord& values) {
+                  int id = -1;
+                  if (accepted && blog.publishersTable())
+                      id = insertPublisher(*blog.publishersTable(), values, owner);
+                  if (done)
+                      done(id);
+              });
 }
 
-void PublisherListDialog::NewPublisher(TChanged done)
+void PublisherListDialog::NewPublisher(ChangedHandler done)
 {
     if (!m_blog.publishersTable()) {
         if (done)
@@ -198,7 +196,7 @@ void PublisherListDialog::NewPublisher(TChanged done)
         });
 }
 
-void PublisherListDialog::EditPublisher(TChanged done)
+void PublisherListDialog::EditPublisher(ChangedHandler done)
 {
     ContentStore* store = m_blog.publishersTable();
     if (!store) {
@@ -245,7 +243,7 @@ void PublisherListDialog::EditPublisher(TChanged done)
         });
 }
 
-void PublisherListDialog::DeletePublisher(TChanged done)
+void PublisherListDialog::DeletePublisher(ChangedHandler done)
 {
     ContentStore* store = m_blog.publishersTable();
     const int id = focusedPublisherID();
@@ -255,28 +253,28 @@ void PublisherListDialog::DeletePublisher(TChanged done)
         return;
     }
     QPointer<PublisherListDialog> self(this);
-    Messages::AskConfirm(
-        this, tr("Confirm deletion of Publisher."), QMessageBox::Yes | QMessageBox::No, QString(),
-        [self, id, done](QMessageBox::StandardButton answer) {
-            if (!self || answer != QMessageBox::Yes) {
-                if (done)
-                    done(-1);
-                return;
-            }
-            const int row = self->m_grid->currentIndex().row();
-            try {
-                if (ContentStore* table = self->m_blog.publishersTable())
-                    table->DeletePublisher(id);
-            } catch (const std::exception& error) {
-                PublishingGui::ShowErrorBox(self, error);
-            }
-            self->refill(-1);
-            const int next = std::min(row, self->m_model->rowCount() - 1);
-            if (next >= 0) {
-                self->m_grid->setCurrentIndex(self->m_model->index(next, 0));
-                self->m_grid->selectRow(next);
-            }
-            if (done)
-                done(id);
-        });
+    Messages::AskConfirm(this, tr("Confirm deletion of Publisher."),
+                         QMessageBox::Yes | QMessageBox::No, QString(),
+                         [self, id, done](QMessageBox::StandardButton answer) {
+                             if (!self || answer != QMessageBox::Yes) {
+                                 if (done)
+                                     done(-1);
+                                 return;
+                             }
+                             const int row = self->m_grid->currentIndex().row();
+                             try {
+                                 if (ContentStore* table = self->m_blog.publishersTable())
+                                     table->DeletePublisher(id);
+                             } catch (const std::exception& error) {
+                                 PublishingGui::ShowErrorBox(self, error);
+                             }
+                             self->refill(-1);
+                             const int next = std::min(row, self->m_model->rowCount() - 1);
+                             if (next >= 0) {
+                                 self->m_grid->setCurrentIndex(self->m_model->index(next, 0));
+                                 self->m_grid->selectRow(next);
+                             }
+                             if (done)
+                                 done(id);
+                         });
 }

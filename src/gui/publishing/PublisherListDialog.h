@@ -25,13 +25,13 @@ public:
 
     // Each opens its window (wizard or question) without waiting; `done`, when set, runs once the
     // change is written (or was declined) with the UniqueID concerned (-1 when nothing changed).
-    using TChanged = std::function<void(int uniqueID)>;
-    void NewPublisher(TChanged done = {});
-    void EditPublisher(TChanged done = {});
-    void DeletePublisher(TChanged done = {});
+    using ChangedHandler = std::function<void(int uniqueID)>;
+    void NewPublisher(ChangedHandler done = {});
+    void EditPublisher(ChangedHandler done = {});
+    void DeletePublisher(ChangedHandler done = {});
     // The wizard on a new publisher without the list: the row is inserted when the wizard
     // closes with "&Finish"; `done` gets its UniqueID (-1 when cancelled or not stored).
-    static void NewPublisherWizard(BlogClient& blog, QWidget* parent, TChanged done);
+    static void NewPublisherWizard(BlogClient& blog, QWidget* parent, ChangedHandler done);
     // UniqueID of the focused row, -1 when the list is empty.
     int focusedPublisherID() const;
     void focusPublisher(int uniqueID);
@@ -45,9 +45,9 @@ private:
     // Opens the wizard on values without waiting; `finished` runs when it closed, with whether
     // that was with "&Finish" and the values. `announce` (when set) gets the wizard before it
     // shows.
-    using TWizardDone = std::function<void(bool accepted, const PublisherRecord& values)>;
+    using WizardDone = std::function<void(bool accepted, const PublisherRecord& values)>;
     static void runWizard(BlogClient& blog, QWidget* parent, const PublisherRecord& values,
-                          const std::function<void(QWidget*)>& announce, TWizardDone finished);
+                          const std::function<void(QWidget*)>& announce, WizardDone finished);
 
     BlogClient& m_blog;
     QStandardItemModel* m_model = nullptr;

@@ -1,13 +1,13 @@
 #include "PublisherWizard.h"
 
+#include "BlogClient.h"
 #include "BlogDiscovery.h"
 #include "BlogJob.h"
-#include "BlogClient.h"
-#include "HostedBlogs.h"
-#include "PageFetcher.h"
-#include "JobProgressBar.h"
 #include "Gui.h"
+#include "HostedBlogs.h"
+#include "JobProgressBar.h"
 #include "Messages.h"
+#include "PageFetcher.h"
 #include "PublishingGui.h"
 
 #include <QComboBox>
@@ -86,8 +86,7 @@ QLineEdit* lineEdit(const QString& name, QWidget* parent)
 } // namespace
 
 PublisherWizard::PublisherWizard(BlogClient& blogManager, QWidget* parent)
-    : BaseDialog(parent), m_blog(blogManager),
-      m_fetcher(std::make_unique<PageFetcher>())
+    : BaseDialog(parent), m_blog(blogManager), m_fetcher(std::make_unique<PageFetcher>())
 {
     setObjectName(QStringLiteral("frm_MRTPublisherWizard"));
     setWindowTitle(tr("Publisher Wizard"));
@@ -130,8 +129,7 @@ PublisherWizard::PublisherWizard(BlogClient& blogManager, QWidget* parent)
     for (int code : kServerCodes)
         cxcb_Server->addItem(BlogClient::ApiName(code));
     cxcb_Server->setCurrentIndex(-1);
-    connect(cxcb_Server, &QComboBox::currentIndexChanged, this,
-            &PublisherWizard::serverChanged);
+    connect(cxcb_Server, &QComboBox::currentIndexChanged, this, &PublisherWizard::serverChanged);
 
     cxlbl_RSD->clear();
     cxlbl_ManualSetup->clear();
@@ -343,9 +341,9 @@ void PublisherWizard::Next()
 }
 
 void PublisherWizard::runJob(const QString& title,
-                                     std::function<std::any(BlogClient&, BlogJob&)> work,
-                                     std::function<void(BlogJob&)> done,
-                                     std::function<void(const QString&)> failed)
+                             std::function<std::any(BlogClient&, BlogJob&)> work,
+                             std::function<void(BlogJob&)> done,
+                             std::function<void(const QString&)> failed)
 {
     auto* job = new BlogJob(m_blog, title, std::move(work), this);
     m_job = job;
@@ -417,8 +415,7 @@ void PublisherWizard::putSettingsIntoClient()
     m_blog.SetPassword(cxte_Password->text());
 }
 
-void PublisherWizard::addBlogRow(const QString& blogID, const QString& blogName,
-                                         const QString& url)
+void PublisherWizard::addBlogRow(const QString& blogID, const QString& blogName, const QString& url)
 {
     QList<QStandardItem*> row;
     row << new QStandardItem(blogID.left(kBlogIDLength))
@@ -577,8 +574,7 @@ void PublisherWizard::applyDiscovery(const DiscoveryResult& found)
     m_discoveredBlogID = found.BlogID;
     cxlbl_RSD->setText(tr("Success.") + kCRLF + tr("Blog server found at ") +
                        found.EndPointAddress + kCRLF + tr("Using ") +
-                       BlogClient::ApiName(found.Code) + kCRLF + kCRLF +
-                       tr("Proceed to Login."));
+                       BlogClient::ApiName(found.Code) + kCRLF + kCRLF + tr("Proceed to Login."));
     setServerText(BlogClient::ApiName(found.Code));
     cxte_Host->setText(found.Host);
     cxte_EndPoint->setText(found.EndPoint);

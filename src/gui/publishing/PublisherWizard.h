@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BlogJob.h"
 #include "BaseDialog.h"
+#include "BlogJob.h"
 
 #include "BlogRecords.h"
-#include "StoredItem.h"
 #include "Gui.h"
+#include "StoredItem.h"
 
 #include <QPointer>
 #include <QString>

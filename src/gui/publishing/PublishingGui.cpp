@@ -1,13 +1,13 @@
 #include "PublishingGui.h"
 
-#include "MarletError.h"
 #include "BlogClient.h"
 #include "ContentStore.h"
-#include "UploadDialog.h"
-#include "PublisherListDialog.h"
-#include "Html.h"
 #include "Gui.h"
+#include "Html.h"
+#include "MarletError.h"
 #include "Messages.h"
+#include "PublisherListDialog.h"
+#include "UploadDialog.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -19,8 +19,8 @@
 
 namespace PublishingGui {
 
-int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
-                      const QString& html, const QString& tags)
+int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title, const QString& html,
+                      const QString& tags)
 {
     ContentStore* store = blog.publishersTable();
     if (!store)
@@ -56,7 +56,7 @@ int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
 }
 
 PublisherListDialog* ShowPublisherList(QWidget* parent, BlogClient& blog,
-                                            std::function<void(bool accepted)> done)
+                                       std::function<void(bool accepted)> done)
 {
     if (!blog.publishersTable()) {
         if (done)
@@ -68,9 +68,8 @@ PublisherListDialog* ShowPublisherList(QWidget* parent, BlogClient& blog,
     return dialog;
 }
 
-UploadDialog* UploadFileDialog(QWidget* parent, BlogClient& blog,
-                                      const QString& localFile,
-                                      std::function<void(const QString& url)> done)
+UploadDialog* UploadFileDialog(QWidget* parent, BlogClient& blog, const QString& localFile,
+                               std::function<void(const QString& url)> done)
 {
     auto* dialog = new UploadDialog(blog, parent);
     dialog->setLocalFile(localFile);
@@ -82,19 +81,19 @@ UploadDialog* UploadFileDialog(QWidget* parent, BlogClient& blog,
     return dialog;
 }
 
-void UploadEach(const QStringList& files, TUploadOpener open,
+void UploadEach(const QStringList& files, UploadOpener open,
                 std::function<void(const QStringList& urls)> done)
 {
     // The state lives as long as the chain: each step holds it until it has opened the next.
-    struct TChain
+    struct Chain
     {
         QStringList files;
         qsizetype next = 0;
         QStringList urls;
-        TUploadOpener open;
+        UploadOpener open;
         std::function<void(const QStringList&)> done;
     };
-    auto chain = std::make_shared<TChain>();
+    auto chain = std::make_shared<Chain>();
     chain->files = files;
     chain->open = std::move(open);
     chain->done = std::move(done);

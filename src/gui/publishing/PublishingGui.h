@@ -21,20 +21,19 @@ namespace PublishingGui {
 // waiting; `done` (when set) runs when it closed, with whether it was closed with "&OK". Without
 // a table it shows nothing, runs `done(false)` and returns nullptr.
 PublisherListDialog* ShowPublisherList(QWidget* parent, BlogClient& blog,
-                                            std::function<void(bool accepted)> done = {});
+                                       std::function<void(bool accepted)> done = {});
 
 // The upload dialog on one local file (may be empty), application-modal without waiting; `done`
 // (when set) gets the "URL" box's text when the dialog was closed with "&Close", an empty text
 // otherwise.
-UploadDialog* UploadFileDialog(QWidget* parent, BlogClient& blog,
-                                      const QString& localFile,
-                                      std::function<void(const QString& url)> done = {});
+UploadDialog* UploadFileDialog(QWidget* parent, BlogClient& blog, const QString& localFile,
+                               std::function<void(const QString& url)> done = {});
 
 // Opens one upload at a time through `open` for each non-empty path in order (the next when the
 // previous one closed); `done` gets the non-empty addresses once the last one closed.
-using TUploadOpener =
+using UploadOpener =
     std::function<void(const QString& file, std::function<void(const QString& url)> closed)>;
-void UploadEach(const QStringList& files, TUploadOpener open,
+void UploadEach(const QStringList& files, UploadOpener open,
                 std::function<void(const QStringList& urls)> done);
 
 // UploadEach with the upload dialog.
@@ -61,8 +60,8 @@ void MirrorComboInMenu(QMenu* menu, QComboBox* combo);
 // it went. Returns the new item's UniqueID; 0 when the blog client has no store or saving
 // failed (the error is shown).
 inline const char* const kBlogPostsFolder = "Blog Posts";
-int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title,
-                      const QString& html, const QString& tags);
+int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title, const QString& html,
+                      const QString& tags);
 
 // The application's error box for an error that ended a command.
 void ShowErrorBox(QWidget* parent, const std::exception& error);

@@ -5,7 +5,7 @@
 SortArrowStyle::SortArrowStyle(QStyle* base) : QProxyStyle(base) {}
 
 void SortArrowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                       QPainter* painter, const QWidget* widget) const
+                                   QPainter* painter, const QWidget* widget) const
 {
     const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option);
     if (element != PE_IndicatorHeaderArrow || !header ||

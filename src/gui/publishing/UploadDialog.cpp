@@ -1,12 +1,12 @@
 #include "UploadDialog.h"
 
+#include "BlogClient.h"
 #include "BlogError.h"
 #include "BlogJob.h"
-#include "BlogClient.h"
-#include "XmlRpcClient.h"
 #include "Gui.h"
 #include "Messages.h"
 #include "PublishingGui.h"
+#include "XmlRpcClient.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,8 +42,7 @@ QString fileNamePart(const QString& path)
 
 } // namespace
 
-UploadDialog::UploadDialog(BlogClient& blog, QWidget* parent)
-    : BaseDialog(parent), m_blog(blog)
+UploadDialog::UploadDialog(BlogClient& blog, QWidget* parent) : BaseDialog(parent), m_blog(blog)
 {
     setObjectName(QStringLiteral("frm_MRT_UploadFile"));
     setWindowTitle(tr("Upload File"));
@@ -55,8 +54,7 @@ UploadDialog::UploadDialog(BlogClient& blog, QWidget* parent)
     act_ConfigurePublishers = new QAction(tr("Configure Publishers..."), this);
     act_ConfigurePublishers->setObjectName(QStringLiteral("act_ConfigurePublishers"));
     connect(act_UploadFile, &QAction::triggered, this, &UploadDialog::UploadFile);
-    connect(act_ConfigurePublishers, &QAction::triggered, this,
-            &UploadDialog::ConfigurePublishers);
+    connect(act_ConfigurePublishers, &QAction::triggered, this, &UploadDialog::ConfigurePublishers);
 
     auto* outer = new QVBoxLayout(clientArea());
     outer->setContentsMargins(0, 0, 0, 0);
@@ -208,8 +206,8 @@ void UploadDialog::PublishersChange()
         act_UploadFile->setEnabled(true);
     } else {
         act_UploadFile->setEnabled(false);
-        Messages::MessageError(
-            this, tr("MetaWebLog API or higher currently required to upload files."));
+        Messages::MessageError(this,
+                               tr("MetaWebLog API or higher currently required to upload files."));
     }
 }
 
@@ -217,17 +215,16 @@ void UploadDialog::BrowseLocalFile()
 {
     QPointer<QLineEdit> box(cxbe_LocalFile);
     Messages::AskOpenFileName(this, tr("Local File"), cxbe_LocalFile->text(), FileFilter(),
-                                       [box](const QString& chosen) {
-                                           if (box && !chosen.isEmpty())
-                                               box->setText(chosen);
-                                       });
+                              [box](const QString& chosen) {
+                                  if (box && !chosen.isEmpty())
+                                      box->setText(chosen);
+                              });
 }
 
 void UploadDialog::CopyURL()
 {
     QApplication::clipboard()->setText(cxbe_URL->text());
-    Messages::MessageInfo(this, cxbe_URL->text() + kCRLF +
-                                             tr("Has been Copied to the clipboard."));
+    Messages::MessageInfo(this, cxbe_URL->text() + kCRLF + tr("Has been Copied to the clipboard."));
 }
 
 void UploadDialog::ConfigurePublishers()
@@ -282,8 +279,8 @@ void UploadDialog::UploadFile()
     const QString localPath = cxbe_LocalFile->text();
     const QFileInfo info(localPath);
     if (localPath.isEmpty() || !info.exists() || !info.isFile()) {
-        Messages::MessageError(this, tr("Unable to locate local file.") + kCRLF + kCRLF +
-                                                  localPath);
+        Messages::MessageError(this,
+                               tr("Unable to locate local file.") + kCRLF + kCRLF + localPath);
         return;
     }
 
@@ -326,8 +323,8 @@ void UploadDialog::UploadFile()
         const QString url = job->result<QString>();
         if (!url.isEmpty()) {
             cxbe_URL->setText(url);
-            Messages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") +
-                                                     url + QStringLiteral("\"."));
+            Messages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") + url +
+                                            QStringLiteral("\"."));
         } else {
             Messages::MessageInfo(this, tr("File Not uploaded."));
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlogJob.h"
 #include "BaseDialog.h"
+#include "BlogJob.h"
 #include "Gui.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "AboutDialog.h"
 
-#include "VersionInfo.h"
 #include "AppFolders.h"
 #include "DatabaseSchema.h"
+#include "VersionInfo.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -53,9 +53,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_url->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
 
     // Where this copy keeps the user's data (beside the program, or in the user's folders).
-    auto* location =
-        makeLabel(this, "ldatalocation",
-                  AppFolders::DescribeDataLocation(AppFolders::AppPaths()), 8, 112);
+    auto* location = makeLabel(this, "ldatalocation",
+                               AppFolders::DescribeDataLocation(AppFolders::AppPaths()), 8, 112);
     location->setGeometry(8, 112, 321, 78);
     location->setWordWrap(true);
     location->setTextInteractionFlags(Qt::TextSelectableByMouse);

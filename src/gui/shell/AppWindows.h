@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BlogUserInterface.h"
-#include "StoredItem.h"
 #include "ItemWindows.h"
+#include "StoredItem.h"
 #include "UserInterface.h"
 
 #include <QObject>
@@ -20,9 +20,7 @@ class BasePage;
 // The windows the main program opens for its commands, and its answers to what the store and
 // the blog client ask of the user. main() creates one before the store and hands it to each
 // part; a test derives from it to answer without a window.
-class AppWindows : public UserInterface,
-                       public BlogUserInterface,
-                       public ItemWindows
+class AppWindows : public UserInterface, public BlogUserInterface, public ItemWindows
 {
 public:
     explicit AppWindows(const QString& appFolder);
@@ -44,15 +42,15 @@ public:
     // while it holds a session, a further request brings it to the front and returns false.
     // HTML item editor in edit mode.
     bool editHTMLItem(QWidget* parent, const QString& title, const QString& html,
-                      TEditDone done) override;
+                      EditDone done) override;
     // HTML item editor in publish review mode; saved when left with "Save as Draft".
     virtual bool editPublishContent(QWidget* parent, const QString& title, const QString& html,
-                                    TEditDone done);
+                                    EditDone done);
     // Item properties dialog on one row; done(true) when it ended with OK (it saved the row).
     bool editItemProperties(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
-                            TDialogDone done) override;
+                            DialogDone done) override;
     // Content style editor; done(true) when it ended with OK. One at a time.
-    virtual bool editStyles(QWidget* parent, ContentStore& store, TDialogDone done);
+    virtual bool editStyles(QWidget* parent, ContentStore& store, DialogDone done);
     // Configuration dialog on the options; done(true, values) on OK. One at a time.
     virtual bool
     configureOptions(QWidget* parent, const RenderOptions& options,
@@ -60,15 +58,14 @@ public:
     // The HTML editor once created (null before its first use).
     HtmlEditorDialog* htmlEditor() const;
     // The publisher list and the upload dialog open without waiting; done runs when they close.
-    virtual void openPublisherList(QWidget* parent, BlogClient& blog, TListClosed done);
+    virtual void openPublisherList(QWidget* parent, BlogClient& blog, ListClosed done);
     virtual void openUploadDialog(QWidget* parent, BlogClient& blog, const QString& localFile,
-                                  TUploadClosed done);
+                                  UploadClosed done);
     // The embedded pages of the main window (nullptr leaves the tab empty).
-    virtual BasePage* createSearchPage(QWidget* mainWindow, QWidget* tabPage,
-                                                       ContentStore& store,
-                                                       ItemWindows& itemWindows);
+    virtual BasePage* createSearchPage(QWidget* mainWindow, QWidget* tabPage, ContentStore& store,
+                                       ItemWindows& itemWindows);
     virtual BasePage* createBlogManagerPage(QWidget* mainWindow, QWidget* tabPage,
-                                                            BlogClient& blog);
+                                            BlogClient& blog);
 
     // UserInterface (showMessage below serves both interfaces)
     void beginBusy() override;
@@ -79,9 +76,9 @@ public:
 
     // UserInterface and BlogUserInterface: a notice that never waits.
     void showMessage(NoticeKind kind, const QString& text) override;
-    void showPublisherList(TListClosed done) override;
-    void uploadFileDialog(const QString& localFile, TUploadClosed done) override;
-    void uploadFileList(const QStringList& files, TUploadsClosed done) override;
+    void showPublisherList(ListClosed done) override;
+    void uploadFileDialog(const QString& localFile, UploadClosed done) override;
+    void uploadFileList(const QStringList& files, UploadsClosed done) override;
 
 private:
     void offerPendingUploads();

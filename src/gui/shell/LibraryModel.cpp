@@ -1,7 +1,7 @@
 #include "LibraryModel.h"
 
-#include "PaneDelegate.h"
 #include "ContentStore.h"
+#include "PaneDelegate.h"
 
 #include <QMimeData>
 #include <QRandomGenerator>
@@ -56,7 +56,7 @@ void LibraryModel::Disconnect()
 }
 
 QList<LibraryModel::Row> LibraryModel::readRows(const QList<int>& parentIds,
-                                                        LibraryOrphans orphans) const
+                                                LibraryOrphans orphans) const
 {
     QList<Row> rows;
     const QList<LibraryTreeRow> found = m_store->LibraryRowsBelow(parentIds, orphans);
@@ -78,8 +78,7 @@ QList<int> LibraryModel::fetchedIds() const
     return ids;
 }
 
-std::unique_ptr<LibraryModel::Node> LibraryModel::makeNode(const Row& row,
-                                                                   Node* parent) const
+std::unique_ptr<LibraryModel::Node> LibraryModel::makeNode(const Row& row, Node* parent) const
 {
     auto node = std::make_unique<Node>();
     node->id = row.id;
@@ -276,7 +275,7 @@ void LibraryModel::removeSubtree(Node* node)
 }
 
 bool LibraryModel::lessThan(ItemKind typeA, const QString& titleA, int idA, ItemKind typeB,
-                                const QString& titleB, int idB)
+                            const QString& titleB, int idB)
 {
     const bool folderA = typeA == ItemKind::Folder;
     const bool folderB = typeB == ItemKind::Folder;

@@ -1,15 +1,15 @@
 #include "LibraryPane.h"
 
+#include "AppWindows.h"
+#include "ContentStore.h"
+#include "DropConversion.h"
 #include "DropMime.h"
+#include "Gui.h"
+#include "ItemWindows.h"
 #include "LibraryModel.h"
+#include "Messages.h"
 #include "NumberAction.h"
 #include "PaneDelegate.h"
-#include "ItemWindows.h"
-#include "ContentStore.h"
-#include "AppWindows.h"
-#include "DropConversion.h"
-#include "Gui.h"
-#include "Messages.h"
 #include "PaneDrops.h"
 #include "ShellCommands.h"
 
@@ -251,8 +251,7 @@ void LibraryPane::addFolder()
 void LibraryPane::edit()
 {
     if (const int id = currentId())
-        ItemCommands::EditItem(window(), m_store, ItemTable::Library, id, m_windows,
-                                        [](bool) {});
+        ItemCommands::EditItem(window(), m_store, ItemTable::Library, id, m_windows, [](bool) {});
 }
 
 void LibraryPane::deleteCurrent()

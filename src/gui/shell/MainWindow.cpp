@@ -1,20 +1,20 @@
 #include "MainWindow.h"
 
-#include "MarletError.h"
-#include "BlogClient.h"
-#include "LibraryPane.h"
-#include "PreviewController.h"
-#include "PreviewView.h"
-#include "WorkPadPane.h"
-#include "AppSettings.h"
-#include "ContentStore.h"
-#include "AppWindows.h"
 #include "AboutDialog.h"
+#include "AppSettings.h"
+#include "AppWindows.h"
 #include "BasePage.h"
+#include "BlogClient.h"
+#include "ContentStore.h"
 #include "Gui.h"
+#include "LibraryPane.h"
+#include "MarletError.h"
 #include "Messages.h"
 #include "PackageIntake.h"
+#include "PreviewController.h"
+#include "PreviewView.h"
 #include "ShellCommands.h"
+#include "WorkPadPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,8 +40,8 @@ constexpr int kReopenedLibraryHeight = 200;
 } // namespace
 
 MainWindow::MainWindow(const AppFolders::DataPaths& paths, ContentStore& store,
-                                 PackageIntake& intake, BlogClient& blog,
-                                 AppWindows& windows, QWidget* parent)
+                       PackageIntake& intake, BlogClient& blog, AppWindows& windows,
+                       QWidget* parent)
     : QMainWindow(parent), m_paths(paths), m_store(store), m_intake(intake), m_blog(blog),
       m_windows(windows)
 {
@@ -72,8 +72,7 @@ MainWindow::MainWindow(const AppFolders::DataPaths& paths, ContentStore& store,
             &MainWindow::RefreshPreview);
     connect(m_workPad, &WorkPadPane::previewOutdated, m_previewer,
             &PreviewController::RefreshWorkPad);
-    connect(m_workPad, &WorkPadPane::contentStyleChanged, this,
-            &MainWindow::RefreshPreview);
+    connect(m_workPad, &WorkPadPane::contentStyleChanged, this, &MainWindow::RefreshPreview);
     connect(m_library, &LibraryPane::previewOutdated, m_previewer,
             &PreviewController::RefreshLibrary);
 

@@ -41,9 +41,8 @@ public:
 
     // The window works on an open store, the intake of its drop folder, the blog client and the
     // windows its commands open; all of them outlive the window.
-    MainWindow(const AppFolders::DataPaths& paths, ContentStore& store,
-                    PackageIntake& intake, BlogClient& blog, AppWindows& windows,
-                    QWidget* parent = nullptr);
+    MainWindow(const AppFolders::DataPaths& paths, ContentStore& store, PackageIntake& intake,
+               BlogClient& blog, AppWindows& windows, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     ContentStore& store() const { return m_store; }

@@ -4,8 +4,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
-NumberAction::NumberAction(const QString& caption, int minimum, int maximum,
-                                   QObject* parent)
+NumberAction::NumberAction(const QString& caption, int minimum, int maximum, QObject* parent)
     : QWidgetAction(parent), m_caption(caption), m_minimum(minimum), m_maximum(maximum),
       m_value(minimum)
 {

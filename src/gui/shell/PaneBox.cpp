@@ -1,9 +1,9 @@
 #include "PaneBox.h"
 
+#include "Gui.h"
 #include "NumberAction.h"
 #include "PaneDelegate.h"
 #include "PaneView.h"
-#include "Gui.h"
 
 #include <QLabel>
 #include <QToolBar>
@@ -49,7 +49,7 @@ QToolBar* PaneBox::addBar(const char* name, const QString& title)
 }
 
 QToolButton* PaneBox::addButton(QToolBar* bar, QAction* action, const char* name,
-                                    const QString& hint)
+                                const QString& hint)
 {
     auto* button = new QToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));

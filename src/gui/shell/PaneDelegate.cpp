@@ -56,7 +56,7 @@ int PaneDelegate::titleHeight(const QFontMetrics& metrics) const
 }
 
 int PaneDelegate::previewLineCount(const QString& text, const QFontMetrics& metrics,
-                                       int width) const
+                                   int width) const
 {
     if (!m_showPreview || text.isEmpty() || width <= 0)
         return 0;
@@ -67,8 +67,7 @@ int PaneDelegate::previewLineCount(const QString& text, const QFontMetrics& metr
     return qMin(lines, m_previewLines);
 }
 
-int PaneDelegate::previewWidth(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+int PaneDelegate::previewWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     int width = option.rect.width();
     if (auto* tree = qobject_cast<QTreeView*>(m_view)) {
@@ -99,7 +98,7 @@ QSize PaneDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
 }
 
 void PaneDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const
+                         const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
@@ -139,7 +138,7 @@ void PaneDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 QWidget* PaneDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index) const
+                                    const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -150,7 +149,7 @@ QWidget* PaneDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 }
 
 void PaneDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                            const QModelIndex&) const
+                                        const QModelIndex&) const
 {
     // Only the title line is edited; the preview lines stay visible below.
     const QFontMetrics metrics(option.font);

@@ -10,7 +10,7 @@
 namespace PaneDrops {
 
 InternalDrag InternalDragOf(const QDropEvent* event, const QObject* libraryView,
-                             const QObject* workPadView)
+                            const QObject* workPadView)
 {
     InternalDrag drag;
     const QMimeData* mime = event->mimeData();

@@ -21,7 +21,7 @@ struct InternalDrag
 // The row a drag carries, when it comes from one of our panes (the Library tree or the WorkPad
 // list given); anything else, forged rows included, is not one.
 InternalDrag InternalDragOf(const QDropEvent* event, const QObject* libraryView,
-                             const QObject* workPadView);
+                            const QObject* workPadView);
 
 // The panes offer the effects copy and link.
 Qt::DropAction CopyOrLink(const QDropEvent* event);

@@ -1,7 +1,7 @@
 #include "PreviewController.h"
 
-#include "PreviewView.h"
 #include "ContentStore.h"
+#include "PreviewView.h"
 #include "ShellCommands.h"
 
 #include <QAction>
@@ -13,8 +13,7 @@ namespace {
 constexpr int kFollowInterval = 1500;
 } // namespace
 
-PreviewController::PreviewController(ContentStore& store, QWidget* window,
-                                             QWidget* viewParent)
+PreviewController::PreviewController(ContentStore& store, QWidget* window, QWidget* viewParent)
     : QObject(window), m_store(store), m_window(window)
 {
     setObjectName(QStringLiteral("PreviewController"));

@@ -1,7 +1,7 @@
 #include "ShellCommands.h"
 
-#include "MarletError.h"
 #include "Gui.h"
+#include "MarletError.h"
 #include "Messages.h"
 
 #include <QAction>

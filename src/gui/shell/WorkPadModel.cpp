@@ -1,8 +1,8 @@
 #include "WorkPadModel.h"
 
+#include "ContentStore.h"
 #include "LibraryModel.h"
 #include "PaneDelegate.h"
-#include "ContentStore.h"
 
 #include <QMimeData>
 

@@ -1,21 +1,21 @@
 #include "WorkPadPane.h"
 
+#include "AppWindows.h"
+#include "ContentStore.h"
+#include "DropConversion.h"
 #include "DropMime.h"
+#include "Gui.h"
+#include "Html.h"
+#include "ItemWindows.h"
 #include "LibraryModel.h"
 #include "LibraryPane.h"
-#include "NumberAction.h"
-#include "PaneDelegate.h"
-#include "WorkPadModel.h"
-#include "ItemWindows.h"
-#include "ContentStore.h"
-#include "AppWindows.h"
-#include "DropConversion.h"
-#include "Html.h"
-#include "Gui.h"
 #include "Messages.h"
+#include "NumberAction.h"
 #include "PackageIntake.h"
+#include "PaneDelegate.h"
 #include "PaneDrops.h"
 #include "ShellCommands.h"
+#include "WorkPadModel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -45,8 +45,8 @@ NewItemValues newHTMLItem()
 }
 } // namespace
 
-WorkPadPane::WorkPadPane(ContentStore& store, PackageIntake& intake,
-                                 AppWindows& windows, QWidget* parent)
+WorkPadPane::WorkPadPane(ContentStore& store, PackageIntake& intake, AppWindows& windows,
+                         QWidget* parent)
     : PaneBox("grp_WorkPad", tr("WorkPad"), parent), m_store(store), m_intake(intake),
       m_windows(windows)
 {
@@ -67,13 +67,13 @@ void WorkPadPane::createActions()
     const auto make = [this](QAction*& member, const char* name, const QString& caption,
                              void (WorkPadPane::*handler)()) {
         member = ShellCommands::MakeAction(this, this, name, caption,
-                                                [this, handler] { (this->*handler)(); });
+                                           [this, handler] { (this->*handler)(); });
     };
     make(act_WorkPadNewHTML, "act_WorkPadNewHTML", tr("New HTML Item"), &WorkPadPane::newHTML);
     act_WorkPadNewHTML->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     make(act_WorkPadEdit, "act_WorkPadEdit", tr("Edit..."), &WorkPadPane::edit);
-    act_WorkPadRename = ShellCommands::MakeAction(
-        this, this, "act_WorkPadRename", tr("Rename"), [this] { m_list->RenameCurrent(); });
+    act_WorkPadRename = ShellCommands::MakeAction(this, this, "act_WorkPadRename", tr("Rename"),
+                                                  [this] { m_list->RenameCurrent(); });
     make(act_WorkPadDelete, "act_WorkPadDelete", tr("Delete Selected"),
          &WorkPadPane::deleteCurrent);
     make(act_WorkPadClear, "act_WorkPadClear", tr("Clear WorkPad"), &WorkPadPane::clear);
@@ -152,8 +152,7 @@ void WorkPadPane::createLayout()
     boxLayout()->addWidget(bar);
 
     m_model = new WorkPadModel(this);
-    m_list =
-        new PaneView(WorkPadModel::TitleColumn, WorkPadModel::PreviewTextRole, this);
+    m_list = new PaneView(WorkPadModel::TitleColumn, WorkPadModel::PreviewTextRole, this);
     setView(m_list);
     m_list->setObjectName(QStringLiteral("grd_WorkPad"));
     m_list->setModel(m_model);
@@ -323,10 +322,10 @@ void WorkPadPane::edit()
         return;
     QPointer<WorkPadPane> self(this);
     ItemCommands::EditItem(window(), m_store, ItemTable::WorkPad, id, m_windows,
-                                    [this, self](bool changed) {
-                                        if (self && changed)
-                                            Q_EMIT previewOutdated();
-                                    });
+                           [this, self](bool changed) {
+                               if (self && changed)
+                                   Q_EMIT previewOutdated();
+                           });
 }
 
 void WorkPadPane::deleteCurrent()

@@ -24,7 +24,7 @@ class WorkPadPane : public PaneBox, public PaneDropHandler
 
 public:
     WorkPadPane(ContentStore& store, PackageIntake& intake, AppWindows& windows,
-                    QWidget* parent = nullptr);
+                QWidget* parent = nullptr);
     ~WorkPadPane() override;
 
     WorkPadModel* model() const { return m_model; }

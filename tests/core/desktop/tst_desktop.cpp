@@ -1,15 +1,15 @@
 // Living on a desktop: where the data lives, file modes, the second-start hand-over and
 // addresses and files given on the command line.
-#include "ContentPackage.h"
-#include "IniFile.h"
-#include "ContentStore.h"
-#include "UserInterface.h"
-#include "PublisherPasswords.h"
-#include "SecondStart.h"
 #include "AppFolders.h"
 #include "Autostart.h"
+#include "ContentPackage.h"
+#include "ContentStore.h"
+#include "IniFile.h"
 #include "OpenArguments.h"
 #include "PasswordScramble.h"
+#include "PublisherPasswords.h"
+#include "SecondStart.h"
+#include "UserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +94,7 @@ private Q_SLOTS:
         else if (!content.isEmpty())
             touch(folder + content);
         const UserFolderPaths home{user.path() + QStringLiteral("/data"),
-                                user.path() + QStringLiteral("/config")};
+                                   user.path() + QStringLiteral("/config")};
 
         const DataPaths marlet = ResolveAppPaths(folder, QStringLiteral("Marlet"), home);
         QCOMPARE(marlet.Portable, portable);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QTemporaryDir user;
         QTemporaryDir programs;
         const UserFolderPaths home{user.path() + QStringLiteral("/data"),
-                                user.path() + QStringLiteral("/config")};
+                                   user.path() + QStringLiteral("/config")};
         const DataPaths paths = ResolveAppPaths(programs.path(), QStringLiteral("Marlet"), home);
         QVERIFY(!paths.Portable);
         QVERIFY(CreateDataFolders(paths));
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(keeper->waitIdle());
         qInstallMessageHandler(previous);
 
-        QCOMPARE(keeper->keyring(), PublisherPasswords::TKeyring::Unavailable);
+        QCOMPARE(keeper->keyring(), PublisherPasswords::KeyringState::Unavailable);
         QCOMPARE(g_log.filter(QStringLiteral("No keyring service answers")).size(), 1);
         for (int id : {first, second, third})
             QCOMPARE(store.Publisher(id)->PWD, p.PWD);
@@ -398,7 +398,7 @@ private Q_SLOTS:
 
         const QString exe = QStringLiteral("/opt/my apps/Marlet\"Pad");
         QCOMPARE(Autostart::SetEnabled(id, true, QStringLiteral("Pad"), exe,
-                                                    QStringLiteral("org.marlet.Marlet")),
+                                       QStringLiteral("org.marlet.Marlet")),
                  QString());
         QVERIFY(Autostart::IsEnabled(id));
         QFile f(file);

@@ -1,10 +1,10 @@
 // Publisher passwords in a real Secret Service (run-with-keyring.sh provides one).
+#include "AppFolders.h"
 #include "CliRunner.h"
 #include "ContentStore.h"
-#include "UserInterface.h"
-#include "PublisherPasswords.h"
-#include "AppFolders.h"
 #include "PasswordScramble.h"
+#include "PublisherPasswords.h"
+#include "UserInterface.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -93,7 +93,7 @@ private Q_SLOTS:
             Opened db(dir.path());
             id = db.store->InsertPublisher(publisher(password));
             QVERIFY(db.keeper->waitIdle());
-            QCOMPARE(db.keeper->keyring(), PublisherPasswords::TKeyring::Available);
+            QCOMPARE(db.keeper->keyring(), PublisherPasswords::KeyringState::Available);
             // The table keeps no password once the keyring took it.
             QCOMPARE(db.column(id), QString());
             QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), password);
@@ -128,8 +128,7 @@ private Q_SLOTS:
             // An older database: the password scrambled in its column.
             Opened old(dir.path(), false);
             id = old.store->InsertPublisher(publisher(QStringLiteral("from-before")));
-            QCOMPARE(old.column(id),
-                     PasswordScramble::Scramble(QStringLiteral("from-before")));
+            QCOMPARE(old.column(id), PasswordScramble::Scramble(QStringLiteral("from-before")));
             QVERIFY(!old.column(id).isEmpty());
         }
         QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), std::nullopt);
@@ -141,7 +140,7 @@ private Q_SLOTS:
         }
 
         // The command-line tool reads the same keyring: the table alone no longer has it.
-        const TCliResult listed =
+        const CliResult listed =
             RunMarletCli({QStringLiteral("--app-folder"), dir.path(), QStringLiteral("publishers"),
                           QStringLiteral("list")});
         QCOMPARE(listed.exitCode, 0);
@@ -155,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("from-the-tool\n");
         file.close();
-        const TCliResult edited =
+        const CliResult edited =
             RunMarletCli({QStringLiteral("--app-folder"), dir.path(), QStringLiteral("publishers"),
                           QStringLiteral("edit"), QString::number(id),
                           QStringLiteral("--password-file"), file.fileName()});

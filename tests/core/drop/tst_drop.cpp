@@ -1,10 +1,10 @@
-#include "MarletError.h"
-#include "DropMime.h"
 #include "Cp1252.h"
+#include "DropConversion.h"
+#include "DropMime.h"
 #include "DropRecording.h"
 #include "DropText.h"
+#include "MarletError.h"
 #include "SafeHtml.h"
-#include "DropConversion.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -137,8 +137,7 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 of the sequence table becomes entities, others stay bytes")
             << makeClipboard("<!--StartFragment-->", "caf\xC3\xA9\xC2\xA0\xE4\xB8\xAD",
                              "<!--EndFragment-->")
-            << QStringLiteral("caf&eacute;&nbsp;") + Cp1252::decode("\xE4\xB8\xAD")
-            << QString();
+            << QStringLiteral("caf&eacute;&nbsp;") + Cp1252::decode("\xE4\xB8\xAD") << QString();
         QTest::newRow("not clipboard HTML, with tags: the body")
             << QByteArray("<html><BODY><i>x</i></BODY></html>") << QStringLiteral("<i>x</i>")
             << QString();
@@ -308,8 +307,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QTEST(Cp1252::utf8BytesToUnicode(Cp1252::decode(bytes)), "text");
         // A character outside the code page between the bytes stays itself and splits them.
-        const QString mixed = Cp1252::decode(QByteArray("\xC3")) + QChar(0x4E2D) +
-                              Cp1252::decode(QByteArray("\xA9"));
+        const QString mixed =
+            Cp1252::decode(QByteArray("\xC3")) + QChar(0x4E2D) + Cp1252::decode(QByteArray("\xA9"));
         QCOMPARE(Cp1252::utf8BytesToUnicode(mixed), QStringLiteral("\u00c3\u4e2d\u00a9"));
     }
 
@@ -317,8 +316,7 @@ private Q_SLOTS:
     {
         // The clipboard HTML made from text/html holds UTF-8 bytes with offsets of those bytes.
         const QString html = QStringLiteral("<p>na\u00efve \u4e2d <a href=\"x.html\">l</a></p>");
-        const QString clip =
-            DropMime::BuildClipboardHTML(html, QStringLiteral("http://h.org/"));
+        const QString clip = DropMime::BuildClipboardHTML(html, QStringLiteral("http://h.org/"));
         const ClipboardFragment cf = ClipboardHTMLToFragment(clip);
         QCOMPARE(cf.SourceURL, QStringLiteral("http://h.org/"));
         QCOMPARE(

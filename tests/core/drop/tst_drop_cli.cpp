@@ -39,9 +39,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, folder);
         QTemporaryDir app;
-        const TCliResult r = RunMarletCli({QStringLiteral("--app-folder"), app.path(),
-                                           QStringLiteral("drop"), QStringLiteral("--mime-dir"),
-                                           recording(folder), QStringLiteral("--package")});
+        const CliResult r = RunMarletCli({QStringLiteral("--app-folder"), app.path(),
+                                          QStringLiteral("drop"), QStringLiteral("--mime-dir"),
+                                          recording(folder), QStringLiteral("--package")});
         QCOMPARE(r.exitCode, 0);
         const QJsonObject drop = r.json();
         QTEST(drop.value(QStringLiteral("ItemType")).toInt(), "type");
@@ -50,9 +50,8 @@ private Q_SLOTS:
         QVERIFY(drop.value(QStringLiteral("Content")).toString().contains(contentHas));
 
         // The package holds the same item.
-        const TCliResult read =
-            RunMarletCli({QStringLiteral("package"), QStringLiteral("read"),
-                          drop.value(QStringLiteral("PackageFile")).toString()});
+        const CliResult read = RunMarletCli({QStringLiteral("package"), QStringLiteral("read"),
+                                             drop.value(QStringLiteral("PackageFile")).toString()});
         QCOMPARE(read.exitCode, 0);
         for (const char* field :
              {"ItemType", "Title", "PreviewText", "ItemURL", "SourceURL", "Content"})
@@ -67,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<p>Caf\xC3\xA9 <b>cr&egrave;me</b> <a href=\"next.html\">next</a></p>");
         f.close();
-        const TCliResult r =
+        const CliResult r =
             RunMarletCli({QStringLiteral("--app-folder"), app.path(), QStringLiteral("drop"),
                           QStringLiteral("--html"), html, QStringLiteral("--source-url"),
                           QStringLiteral("http://h.org/a/page.html"), QStringLiteral("--package")});
@@ -110,7 +109,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(index);
         }
-        const TCliResult r =
+        const CliResult r =
             RunMarletCli({QStringLiteral("drop"), QStringLiteral("--mime-dir"), dir.path()});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(expected), r.err.constData());
@@ -118,7 +117,7 @@ private Q_SLOTS:
 
     void mimeDirExcludesOtherInputs()
     {
-        const TCliResult r =
+        const CliResult r =
             RunMarletCli({QStringLiteral("drop"), QStringLiteral("--mime-dir"),
                           recording(QStringLiteral("firefox/link")), QStringLiteral("--image")});
         QCOMPARE(r.exitCode, 2);

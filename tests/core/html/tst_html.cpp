@@ -1,5 +1,5 @@
-#include "HtmlEntities.h"
 #include "Html.h"
+#include "HtmlEntities.h"
 
 #include <QTest>
 

@@ -46,15 +46,15 @@ void TestHtmlCli::filters()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, input);
-    const TCliResult r = RunMarletCli(args, input);
+    const CliResult r = RunMarletCli(args, input);
     QCOMPARE(r.exitCode, 0);
     QTEST(r.out, "expected");
 }
 
 void TestHtmlCli::preview()
 {
-    const TCliResult r = RunMarletCli({QStringLiteral("html"), QStringLiteral("preview")},
-                                      "<p>Hello <b>world</b></p>");
+    const CliResult r = RunMarletCli({QStringLiteral("html"), QStringLiteral("preview")},
+                                     "<p>Hello <b>world</b></p>");
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value(QStringLiteral("preview")).toString(), QStringLiteral("Hello world"));
@@ -63,8 +63,8 @@ void TestHtmlCli::preview()
 
 void TestHtmlCli::urlParse()
 {
-    const TCliResult r = RunMarletCli({QStringLiteral("url"), QStringLiteral("parse"),
-                                       QStringLiteral("http://h.org/a/p.htm?x=1#t")});
+    const CliResult r = RunMarletCli({QStringLiteral("url"), QStringLiteral("parse"),
+                                      QStringLiteral("http://h.org/a/p.htm?x=1#t")});
     QCOMPARE(r.exitCode, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value(QStringLiteral("Protocol")).toString(), QStringLiteral("http"));
@@ -80,7 +80,7 @@ void TestHtmlCli::urlParse()
 
 void TestHtmlCli::urlResolve()
 {
-    const TCliResult r =
+    const CliResult r =
         RunMarletCli({QStringLiteral("url"), QStringLiteral("resolve"),
                       QStringLiteral("http://h.org/a/b/p.htm"), QStringLiteral("../x.gif")});
     QCOMPARE(r.exitCode, 0);
@@ -97,7 +97,7 @@ void TestHtmlCli::errors()
         RunMarletCli({QStringLiteral("html"), QStringLiteral("to-text"), QStringLiteral("extra")})
             .exitCode,
         2);
-    const TCliResult bad =
+    const CliResult bad =
         RunMarletCli({QStringLiteral("html"), QStringLiteral("to-text")}, QByteArray("\xFF\xFE"));
     QCOMPARE(bad.exitCode, 1);
     QVERIFY(bad.out.isEmpty());

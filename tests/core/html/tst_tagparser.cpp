@@ -23,8 +23,7 @@ QString eventLog(const QString& html, QString* result = nullptr)
                             bool&) {
         log << QStringLiteral("B %1@%2+%3").arg(raw).arg(start).arg(length);
     };
-    parser.onComment = [&](HtmlTagParser*, QString& raw, qsizetype start, qsizetype length,
-                           bool&) {
+    parser.onComment = [&](HtmlTagParser*, QString& raw, qsizetype start, qsizetype length, bool&) {
         log << QStringLiteral("C %1@%2+%3").arg(raw).arg(start).arg(length);
     };
     parser.setText(html);
@@ -34,8 +33,8 @@ QString eventLog(const QString& html, QString* result = nullptr)
     return log.join(QLatin1Char('\n'));
 }
 
-QString run(const QString& html, const TTagEvent& onTag, const TBodyTextEvent& onBody = {},
-            const TBodyTextEvent& onComment = {})
+QString run(const QString& html, const TagEvent& onTag, const BodyTextEvent& onBody = {},
+            const BodyTextEvent& onComment = {})
 {
     HtmlTagParser parser;
     parser.onTag = onTag;
@@ -181,8 +180,8 @@ void TestTagParser::rebuildTag()
 {
     QCOMPARE(HtmlTagParser::RebuildTag({}), QString());
     QCOMPARE(HtmlTagParser::RebuildTag({QStringLiteral("br")}), QStringLiteral("<br>"));
-    QCOMPARE(HtmlTagParser::RebuildTag({QStringLiteral("a"), kCRLF, QStringLiteral("b=1"), kCR,
-                                            kLF, QStringLiteral("c")}),
+    QCOMPARE(HtmlTagParser::RebuildTag({QStringLiteral("a"), kCRLF, QStringLiteral("b=1"), kCR, kLF,
+                                        QStringLiteral("c")}),
              QStringLiteral("<a\r\n b=1\r\n c>"));
     QCOMPARE(HtmlTagParser::RebuildTag({kLF, QStringLiteral("a")}), QStringLiteral("<\n a>"));
 }

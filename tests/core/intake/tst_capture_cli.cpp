@@ -49,7 +49,7 @@ private Q_SLOTS:
     void dropResults()
     {
         QFETCH(QStringList, args);
-        const TCliResult r = RunMarletCli(QStringList{QStringLiteral("drop")} + args);
+        const CliResult r = RunMarletCli(QStringList{QStringLiteral("drop")} + args);
         QCOMPARE(r.exitCode, 0);
         const QJsonObject o = r.json();
         QTEST(o.value(QStringLiteral("ItemType")).toInt(), "type");
@@ -67,7 +67,7 @@ private Q_SLOTS:
         const QString app = dir.path();
 
         // Rich text and clipboard HTML: the fragment with absolute addresses.
-        const TCliResult r = RunMarletCli(
+        const CliResult r = RunMarletCli(
             {QStringLiteral("--app-folder"), app, QStringLiteral("drop"), QStringLiteral("--html"),
              html, QStringLiteral("--source-url"), QStringLiteral("http://s.org/d/p.html"),
              QStringLiteral("--rtf"), rtf, QStringLiteral("--package")});
@@ -86,7 +86,7 @@ private Q_SLOTS:
         const QString file = drop.value(QStringLiteral("PackageFile")).toString();
         QVERIFY(file.startsWith(app + QStringLiteral("/DropData/{")) &&
                 file.endsWith(QLatin1String("}.mcp")));
-        const TCliResult read =
+        const CliResult read =
             RunMarletCli({QStringLiteral("package"), QStringLiteral("read"), file});
         QCOMPARE(read.exitCode, 0);
         const QJsonObject back = read.json();
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(back.value(QStringLiteral("SecondStreamLength")).toInt(), 0);
 
         // The same data as a picture drag.
-        const TCliResult image = RunMarletCli(
+        const CliResult image = RunMarletCli(
             {QStringLiteral("drop"), QStringLiteral("--image"), QStringLiteral("--html"), html,
              QStringLiteral("--source-url"), QStringLiteral("http://s.org/d/p.html")});
         QCOMPARE(image.exitCode, 0);
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(image.json().value(QStringLiteral("PreviewText")).toString(),
                  QStringLiteral("Cat"));
 
-        const TCliResult bare = RunMarletCli({QStringLiteral("drop"), QStringLiteral("--image")});
+        const CliResult bare = RunMarletCli({QStringLiteral("drop"), QStringLiteral("--image")});
         QCOMPARE(bare.exitCode, 1);
         QVERIFY(bare.err.contains("Embedded bitmaps not currently supported."));
     }
@@ -135,7 +135,7 @@ private Q_SLOTS:
     void unknownItemTypesAreRefused()
     {
         QFETCH(QStringList, args);
-        const TCliResult r = RunMarletCli(args);
+        const CliResult r = RunMarletCli(args);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains("--type must"), r.err.constData());
     }
@@ -144,11 +144,11 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("p.mcp"));
-        const TCliResult w = RunMarletCli({QStringLiteral("package"), QStringLiteral("write"),
-                                           QStringLiteral("--out"), out, QStringLiteral("--type"),
-                                           QStringLiteral("4"), QStringLiteral("--title"),
-                                           QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
-                                           QStringLiteral("2024-05-06T12:00:00")});
+        const CliResult w = RunMarletCli({QStringLiteral("package"), QStringLiteral("write"),
+                                          QStringLiteral("--out"), out, QStringLiteral("--type"),
+                                          QStringLiteral("4"), QStringLiteral("--title"),
+                                          QStringLiteral("Caf\u00e9"), QStringLiteral("--date"),
+                                          QStringLiteral("2024-05-06T12:00:00")});
         QCOMPARE(w.exitCode, 0);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -170,12 +170,12 @@ private Q_SLOTS:
 
     void rtfConversions()
     {
-        const TCliResult html = RunMarletCli({QStringLiteral("rtf"), QStringLiteral("to-html")},
-                                             "{\\rtf1\\ansi {\\b caf\\'e9}\\par}");
+        const CliResult html = RunMarletCli({QStringLiteral("rtf"), QStringLiteral("to-html")},
+                                            "{\\rtf1\\ansi {\\b caf\\'e9}\\par}");
         QCOMPARE(html.exitCode, 0);
         QCOMPARE(html.out, QByteArray("<p><b>caf\xC3\xA9</b></p>\r\n"));
-        const TCliResult rtf = RunMarletCli({QStringLiteral("rtf"), QStringLiteral("from-html")},
-                                            "<p><b>caf\xC3\xA9</b></p>");
+        const CliResult rtf = RunMarletCli({QStringLiteral("rtf"), QStringLiteral("from-html")},
+                                           "<p><b>caf\xC3\xA9</b></p>");
         QCOMPARE(rtf.exitCode, 0);
         QVERIFY(rtf.out.startsWith("{\\rtf1"));
         QVERIFY(rtf.out.contains("{\\b caf\\u233?}"));
@@ -201,8 +201,8 @@ private Q_SLOTS:
         const QString damaged = writeFile(dir, QStringLiteral("DropData/damaged.mcp"),
                                           "\x06\x03"
                                           "abc");
-        const TCliResult r = RunMarletCli({QStringLiteral("--app-folder"), app,
-                                           QStringLiteral("workpad"), QStringLiteral("import")});
+        const CliResult r = RunMarletCli({QStringLiteral("--app-folder"), app,
+                                          QStringLiteral("workpad"), QStringLiteral("import")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json().value(QStringLiteral("TakenIn")).toArray().size(), 3);
         QVERIFY(r.json().value(QStringLiteral("LeftBehind")).toArray().isEmpty());

@@ -162,7 +162,7 @@ private Q_SLOTS:
         };
         const QByteArray good =
             ContentPackage::WritePackage(ItemKind::Hyperlink, QStringLiteral("t"), QString(),
-                                               QString(), QString(), QString(), QByteArray("abc"));
+                                         QString(), QString(), QString(), QByteArray("abc"));
         QByteArray badType = good;
         badType[25] = 9; // the item type's value
         QByteArray negative = good;

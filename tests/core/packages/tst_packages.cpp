@@ -18,10 +18,10 @@ namespace {
 QByteArray pkg(int type, const QString& title, const QByteArray& content = {},
                const QByteArray* second = nullptr)
 {
-    return ContentPackage::WritePackage(
-        static_cast<ItemKind>(type), title, QStringLiteral("preview"),
-        QStringLiteral("http://src/"), QStringLiteral("http://item/"), QString(), content, second,
-        QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
+    return ContentPackage::WritePackage(static_cast<ItemKind>(type), title,
+                                        QStringLiteral("preview"), QStringLiteral("http://src/"),
+                                        QStringLiteral("http://item/"), QString(), content, second,
+                                        QDateTime(QDate(2024, 5, 6), QTime(12, 0)));
 }
 
 // Offset of the field after the date: magic (22) + version (2) + type + date (9).
@@ -143,9 +143,9 @@ private Q_SLOTS:
         item.CreationDate = QDateTime(QDate(2024, 5, 6), QTime(12, 0));
         const QByteArray bytes = ContentPackage::WritePackage(item);
         // The same bytes the field-by-field writer gives for that content.
-        QCOMPARE(bytes, ContentPackage::WritePackage(
-                            item.ItemType, item.Title, QString(), QString(), QString(), QString(),
-                            contentBytes, nullptr, item.CreationDate));
+        QCOMPARE(bytes, ContentPackage::WritePackage(item.ItemType, item.Title, QString(),
+                                                     QString(), QString(), QString(), contentBytes,
+                                                     nullptr, item.CreationDate));
         PackageFields f;
         QVERIFY(readBack(bytes, f));
         QCOMPARE(f.Content, contentBytes);
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(big.resize(ContentPackage::kMaxPackageSize + 1)); // sparse: no disk used
         big.close();
 
-        using Status = ContentPackage::TLoadStatus;
+        using Status = ContentPackage::LoadStatus;
         const struct
         {
             QString file;
@@ -304,8 +304,7 @@ private Q_SLOTS:
         };
         for (const auto& c : cases) {
             PackageFields f;
-            const ContentPackage::TLoadResult r =
-                ContentPackage::ReadPackageFile(c.file, f);
+            const ContentPackage::LoadResult r = ContentPackage::ReadPackageFile(c.file, f);
             QVERIFY2(r.Status == c.status, qPrintable(c.file));
             QCOMPARE(r.Reason, c.reason);
             QCOMPARE(f.Title, c.status == Status::Read ? QStringLiteral("good") : QString());
@@ -356,7 +355,7 @@ private Q_SLOTS:
         ContentPackage packager(dir.path() + QLatin1Char('/'));
         PackageFields fields;
         QVERIFY(ContentPackage::ReadPackageFile(file, fields).Status ==
-                ContentPackage::TLoadStatus::CannotOpen);
+                ContentPackage::LoadStatus::CannotOpen);
         QVERIFY_THROWS_EXCEPTION(std::exception, packager.LoadPackage(file));
         ::close(held);
         QVERIFY(packager.LoadPackage(file));

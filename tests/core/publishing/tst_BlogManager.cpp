@@ -1,9 +1,9 @@
 #include "tst_Publishing.h"
 
-#include "SqliteDatabase.h"
 #include "BlogClient.h"
-#include "IniFile.h"
 #include "ContentStore.h"
+#include "IniFile.h"
+#include "SqliteDatabase.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
 
@@ -15,18 +15,18 @@
 
 namespace {
 
-class TFakeBlogUi : public BlogUserInterface
+class FakeBlogUi : public BlogUserInterface
 {
 public:
     void showMessage(NoticeKind kind, const QString& text) override
     {
         messages << (kind == NoticeKind::Error ? QStringLiteral("error: ")
-                                                 : QStringLiteral("info: ")) +
+                                               : QStringLiteral("info: ")) +
                         text;
     }
     void beginBusy() override {}
     void endBusy() override {}
-    void showPublisherList(TListClosed done) override
+    void showPublisherList(ListClosed done) override
     {
         ++publisherLists;
         if (done)
@@ -121,7 +121,7 @@ void TestPublishing::splitBloggerTitle()
 
 void TestPublishing::unconfiguredPublisher()
 {
-    TFakeBlogUi ui;
+    FakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
     BloggerUserInfo info;
     try {
@@ -182,7 +182,7 @@ void TestPublishing::publishThroughEachInterface()
     QFETCH(int, api);
     TestBlogServer server(serverArgs);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    TFakeBlogUi ui;
+    FakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, api));
     QCOMPARE(manager.UserName, QStringLiteral("alice"));
@@ -246,7 +246,7 @@ void TestPublishing::readsAgainstPythonServer()
     QFETCH(int, api);
     TestBlogServer server(serverArgs);
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    TFakeBlogUi ui;
+    FakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, 2));
     QString id;
@@ -325,7 +325,7 @@ void TestPublishing::loginFailureShowsServerFault()
 {
     TestBlogServer server({QStringLiteral("--int-ids")});
     QVERIFY2(server.start(), qPrintable(server.errorText()));
-    TFakeBlogUi ui;
+    FakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, 2));
     QVERIFY(manager.TestLogin());
@@ -418,7 +418,7 @@ void TestPublishing::readingRulesOfClientCalls()
     QVERIFY(server.listen());
     server.addResponse(
         TestHttpServer::xmlResponse("<?xml version=\"1.0\"?><methodResponse><params><param>" +
-                                     value + "</param></params></methodResponse>"));
+                                    value + "</param></params></methodResponse>"));
     BlogClient manager;
     manager.SetHost(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
     manager.SetEndPoint(QStringLiteral("/xmlrpc"));
@@ -487,8 +487,8 @@ void TestPublishing::settingsFromIniFile()
     QVERIFY(server.listen());
     server.addResponse(
         TestHttpServer::xmlResponse("<?xml "
-                                     "version=\"1.0\"?><methodResponse><params><param><value><"
-                                     "struct></struct></value></param></params></methodResponse>"));
+                                    "version=\"1.0\"?><methodResponse><params><param><value><"
+                                    "struct></struct></value></param></params></methodResponse>"));
     manager.SetHost(QStringLiteral("127.0.0.1:") + QString::number(server.port()));
     manager.SetEndPoint(QStringLiteral("/x"));
     manager.SetUserName(QStringLiteral("u"));
@@ -518,7 +518,7 @@ void TestPublishing::storedPublisher()
     p.BlogID = QStringLiteral("4");
     const int id = store.InsertPublisher(p);
 
-    TFakeBlogUi ui;
+    FakeBlogUi ui;
     BlogClient manager(&store, &ui);
     QVERIFY(manager.SelectPublisher(id));
     QCOMPARE(store.CurrentPublisherID(), id);

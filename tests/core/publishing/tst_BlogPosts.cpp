@@ -1,8 +1,8 @@
 #include "tst_Publishing.h"
 
+#include "BlogClient.h"
 #include "BlogError.h"
 #include "BlogJob.h"
-#include "BlogClient.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
 
@@ -347,12 +347,12 @@ void TestPublishing::displayTextDecodedOnce()
              QStringLiteral("Caf\u00e9 &amp; Web & Design"));
     QCOMPARE(BlogClient::StatusText(QStringLiteral("publish"), QDateTime(), QDateTime()),
              QStringLiteral("published"));
-    QCOMPARE(BlogClient::StatusText(QString(), QDateTime(QDate(2999, 1, 1), QTime(0, 0)),
-                                         QDateTime()),
-             QStringLiteral("scheduled"));
-    QCOMPARE(BlogClient::StatusText(QString(), QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
-                                         QDateTime()),
-             QString());
+    QCOMPARE(
+        BlogClient::StatusText(QString(), QDateTime(QDate(2999, 1, 1), QTime(0, 0)), QDateTime()),
+        QStringLiteral("scheduled"));
+    QCOMPARE(
+        BlogClient::StatusText(QString(), QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QDateTime()),
+        QString());
 }
 
 void TestPublishing::jobKeepsCallerResponsive()
@@ -411,12 +411,10 @@ void TestPublishing::jobCancelClosesConnection()
         draft.content += QStringLiteral("<img src=\"%1\">").arg(file);
     }
     source.PictureCacheFile = dir.filePath(QStringLiteral("uploads.json"));
-    BlogJob job(
-        source, QStringLiteral("Publishing"), [draft](BlogClient& blog, BlogJob& running) {
-            return std::any(blog.SendPost(draft, [&](const QString& s, qint64 d, qint64 t) {
-                running.reportProgress(s, d, t);
-            }));
-        });
+    BlogJob job(source, QStringLiteral("Publishing"), [draft](BlogClient& blog, BlogJob& running) {
+        return std::any(blog.SendPost(
+            draft, [&](const QString& s, qint64 d, qint64 t) { running.reportProgress(s, d, t); }));
+    });
     QSignalSpy progress(&job, &BlogJob::progress);
     QSignalSpy cancelled(&job, &BlogJob::cancelled);
     QSignalSpy finished(&job, &BlogJob::finished);

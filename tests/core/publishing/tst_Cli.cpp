@@ -14,8 +14,8 @@
 namespace {
 
 // Runs marlet-cli on an installation folder; the password, if any, comes from the environment.
-TCliResult runCli(const QString& appFolder, const QStringList& args,
-                  const QString& password = QString())
+CliResult runCli(const QString& appFolder, const QStringList& args,
+                 const QString& password = QString())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("MARLET_BLOG_PASSWORD"));
@@ -45,7 +45,7 @@ void TestPublishing::cliAgainstLocalServers()
         "<?xml version=\"1.0\"?><methodResponse><params><param><value>"
         "<struct><member><name>userid</name><value><int>7</int></value></member>"
         "</struct></value></param></params></methodResponse>"));
-    TCliResult r =
+    CliResult r =
         runCli(app.path(),
                QStringList{QStringLiteral("blog"), QStringLiteral("call"),
                            QStringLiteral("mt.getRecentPostTitles"),

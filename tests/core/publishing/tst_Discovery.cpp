@@ -19,9 +19,9 @@ QByteArray page(const QByteArray& head)
 QByteArray rsd(const QByteArray& service)
 {
     return TestHttpServer::xmlResponse("<?xml version=\"1.0\"?>\r\n<rsd version=\"1.0\" "
-                                        "xmlns=\"http://archipelago.phrasewise.com/rsd\">"
-                                        "\t<service>" +
-                                        service + "</service></rsd>");
+                                       "xmlns=\"http://archipelago.phrasewise.com/rsd\">"
+                                       "\t<service>" +
+                                       service + "</service></rsd>");
 }
 
 const QByteArray kEditLink =
@@ -47,7 +47,7 @@ void TestPublishing::discoverHostedBlog()
                             "Blogger\r\n\r\nProceed to Login."));
 
     r = BlogDiscovery::Discover(QStringLiteral("https://someone.typepad.com"), fetcher,
-                                    QStringLiteral("typed"));
+                                QStringLiteral("typed"));
     QCOMPARE(r.Code, 12);
     QCOMPARE(r.UserName, QString());
     QCOMPARE(r.EndPoint, QStringLiteral("/t/api"));
@@ -111,8 +111,7 @@ void TestPublishing::discoverFromPages_data()
                                  "apiLink=\"http://h.example.com/mt-xmlrpc.cgi\" blogID=\"5\"/>\r\n"
                                  "\t\t</apis>\r\n\t</service>\r\n</rsd>")}
         << 3 << QStringLiteral("http://h.example.com/mt-xmlrpc.cgi")
-        << QStringLiteral("/mt-xmlrpc.cgi") << QStringLiteral("5") << 80
-        << int(WizardPage::Login);
+        << QStringLiteral("/mt-xmlrpc.cgi") << QStringLiteral("5") << 80 << int(WizardPage::Login);
     QTest::newRow("redirect followed to the page")
         << QStringLiteral("/old")
         << QList<QByteArray>{TestHttpServer::httpResponse(302, "", {{"Location", "/new/"}}),

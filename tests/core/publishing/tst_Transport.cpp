@@ -81,7 +81,7 @@ void TestPublishing::transportAnswers_data()
         << true << QStringLiteral("s:ok");
     QTest::newRow("HTML page: fault 601")
         << TestHttpServer::httpResponse(200, "<html><body>Welcome</body></html>",
-                                         {{"Content-Type", "text/html"}})
+                                        {{"Content-Type", "text/html"}})
         << true << QStringLiteral("fault:601:Invalid payload received from xml-rpc server");
     QTest::newRow("fault answer is a result")
         << TestHttpServer::xmlResponse(
@@ -104,7 +104,7 @@ void TestPublishing::transportAnswers_data()
                "error:The blog server closed the connection before the answer was complete.");
     QTest::newRow("redirect elsewhere names the new address")
         << TestHttpServer::httpResponse(301, "",
-                                         {{"Location", "http://other.example.com/xmlrpc.php"}})
+                                        {{"Location", "http://other.example.com/xmlrpc.php"}})
         << true
         << QStringLiteral(
                "error:The blog server moved the address to http://other.example.com/xmlrpc.php "
@@ -124,8 +124,7 @@ void TestPublishing::transportAnswers()
         server.addResponse(answer, closeAfter);
     QString got;
     try {
-        got =
-            describe(XmlRpcClient::call(endpointOf(server), XmlRpcRequest(QStringLiteral("m"))));
+        got = describe(XmlRpcClient::call(endpointOf(server), XmlRpcRequest(QStringLiteral("m"))));
     } catch (const MarletError& e) {
         got = QStringLiteral("error:") + e.message();
     }
@@ -167,11 +166,10 @@ void TestPublishing::progressReportsAndCancels()
 
     // A full send reports growing figures against one total and ends with everything sent.
     QList<QPair<qint64, qint64>> seen;
-    const XmlRpcValue v =
-        XmlRpcClient::call(endpointOf(server), r, [&](qint64 sent, qint64 total) {
-            seen.append({sent, total});
-            return true;
-        });
+    const XmlRpcValue v = XmlRpcClient::call(endpointOf(server), r, [&](qint64 sent, qint64 total) {
+        seen.append({sent, total});
+        return true;
+    });
     QCOMPARE(describe(v), QStringLiteral("s:ok"));
     QVERIFY(seen.size() > 1);
     for (qsizetype i = 1; i < seen.size(); ++i) {
@@ -210,7 +208,7 @@ void TestPublishing::tlsAndRedirectToHttps()
         buffer.open(QIODevice::ReadOnly);
         QVERIFY_THROWS_EXCEPTION(
             MarletError, XmlRpcClient::post(secure.baseAddress() + QStringLiteral("/xmlrpc.php"),
-                                              buffer, body.size(), 10));
+                                            buffer, body.size(), 10));
     }
     cert.trust();
 
@@ -219,8 +217,7 @@ void TestPublishing::tlsAndRedirectToHttps()
     QVERIFY(plain.listen());
     plain.addResponse(TestHttpServer::httpResponse(
         301, "", {{"Location", secure.baseAddress().toUtf8() + "/xmlrpc.php"}}));
-    const XmlRpcValue v =
-        XmlRpcClient::call(endpointOf(plain), XmlRpcRequest(QStringLiteral("m")));
+    const XmlRpcValue v = XmlRpcClient::call(endpointOf(plain), XmlRpcRequest(QStringLiteral("m")));
     QCOMPARE(describe(v), QStringLiteral("s:ok"));
     QCOMPARE(plain.requestCount(), 1);
     QVERIFY(!secure.requests().isEmpty());

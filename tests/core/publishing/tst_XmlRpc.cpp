@@ -202,7 +202,7 @@ void TestPublishing::address()
     QFETCH(int, port);
     QFETCH(QString, expected);
     QCOMPARE(XmlRpcClient::address(QStringLiteral("blog.example.com"), port,
-                                    QStringLiteral("/xmlrpc.php")),
+                                   QStringLiteral("/xmlrpc.php")),
              expected);
 }
 

@@ -72,7 +72,7 @@ void tst_spelling::findNext()
     while (const auto issue = checker.findNext(text, pos, &prev)) {
         const char kind = issue->kind == SpellIssue::Kind::Misspelt   ? 'm'
                           : issue->kind == SpellIssue::Kind::Repeated ? 'r'
-                                                                          : 'd';
+                                                                      : 'd';
         found << QString(QLatin1Char(kind)) + QLatin1Char(':') + issue->word;
         QCOMPARE(text.mid(issue->start, issue->length), issue->word);
         pos = issue->start + issue->length;
@@ -114,9 +114,9 @@ void tst_spelling::rankKeepsDictionaryOrderOnTies()
     QCOMPARE(SpellChecker::editDistance(QStringLiteral("smal"), QStringLiteral("smalt")), 2);
     QCOMPARE(SpellChecker::editDistance(QStringLiteral("Abc"), QStringLiteral("abc")), 0);
     QCOMPARE(SpellChecker::rankSuggestions(QStringLiteral("smal"),
-                                               {QStringLiteral("mall"), QStringLiteral("smalt"),
-                                                QStringLiteral("seal"), QStringLiteral("small"),
-                                                QStringLiteral("sepal")}),
+                                           {QStringLiteral("mall"), QStringLiteral("smalt"),
+                                            QStringLiteral("seal"), QStringLiteral("small"),
+                                            QStringLiteral("sepal")}),
              (QStringList{QStringLiteral("small"), QStringLiteral("smalt"), QStringLiteral("seal"),
                           QStringLiteral("mall"), QStringLiteral("sepal")}));
 }
@@ -190,8 +190,7 @@ void tst_spelling::unknownMainDictionaryIsReported()
     SpellChecker checker(dir.path(), QStringLiteral("tester"));
     QVERIFY(!checker.isReady());
     QVERIFY(checker.errorString().contains(QStringLiteral("Klingon")));
-    QVERIFY(
-        SpellChecker::availableDictionaries(dir.path()).contains(QStringLiteral("American")));
+    QVERIFY(SpellChecker::availableDictionaries(dir.path()).contains(QStringLiteral("American")));
 }
 
 void tst_spelling::thesaurusGivesMeaningsAndSynonyms()

@@ -1,8 +1,8 @@
 // Searches with very many words: the expression is capped, built in one pass, and the caller can
 // tell that words were left out.
-#include "FakeStoreUI.h"
 #include "ContentStore.h"
 #include "DatabaseSchema.h"
+#include "FakeStoreUI.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,11 +1,11 @@
-#include "FakeStoreUI.h"
-#include "SqliteDatabase.h"
-#include "IniFile.h"
-#include "ContentStore.h"
 #include "AppFolders.h"
-#include "IdSequence.h"
+#include "ContentStore.h"
 #include "DatabaseSchema.h"
+#include "FakeStoreUI.h"
+#include "IdSequence.h"
+#include "IniFile.h"
 #include "SplitDelimited.h"
+#include "SqliteDatabase.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -175,8 +175,7 @@ private Q_SLOTS:
         {
             QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
             SqliteDatabase db;
-            db.open(m_dir.path() + QStringLiteral("/Data/") +
-                    DatabaseSchema::DatabaseFileName());
+            db.open(m_dir.path() + QStringLiteral("/Data/") + DatabaseSchema::DatabaseFileName());
             db.exec(QStringLiteral(
                 "CREATE TABLE Publishers (UniqueID INTEGER PRIMARY KEY, PublisherType INTEGER, "
                 "DisplayName VARCHAR(30), Host VARCHAR(50), Port INTEGER, EndPoint VARCHAR(100), "
@@ -309,8 +308,7 @@ private Q_SLOTS:
         {
             QDir().mkpath(m_dir.path() + QStringLiteral("/Data"));
             SqliteDatabase db;
-            db.open(m_dir.path() + QStringLiteral("/Data/") +
-                    DatabaseSchema::DatabaseFileName());
+            db.open(m_dir.path() + QStringLiteral("/Data/") + DatabaseSchema::DatabaseFileName());
             db.exec(QStringLiteral("CREATE TABLE ItemCategories (Title VARCHAR(25)); "
                                    "INSERT INTO ItemCategories VALUES ('Mine');"));
             IdSequence(&db).SetTableVersion(QStringLiteral("ItemCategories"), 1, 0);
@@ -752,8 +750,8 @@ private Q_SLOTS:
         RenderOptions options;
         options.RegeneratePreviewOnEdit = false;
         s.setOptions(options);
-        const int fixed = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("t"),
-                                         QStringLiteral("<p>old</p>"));
+        const int fixed =
+            addLibraryItem(1007, ItemKind::HTML, QStringLiteral("t"), QStringLiteral("<p>old</p>"));
         s.setOptions(RenderOptions());
         const int regen = addLibraryItem(1007, ItemKind::HTML, QStringLiteral("t2"),
                                          QStringLiteral("<p>old</p>"));
@@ -844,9 +842,8 @@ private Q_SLOTS:
                  QList<int>({id}));
         s.DeleteLibraryItem(id);
         QVERIFY(s.SearchItems(ItemTable::Library, QStringLiteral("pear"), fields).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(
-            MarletError,
-            s.SearchItems(ItemTable::Library, QStringLiteral("x"), {QStringLiteral("Nope")}));
+        QVERIFY_THROWS_EXCEPTION(MarletError, s.SearchItems(ItemTable::Library, QStringLiteral("x"),
+                                                            {QStringLiteral("Nope")}));
     }
 
     void searchExpressionQuotesWords()
@@ -859,7 +856,7 @@ private Q_SLOTS:
             QStringLiteral("{Title} : (\"BLOG\" AND \"X\") OR {Comments} : (\"BLOG\" AND \"X\")"));
         QVERIFY(!nothing);
         QVERIFY(DatabaseSchema::BuildSearchExpression(QStringLiteral("the of"),
-                                                         {QStringLiteral("Title")}, &nothing)
+                                                      {QStringLiteral("Title")}, &nothing)
                     .isEmpty());
         QVERIFY(nothing);
     }

@@ -16,7 +16,7 @@ private:
 
     QJsonDocument run(const QStringList& args, int expectedExit = 0)
     {
-        const TCliResult r =
+        const CliResult r =
             RunMarletCli(QStringList({QStringLiteral("--app-folder"), m_dir.path()}) + args);
         if (r.exitCode != expectedExit) {
             qWarning() << args << r.exitCode << r.out << r.err;

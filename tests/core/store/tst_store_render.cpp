@@ -1,5 +1,5 @@
-#include "FakeStoreUI.h"
 #include "ContentStore.h"
+#include "FakeStoreUI.h"
 #include "TemplateRenderer.h"
 
 #include <QTemporaryDir>
@@ -54,8 +54,8 @@ private Q_SLOTS:
         m_store.reset();
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
-        m_store = std::make_unique<ContentStore>(
-            AppFolders::AppPathsForFolder(m_dir.path()), &m_ui);
+        m_store =
+            std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(m_dir.path()), &m_ui);
         m_store->OpenDatabase();
     }
 

@@ -1,11 +1,11 @@
+#include "AppFolders.h"
+#include "ContentStore.h"
+#include "DesktopWindow.h"
+#include "MainWindow.h"
+#include "Messages.h"
+#include "SecondStart.h"
 #include "ShellTestSupport.h"
 #include "WorkPadModel.h"
-#include "ContentStore.h"
-#include "SecondStart.h"
-#include "MainWindow.h"
-#include "AppFolders.h"
-#include "DesktopWindow.h"
-#include "Messages.h"
 
 #include <QFile>
 #include <QProcess>
@@ -44,8 +44,8 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
     SecondStart listener(QStringLiteral("Marlet"), paths.DataFolder);
     QVERIFY(listener.Listen());
     DesktopWindow::ConnectSecondStart(listener, &window, [&parts](const QStringList& list) {
-        DesktopWindow::OpenInWorkPad(
-            *parts.store, list, [](const QString& message) { QFAIL(qPrintable(message)); });
+        DesktopWindow::OpenInWorkPad(*parts.store, list,
+                                     [](const QString& message) { QFAIL(qPrintable(message)); });
     });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -1,9 +1,9 @@
 #include "ContentPackage.h"
-#include "IniFile.h"
 #include "ContentStore.h"
 #include "DropPadWindow.h"
-#include "ProgramLauncher.h"
+#include "IniFile.h"
 #include "PackageIntake.h"
+#include "ProgramLauncher.h"
 
 #include <QAction>
 #include <QDir>
@@ -512,14 +512,13 @@ private Q_SLOTS:
         QTemporaryDir programs;
         QTemporaryDir user;
         const AppFolders::UserFolderPaths home{user.path() + QStringLiteral("/data"),
-                                                    user.path() + QStringLiteral("/config")};
+                                               user.path() + QStringLiteral("/config")};
         Pad pad;
-        pad.paths = AppFolders::ResolveAppPaths(programs.path(),
-                                                        QStringLiteral("MarletDropPad"), home);
+        pad.paths =
+            AppFolders::ResolveAppPaths(programs.path(), QStringLiteral("MarletDropPad"), home);
         pad.start();
         const QString marletDrops =
-            AppFolders::ResolveAppPaths(programs.path(), QStringLiteral("Marlet"), home)
-                .DropFolder;
+            AppFolders::ResolveAppPaths(programs.path(), QStringLiteral("Marlet"), home).DropFolder;
         QCOMPARE(pad.window->PackageFolder(), marletDrops);
         QCOMPARE(marletDrops, user.path() + QStringLiteral("/data/Marlet/DropData/"));
         QMimeData mime;

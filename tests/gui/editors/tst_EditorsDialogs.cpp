@@ -1,17 +1,17 @@
+#include "AppFolders.h"
 #include "CheckComboBox.h"
-#include "MemoPopupEdit.h"
-#include "SearchResultModel.h"
-#include "IniFile.h"
-#include "ItemWindows.h"
+#include "ConfigureDialog.h"
 #include "ContentStore.h"
+#include "ContentStyleDialog.h"
+#include "DatabaseSchema.h"
+#include "IniFile.h"
 #include "ItemCategoriesDialog.h"
 #include "ItemPropertiesDialog.h"
-#include "ContentStyleDialog.h"
-#include "ConfigureDialog.h"
-#include "SearchPage.h"
-#include "AppFolders.h"
-#include "DatabaseSchema.h"
+#include "ItemWindows.h"
+#include "MemoPopupEdit.h"
 #include "Messages.h"
+#include "SearchPage.h"
+#include "SearchResultModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +41,7 @@ namespace {
 
 // The store's user interface and the windows that open an item, with the item editor and the
 // properties dialog replaced by recorders where a test asks for it.
-class TTestUI : public UserInterface, public ItemWindows
+class TestUI : public UserInterface, public ItemWindows
 {
 public:
     ContentStore* store = nullptr;
@@ -52,7 +52,7 @@ public:
     void showMessage(NoticeKind, const QString&) override {}
     void beginBusy() override {}
     void endBusy() override {}
-    bool editHTMLItem(QWidget*, const QString& title, const QString&, TEditDone done) override
+    bool editHTMLItem(QWidget*, const QString& title, const QString&, EditDone done) override
     {
         htmlEdited << title;
         done(true, QStringLiteral("Edited title"),
@@ -60,7 +60,7 @@ public:
         return true;
     }
     bool editItemProperties(QWidget*, ContentStore&, ItemTable table, int uniqueID,
-                            TDialogDone done) override
+                            DialogDone done) override
     {
         if (recordProperties) {
             propertiesOpened << uniqueID;
@@ -68,7 +68,7 @@ public:
             return true;
         }
         return ItemPropertiesDialog::EditItemProperties(*store, table, uniqueID, nullptr,
-                                                       std::move(done));
+                                                        std::move(done));
     }
     void uploadFile(const QString&) override {}
 };
@@ -135,7 +135,7 @@ class tst_EditorsDialogs : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TTestUI> m_ui;
+    std::unique_ptr<TestUI> m_ui;
     std::unique_ptr<ContentStore> m_store;
     int m_folder = 0;
 
@@ -167,9 +167,9 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_ui = std::make_unique<TTestUI>();
-        m_store = std::make_unique<ContentStore>(
-            AppFolders::AppPathsForFolder(m_dir->path()), m_ui.get());
+        m_ui = std::make_unique<TestUI>();
+        m_store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(m_dir->path()),
+                                                 m_ui.get());
         m_ui->store = m_store.get();
         m_store->OpenDatabase();
         m_store->SetItemCategories(
@@ -451,7 +451,7 @@ private Q_SLOTS:
         const int id = addLibraryItem(ItemKind::Hyperlink, QStringLiteral("Link"));
         auto changed = std::make_shared<std::optional<bool>>();
         QVERIFY(ItemCommands::EditItem(nullptr, *m_store, ItemTable::Library, id, *m_ui,
-                                                [changed](bool c) { *changed = c; }));
+                                       [changed](bool c) { *changed = c; }));
         // The command returned with the dialog up; its end comes later.
         auto* dialog = qobject_cast<ItemPropertiesDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);

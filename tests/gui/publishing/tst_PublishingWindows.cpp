@@ -3,20 +3,20 @@
 // shaped (RSD documents, blog lists, odd identifiers).
 
 #include "BlogClient.h"
-#include "HostedBlogs.h"
-#include "SortArrowStyle.h"
+#include "BlogManagerPage.h"
 #include "ContentStore.h"
+#include "Gui.h"
+#include "HostedBlogs.h"
+#include "JobProgressBar.h"
+#include "Messages.h"
+#include "PublishPanel.h"
+#include "PublisherListDialog.h"
+#include "PublisherWizard.h"
+#include "PublishingGui.h"
+#include "SortArrowStyle.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
-#include "BlogManagerPage.h"
-#include "JobProgressBar.h"
-#include "PublishPanel.h"
-#include "PublisherWizard.h"
 #include "UploadDialog.h"
-#include "PublisherListDialog.h"
-#include "Gui.h"
-#include "Messages.h"
-#include "PublishingGui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -57,7 +57,7 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 // The blog client's user interface as the main program wires it: messages become the message
 // wrappers (recorded by the test hooks), the dialogs are the real windows.
-class TWindowsBlogUI : public BlogUserInterface
+class WindowsBlogUI : public BlogUserInterface
 {
 public:
     BlogClient* blog = nullptr;
@@ -72,16 +72,16 @@ public:
     }
     void beginBusy() override { Gui::BeginBusy(); }
     void endBusy() override { Gui::EndBusy(); }
-    void showPublisherList(TListClosed done) override
+    void showPublisherList(ListClosed done) override
     {
         PublishingGui::ShowPublisherList(nullptr, *blog, std::move(done));
     }
-    void uploadFileDialog(const QString& localFile, TUploadClosed done) override
+    void uploadFileDialog(const QString& localFile, UploadClosed done) override
     {
         ++uploadDialogs;
         PublishingGui::UploadFileDialog(nullptr, *blog, localFile, std::move(done));
     }
-    void uploadFileList(const QStringList& files, TUploadsClosed done) override
+    void uploadFileList(const QStringList& files, UploadsClosed done) override
     {
         PublishingGui::UploadFileList(nullptr, *blog, files, std::move(done));
     }
@@ -152,14 +152,14 @@ template <typename T> T* child(QObject* parent, const char* name)
 
 } // namespace
 
-class TstPublishingWindows : public QObject
+class TestPublishingWindows : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ContentStore> m_store;
-    std::unique_ptr<TWindowsBlogUI> m_ui;
+    std::unique_ptr<WindowsBlogUI> m_ui;
     std::unique_ptr<BlogClient> m_blog;
     TestBlogServer m_server;
 
@@ -196,10 +196,9 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_store =
-            std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(m_dir->path()));
+        m_store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(m_dir->path()));
         m_store->OpenDatabase();
-        m_ui = std::make_unique<TWindowsBlogUI>();
+        m_ui = std::make_unique<WindowsBlogUI>();
         m_blog = std::make_unique<BlogClient>(m_store.get(), m_ui.get());
         m_blog->TimeoutSeconds = 20;
         m_ui->blog = m_blog.get();
@@ -255,10 +254,9 @@ private Q_SLOTS:
                           "</apis></service></rsd>")
             << QStringLiteral("MetaWebLog API") << QStringLiteral("/xmlrpc.php")
             << QStringLiteral("6") << int(PublisherWizard::PageLogin);
-        QTest::newRow("plain page")
-            << QByteArray("<html><head><title>x</title></head></html>") << QByteArray()
-            << QStringLiteral("") << QStringLiteral("") << QStringLiteral("")
-            << int(PublisherWizard::PageBlogServer);
+        QTest::newRow("plain page") << QByteArray("<html><head><title>x</title></head></html>")
+                                    << QByteArray() << QStringLiteral("") << QStringLiteral("")
+                                    << QStringLiteral("") << int(PublisherWizard::PageBlogServer);
     }
 
     void discovery()
@@ -655,7 +653,7 @@ private Q_SLOTS:
             break;
         case 2:
             PublisherListDialog::NewPublisherWizard(*m_blog, nullptr,
-                                                         [&closed](int) { closed = true; });
+                                                    [&closed](int) { closed = true; });
             break;
         default:
             // A blog without WordPress methods takes the new name with the next post.
@@ -1073,7 +1071,7 @@ private Q_SLOTS:
     {
         QFETCH(int, order);
         QFETCH(int, arrow);
-        class TRecordingStyle : public QProxyStyle
+        class RecordingStyle : public QProxyStyle
         {
         public:
             mutable QList<int> drawn;
@@ -1084,7 +1082,7 @@ private Q_SLOTS:
                 QProxyStyle::drawPrimitive(element, option, painter, widget);
             }
         };
-        auto* recording = new TRecordingStyle;
+        auto* recording = new RecordingStyle;
         SortArrowStyle style(recording);
         QStandardItemModel model(0, 2);
         QHeaderView header(Qt::Horizontal);
@@ -1157,8 +1155,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page.AllowClose());
         QCOMPARE(page.pageOffset(), 0);
         const QString newest = QStringLiteral("Caf\u00e9 %1 2").arg(stamp);
-        QTRY_COMPARE(grid->model()->index(0, BlogManagerPage::ColTitle).data().toString(),
-                     newest);
+        QTRY_COMPARE(grid->model()->index(0, BlogManagerPage::ColTitle).data().toString(), newest);
         shot(&page, "blog-manager");
 
         // Open (a double-click does the same) reads the whole post.
@@ -1353,8 +1350,7 @@ private Q_SLOTS:
         QSignalSpy progress(panel.currentJob(), &BlogJob::progress);
         auto* bytes = child<QLabel>(&panel, "lbl_JobBytes");
         QStringList shownBytes;
-        connect(panel.currentJob(), &BlogJob::progress, this,
-                [&] { shownBytes << bytes->text(); });
+        connect(panel.currentJob(), &BlogJob::progress, this, [&] { shownBytes << bytes->text(); });
         QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 30000);
 
         // Per file: its number of the two, its bytes from 0 up to its size.
@@ -1383,8 +1379,8 @@ private Q_SLOTS:
         const QString title = QStringLiteral("Caf\u00e9 \u2014 opened post");
         const QString html = QStringLiteral(
             "<html><body><p>Na\u00efve \u201cquotes\u201d \u65e5\u672c</p></body></html>");
-        const int first = PublishingGui::SavePostToLibrary(nullptr, *m_blog, title, html,
-                                                                    QStringLiteral("a, b"));
+        const int first =
+            PublishingGui::SavePostToLibrary(nullptr, *m_blog, title, html, QStringLiteral("a, b"));
         QVERIFY(first > 0);
         const int second = PublishingGui::SavePostToLibrary(
             nullptr, *m_blog, QStringLiteral("Another"), QStringLiteral("<p>x</p>"), QString());
@@ -1396,8 +1392,7 @@ private Q_SLOTS:
         QCOMPARE(item->KeyWords, QStringLiteral("a, b"));
         QCOMPARE(item->ItemType, ItemKind::HTML);
         // Both went into the one "Blog Posts" folder at the top of the Library.
-        const std::optional<StoredItem> folder =
-            m_store->Item(ItemTable::Library, item->ParentID);
+        const std::optional<StoredItem> folder = m_store->Item(ItemTable::Library, item->ParentID);
         QVERIFY(folder);
         QCOMPARE(folder->Title, QStringLiteral("Blog Posts"));
         QCOMPARE(folder->ParentID, -1);
@@ -1421,5 +1416,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstPublishingWindows)
+QTEST_MAIN(TestPublishingWindows)
 #include "tst_PublishingWindows.moc"

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "MarletError.h"
-#include "BlogClient.h"
-#include "PreviewView.h"
-#include "IniFile.h"
-#include "ContentStore.h"
-#include "AppWindows.h"
-#include "MainWindow.h"
 #include "AppFolders.h"
+#include "AppWindows.h"
+#include "BlogClient.h"
+#include "ContentStore.h"
+#include "IniFile.h"
+#include "MainWindow.h"
+#include "MarletError.h"
 #include "PackageIntake.h"
+#include "PreviewView.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -19,8 +19,7 @@
 // the main window over them.
 struct ShellParts
 {
-    ShellParts(const AppFolders::DataPaths& appPaths,
-                std::unique_ptr<AppWindows> programWindows)
+    ShellParts(const AppFolders::DataPaths& appPaths, std::unique_ptr<AppWindows> programWindows)
         : paths(appPaths), windows(std::move(programWindows))
     {
         store = std::make_unique<ContentStore>(paths, windows.get());
@@ -62,7 +61,7 @@ struct ShellParts
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
-        PreviewView::RegisterScheme();                                                         \
+        PreviewView::RegisterScheme();                                                             \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestClass test;                                                                            \

@@ -1,19 +1,19 @@
-#include "MarletError.h"
-#include "ShellTestSupport.h"
+#include "BasePage.h"
+#include "ContentPackage.h"
+#include "ContentStore.h"
+#include "IniFile.h"
 #include "LibraryModel.h"
 #include "LibraryPane.h"
+#include "MainWindow.h"
+#include "MarletError.h"
+#include "Messages.h"
 #include "NumberAction.h"
 #include "PaneDelegate.h"
 #include "PreviewController.h"
 #include "PreviewView.h"
+#include "ShellTestSupport.h"
 #include "WorkPadModel.h"
 #include "WorkPadPane.h"
-#include "ContentPackage.h"
-#include "IniFile.h"
-#include "ContentStore.h"
-#include "BasePage.h"
-#include "MainWindow.h"
-#include "Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,21 +69,21 @@ QStringList L(std::initializer_list<const char*> texts)
 
 // The program's windows with the editor, the properties dialog and the upload dialog replaced
 // by recorders, and no embedded pages.
-class TTestWindows : public AppWindows
+class TestWindows : public AppWindows
 {
 public:
-    TTestWindows(const QString& folder, QStringList& edited, QStringList& uploads)
+    TestWindows(const QString& folder, QStringList& edited, QStringList& uploads)
         : AppWindows(folder), m_edited(edited), m_uploads(uploads)
     {
     }
-    bool editHTMLItem(QWidget*, const QString& title, const QString& html, TEditDone done) override
+    bool editHTMLItem(QWidget*, const QString& title, const QString& html, EditDone done) override
     {
         m_edited << title;
         done(false, title, html);
         return true;
     }
     bool editPublishContent(QWidget*, const QString& title, const QString& html,
-                            TEditDone done) override
+                            EditDone done) override
     {
         QString t = title;
         QString h = html;
@@ -91,25 +91,20 @@ public:
         done(saved, t, h);
         return true;
     }
-    bool editItemProperties(QWidget*, ContentStore&, ItemTable, int, TDialogDone) override
+    bool editItemProperties(QWidget*, ContentStore&, ItemTable, int, DialogDone) override
     {
         return false;
     }
-    void openUploadDialog(QWidget*, BlogClient&, const QString& file,
-                          TUploadClosed done) override
+    void openUploadDialog(QWidget*, BlogClient&, const QString& file, UploadClosed done) override
     {
         m_uploads << file;
         done(QString());
     }
-    BasePage* createSearchPage(QWidget*, QWidget*, ContentStore&,
-                                               ItemWindows&) override
+    BasePage* createSearchPage(QWidget*, QWidget*, ContentStore&, ItemWindows&) override
     {
         return nullptr;
     }
-    BasePage* createBlogManagerPage(QWidget*, QWidget*, BlogClient&) override
-    {
-        return nullptr;
-    }
+    BasePage* createBlogManagerPage(QWidget*, QWidget*, BlogClient&) override { return nullptr; }
 
     std::function<bool(QString& title, QString& html)> publish;
 
@@ -172,18 +167,17 @@ private:
     MainWindow& open();
     void reopen();
     ContentStore& store() { return *m_parts->store; }
-    TTestWindows& windows() { return static_cast<TTestWindows&>(*m_parts->windows); }
+    TestWindows& windows() { return static_cast<TestWindows&>(*m_parts->windows); }
     // The rows selected in the panes: the program's current rows.
     std::optional<StoredItem> selectedLibraryItem()
     {
         return store().Item(ItemTable::Library, m_window->libraryModel()->idOf(
-                                                     m_window->libraryTree()->currentIndex()));
+                                                    m_window->libraryTree()->currentIndex()));
     }
     std::optional<StoredItem> selectedWorkPadItem()
     {
-        return store().Item(
-            ItemTable::WorkPad,
-            m_window->workPadModel()->idAt(m_window->workPadList()->currentIndex().row()));
+        return store().Item(ItemTable::WorkPad, m_window->workPadModel()->idAt(
+                                                    m_window->workPadList()->currentIndex().row()));
     }
     QModelIndex libraryIndex(int id) { return m_window->libraryModel()->indexOfId(id); }
     QModelIndex workPadIndex(int row)
@@ -231,7 +225,7 @@ MainWindow& tst_MainWindow::open()
 {
     m_parts = std::make_unique<ShellParts>(
         AppFolders::AppPathsForFolder(m_dir->path(), QStringLiteral("Marlet")),
-        std::make_unique<TTestWindows>(m_dir->path(), m_edited, m_uploads));
+        std::make_unique<TestWindows>(m_dir->path(), m_edited, m_uploads));
     m_window = &m_parts->openWindow();
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window))
@@ -1131,7 +1125,7 @@ void tst_MainWindow::unusableDataFolderFailsCreation()
     bool failed = false;
     try {
         ShellParts parts(AppFolders::AppPathsForFolder(m_dir->path()),
-                          std::make_unique<AppWindows>(m_dir->path()));
+                         std::make_unique<AppWindows>(m_dir->path()));
         parts.openWindow();
     } catch (const MarletError& e) {
         failed = !e.message().isEmpty();

@@ -1,13 +1,13 @@
-#include "ShellTestSupport.h"
-#include "HtmlEditView.h"
-#include "LibraryPane.h"
-#include "WorkPadModel.h"
-#include "WorkPadPane.h"
-#include "IniFile.h"
-#include "HtmlEditorDialog.h"
 #include "BasePage.h"
+#include "HtmlEditView.h"
+#include "HtmlEditorDialog.h"
+#include "IniFile.h"
+#include "LibraryPane.h"
 #include "MainWindow.h"
 #include "Messages.h"
+#include "ShellTestSupport.h"
+#include "WorkPadModel.h"
+#include "WorkPadPane.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,13 +35,12 @@ void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
-                      std::make_unique<AppWindows>(dir.path()));
+                     std::make_unique<AppWindows>(dir.path()));
     MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("cxpc_Pages"));
-    for (int page :
-         {int(MainWindow::PageLibraryExplorer), int(MainWindow::PageBlogManager)}) {
+    for (int page : {int(MainWindow::PageLibraryExplorer), int(MainWindow::PageBlogManager)}) {
         BasePage* form = window.embeddedPage(page);
         QVERIFY(form);
         QVERIFY(form->embedded());
@@ -62,7 +61,7 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
-                      std::make_unique<AppWindows>(dir.path()));
+                     std::make_unique<AppWindows>(dir.path()));
     MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -140,7 +139,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
-                      std::make_unique<AppWindows>(dir.path()));
+                     std::make_unique<AppWindows>(dir.path()));
     MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -191,7 +190,7 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
-                      std::make_unique<AppWindows>(dir.path()));
+                     std::make_unique<AppWindows>(dir.path()));
     MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

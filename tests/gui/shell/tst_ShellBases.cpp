@@ -1,12 +1,12 @@
 #include "AboutDialog.h"
-#include "BasePage.h"
-#include "NewDeleteDialog.h"
-#include "VersionInfo.h"
 #include "AppFolders.h"
+#include "BasePage.h"
 #include "DatabaseSchema.h"
 #include "Gui.h"
 #include "Messages.h"
+#include "NewDeleteDialog.h"
 #include "SplitDelimited.h"
+#include "VersionInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,8 +221,8 @@ void tst_ShellBases::aboutFillsVersionLabels()
         QVERIFY2(about.rect().contains(line->geometry()), qPrintable(line->objectName()));
     }
     // Where the data lives: the database folder of this copy.
-    QVERIFY(text("ldatalocation")
-                .contains(QDir::toNativeSeparators(AppFolders::AppPaths().AppFolder)));
+    QVERIFY(
+        text("ldatalocation").contains(QDir::toNativeSeparators(AppFolders::AppPaths().AppFolder)));
 
     const VersionInfo missing(QStringLiteral("/nonexistent/file"));
     QVERIFY(!missing.Valid());

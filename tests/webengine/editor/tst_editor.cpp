@@ -1,18 +1,18 @@
+#include "AppFolders.h"
 #include "BlogClient.h"
 #include "BlogUserInterface.h"
 #include "CheckComboBox.h"
 #include "ColorComboBox.h"
-#include "ImageDialog.h"
+#include "ContentStore.h"
 #include "HtmlEditView.h"
+#include "HtmlEditorDialog.h"
+#include "ImageDialog.h"
+#include "Messages.h"
+#include "PublishPanel.h"
 #include "SpellCheckDialog.h"
 #include "SpellChecker.h"
-#include "ContentStore.h"
-#include "TestBlogServer.h"
 #include "TableDialog.h"
-#include "HtmlEditorDialog.h"
-#include "PublishPanel.h"
-#include "AppFolders.h"
-#include "Messages.h"
+#include "TestBlogServer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,14 +202,14 @@ template <typename T> void whenModal(QObject* context, std::function<void(T*)> f
 
 // Records how an editing session ended (shared, so that a session outliving a failed check
 // writes into live memory).
-struct TSessionEnd : std::enable_shared_from_this<TSessionEnd>
+struct SessionEnd : std::enable_shared_from_this<SessionEnd>
 {
     bool ended = false;
     bool saved = false;
     QString title;
     QString html;
 
-    HtmlEditorDialog::TEditDone recorder()
+    HtmlEditorDialog::EditDone recorder()
     {
         return [self = shared_from_this()](bool s, const QString& t, const QString& h) {
             self->ended = true;
@@ -726,7 +726,7 @@ void tst_editor::insertTableWidth()
     dlg.EditCaption->setText(QStringLiteral("Cap <&>"));
     dlg.CheckBoxPercent->setChecked(percent);
     dlg.cxColor_CellBG->setColor(QColor(QStringLiteral("#ff0000")));
-    dlg.ApplyTableDialog(edit(), TableDialog::TApplyMode::Insert);
+    dlg.ApplyTableDialog(edit(), TableDialog::ApplyMode::Insert);
     edit()->insertTable(dlg.Rows(), dlg.Columns(), dlg.Caption());
     const QString body = bodyOf(edit());
     QVERIFY2(body.contains(width), qPrintable(body));
@@ -1089,7 +1089,7 @@ void tst_editor::editItemContentSaveAndCancel()
 {
     m_editor->hide();
     // The entry returns at once with the window up and modal; the end comes through done.
-    auto end = std::make_shared<TSessionEnd>();
+    auto end = std::make_shared<SessionEnd>();
     QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), QStringLiteral("<p>body</p>"),
                                       end->recorder()));
     QVERIFY(m_editor->isEditing());
@@ -1108,7 +1108,7 @@ void tst_editor::editItemContentSaveAndCancel()
     QVERIFY(!m_editor->isEditing());
     QVERIFY(!m_editor->isModal());
 
-    end = std::make_shared<TSessionEnd>();
+    end = std::make_shared<SessionEnd>();
     QSignalSpy finished(m_editor.get(), &HtmlEditorDialog::sessionFinished);
     QVERIFY(m_editor->EditPublishContent(QStringLiteral("Item"), QStringLiteral("<p>body</p>"),
                                          end->recorder()));
@@ -1139,8 +1139,8 @@ void tst_editor::secondOpeningKeepsOpenSession()
     // the document nor ends the session: the open window comes to the front, the request is
     // refused and its continuation never runs.
     m_editor->hide();
-    auto first = std::make_shared<TSessionEnd>();
-    auto second = std::make_shared<TSessionEnd>();
+    auto first = std::make_shared<SessionEnd>();
+    auto second = std::make_shared<SessionEnd>();
     QVERIFY(m_editor->EditItemContent(QStringLiteral("First"), QStringLiteral("<p>one</p>"),
                                       first->recorder()));
     QTRY_VERIFY(edit()->hasState());
@@ -1192,7 +1192,7 @@ void tst_editor::closeQuestion()
     QFETCH(int, answer);
     QFETCH(bool, saved);
     m_editor->hide();
-    auto end = std::make_shared<TSessionEnd>();
+    auto end = std::make_shared<SessionEnd>();
     QVERIFY(m_editor->EditItemContent(QStringLiteral("Costs"), QStringLiteral("<p>body</p>"),
                                       end->recorder()));
     QTRY_VERIFY(edit()->hasState());
@@ -1227,7 +1227,7 @@ void tst_editor::timedOutReadStoresNothing()
     // The page is stuck (a long script in the bridge's world) while the user saves: the read
     // times out, the user is told, the item keeps its text and the window stays open.
     m_editor->hide();
-    auto end = std::make_shared<TSessionEnd>();
+    auto end = std::make_shared<SessionEnd>();
     QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), QStringLiteral("<p>kept</p>"),
                                       end->recorder()));
     HtmlEditView* e = edit();
@@ -1269,7 +1269,7 @@ void tst_editor::focusAfterEveryOpening()
         {QString(), QStringLiteral("typed")},
         {QStringLiteral("<p>end</p>"), QStringLiteral("<p>typed end</p>")}};
     for (const auto& [html, typed] : openings) {
-        auto end = std::make_shared<TSessionEnd>();
+        auto end = std::make_shared<SessionEnd>();
         QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), html, end->recorder()));
         QTRY_VERIFY(edit()->hasState());
         // The window manager activates the window once it is shown.
@@ -1664,7 +1664,7 @@ void tst_editor::publish()
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     // The blog client reads its publishers from a real store and shows its messages through
     // the same wrappers as the program.
-    class TMessagesOnly : public BlogUserInterface
+    class MessagesOnly : public BlogUserInterface
     {
     public:
         void showMessage(NoticeKind kind, const QString& text) override
@@ -1712,8 +1712,8 @@ void tst_editor::publish()
     title->setText(QStringLiteral("new html ITEM"));
     QString asked;
     HtmlEditorDialog::setTitlePrompt([&asked](QWidget*, const QString& caption,
-                                                const QString& prompt, const QString& value,
-                                                const HtmlEditorDialog::TTitleAnswer& done) {
+                                              const QString& prompt, const QString& value,
+                                              const HtmlEditorDialog::TitleAnswer& done) {
         asked = caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
         done(true, QStringLiteral("My Post"));
     });
@@ -1807,7 +1807,7 @@ void tst_editor::publish()
         return posts.first().toObject().value(QStringLiteral("content")).toString();
     };
     for (const bool typeAfterUpdate : {false, true}) {
-        auto end = std::make_shared<TSessionEnd>();
+        auto end = std::make_shared<SessionEnd>();
         QVERIFY(editor.EditBlogPost(opened, publisherID, end->recorder()));
         waitReady(editor.DHTMLEdit());
         const QString typed =
@@ -1860,7 +1860,7 @@ void tst_editor::screenshots()
     SetAutoAnswer(false);
     m_editor->resize(900, 650);
     m_editor->hide();
-    auto end = std::make_shared<TSessionEnd>();
+    auto end = std::make_shared<SessionEnd>();
     QVERIFY(m_editor->EditItemContent(
         QStringLiteral("Trip to the coast"),
         QStringLiteral("<h2>Trip to the coast</h2><p>We drove down on Friday and came back on "
