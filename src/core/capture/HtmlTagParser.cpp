@@ -41,8 +41,8 @@ QString asciiUpper(QString s)
 bool opensValue(const QString& text, qsizetype at)
 {
     qsizetype i = at - 1;
-    while (i >= 0 && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') ||
-                      isLineBreak(text[i])))
+    while (i >= 0 &&
+           (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || isLineBreak(text[i])))
         --i;
     return i >= 0 && (text[i] == QLatin1Char('=') || text[i] == QLatin1Char('\\'));
 }

@@ -82,10 +82,10 @@ struct Token
 {
     TokenKind kind = TokenKind::Text;
     qsizetype start = 0;
-    qsizetype end = 0;       // one past the last character
-    bool complete = true;    // a tag or comment closed before the text's end
-    QString name;            // tags: lower case
-    QStringView rawName;     // tags: as written
+    qsizetype end = 0;    // one past the last character
+    bool complete = true; // a tag or comment closed before the text's end
+    QString name;         // tags: lower case
+    QStringView rawName;  // tags: as written
     bool selfClosing = false;
     QList<Attribute> attributes;
 };
@@ -230,7 +230,8 @@ private:
             if (j < 0)
                 return text(m_n);
             const qsizetype after = j + 2 + endName.size();
-            if (QStringView(m_html).mid(j + 2, endName.size())
+            if (QStringView(m_html)
+                        .mid(j + 2, endName.size())
                         .compare(endName, Qt::CaseInsensitive) == 0 &&
                 after < m_n &&
                 (isSpace(m_html[after]) || m_html[after] == QLatin1Char('/') ||
@@ -381,8 +382,8 @@ private:
 // Elements that go with everything inside them.
 bool removedWithContent(const QString& name)
 {
-    return oneOf(name, {"script", "style", "iframe", "object", "applet", "noscript", "noembed",
-                        "noframes"});
+    return oneOf(
+        name, {"script", "style", "iframe", "object", "applet", "noscript", "noembed", "noframes"});
 }
 
 // Tags that go on their own (their content, if any, stays).
@@ -419,7 +420,8 @@ QString valueStart(QStringView raw, qsizetype limit)
         if (raw[i] == QLatin1Char('&')) {
             if (i + 1 < n && raw[i + 1] == QLatin1Char('#')) {
                 qsizetype k = i + 2;
-                const bool hex = k < n && (raw[k] == QLatin1Char('x') || raw[k] == QLatin1Char('X'));
+                const bool hex =
+                    k < n && (raw[k] == QLatin1Char('x') || raw[k] == QLatin1Char('X'));
                 if (hex)
                     ++k;
                 const qsizetype digits = k;
@@ -494,8 +496,11 @@ bool unsafeAttribute(const Attribute& a)
 {
     if (a.name.startsWith(QLatin1StringView("on")) || a.name == QLatin1StringView("srcdoc"))
         return true;
-    if (a.name == QLatin1StringView("style") && isActiveStyle(a.rawValue))
-        return true;
+    if (a.name == QLatin1StringView("style"))
+        return isActiveStyle(a.rawValue);
+    // Text that is shown, never followed, may well talk about script addresses.
+    if (oneOf(a.name, {"title", "alt", "placeholder", "label", "summary", "abbr", "aria-label"}))
+        return false;
     return isScriptAddress(a.rawValue);
 }
 
@@ -570,7 +575,7 @@ QString RemoveActiveContent(const QString& html)
     out.reserve(html.size());
     Tokenizer tokens(html);
     ReadMode mode = ReadMode::Data;
-    QString modeElement; // the element whose end tag ends RcData and RawText
+    QString modeElement;   // the element whose end tag ends RcData and RawText
     bool dropText = false; // the raw text belongs to an element that goes
     QString skipped;       // an element that goes with its content, while inside it
     int skipDepth = 0;
