@@ -44,7 +44,10 @@ QString squeezed(const QString& value)
                 ++k;
             }
             if (k > first) {
-                c = char32_t(code);
+                // No character, or one out of range, reads as U+FFFD.
+                c = code == 0 || code >= 0x110000 || (code >= 0xD800 && code <= 0xDFFF)
+                        ? U'\uFFFD'
+                        : char32_t(code);
                 next = k < value.size() && value[k] == QLatin1Char(';') ? k + 1 : k;
             }
         } else if (value[i] == QLatin1Char('&')) {
@@ -57,7 +60,7 @@ QString squeezed(const QString& value)
             }
         }
         i = next;
-        if (c > 0x20 && c < 0x110000)
+        if (c > 0x20)
             out += QString::fromUcs4(&c, 1).toLower();
     }
     return out;

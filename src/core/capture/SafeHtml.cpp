@@ -433,7 +433,10 @@ QString valueStart(QStringView raw, qsizetype limit)
                     ++k;
                 }
                 if (k > digits) {
-                    c = code;
+                    // As browsers read them: no character, or one out of range, is U+FFFD.
+                    const bool valid =
+                        code != 0 && code < 0x110000 && (code < 0xD800 || code > 0xDFFF);
+                    c = valid ? code : char32_t(0xFFFD);
                     next = k < n && raw[k] == QLatin1Char(';') ? k + 1 : k;
                 }
             } else {
@@ -499,7 +502,7 @@ bool unsafeAttribute(const Attribute& a)
     if (a.name == QLatin1StringView("style"))
         return isActiveStyle(a.rawValue);
     // Text that is shown, never followed, may well talk about script addresses.
-    if (oneOf(a.name, {"title", "alt", "placeholder", "label", "summary", "abbr", "aria-label"}))
+    if (a.name == QLatin1StringView("title") || a.name == QLatin1StringView("alt"))
         return false;
     return isScriptAddress(a.rawValue);
 }

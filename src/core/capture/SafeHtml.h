@@ -27,8 +27,8 @@ struct HtmlTag
 // - SCRIPT, STYLE, IFRAME, OBJECT, APPLET, NOSCRIPT, NOEMBED and NOFRAMES go with their content;
 //   EMBED, FRAME, FRAMESET, BASE, META, LINK, PARAM, PORTAL and the SVG animation tags go;
 // - event attributes ("on..."), SRCDOC, any value that is a "javascript:", "vbscript:" or
-//   "livescript:" address (shown text such as TITLE and ALT aside), and STYLE attributes with
-//   expressions, imports or script addresses go from every tag;
+//   "livescript:" address (but TITLE and ALT, which are shown, not followed), and STYLE attributes
+//   with expressions, imports or script addresses go from every tag;
 // - declarations other than DOCTYPE and processing instructions go;
 // - a tag cut off by the text's end goes (a browser drops it too).
 // A tag that loses something is written out again from its tokens; everything else keeps its
