@@ -203,7 +203,6 @@ PackageIntakeResult PackageIntake::ImportPackages()
                 result.Rejected.append({file, movedTo, read.Reason});
                 continue;
             }
-            m_setAsideStamps.remove(file);
 
             NewItemValues values = ContentPackage::ItemOf(f);
             pendingBytes += f.Content.size();
