@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -217,6 +218,9 @@ int workpadImport(cli::Context& ctx, cli::Args& args)
                                {QStringLiteral("Rejected"), rejected},
                                {QStringLiteral("Uploads"), QJsonArray::fromStringList(ui.uploads)},
                                {QStringLiteral("Error"), result.Error}});
+    // Packages that were read but could not be stored (a full disk) stay; the run failed.
+    if (!result.Error.isEmpty())
+        std::fprintf(stderr, "%s\n", qUtf8Printable(result.Error));
     return result.Error.isEmpty() ? 0 : 1;
 }
 

@@ -2,6 +2,7 @@
 #include "AppWindows.h"
 #include "BlogClient.h"
 #include "ContentStore.h"
+#include "DatabaseSchema.h"
 #include "DesktopWindow.h"
 #include "IniFile.h"
 #include "MainWindow.h"
@@ -15,15 +16,75 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
-void showStartError(const QString& text)
+
+// Said on stderr too, and the window waits: main() returns only once it was read.
+void showStartError(QApplication& app, const QString& text)
 {
-    Messages::MessageError(nullptr, text, QStringLiteral("Marlet"));
+    std::fprintf(stderr, "Marlet: %s\n", qUtf8Printable(text));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Marlet"), text, QMessageBox::Ok);
+    QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
+    box.show();
+    app.exec();
 }
+
+// A database that cannot be opened is named with its fault, in a window and on stderr, and
+// left as it is. The user may start with a fresh database (the damaged one is moved aside,
+// never deleted) or quit, for example to restore a backup first. True when the database opens
+// now.
+bool databaseOpens(QApplication& app, const AppFolders::DataPaths& paths)
+{
+    const QString file =
+        QDir::toNativeSeparators(paths.DataFolder + DatabaseSchema::DatabaseFileName());
+    for (;;) {
+        QString error;
+        try {
+            HeadlessUserInterface quiet; // the real start gives the store's notices
+            ContentStore probe(paths, &quiet);
+            probe.OpenDatabase();
+            return true;
+        } catch (const SqliteError& e) {
+            error = e.message();
+        }
+        std::fprintf(stderr,
+                     "Marlet: the database %s cannot be opened: %s\n"
+                     "Marlet: the file has been left as it is.\n",
+                     qUtf8Printable(file), qUtf8Printable(error));
+        QMessageBox box(
+            QMessageBox::Critical, QStringLiteral("Marlet"),
+            QStringLiteral("Marlet cannot open its database.\n\n%1\n\nThe database file is:\n%2"
+                           "\n\nIt has been left as it is. Marlet can move it aside (it stays "
+                           "beside the new one, renamed) and start with a fresh, empty "
+                           "database; or quit, so that you can restore a copy first.")
+                .arg(error, file));
+        QPushButton* fresh =
+            box.addButton(QStringLiteral("Start with a Fresh Database"), QMessageBox::AcceptRole);
+        QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
+        box.setDefaultButton(quit);
+        box.setEscapeButton(quit);
+        QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
+        box.show();
+        app.exec();
+        if (box.clickedButton() != fresh)
+            return false;
+        try {
+            const QString movedTo = ContentStore::MoveDatabaseAside(paths);
+            std::fprintf(stderr, "Marlet: the damaged database was moved to %s.\n",
+                         qUtf8Printable(QDir::toNativeSeparators(movedTo)));
+        } catch (const MarletError& e) {
+            showStartError(app, e.message());
+            return false;
+        }
+    }
+}
+
 } // namespace
 
 // The composition root: every part of the program is created here in order, handed what it
@@ -47,6 +108,8 @@ int main(int argc, char* argv[])
         return 0;
     secondStart.Listen();
     AppFolders::CreateDataFolders(paths);
+    if (!databaseOpens(app, paths))
+        return 1;
 
     try {
         // The windows answer what the store and the blog client ask of the user.
@@ -93,9 +156,9 @@ int main(int argc, char* argv[])
         }
         return result;
     } catch (const MarletError& e) {
-        showStartError(e.message());
+        showStartError(app, e.message());
     } catch (const std::exception& e) {
-        showStartError(QString::fromLocal8Bit(e.what()));
+        showStartError(app, QString::fromLocal8Bit(e.what()));
     }
     return 1;
 }

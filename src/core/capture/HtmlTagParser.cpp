@@ -36,6 +36,17 @@ QString asciiUpper(QString s)
     return s;
 }
 
+// A quote at `at` opens a value when the last character before it, blanks aside, is "=" (or an
+// escaping "\").
+bool opensValue(const QString& text, qsizetype at)
+{
+    qsizetype i = at - 1;
+    while (i >= 0 &&
+           (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || isLineBreak(text[i])))
+        --i;
+    return i >= 0 && (text[i] == QLatin1Char('=') || text[i] == QLatin1Char('\\'));
+}
+
 enum class ScanState
 {
     Outside,
@@ -166,15 +177,9 @@ private:
             return;
         if (m_quote.isNull()) {
             // Only a quote after "=" (or an escaping "\") opens a value; a stray one would
-            // swallow the rest of the document, so it is defused.
-            qsizetype i = current() - 1;
-            while (i >= 0 && (m_out[i] == QLatin1Char(' ') || m_out[i] == QLatin1Char('\t') ||
-                              isLineBreak(m_out[i])))
-                --i;
-            if (i >= 0 && (m_out[i] == QLatin1Char('=') || m_out[i] == QLatin1Char('\\')))
+            // swallow the rest of the document, so it stays an ordinary character.
+            if (opensValue(m_out, current()))
                 m_quote = c;
-            else
-                m_out[current()] = QLatin1Char('?');
         } else if (m_quote == c) {
             if (peek(1) == c)
                 m_out += m_in[m_next++];
@@ -303,9 +308,12 @@ QStringList HtmlTagParser::SplitTag(const QString& rawTag, QString& tagType)
             if (quote.isNull())
                 closeToken(i);
         } else if (isQuote(c)) {
-            // Inside a value a doubled quote stands for the quote itself.
-            if (quote.isNull())
+            // Inside a value a doubled quote stands for the quote itself; a quote outside a
+            // value is an ordinary character of its token.
+            if (quote.isNull() && opensValue(t, i))
                 quote = c;
+            else if (quote.isNull() && tokenStart < 0)
+                tokenStart = i;
             else if (c == quote) {
                 if (i + 1 < t.size() && t[i + 1] == c)
                     ++i;

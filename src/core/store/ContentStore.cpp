@@ -7,7 +7,10 @@
 #include "PasswordScramble.h"
 #include "PrivateFiles.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -119,7 +122,21 @@ void ContentStore::OpenDatabase()
     PrivateFiles::PrepareDatabaseFile(databaseFile);
     m_db.open(databaseFile);
     m_autoNum.setDatabase(&m_db);
-    DatabaseSchema::CreateOrUpgradeSchema(m_autoNum);
+    const QStringList unknownTables = DatabaseSchema::UnknownTableVersions(m_autoNum);
+    if (!unknownTables.isEmpty()) {
+        m_readOnlyNote =
+            QStringLiteral("The database %1 holds tables of a version this version of Marlet "
+                           "does not know (%2; a newer version wrote them). It is opened "
+                           "read-only: nothing in it can be added or changed here.")
+                .arg(QDir::toNativeSeparators(databaseFile),
+                     unknownTables.join(QStringLiteral(", ")));
+        // Nothing written by mistake either: the connection itself refuses writes.
+        m_db.exec(QStringLiteral("PRAGMA query_only = ON"));
+        if (m_ui)
+            m_ui->showMessage(NoticeKind::Error, m_readOnlyNote);
+    } else {
+        DatabaseSchema::CreateOrUpgradeSchema(m_autoNum);
+    }
     const QString publishersVersion = m_autoNum.TableVersion(QStringLiteral("Publishers"));
     m_publishersNote =
         publishersVersion == DatabaseSchema::PublishersVersion()
@@ -133,7 +150,7 @@ void ContentStore::OpenDatabase()
         if (!m_db.tableExists(table))
             throw SqliteError(QStringLiteral("The table %1 is missing.").arg(table));
     }
-    if (IsEmpty(ItemTable::Library)) {
+    if (Writable() && IsEmpty(ItemTable::Library)) {
         StoredItem folder;
         folder.UniqueID = NextUniqueID();
         folder.ParentID = -1;
@@ -147,6 +164,27 @@ void ContentStore::OpenDatabase()
     }
     ensureCurrentStyle();
     FollowOtherWriters(); // the version to compare with from now on
+}
+
+QString ContentStore::MoveDatabaseAside(const AppFolders::DataPaths& paths)
+{
+    const QString file = paths.DataFolder + DatabaseSchema::DatabaseFileName();
+    const QString stamp = QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString suffix = stamp;
+    for (int n = 2; QFileInfo::exists(file + suffix); ++n)
+        suffix = stamp + QStringLiteral("-%1").arg(n);
+    if (!QFile::rename(file, file + suffix))
+        throw MarletError(
+            QStringLiteral("Cannot move the database %1 aside to %2.")
+                .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(file + suffix)));
+    // Its journals belong to it, not to the fresh database.
+    for (const char* journal : {"-wal", "-shm", "-journal"}) {
+        const QString name = file + QLatin1StringView(journal);
+        if (QFileInfo::exists(name))
+            QFile::rename(name, file + suffix + QLatin1StringView(journal));
+    }
+    return file + suffix;
 }
 
 bool ContentStore::FollowOtherWriters()
@@ -172,6 +210,7 @@ void ContentStore::CloseDatabase()
 {
     m_dataVersion = -1;
     m_publishersNote.clear();
+    m_readOnlyNote.clear();
     m_autoNum.setDatabase(nullptr);
     m_db.close();
 }
@@ -255,6 +294,7 @@ void ContentStore::SetCurrentStyleID(int uniqueID)
 
 ContentStyle ContentStore::AddStyle()
 {
+    requireWritable();
     ContentStyle style = DatabaseSchema::NewContentStyle();
     style.UniqueID = NextUniqueID();
     auto st =
@@ -269,6 +309,7 @@ ContentStyle ContentStore::AddStyle()
 
 void ContentStore::UpdateStyle(const ContentStyle& style)
 {
+    requireWritable();
     auto st = m_db.prepare(QStringLiteral(
         "UPDATE PublishStyles SET DisplayName = ?2, HTMLHeader = ?3, HTMLFooter = ?4, "
         "HTMLItemSep = ?5, HTMLItemTemplate = ?6, HTMLItemTplSrcURL = ?7, HTMLItemTplItemURL = ?8, "
@@ -283,6 +324,7 @@ void ContentStore::UpdateStyle(const ContentStyle& style)
 
 void ContentStore::DeleteStyle(int uniqueID)
 {
+    requireWritable();
     auto st = m_db.prepare(QStringLiteral("DELETE FROM PublishStyles WHERE UniqueID = ?1"));
     st.bind(1, uniqueID).exec();
     ensureCurrentStyle();
@@ -293,8 +335,15 @@ void ContentStore::DeleteStyle(int uniqueID)
 
 void ContentStore::requirePublishersWritable() const
 {
+    requireWritable();
     if (!PublishersWritable())
         throw MarletError(m_publishersNote);
+}
+
+void ContentStore::requireWritable() const
+{
+    if (!Writable())
+        throw MarletError(m_readOnlyNote);
 }
 
 // Reads from the Publishers table; a table of an unknown version that lacks a column known here
@@ -402,18 +451,21 @@ QStringList ContentStore::ItemCategories()
 
 void ContentStore::AddItemCategory(const QString& title)
 {
+    requireWritable();
     auto st = m_db.prepare(QStringLiteral("INSERT INTO ItemCategories (Title) VALUES (?1)"));
     st.bind(1, title).exec();
 }
 
 void ContentStore::DeleteItemCategory(const QString& title)
 {
+    requireWritable();
     auto st = m_db.prepare(QStringLiteral("DELETE FROM ItemCategories WHERE Title = ?1"));
     st.bind(1, title).exec();
 }
 
 void ContentStore::SetItemCategories(const QStringList& titles)
 {
+    requireWritable();
     SqliteTransaction transaction(m_db);
     m_db.exec(QStringLiteral("DELETE FROM ItemCategories"));
     for (const QString& title : titles)

@@ -57,18 +57,32 @@ public:
     void setUserInterface(UserInterface* ui) { m_ui = ui; }
     SqliteDatabase& database() { return m_db; }
     IdSequence& autoNum() { return m_autoNum; }
-    int NextUniqueID() { return m_autoNum.NextUniqueID(); }
+    int NextUniqueID()
+    {
+        requireWritable();
+        return m_autoNum.NextUniqueID();
+    }
 
     // ---- Start-up and settings --------------------------------------------------------------
     // Creates the data folder, creates or upgrades the schema, opens the tables and adds the
     // first folder "New Folder" to an empty Library. Errors reach the caller.
     void OpenDatabase();
     void CloseDatabase();
+    // Moves a database that cannot be opened (and its journal files) aside, beside it under a
+    // name with ".damaged-" and the time, so that a fresh one can be made; nothing is deleted.
+    // Returns the new path of the database file; throws MarletError when it cannot be moved.
+    static QString MoveDatabaseAside(const AppFolders::DataPaths& paths);
     bool isOpen() const { return m_db.isOpen(); }
     // Follows writes of other processes (the CLI, a second writer): when another connection
     // committed since the last call, announces every table as changed so that the views
     // re-read, and returns true. Cheap enough for a timer (one pragma read).
     bool FollowOtherWriters();
+    // A database with an item, style or numbering table of a version this program does not know
+    // (a newer one wrote it) is opened read-only: it is read where its columns allow, nothing in
+    // it is created or changed, every change is refused with the reason (ReadOnlyNote, also
+    // given as a notice when it is opened).
+    bool Writable() const { return m_readOnlyNote.isEmpty(); }
+    QString ReadOnlyNote() const { return m_readOnlyNote; }
     // Table name -> version ("1.1"), for the six tables.
     QList<QPair<QString, QString>> TableVersions();
 
@@ -168,7 +182,7 @@ public:
     // A Publishers table of a version this program does not know (written by a newer one) is
     // used as it is and never changed: its rows can be read while it has the columns known
     // here, and every change is refused with an error that says why.
-    bool PublishersWritable() const { return m_publishersNote.isEmpty(); }
+    bool PublishersWritable() const { return m_publishersNote.isEmpty() && Writable(); }
     QList<PublisherRecord> Publishers(); // UniqueID order
     std::optional<PublisherRecord> Publisher(int uniqueID);
     // Inserts with a fresh UniqueID (the record's is ignored); returns it.
@@ -221,6 +235,7 @@ private:
                               bool* found);
     void uploadFileList(const QStringList& fileNames);
     void requirePublishersWritable() const;
+    void requireWritable() const;
     template <typename F> auto readPublishers(F read) -> decltype(read());
     // uniqueID 0: a number is drawn.
     StoredItem newItemRow(const NewItemValues& values, int uniqueID = 0);
@@ -235,5 +250,7 @@ private:
     int m_currentPublisherID = 0;
     // Why the Publishers table is read-only; empty when it is of the version known here.
     QString m_publishersNote;
+    // Why the whole database is read-only; empty when it is not.
+    QString m_readOnlyNote;
     PasswordKeeper* m_passwordKeeper = nullptr;
 };

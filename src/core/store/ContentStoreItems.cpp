@@ -2,6 +2,7 @@
 #include "ContentStore.h"
 
 #include "Html.h"
+#include "SafeHtml.h"
 #include "TemplateRenderer.h"
 
 #include <algorithm>
@@ -85,6 +86,8 @@ StoredItem readItem(SqliteStatement& st, ItemTable table, bool parseDates = true
 }
 
 // Binds the shared columns as ?1..?16 (after `offset` parameters) in the order of itemColumns().
+// Every row written goes through here, so whatever door HTML comes in by (a drop, a paste, a
+// package, a file, the command line, the editor) it is stored without active content.
 void bindItem(SqliteStatement& st, const StoredItem& item, int offset = 0)
 {
     st.bind(offset + 1, item.UniqueID)
@@ -94,7 +97,7 @@ void bindItem(SqliteStatement& st, const StoredItem& item, int offset = 0)
         .bind(offset + 5, item.Title)
         .bind(offset + 6, item.ItemURL)
         .bind(offset + 7, item.SourceURL)
-        .bind(offset + 8, item.HTMLContent)
+        .bind(offset + 8, SafeHtml::RemoveActiveContent(item.HTMLContent))
         .bind(offset + 9, item.BlobContent)
         .bind(offset + 10, item.PreviewText)
         .bind(offset + 11, item.KeyWords)
@@ -279,6 +282,7 @@ StoredItem ContentStore::newItemRow(const NewItemValues& values, int uniqueID)
 
 void ContentStore::UpdateItem(ItemTable table, const StoredItem& item)
 {
+    requireWritable();
     StoredItem row = item;
     row.ModifiedDate = QDateTime::currentDateTime();
     QString sql =
@@ -300,6 +304,7 @@ void ContentStore::UpdateItem(ItemTable table, const StoredItem& item)
 
 void ContentStore::SetItemTitle(ItemTable table, int uniqueID, const QString& title)
 {
+    requireWritable();
     auto st = m_db.prepare(
         QStringLiteral("UPDATE %1 SET Title = ?2, ModifiedDate = ?3%2 WHERE UniqueID = ?1")
             .arg(tableName(table),
@@ -335,6 +340,7 @@ void requireFolder(ContentStore& store, int folderID)
 
 int ContentStore::AddFolder(int parentID, const QString& title)
 {
+    requireWritable();
     requireFolder(*this, parentID);
     NewItemValues values;
     values.ItemType = ItemKind::Folder;
@@ -356,6 +362,7 @@ void ContentStore::uploadFileList(const QStringList& fileNames)
 
 int ContentStore::AddLibraryItem(int folderID, const NewItemValues& values)
 {
+    requireWritable();
     if (values.ItemType == ItemKind::EmbeddedFile) {
         uploadFileList(values.FileNames);
         return 0;
@@ -370,6 +377,7 @@ int ContentStore::AddLibraryItem(int folderID, const NewItemValues& values)
 
 void ContentStore::DeleteLibraryItem(int uniqueID)
 {
+    requireWritable();
     {
         SqliteTransaction transaction(m_db);
         auto st = m_db.prepare(QStringLiteral(
@@ -384,6 +392,7 @@ void ContentStore::DeleteLibraryItem(int uniqueID)
 
 void ContentStore::MoveLibraryItem(int uniqueID, int newParentID)
 {
+    requireWritable();
     if (!Item(ItemTable::Library, uniqueID))
         throw MarletError(QStringLiteral("There is no Library item %1.").arg(uniqueID));
     requireFolder(*this, newParentID);
@@ -434,6 +443,7 @@ void ContentStore::openGap(int position)
 
 void ContentStore::MoveWorkPadItem(int uniqueID, int position)
 {
+    requireWritable();
     {
         SqliteTransaction transaction(m_db);
         const int c = uniqueID == -1 ? 0 : RecordOrderOf(uniqueID);
@@ -486,6 +496,7 @@ int ContentStore::insertWorkPadRow(const StoredItem& row, int position)
 
 int ContentStore::AddWorkPadItem(int libraryID, int position, const NewItemValues& values)
 {
+    requireWritable();
     if (values.ItemType == ItemKind::EmbeddedFile) {
         uploadFileList(values.FileNames);
         return 0;
@@ -498,6 +509,7 @@ int ContentStore::AddWorkPadItem(int libraryID, int position, const NewItemValue
 
 QList<int> ContentStore::AppendWorkPadItems(const QList<NewItemValues>& values)
 {
+    requireWritable();
     QList<int> ids;
     QList<StoredItem> rows;
     const auto stored = std::count_if(values.cbegin(), values.cend(), [](const NewItemValues& v) {
@@ -552,6 +564,7 @@ QList<int> ContentStore::AppendWorkPadItems(const QList<NewItemValues>& values)
 
 int ContentStore::DeleteWorkPadItem(int uniqueID)
 {
+    requireWritable();
     int nextID = 0;
     {
         SqliteTransaction transaction(m_db);
@@ -577,6 +590,7 @@ int ContentStore::DeleteWorkPadItem(int uniqueID)
 
 void ContentStore::ClearWorkPad()
 {
+    requireWritable();
     m_db.exec(QStringLiteral("DELETE FROM WorkPad"));
     Q_EMIT workPadChanged();
 }
@@ -650,9 +664,9 @@ bool ContentStore::SaveEditedContent(ItemTable table, int uniqueID, const QStrin
     if (!row)
         return false;
     row->Title = title;
-    row->HTMLContent = html;
+    row->HTMLContent = SafeHtml::RemoveActiveContent(html);
     if (row->AutoGeneratePreview == 1)
-        row->PreviewText = Html::MakePreview(html).Preview;
+        row->PreviewText = Html::MakePreview(row->HTMLContent).Preview;
     UpdateItem(table, *row);
     return true;
 }

@@ -368,4 +368,17 @@ void CreateOrUpgradeSchema(IdSequence& autoNum)
     }
 }
 
+QStringList UnknownTableVersions(IdSequence& autoNum)
+{
+    QStringList unknown;
+    for (const QString& table :
+         {QStringLiteral("AutoNum"), QStringLiteral("ItemCategories"),
+          QStringLiteral("PublishStyles"), QStringLiteral("Library"), QStringLiteral("WorkPad")}) {
+        const QString version = autoNum.TableVersion(table);
+        if (!version.isEmpty() && version != QLatin1StringView("1.0"))
+            unknown << table + QLatin1Char(' ') + version;
+    }
+    return unknown;
+}
+
 } // namespace DatabaseSchema

@@ -23,6 +23,11 @@ void CreateOrUpgradeSchema(IdSequence& autoNum);
 // The version of the Publishers table this program reads and writes ("1.1").
 QString PublishersVersion();
 
+// The item, style and numbering tables whose version this program does not know (a newer one
+// wrote them), as "Library 9.0"; the store then opens the database read-only. Publishers has
+// its own guard.
+QStringList UnknownTableVersions(IdSequence& autoNum);
+
 // Product web site named in the powered-by line of the styles.
 QString ProductWebSite();
 // The six styles a new database starts with (UniqueID left 0), and the values of a new style.

@@ -14,6 +14,13 @@
 
 #include <optional>
 
+namespace {
+
+// The reason the package reader gives for a file that ends before the package does.
+const QString kCutShort = QStringLiteral("the package is cut short");
+
+} // namespace
+
 PackageIntake::PackageIntake(ContentStore& store, const QString& appFolder)
     : m_store(store), m_packager(std::make_unique<ContentPackage>(appFolder))
 {
@@ -60,7 +67,22 @@ PackageIntakeResult PackageIntake::ImportPackages()
         return result;
 
     QStringList files;
-    if (!m_packager->ListPackages(files))
+    m_packager->ListPackages(files);
+    // Files set aside earlier that changed since: a writer that was still busy with one when it
+    // was refused as cut short finishes it there (the move keeps the open file).
+    QStringList retried;
+    for (auto it = m_setAsideStamps.begin(); it != m_setAsideStamps.end();) {
+        const QFileInfo info(it.key());
+        if (!info.exists()) {
+            it = m_setAsideStamps.erase(it);
+            continue;
+        }
+        if (info.size() != it->Size || info.lastModified() != it->Modified)
+            retried << it.key();
+        ++it;
+    }
+    files += retried;
+    if (files.isEmpty())
         return result;
 
     result.Ran = true;
@@ -108,42 +130,76 @@ PackageIntakeResult PackageIntake::ImportPackages()
             } catch (const std::exception& e) {
                 // Not stored: keep the packages so that the next intake tries again.
                 const auto* marlet = dynamic_cast<const MarletError*>(&e);
-                const QString reason = QStringLiteral("not stored: ") +
-                                       (marlet ? marlet->message() : QString::fromUtf8(e.what()));
+                const QString error = marlet ? marlet->message() : QString::fromUtf8(e.what());
+                if (result.Error.isEmpty())
+                    result.Error = QStringLiteral("Packages could not be stored: ") + error;
                 for (const auto& taken : std::as_const(pending))
-                    result.LeftBehind.append({taken.File, reason});
+                    result.LeftBehind.append({taken.File, QStringLiteral("not stored: ") + error});
             }
             pending.clear();
             pendingValues.clear();
             pendingBytes = 0;
         };
 
-        for (qsizetype k = 0; k < files.size(); ++k) {
-            const QString& file = files[k];
+        const QDateTime now = m_now ? m_now() : QDateTime::currentDateTimeUtc();
+        for (const QString& file : std::as_const(files)) {
+            const bool wasSetAside = retried.contains(file);
+            const QFileInfo info(file);
             PackageFields f;
-            const ContentPackage::LoadResult read = ContentPackage::ReadPackageFile(file, f);
+            ContentPackage::LoadResult read;
+            if (info.isFile() && !info.isSymLink() && info.size() > kMaxIntakeSize) {
+                read = {ContentPackage::LoadStatus::Refused,
+                        QStringLiteral("larger than a package the WorkPad takes (%1 MB; at most "
+                                       "%2 MB)")
+                            .arg(info.size() / (1024 * 1024))
+                            .arg(kMaxIntakeSize / (1024 * 1024))};
+            } else {
+                read = ContentPackage::ReadPackageFile(file, f);
+            }
             using Status = ContentPackage::LoadStatus;
             if (read.Status == Status::Missing) {
                 result.LeftBehind.append({file, QStringLiteral("missing")});
                 continue;
             }
             if (read.Status == Status::CannotOpen) {
-                // Most likely another program holds it: the rest waits for next time.
-                result.Error = read.Reason;
-                for (qsizetype rest = k; rest < files.size(); ++rest)
-                    result.LeftBehind.append(
-                        {files[rest], rest == k ? read.Reason : QStringLiteral("not tried")});
-                failed = true;
-                break;
+                // No permission, or another program holds it: it waits, the rest comes in.
+                result.LeftBehind.append({file, read.Reason});
+                if (!m_toldUnopened.contains(file) && m_store.ui()) {
+                    m_toldUnopened.insert(file);
+                    m_store.ui()->showMessage(
+                        NoticeKind::Error,
+                        read.Reason + QStringLiteral(" The package was skipped; the others "
+                                                     "were taken in."));
+                }
+                continue;
+            }
+            m_toldUnopened.remove(file);
+            // A package cut short that changed a moment ago is most likely still being written
+            // (a whole package is taken at once): it waits for a later intake.
+            if (read.Status == Status::Refused && read.Reason == kCutShort &&
+                info.lastModified().msecsTo(now) < m_settleMs) {
+                result.LeftBehind.append({file, QStringLiteral("still being written")});
+                continue;
             }
             if (read.Status == Status::Refused) {
+                if (wasSetAside) {
+                    // Still not whole: waits there for the next change.
+                    m_setAsideStamps[file] = {info.size(), info.lastModified()};
+                    result.LeftBehind.append({file, read.Reason});
+                    continue;
+                }
                 if (m_reported.contains(file)) {
                     result.LeftBehind.append({file, read.Reason});
                     continue;
                 }
                 const QString movedTo = setAside(file);
-                if (movedTo.isEmpty())
+                if (movedTo.isEmpty()) {
                     m_reported.insert(file);
+                } else {
+                    const QFileInfo moved(movedTo);
+                    if (moved.isFile() && !moved.isSymLink())
+                        m_setAsideStamps.insert(movedTo, {moved.size(), moved.lastModified()});
+                }
                 result.Rejected.append({file, movedTo, read.Reason});
                 continue;
             }
@@ -166,9 +222,12 @@ PackageIntakeResult PackageIntake::ImportPackages()
             committedFiles = std::move(storedFiles);
         } catch (const MarletError& e) {
             // Nothing was stored: every package stays for the next intake.
+            if (result.Error.isEmpty())
+                result.Error = QStringLiteral("Packages could not be stored: ") + e.message();
             for (const QString& file : std::as_const(storedFiles))
                 result.LeftBehind.append({file, QStringLiteral("not stored: ") + e.message()});
         }
+        failed = !result.Error.isEmpty();
     }
 
     // Files go only now that their items are committed.

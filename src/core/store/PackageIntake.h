@@ -2,6 +2,8 @@
 
 #include "ItemKind.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -42,7 +44,7 @@ struct PackageIntakeResult
     QList<Taken> TakenIn;
     QList<Left> LeftBehind;
     QList<SetAside> Rejected;
-    QString Error; // the file-system error that ended the intake, empty when none
+    QString Error; // why packages that were read could not be stored, empty when all were
 };
 
 // Takes the content packages the drop pad wrote into the WorkPad. The data module owns one for
@@ -65,9 +67,21 @@ public:
     // WorkPad item at the end (a file list is offered for upload instead). All items go in one
     // transaction, and the store tells its listeners once at the end; the files are deleted only
     // after the commit. A file that can never be read is set aside (see SetAside); a package whose
-    // item could not be stored stays for the next intake. A package that cannot be opened ends
-    // the intake; the error is shown through the store's user interface and returned.
+    // item could not be stored stays for the next intake (the error is shown and returned). A
+    // package that cannot be opened (no permission, another program holds it) is skipped with a
+    // notice, once per file, and the rest come in. A package cut short that changed less than
+    // the settle time ago is most likely still being written: it waits for a later intake. One
+    // set aside earlier that has changed since (its writer finished it there) is tried again.
     PackageIntakeResult ImportPackages();
+
+    // A package file larger than this is set aside unread: reading it would take many times its
+    // size in memory, and no drop comes near it.
+    static constexpr qint64 kMaxIntakeSize = 32LL * 1024 * 1024;
+
+    // How long a package cut short must have been left unchanged before it is set aside, and
+    // the clock it is measured by (both for tests; the clock is the system's by default).
+    void setSettleTime(qint64 milliseconds) { m_settleMs = milliseconds; }
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     static QString RejectedFolderOf(const QString& packageFolder);
 
@@ -83,4 +97,15 @@ private:
     bool m_importing = false;
     // Refused files that could not be moved aside, so that each is reported only once.
     QSet<QString> m_reported;
+    // Packages that could not be opened and were told about, so that each is told once.
+    QSet<QString> m_toldUnopened;
+    // Files set aside, with their size and time then: one that changes later is tried again.
+    struct FileStamp
+    {
+        qint64 Size = -1;
+        QDateTime Modified;
+    };
+    QHash<QString, FileStamp> m_setAsideStamps;
+    qint64 m_settleMs = 2000;
+    std::function<QDateTime()> m_now;
 };

@@ -70,15 +70,16 @@ void TestTagParser::withoutHandlers_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("line ends normalised")
         << QStringLiteral("a\rb\nc\r\nd") << QStringLiteral("a\r\nb\r\nc\r\nd\r\n");
-    QTest::newRow("stray quote in tag") << QStringLiteral("<IMG SRC=a.gif ALT=don't>")
-                                        << QStringLiteral("<IMG SRC=a.gif ALT=don?t>\r\n");
+    // A quote that opens no value is an ordinary character: kept, and it swallows nothing.
+    QTest::newRow("stray quote in tag") << QStringLiteral("<IMG SRC=a.gif ALT=don't>x")
+                                        << QStringLiteral("<IMG SRC=a.gif ALT=don't>x\r\n");
     QTest::newRow("quotes after equals and backslash open values")
         << QStringLiteral("<a x= \"1\" y=\\'2'>") << QStringLiteral("<a x= \"1\" y=\\'2'>\r\n");
     QTest::newRow("quote outside tags untouched")
         << QStringLiteral("it's \"x\"") << QStringLiteral("it's \"x\"\r\n");
     // In the document scan a doubled quote closes the value; the next quote is then stray.
     QTest::newRow("doubled quote")
-        << QStringLiteral("<a t=\"x\"\"y\">") << QStringLiteral("<a t=\"x\"\"y?>\r\n");
+        << QStringLiteral("<a t=\"x\"\"y\">z") << QStringLiteral("<a t=\"x\"\"y\">z\r\n");
 }
 
 void TestTagParser::withoutHandlers()
@@ -114,6 +115,9 @@ void TestTagParser::events_data()
     QTest::newRow("line break in a quoted value ends the tag")
         << QStringLiteral("<a title=\"x\ny\">z")
         << QStringLiteral("T |<a title=\"x\r@0+12\nB y\">z@13+6");
+    QTest::newRow("stray quotes neither kept open nor changed")
+        << QStringLiteral("<a data-x=\"a\"b\" y='c'd'>t")
+        << QStringLiteral("T A|<a data-x=\"a\"b\" y='c'd'>@0+24\nB t@24+3");
     QTest::newRow("unclosed tag at the end")
         << QStringLiteral("x<img src=a") << QStringLiteral("B x@0+1\nT |<img src=a\r\n@1+12");
     QTest::newRow("tag over two lines")
@@ -161,6 +165,11 @@ void TestTagParser::splitTag_data()
         << QStringLiteral("A\tHREF=X");
     QTest::newRow("lt stops the scan")
         << QStringLiteral("<a b<c>") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+        << QStringLiteral("A");
+    QTest::newRow("stray quotes stay in their token")
+        << QStringLiteral("<a data-x=\"a\"b\" t='c'd' u=it's>")
+        << QStringList{QStringLiteral("a"), QStringLiteral("data-x=\"a\"b\""),
+                       QStringLiteral("t='c'd'"), QStringLiteral("u=it's")}
         << QStringLiteral("A");
     QTest::newRow("not a tag") << QStringLiteral("<a") << QStringList{} << QString();
     QTest::newRow("non-ASCII letters not upper-cased")

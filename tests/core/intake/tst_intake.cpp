@@ -323,32 +323,135 @@ private Q_SLOTS:
         QVERIFY(qAbs(items.first().CreationDate.secsTo(QDateTime::currentDateTime())) < 3600);
     }
 
-    void unopenablePackageEndsTheIntake()
+    // A package the program cannot open (held by another program here; no permission is the
+    // same failure) is skipped with one notice; the packages after it come in.
+    void unopenablePackageIsSkipped()
     {
         Fixture f;
         f.drop(1, QStringLiteral("first"));
         f.drop(1, QStringLiteral("second"));
+        f.drop(1, QStringLiteral("third"));
         QStringList listed;
         QVERIFY(f.intake->packager().ListPackages(listed));
-        const QString first = listed.first();
-        const QString second = listed.last();
+        const QString held = listed.first();
         PackageIntakeResult r;
         {
-            WriterHoldsFile held(first);
+            WriterHoldsFile holder(held);
             r = f.intake->ImportPackages();
+            QCOMPARE(r.TakenIn.size(), 2);
+            QCOMPARE(r.LeftBehind.size(), 1);
+            QCOMPARE(r.LeftBehind.first().File, held);
+            QVERIFY(r.LeftBehind.first().Reason.contains(QFileInfo(held).fileName()));
+            QVERIFY(r.Error.isEmpty());
+            QVERIFY(r.Rejected.isEmpty());
+            QCOMPARE(f.ui.messages.size(), 1);
+            QVERIFY(f.ui.messages.first().contains(QStringLiteral("skipped")));
+            // Told once, not at every intake.
+            QCOMPARE(f.intake->ImportPackages().LeftBehind.size(), 1);
+            QCOMPARE(f.ui.messages.size(), 1);
         }
-        QVERIFY(r.Error.contains(QFileInfo(first).fileName()));
-        QVERIFY(r.TakenIn.isEmpty());
-        QCOMPARE(r.LeftBehind.size(), 2);
-        QCOMPARE(r.LeftBehind.last().Reason, QStringLiteral("not tried"));
-        QVERIFY(r.Rejected.isEmpty());
-        QCOMPARE(f.ui.messages.size(), 1);
         QCOMPARE(f.ui.busyDepth, 0);
         QVERIFY(!f.intake->Importing());
-        QVERIFY(QFile::exists(first));
-        QVERIFY(QFile::exists(second));
-        // Once a package can be opened again, both come in.
-        QCOMPARE(f.intake->ImportPackages().TakenIn.size(), 2);
+        QVERIFY(QFile::exists(held));
+        // Once it can be opened, it comes in.
+        QCOMPARE(f.intake->ImportPackages().TakenIn.size(), 1);
+        QCOMPARE(f.store->WorkPadItems().size(), 3);
+    }
+
+    // A package caught while its writer is still at it waits instead of being refused; one
+    // refused and set aside that its writer then finished (in the Rejected folder, where the
+    // move took the open file) is taken in once it changed. The clock is the test's.
+    void packageCaughtMidWriteComesInWhenWhole()
+    {
+        Fixture f;
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        f.intake->setClock([&now] { return now; });
+        const QByteArray whole = ContentPackage::WritePackage(
+            ItemKind::HTML, QStringLiteral("late"), QString(), QString(), QString(), QString(),
+            QByteArray("<p>written slowly</p>"));
+        const QString file = f.folder() + QStringLiteral("late.mcp");
+        auto writeAt = [](const QString& path, const QByteArray& bytes, const QDateTime& time) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+            QVERIFY(out.setFileTime(time, QFileDevice::FileModificationTime));
+        };
+        writeAt(file, whole.left(whole.size() / 2), now);
+
+        now = now.addMSecs(500);
+        PackageIntakeResult r = f.intake->ImportPackages();
+        QCOMPARE(r.LeftBehind.size(), 1);
+        QCOMPARE(r.LeftBehind.first().Reason, QStringLiteral("still being written"));
+        QVERIFY(r.Rejected.isEmpty());
+        QVERIFY(QFile::exists(file));
+
+        // Left alone for long: refused as cut short and set aside.
+        now = now.addSecs(60);
+        r = f.intake->ImportPackages();
+        QCOMPARE(r.Rejected.size(), 1);
+        const QString movedTo = r.Rejected.first().MovedTo;
+        QVERIFY(QFile::exists(movedTo));
+
+        // Unchanged, it is not tried again; finished, it comes in and leaves the Rejected folder.
+        QVERIFY(!f.intake->ImportPackages().Ran);
+        writeAt(movedTo, whole, now.addSecs(-30));
+        r = f.intake->ImportPackages();
+        QCOMPARE(r.TakenIn.size(), 1);
+        QCOMPARE(r.TakenIn.first().Title, QStringLiteral("late"));
+        QVERIFY(!QFile::exists(movedTo));
+        QCOMPARE(f.store->WorkPadItems().size(), 1);
+    }
+
+    // A package too large to take in is set aside unread with the reason; the rest comes in.
+    void hugePackageIsSetAsideUnread()
+    {
+        Fixture f;
+        const QString huge = f.folder() + QStringLiteral("huge.mcp");
+        {
+            QFile out(huge);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(out.resize(PackageIntake::kMaxIntakeSize + 1)); // sparse: no disk used
+        }
+        f.drop(1, QStringLiteral("small"));
+        const PackageIntakeResult r = f.intake->ImportPackages();
+        QCOMPARE(r.TakenIn.size(), 1);
+        QCOMPARE(r.Rejected.size(), 1);
+        QCOMPARE(r.Rejected.first().File, huge);
+        QVERIFY2(r.Rejected.first().Reason.contains(QStringLiteral("at most 32 MB")),
+                 qPrintable(r.Rejected.first().Reason));
+    }
+
+    // Active content in a package never reaches the WorkPad.
+    void packageContentIsFiltered()
+    {
+        Fixture f;
+        f.drop(3, QStringLiteral("hostile"),
+               "<HTML><HEAD><base href=\"http://evil.example/\"><link rel=stylesheet "
+               "href=x.css><meta http-equiv=refresh content=0></HEAD><BODY><p onclick=go()>a</p>"
+               "<script>alert(1)</script><iframe src=x></iframe><object data=x></object>"
+               "<embed src=x><img src=x onerror=alert(1)></BODY></HTML>");
+        QCOMPARE(f.intake->ImportPackages().TakenIn.size(), 1);
+        const auto items = f.store->WorkPadItems(true);
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().HTMLContent,
+                 QStringLiteral("<HTML><HEAD></HEAD><BODY><p>a</p><img src=x></BODY></HTML>"));
+    }
+
+    // A store that cannot take the items (a full disk here) keeps the packages and says why.
+    void fullDiskKeepsPackagesAndSaysWhy()
+    {
+        Fixture f;
+        const QString file = f.drop(3, QStringLiteral("big"), QByteArray(256 * 1024, 'x'));
+        auto pages = f.store->database().prepare(QStringLiteral("PRAGMA page_count"));
+        QVERIFY(pages.step());
+        f.store->database().exec(
+            QStringLiteral("PRAGMA max_page_count = %1").arg(pages.columnInt(0)));
+        const PackageIntakeResult r = f.intake->ImportPackages();
+        QVERIFY(r.TakenIn.isEmpty());
+        QVERIFY2(r.Error.contains(QStringLiteral("full")), qPrintable(r.Error));
+        QCOMPARE(r.LeftBehind.size(), 1);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(f.ui.messages, QStringList{r.Error});
     }
 
     void storeFailureKeepsThePackage()

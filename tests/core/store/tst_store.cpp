@@ -303,6 +303,138 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
     }
 
+    // Item, style and numbering tables of a version this program does not know: the database
+    // is read, said to be read-only, and left exactly as it was.
+    void newerItemTablesOpenReadOnly_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("Library") << QStringLiteral("Library");
+        QTest::newRow("WorkPad") << QStringLiteral("WorkPad");
+        QTest::newRow("PublishStyles") << QStringLiteral("PublishStyles");
+    }
+
+    void newerItemTablesOpenReadOnly()
+    {
+        QFETCH(QString, table);
+        workPadOf(2);
+        m_store.reset();
+        const QString file =
+            m_dir.path() + QStringLiteral("/Data/") + DatabaseSchema::DatabaseFileName();
+        {
+            SqliteDatabase db;
+            db.open(file);
+            IdSequence(&db).SetTableVersion(table, 9, 0);
+        }
+        auto fileBytes = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = fileBytes();
+
+        ContentStore& s = open();
+        QVERIFY(!s.Writable());
+        QVERIFY(!s.PublishersWritable());
+        QVERIFY2(s.ReadOnlyNote().contains(table + QStringLiteral(" 9.0")),
+                 qPrintable(s.ReadOnlyNote()));
+        QVERIFY(s.ReadOnlyNote().contains(file));
+        QCOMPARE(m_ui.messages.size(), 1);
+        QCOMPARE(m_ui.messages.first(), s.ReadOnlyNote());
+        QCOMPARE(s.WorkPadItems().size(), 2); // still read
+        NewItemValues v;
+        v.ItemType = ItemKind::HTML;
+        v.Title = QStringLiteral("x");
+        const int first = s.WorkPadItems().first().UniqueID;
+        const std::function<void()> changes[] = {
+            [&] { s.AddWorkPadItem(-1, 0, v); },
+            [&] { s.AppendWorkPadItems({v}); },
+            [&] { s.AddLibraryItem(1007, v); },
+            [&] { s.SetItemTitle(ItemTable::WorkPad, first, QStringLiteral("y")); },
+            [&] { s.DeleteWorkPadItem(first); },
+            [&] { s.ClearWorkPad(); },
+            [&] { s.AddStyle(); },
+            [&] { s.AddItemCategory(QStringLiteral("c")); },
+        };
+        for (const auto& change : changes) {
+            try {
+                change();
+                QFAIL("a change of a read-only database was accepted");
+            } catch (const MarletError& e) {
+                QCOMPARE(e.message(), s.ReadOnlyNote());
+            }
+        }
+        m_store.reset();
+        QCOMPARE(fileBytes(), before);
+    }
+
+    // A damaged database fails to open with the engine's reason and is not touched; moved
+    // aside, it stays whole beside the fresh database that takes its place.
+    void damagedDatabaseIsKeptAndMovedAside()
+    {
+        workPadOf(30);
+        m_store.reset();
+        const QString file =
+            m_dir.path() + QStringLiteral("/Data/") + DatabaseSchema::DatabaseFileName();
+        QFile db(file);
+        QVERIFY(db.open(QIODevice::ReadWrite));
+        QVERIFY(db.size() > 8192);
+        QVERIFY(db.resize(db.size() / 2));
+        db.seek(100);
+        db.write(QByteArray(4096, '\xEE')); // the schema page too
+        db.close();
+        auto bytes = [](const QString& name) {
+            QFile f(name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray damaged = bytes(file);
+        QVERIFY_THROWS_EXCEPTION(SqliteError, open());
+        m_store.reset();
+        QCOMPARE(bytes(file), damaged);
+
+        const QString movedTo = ContentStore::MoveDatabaseAside(AppPathsForFolder(m_dir.path()));
+        QVERIFY(movedTo.startsWith(file + QStringLiteral(".damaged-")));
+        QCOMPARE(bytes(movedTo), damaged);
+        QVERIFY(!QFile::exists(file));
+        ContentStore& s = open();
+        QVERIFY(s.Writable());
+        QCOMPARE(s.WorkPadItems().size(), 0);
+    }
+
+    // Whatever door an item's HTML comes in by, it is stored without active content.
+    void everyDoorStoresWithoutActiveContent()
+    {
+        ContentStore& s = open();
+        const QString hostile =
+            QStringLiteral("<p onclick=\"go()\">a<script>alert(1)</script></p><iframe "
+                           "src=x></iframe><img src=x onclick=\"\"i= onerror=alert(1)>");
+        const QString safe = QStringLiteral("<p>a</p><img src=x i= onerror=alert(1)>");
+        NewItemValues v;
+        v.ItemType = ItemKind::HTML;
+        v.Title = QStringLiteral("t");
+        v.HTMLContent = hostile;
+        const int library = s.AddLibraryItem(1007, v);
+        const int workPad = s.AddWorkPadItem(-1, 0, v);
+        const int appended = s.AppendWorkPadItems({v}).first();
+        QCOMPARE(s.Item(ItemTable::Library, library)->HTMLContent, safe);
+        QCOMPARE(s.Item(ItemTable::WorkPad, workPad)->HTMLContent, safe);
+        QCOMPARE(s.Item(ItemTable::WorkPad, appended)->HTMLContent, safe);
+
+        QVERIFY(s.SaveEditedContent(ItemTable::WorkPad, workPad, QStringLiteral("e"), hostile));
+        QCOMPARE(s.Item(ItemTable::WorkPad, workPad)->HTMLContent, safe);
+        StoredItem row = *s.Item(ItemTable::Library, library);
+        row.HTMLContent = hostile;
+        s.UpdateItem(ItemTable::Library, row);
+        QCOMPARE(s.Item(ItemTable::Library, library)->HTMLContent, safe);
+
+        // A row an older version stored unfiltered is filtered when it is copied.
+        s.database().exec(
+            QStringLiteral("UPDATE Library SET HTMLContent = '%1' WHERE "
+                           "UniqueID = %2")
+                .arg(QString(hostile).replace(QLatin1Char('\''), QStringLiteral("''")))
+                .arg(library));
+        const int copy = s.CopyToWorkPad(ItemTable::Library, library, 0);
+        QCOMPARE(s.Item(ItemTable::WorkPad, copy)->HTMLContent, safe);
+    }
+
     void partialDatabaseGetsMissingTables()
     {
         {
