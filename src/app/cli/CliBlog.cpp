@@ -102,7 +102,11 @@ int apiFromText(const QString& text)
 void waitForKeyring(ContentStore& store)
 {
     if (auto* keeper = store.findChild<PublisherPasswords*>())
-        keeper->waitIdle();
+        keeper->waitIdle(30000, [] {
+            std::fputs("marlet-cli: waiting for the desktop's keyring to answer (it may ask to be "
+                       "unlocked); giving up after 30 seconds\n",
+                       stderr);
+        });
 }
 
 std::unique_ptr<ContentStore> openStore(const cli::Context& ctx, UserInterface* ui)

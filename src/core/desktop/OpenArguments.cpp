@@ -1,15 +1,19 @@
 #include "OpenArguments.h"
 
+#include "ContentPackage.h"
 #include "ContentStore.h"
 #include "DropConversion.h"
 #include "DropMime.h"
+#include "HtmlEntities.h"
 #include "MarletError.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -39,9 +43,71 @@ QString readHtml(const QString& fileName)
     return decoder.decode(bytes);
 }
 
+bool isHtmlType(const QMimeType& type)
+{
+    return type.inherits(QStringLiteral("text/html")) ||
+           type.inherits(QStringLiteral("application/xhtml+xml"));
+}
+
+// The fields of a content package file; throws MarletError with the reason when it is none.
+PackageFields readPackage(const QString& fileName)
+{
+    PackageFields fields;
+    const ContentPackage::LoadResult result = ContentPackage::ReadPackageFile(fileName, fields);
+    if (result.Status != ContentPackage::LoadStatus::Read)
+        throw MarletError(QStringLiteral("%1 cannot be taken in: %2.")
+                              .arg(QDir::toNativeSeparators(fileName), result.Reason));
+    return fields;
+}
+
 } // namespace
 
 namespace OpenArguments {
+
+bool IsContentPackageFile(const QString& fileName)
+{
+    if (fileName.endsWith(QLatin1String(".mcp"), Qt::CaseInsensitive))
+        return true;
+    // A short string of the package's name opens every package: type byte, length, the name.
+    const QByteArray magic = QByteArrayLiteral("\x06\x14") + ContentPackage::kMagic;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(magic.size()).compare(magic, Qt::CaseInsensitive) == 0;
+}
+
+QString PageTitle(const QString& html)
+{
+    static const QRegularExpression title(QStringLiteral("<title(?:\\s[^>]*)?>(.*?)</title\\s*>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = title.match(html);
+    if (!match.hasMatch())
+        return {};
+    // A title holds text and character references, never tags.
+    return HtmlEntities::DecodeCharacterReferences(match.captured(1)).simplified();
+}
+
+QStringList CopyPackages(const ContentPackage& packager, const QStringList& files)
+{
+    QStringList errors;
+    for (const QString& file : files) {
+        try {
+            if (!IsContentPackageFile(file))
+                throw MarletError(QStringLiteral("%1 is no content package.")
+                                      .arg(QDir::toNativeSeparators(file)));
+            readPackage(file);
+            const std::optional<QByteArray> bytes = ContentPackage::LoadFile(file);
+            if (!bytes)
+                throw MarletError(
+                    QStringLiteral("There is no file %1.").arg(QDir::toNativeSeparators(file)));
+            packager.SavePackage(*bytes);
+        } catch (const MarletError& e) {
+            errors.append(e.message());
+        }
+    }
+    return errors;
+}
 
 DropInputs InputsFor(const QString& argument)
 {
@@ -59,8 +125,7 @@ DropInputs InputsFor(const QString& argument)
         throw MarletError(QStringLiteral("There is no file %1.").arg(argument));
     const QUrl fileUrl = QUrl::fromLocalFile(info.absoluteFilePath());
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    if (type.inherits(QStringLiteral("text/html")) ||
-        type.inherits(QStringLiteral("application/xhtml+xml"))) {
+    if (isHtmlType(type)) {
         // An HTML page is taken as its content, its links relative to the file.
         mime.setHtml(readHtml(info.absoluteFilePath()));
         mime.setData(QStringLiteral("text/x-moz-url-priv"), fileUrl.toString().toUtf8());
@@ -80,12 +145,31 @@ DropInputs InputsFor(const QString& argument)
     return DropMime::FromMimeData(mime);
 }
 
+// The item one argument gives.
+static NewItemValues valuesFor(const QString& argument)
+{
+    const QUrl url(argument, QUrl::StrictMode);
+    if (!(url.isValid() && isAddress(url))) {
+        const QFileInfo info(argument);
+        if (info.isFile() && IsContentPackageFile(argument))
+            return ContentPackage::ItemOf(readPackage(info.absoluteFilePath()));
+        if (info.isFile() && isHtmlType(QMimeDatabase().mimeTypeForFile(info))) {
+            NewItemValues values = DropConversion::ConvertDrop(InputsFor(argument));
+            // A drop's title is the start of its text; a page has a title of its own.
+            const QString title = PageTitle(readHtml(info.absoluteFilePath()));
+            values.Title = title.isEmpty() ? info.fileName() : title;
+            return values;
+        }
+    }
+    return DropConversion::ConvertDrop(InputsFor(argument));
+}
+
 OpenResult AddToWorkPad(ContentStore& store, const QStringList& arguments)
 {
     OpenResult result;
     for (const QString& argument : arguments) {
         try {
-            const NewItemValues values = DropConversion::ConvertDrop(InputsFor(argument));
+            const NewItemValues values = valuesFor(argument);
             if (values.ItemType == ItemKind::None) {
                 result.Errors.append(QStringLiteral("Nothing to add from %1.").arg(argument));
                 continue;

@@ -6,12 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+class ContentPackage;
 class ContentStore;
 
 // Addresses and files given to Marlet on its command line (or handed over by a second start,
 // as a browser's or file manager's "Open with" does) become WorkPad items, each as its drop
-// would: an address a hyperlink item, an HTML file an HTML item, a picture an image link item,
-// any other file an offer to upload it.
+// would: an address a hyperlink item, an HTML file an HTML item titled after the page's <title>,
+// a picture an image link item, a content package the item it holds, any other file an offer
+// to upload it.
 namespace OpenArguments {
 
 // The drop one argument stands for. An argument is an http(s)/ftp address or an absolute file
@@ -26,5 +28,18 @@ struct OpenResult
 
 // Adds one WorkPad item per argument, at the end of the list.
 OpenResult AddToWorkPad(ContentStore& store, const QStringList& arguments);
+
+// Whether the file is a content package: its name ends in ".mcp" or its bytes begin as a
+// package's do.
+bool IsContentPackageFile(const QString& fileName);
+
+// The text of an HTML document's <title>, entities decoded and white space folded; empty when
+// it has none.
+QString PageTitle(const QString& html);
+
+// Copies each content package file into the packager's folder under a fresh name, as a drop
+// onto the drop pad would save it; a file that is no readable package is left out. Returns one
+// message per file left out.
+QStringList CopyPackages(const ContentPackage& packager, const QStringList& files);
 
 } // namespace OpenArguments

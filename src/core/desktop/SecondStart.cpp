@@ -2,12 +2,16 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -55,14 +59,101 @@ bool isAddress(const QString& argument)
                              scheme == QLatin1String("ftp"));
 }
 
+// Sends one message and waits until it left; false when nobody listens under `name`.
+bool send(const QString& name, const QByteArray& message, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(message);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return false;
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+QString readInstance(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(4096)).trimmed();
+}
+
+// A lock held by a living process, whoever it is; its owner's pid (0 when unknown).
+bool lockHeldElsewhere(const QString& lockName, qint64* pid = nullptr)
+{
+    QLockFile probe(lockName);
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return false;
+    }
+    if (probe.error() != QLockFile::LockFailedError)
+        return false;
+    if (pid) {
+        QString host;
+        QString app;
+        probe.getLockInfo(pid, &host, &app);
+    }
+    return true;
+}
+
 } // namespace
 
 SecondStart::SecondStart(const QString& program, const QString& dataFolder, QObject* parent)
-    : QObject(parent), m_name(ServerName(program, dataFolder))
+    : QObject(parent), m_program(program), m_dataFolder(dataFolder),
+      m_name(ServerName(program, dataFolder))
 {
 }
 
-SecondStart::~SecondStart() = default;
+SecondStart::~SecondStart()
+{
+    // The name goes with the copy; a newer copy may have written its own meanwhile.
+    if (m_dataLock && isListening() &&
+        readInstance(instanceFileName(m_program, m_dataFolder)) == m_server->fullServerName())
+        QFile::remove(instanceFileName(m_program, m_dataFolder));
+}
+
+QString SecondStart::lockFileName(const QString& program, const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(program + QStringLiteral(".lock"));
+}
+
+QString SecondStart::instanceFileName(const QString& program, const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(program + QStringLiteral(".instance"));
+}
+
+bool SecondStart::isRunning(const QString& program, const QString& dataFolder)
+{
+    if (lockHeldElsewhere(lockFileName(program, dataFolder)))
+        return true;
+    // A copy of a version that kept no lock in the folder still answers on its socket.
+    QLocalSocket socket;
+    socket.connectToServer(ServerName(program, dataFolder));
+    const bool answers = socket.waitForConnected(1000);
+    socket.abort();
+    return answers;
+}
+
+bool SecondStart::takeDataFolder()
+{
+    if (m_dataLock)
+        return true;
+    auto lock = std::make_unique<QLockFile>(lockFileName(m_program, m_dataFolder));
+    // Held for the whole run: only a dead owner makes it stale, never its age.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    m_dataLock = std::move(lock);
+    return true;
+}
 
 QString SecondStart::ServerName(const QString& program, const QString& dataFolder)
 {
@@ -113,27 +204,46 @@ bool SecondStart::TryHandOver(const QStringList& arguments, const QString& worki
             m_startLock.reset();
     }
 
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    socket.write(encode(NormalizeArguments(arguments, workingFolder)));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(timeoutMs))
-            return false;
+    const QByteArray message = encode(NormalizeArguments(arguments, workingFolder));
+    bool handed = send(m_name, message, timeoutMs);
+    if (!handed && !takeDataFolder()) {
+        // Another copy holds the data folder, started with another runtime folder (or still
+        // starting): its socket is named in the folder.
+        const QString instance = instanceFileName(m_program, m_dataFolder);
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!handed) {
+            const QString name = readInstance(instance);
+            if (!name.isEmpty() && name != m_name)
+                handed = send(name, message, timeoutMs);
+            if (handed || deadline.hasExpired() ||
+                !lockHeldElsewhere(lockFileName(m_program, m_dataFolder)))
+                break;
+            // No window exists yet: a short sleep while the other copy starts is all this costs.
+            QThread::msleep(50);
+        }
     }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    if (m_startLock)
+    if (handed && m_startLock)
         m_startLock->unlock();
-    return true;
+    return handed;
 }
 
 bool SecondStart::Listen()
 {
     if (m_server && m_server->isListening())
         return true;
+    m_error.clear();
+    if (!takeDataFolder()) {
+        qint64 pid = 0;
+        if (lockHeldElsewhere(lockFileName(m_program, m_dataFolder), &pid)) {
+            m_error = tr("%1 already runs on the data folder %2 (process %3) and did not answer.")
+                          .arg(m_program, QDir::toNativeSeparators(m_dataFolder))
+                          .arg(pid);
+            releaseStartLock();
+            return false;
+        }
+        // A folder that cannot hold the lock (read-only, missing) keeps no second copy out of
+        // the database either way; the socket alone decides, as it always did.
+    }
     if (!m_server) {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -155,11 +265,27 @@ bool SecondStart::Listen()
         QLocalServer::removeServer(m_name);
         ok = m_server->listen(m_name);
     }
+    if (ok && m_dataLock) {
+        // Written whole or not at all, readable by the owner only.
+        QSaveFile instance(instanceFileName(m_program, m_dataFolder));
+        if (instance.open(QIODevice::WriteOnly)) {
+            instance.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            instance.write(m_server->fullServerName().toUtf8());
+            instance.commit();
+        }
+    }
+    if (!ok)
+        m_error = m_server->errorString();
+    releaseStartLock();
+    return ok;
+}
+
+void SecondStart::releaseStartLock()
+{
     if (m_startLock) {
         m_startLock->unlock();
         m_startLock.reset();
     }
-    return ok;
 }
 
 bool SecondStart::isListening() const

@@ -15,7 +15,13 @@ class QLockFile;
 // the arguments. The socket name holds the program, the user and the data folder, so copies
 // with other data folders (portable copies in other folders) run side by side.
 //
-// Start-up order: TryHandOver() (true: end this process), then Listen().
+// The socket lives in the user's runtime folder, which another session (or a start without
+// XDG_RUNTIME_DIR) does not share. So the running copy also holds a lock inside the data folder
+// itself ("<program>.lock") and names its socket there ("<program>.instance"): a start that
+// finds the folder taken hands over to that socket, and never runs on the same data.
+//
+// Start-up order: TryHandOver() (true: end this process), then Listen() (false: another copy
+// holds the data folder and did not answer; end with errorString()).
 class SecondStart : public QObject
 {
     Q_OBJECT
@@ -35,10 +41,20 @@ public:
     bool TryHandOver(const QStringList& arguments, const QString& workingFolder,
                      int timeoutMs = 3000);
 
-    // Starts listening; a socket left by a copy that died is replaced. False when the name
-    // cannot be taken (another copy listens: TryHandOver should have found it).
+    // Takes the data folder and starts listening; a socket or lock left by a copy that died is
+    // replaced. False when another living copy holds the data folder or the name cannot be
+    // taken; errorString() says why.
     bool Listen();
     bool isListening() const;
+    QString errorString() const { return m_error; }
+
+    // Whether a living copy of `program` holds `dataFolder` (this process's own copy included).
+    // Asks the lock and the socket, so it counts only this user's copy for this data folder.
+    static bool isRunning(const QString& program, const QString& dataFolder);
+
+    // The files inside the data folder: the lock and the socket name of the running copy.
+    static QString lockFileName(const QString& program, const QString& dataFolder);
+    static QString instanceFileName(const QString& program, const QString& dataFolder);
 
     // Arguments as they are sent: options dropped, files absolute, addresses unchanged.
     static QStringList NormalizeArguments(const QStringList& arguments,
@@ -52,8 +68,15 @@ Q_SIGNALS:
 
 private:
     void readClient(QLocalSocket* socket);
+    // True when this process holds the data folder's lock (taking it when free).
+    bool takeDataFolder();
+    void releaseStartLock();
 
+    QString m_program;
+    QString m_dataFolder;
     QString m_name;
+    QString m_error;
     std::unique_ptr<QLockFile> m_startLock;
+    std::unique_ptr<QLockFile> m_dataLock;
     QLocalServer* m_server = nullptr;
 };

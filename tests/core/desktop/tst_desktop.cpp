@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+#include <utility>
+
 #include <sys/stat.h>
 
 using namespace AppFolders;
@@ -289,23 +292,120 @@ private Q_SLOTS:
         QVERIFY(SecondStart(program, data.path()).TryHandOver({}, data.path()));
     }
 
+    // Another session (another runtime folder, or none) finds the data folder taken: it hands
+    // over to the copy that runs there instead of opening the same database.
+    void secondStartWithAnotherRuntimeFolder()
+    {
+        QTemporaryDir data;
+        QTemporaryDir runtimes;
+        const QString program =
+            QStringLiteral("MarletRun%1").arg(QCoreApplication::applicationPid());
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const auto useRuntime = [&runtimes](const char* name) {
+            const QString folder = runtimes.path() + QLatin1Char('/') + QLatin1String(name);
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+        };
+
+        useRuntime("first");
+        auto first = std::make_unique<SecondStart>(program, data.path());
+        QVERIFY(!first->TryHandOver({}, data.path(), 300));
+        QVERIFY(first->Listen());
+        QVERIFY(SecondStart::isRunning(program, data.path()));
+        QSignalSpy received(first.get(), &SecondStart::argumentsReceived);
+
+        useRuntime("second");
+        SecondStart second(program, data.path());
+        QVERIFY(second.serverName() != first->serverName());
+        QVERIFY(second.TryHandOver({QStringLiteral("https://example.com/across")}, data.path()));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toStringList(),
+                 QStringList{QStringLiteral("https://example.com/across")});
+
+        // A copy that holds the folder but does not answer keeps the next one out all the same.
+        first->blockSignals(true);
+        QLocalServer::removeServer(first->serverName());
+        SecondStart third(program, data.path());
+        QVERIFY(!third.TryHandOver({}, data.path(), 300));
+        QVERIFY(!third.Listen());
+        QVERIFY2(third.errorString().contains(QStringLiteral("already runs")),
+                 qPrintable(third.errorString()));
+
+        // Once it ended, the folder is free (and says nothing of it any more).
+        first.reset();
+        QVERIFY(!SecondStart::isRunning(program, data.path()));
+        QVERIFY(!QFile::exists(SecondStart::instanceFileName(program, data.path())));
+        SecondStart fourth(program, data.path());
+        QVERIFY(!fourth.TryHandOver({}, data.path(), 300));
+        QVERIFY(fourth.Listen());
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    }
+
+    void packagesOpenedWithThePad()
+    {
+        QTemporaryDir dir;
+        const ContentPackage packager(dir.path() + QStringLiteral("/app/"));
+        const QByteArray package = ContentPackage::WritePackage(
+            ItemKind::Hyperlink, QStringLiteral("Clip"), QString(), QString(),
+            QStringLiteral("https://example.com/clip"), QString(), QByteArray());
+        const QString good = dir.path() + QStringLiteral("/clip.mcp");
+        const QString bad = dir.path() + QStringLiteral("/bad.mcp");
+        const QString other = dir.path() + QStringLiteral("/notes.txt");
+        for (const auto& [name, bytes] : {std::pair{good, package}, std::pair{bad, QByteArray("x")},
+                                          std::pair{other, QByteArray("text")}}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const QStringList errors = OpenArguments::CopyPackages(packager, {good, bad, other});
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(errors.at(0).contains(bad));
+        QVERIFY(errors.at(1).contains(other));
+        QStringList saved;
+        QVERIFY(packager.ListPackages(saved));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(ContentPackage::LoadFile(saved.first()).value_or(QByteArray()), package);
+        QVERIFY(QFile::exists(good)); // the opened file stays where it was
+    }
+
     void argumentsBecomeItems_data()
     {
         QTest::addColumn<QString>("file"); // written into the folder; empty: no file
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("argument"); // "%1" is the folder
         QTest::addColumn<int>("itemType");     // -1: an error, 0: an upload offer
-        QTest::newRow("address") << QString() << QByteArray() << "https://example.com/post/1" << 1;
+        QTest::addColumn<QString>("title");    // empty: not checked
+        const QByteArray package = ContentPackage::WritePackage(
+            ItemKind::Hyperlink, QStringLiteral("Clip title"), QStringLiteral("preview"),
+            QStringLiteral("https://example.com/"), QStringLiteral("https://example.com/clip"),
+            QString(), QByteArray());
+        QTest::newRow("address") << QString() << QByteArray() << "https://example.com/post/1" << 1
+                                 << QString();
         QTest::newRow("html file") << "page.html"
                                    << QByteArray("<html><head><meta charset=\"utf-8\"></head><body>"
                                                  "<p>Caf\xC3\xA9 <a href=\"x.html\">x</a></p>"
                                                  "</body></html>")
-                                   << "%1/page.html" << 3;
+                                   << "%1/page.html" << 3 << "page.html";
+        // The page's own title, not its text run together with it.
+        QTest::newRow("html file with a title")
+            << "titled.html"
+            << QByteArray("<html><head><TITLE lang=en>Fish &amp;\n Chips</TITLE></head>"
+                          "<body><h1>Heading</h1><p>Body text</p></body></html>")
+            << "%1/titled.html" << 3 << "Fish & Chips";
         QTest::newRow("picture") << "photo.png" << QByteArray("\x89PNG\r\n\x1a\n", 8)
-                                 << "%1/photo.png" << 4;
+                                 << "%1/photo.png" << 4 << QString();
+        QTest::newRow("content package")
+            << "clip.mcp" << package << "%1/clip.mcp" << 1 << "Clip title";
+        QTest::newRow("content package under another name")
+            << "clip.bin" << package << "%1/clip.bin" << 1 << "Clip title";
+        QTest::newRow("broken content package")
+            << "broken.mcp" << QByteArray("not a package") << "%1/broken.mcp" << -1 << QString();
         QTest::newRow("other file")
-            << "notes.pdf" << QByteArray("%PDF-1.4\n") << "%1/notes.pdf" << 0;
-        QTest::newRow("missing file") << QString() << QByteArray() << "%1/gone.html" << -1;
+            << "notes.pdf" << QByteArray("%PDF-1.4\n") << "%1/notes.pdf" << 0 << QString();
+        QTest::newRow("missing file")
+            << QString() << QByteArray() << "%1/gone.html" << -1 << QString();
     }
 
     void argumentsBecomeItems()
@@ -314,6 +414,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, argument);
         QFETCH(int, itemType);
+        QFETCH(QString, title);
         QTemporaryDir dir;
         if (!file.isEmpty()) {
             QFile f(dir.path() + QLatin1Char('/') + file);
@@ -344,9 +445,13 @@ private Q_SLOTS:
         const auto item = store.Item(ItemTable::WorkPad, result.Added.first());
         QVERIFY(item);
         QCOMPARE(ItemTypeNumber(item->ItemType), itemType);
-        if (itemType == 1)
+        if (!title.isEmpty())
+            QCOMPARE(item->Title, title);
+        if (itemType == 1 && !argument.startsWith(dir.path()))
             QCOMPARE(item->ItemURL, argument);
-        if (itemType == 3) {
+        if (itemType == 1 && argument.startsWith(dir.path()))
+            QCOMPARE(item->ItemURL, QStringLiteral("https://example.com/clip"));
+        if (itemType == 3 && file == QLatin1String("page.html")) {
             // The page's markup is kept (its characters as the drop writes them).
             QVERIFY2(item->HTMLContent.contains(QStringLiteral("<p>Caf&eacute; <a href=")),
                      qPrintable(item->HTMLContent));

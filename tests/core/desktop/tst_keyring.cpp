@@ -9,9 +9,8 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
-
-#include <qt6keychain/keychain.h>
 
 #include <memory>
 
@@ -20,16 +19,17 @@ namespace {
 // What the keyring itself holds for a key; nullopt when it has no entry.
 std::optional<QString> keyringEntry(const QString& key)
 {
-    QKeychain::ReadPasswordJob job(QStringLiteral("Marlet"));
-    job.setAutoDelete(false);
-    job.setKey(key);
-    QSignalSpy done(&job, &QKeychain::Job::finished);
-    job.start();
-    if (!done.wait(30000))
-        return QStringLiteral("<no answer>");
-    if (job.error() == QKeychain::EntryNotFound)
-        return std::nullopt;
-    return job.textData();
+    return PublisherPasswords::readEntry(QStringLiteral("Marlet"), key, 30000);
+}
+
+// The password file marlet-cli reads.
+QString passwordFile(const QTemporaryDir& dir, const QByteArray& password)
+{
+    QFile file(dir.path() + QStringLiteral("/pw"));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(password + '\n');
+    return file.fileName();
 }
 
 // A database with the keyring attached, as Marlet opens it.
@@ -162,6 +162,50 @@ private Q_SLOTS:
         QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), QStringLiteral("from-the-tool"));
         Opened db(dir.path());
         QCOMPARE(db.column(id), QString());
+    }
+
+    // A running program (the store below, attached as Marlet attaches it) uses what marlet-cli
+    // wrote meanwhile on its next call, for a publisher it knew and for one added later; also
+    // where a blog call's worker thread asks.
+    void runningProgramSeesChangesOfTheTool()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir secret;
+        Opened running(dir.path());
+        const int known = running.store->InsertPublisher(publisher(QStringLiteral("first")));
+        QVERIFY(running.keeper->waitIdle());
+        const std::function<QString()> knownSecret =
+            PasswordKeeper::liveSecret(running.keeper, known, running.store->Publisher(known)->PWD);
+        QCOMPARE(knownSecret(), QStringLiteral("first"));
+
+        const auto cli = [&dir](QStringList arguments) {
+            return RunMarletCli(QStringList{QStringLiteral("--app-folder"), dir.path(),
+                                            QStringLiteral("publishers")} +
+                                arguments);
+        };
+        QCOMPARE(
+            cli({QStringLiteral("edit"), QString::number(known), QStringLiteral("--password-file"),
+                 passwordFile(secret, "changed by the tool")})
+                .exitCode,
+            0);
+        QCOMPARE(running.store->Publisher(known)->PWD, QStringLiteral("changed by the tool"));
+        QString fromWorker;
+        std::unique_ptr<QThread> worker(QThread::create([&] { fromWorker = knownSecret(); }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QCOMPARE(fromWorker, QStringLiteral("changed by the tool"));
+
+        const CliResult added =
+            cli({QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("Later"),
+                 QStringLiteral("--url"), QStringLiteral("http://127.0.0.1/xmlrpc.php"),
+                 QStringLiteral("--user"), QStringLiteral("me"), QStringLiteral("--password-file"),
+                 passwordFile(secret, "added later")});
+        QCOMPARE(added.exitCode, 0);
+        const int later = added.document().object().value(QStringLiteral("UniqueID")).toInt();
+        QVERIFY(later > known);
+        QCOMPARE(running.store->Publisher(later)->PWD, QStringLiteral("added later"));
+        QCOMPARE(PasswordKeeper::liveSecret(running.keeper, later, QString())(),
+                 QStringLiteral("added later"));
     }
 };
 
