@@ -16,6 +16,9 @@ packages=(
   # A font for Chinese and Japanese text: the posts of the tests and benches hold some. Without
   # one the engine looks for a fallback font on every line of it, which doubles the layout time.
   fonts-wqy-zenhei
+  # A real blog for the publishing tests, started on 127.0.0.1 by tests/support/marlet_wordpress_peer.py
+  # (php-xml: its XML-RPC interface; php-mbstring: its text functions).
+  wordpress mariadb-server php-cli php-mysql php-xml php-mbstring
 )
 
 missing=()

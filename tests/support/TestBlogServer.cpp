@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QUrl>
 
 TestBlogServer::TestBlogServer(const QStringList& arguments) : m_arguments(arguments) {}
 
@@ -66,14 +67,34 @@ QString TestBlogServer::hostWithPort() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
+bool TestBlogServer::startOrReset(const QStringList& arguments)
+{
+    m_arguments = arguments;
+    if (m_process.state() != QProcess::Running)
+        return start();
+    QByteArray path = "/reset?";
+    for (const QString& a : arguments)
+        path += "arg=" + QUrl::toPercentEncoding(a) + '&';
+    if (get(path) != "{}") {
+        m_error = QStringLiteral("blog server did not reset");
+        return false;
+    }
+    return true;
+}
+
 QJsonObject TestBlogServer::state() const
+{
+    return QJsonDocument::fromJson(get("/state")).object();
+}
+
+QByteArray TestBlogServer::get(const QByteArray& path) const
 {
     // A blocking read is fine here: the server is another process.
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), m_port);
     if (!socket.waitForConnected(10000))
-        return QJsonObject();
-    socket.write("GET /state HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+        return QByteArray();
+    socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray answer;
     while (socket.waitForReadyRead(10000) || socket.bytesAvailable() > 0) {
         answer += socket.readAll();
@@ -82,5 +103,5 @@ QJsonObject TestBlogServer::state() const
     }
     answer += socket.readAll();
     const qsizetype body = answer.indexOf("\r\n\r\n");
-    return QJsonDocument::fromJson(answer.mid(body + 4)).object();
+    return answer.mid(body + 4);
 }

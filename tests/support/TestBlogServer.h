@@ -34,8 +34,13 @@ public:
     static QString scriptPath();
     // The server's recorded state (posts, deleted ids, uploads) as JSON, read over HTTP.
     QJsonObject state() const;
+    // Starts the server once, then gives later users a fresh blog with their script options:
+    // the rows of a test share one server instead of starting one each.
+    bool startOrReset(const QStringList& arguments);
 
 private:
+    QByteArray get(const QByteArray& path) const;
+
     QStringList m_arguments;
     QProcess m_process;
     quint16 m_port = 0;

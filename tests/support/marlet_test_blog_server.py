@@ -29,6 +29,7 @@ import re
 import signal
 import sys
 import time
+import urllib.parse
 import xmlrpc.client
 from xmlrpc.server import SimpleXMLRPCRequestHandler, SimpleXMLRPCServer
 
@@ -46,6 +47,7 @@ options = parser.parse_args()
 
 state = {"posts": [], "deleted": [], "uploads": []}
 CATEGORIES = [("1", "Main Page"), ("2", "Web Design")]
+FIRST_CATEGORIES = list(CATEGORIES)
 
 
 def ident(n):
@@ -293,7 +295,15 @@ class Handler(SimpleXMLRPCRequestHandler):
         pass
 
     def do_GET(self):
-        if self.path == "/state":
+        global options
+        if self.path.startswith("/reset"):
+            # A fresh blog with other options, so that one server serves a test's every row.
+            args = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query).get("arg", [])
+            options = parser.parse_args(args)
+            state.update({"posts": [], "deleted": [], "uploads": []})
+            CATEGORIES[:] = FIRST_CATEGORIES
+            body, kind = b"{}", "application/json"
+        elif self.path == "/state":
             body, kind = json.dumps(state).encode(), "application/json"
         elif self.path == "/rsd.xml":
             body = ('<?xml version="1.0" encoding="UTF-8"?>\n<rsd version="1.0">\n\t<service>\n'

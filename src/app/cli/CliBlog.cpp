@@ -7,11 +7,15 @@
 #include "BlogClient.h"
 #include "BlogDiscovery.h"
 #include "BlogError.h"
+#include "BlogServiceFactory.h"
 #include "ContentStore.h"
 #include "IniFile.h"
 #include "MarletError.h"
 #include "PageFetcher.h"
 #include "PublisherPasswords.h"
+#include "PublisherServices.h"
+#include "ServiceDiscovery.h"
+#include "XmlRpcBlogService.h"
 #include "XmlRpcReader.h"
 #include "XmlRpcRequest.h"
 
@@ -153,6 +157,104 @@ std::unique_ptr<CliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
     return b;
 }
 
+// Options a kind reads from the command line into ServiceSettings::options: "--NAME VALUE"
+// becomes options[NAME]. One line per option.
+struct KindOption
+{
+    ServiceKind kind;
+    const char* name;
+};
+const KindOption kKindOptions[] = {
+    {ServiceKind::WordPressRest, "rest-root"},
+};
+
+ServiceKind serviceKindOption(cli::Args& args)
+{
+    const QString name = args.option(QStringLiteral("service"), QStringLiteral("xmlrpc"));
+    const auto kind = serviceKindOfName(name.trimmed().toLower());
+    if (!kind)
+        throw cli::EUsage(QStringLiteral("unknown service \"%1\"").arg(name));
+    return *kind;
+}
+
+// The settings of a service other than XML-RPC from --site, --user, --blog-id and the kind's
+// own options; the password from --password-file or MARLET_BLOG_PASSWORD.
+ServiceSettings serviceSettings(ServiceKind kind, cli::Args& args)
+{
+    ServiceSettings s;
+    s.kind = kind;
+    s.site = args.requiredOption(QStringLiteral("site"));
+    s.user = args.option(QStringLiteral("user"), QString());
+    s.blogId = args.option(QStringLiteral("blog-id"), QString());
+    for (const KindOption& o : kKindOptions)
+        if (o.kind == kind)
+            if (const auto v = args.option(QString::fromLatin1(o.name)))
+                s.options.insert(QString::fromLatin1(o.name), *v);
+    const std::optional<QString> password = readPassword(args);
+    const QString secret = password.value_or(QString());
+    s.secret = [secret]() { return secret; };
+    return s;
+}
+
+// The blog service the options name: --service KIND (default xmlrpc, with the XML-RPC
+// publisher options) or a stored publisher.
+struct CliService
+{
+    std::unique_ptr<CliBlog> blog; // XML-RPC: the client the service copies, and its store
+    BlogServicePtr service;
+};
+
+CliService openService(const cli::Context& ctx, cli::Args& args)
+{
+    CliService out;
+    const ServiceKind kind = serviceKindOption(args);
+    if (const auto id = args.option(QStringLiteral("publisher"))) {
+        // A stored publisher is of the kind stored with it.
+        const std::optional<QString> password = readPassword(args);
+        auto b = std::make_unique<CliBlog>();
+        b->store = openStore(ctx, &b->storeUi);
+        const int uniqueID = cli::toInt(*id, QStringLiteral("--publisher"));
+        const std::optional<PublisherRecord> row = b->store->Publisher(uniqueID);
+        if (!row)
+            throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(uniqueID));
+        const auto stored = b->store->PublisherServiceOf(uniqueID);
+        try {
+            if (stored && stored->Kind != serviceKindName(ServiceKind::XmlRpc)) {
+                const QString secret = password.value_or(row->PWD);
+                out.service = createBlogService(
+                    PublisherServices::settingsOf(*row, stored, [secret]() { return secret; }));
+            } else {
+                b->manager = std::make_unique<BlogClient>(b->store.get(), &b->ui);
+                b->manager->SelectPublisher(uniqueID);
+                if (password)
+                    b->manager->SetPassword(*password);
+                b->manager->PictureCacheFile =
+                    AppFolders::AppPathsForFolder(ctx.appFolder).DataFolder +
+                    QStringLiteral("UploadedPictures.json");
+                out.service = std::make_unique<XmlRpcBlogService>(*b->manager);
+            }
+        } catch (const BlogCallerError& e) {
+            throw cli::EFailure(e.message());
+        }
+        out.blog = std::move(b);
+    } else if (kind == ServiceKind::XmlRpc) {
+        out.blog = openBlog(ctx, args);
+        out.service = std::make_unique<XmlRpcBlogService>(*out.blog->manager);
+    } else {
+        try {
+            out.service = createBlogService(serviceSettings(kind, args));
+        } catch (const BlogCallerError& e) {
+            throw cli::EUsage(e.message());
+        }
+    }
+    out.service->setProgress([last = QString()](const QString& step, qint64, qint64) mutable {
+        if (step != last)
+            std::fprintf(stderr, "%s\n", qPrintable(step));
+        last = step;
+    });
+    return out;
+}
+
 // The outcome of a user-level operation: its error box text becomes the error.
 void failOnErrors(const CliBlog& b, const QString& fallback = QString())
 {
@@ -279,14 +381,29 @@ int blogDiscover(cli::Context&, cli::Args& args)
     const QString address = args.positional(QStringLiteral("URL"));
     const QString user = args.option(QStringLiteral("user"), QString());
     args.finish();
+    if (address.trimmed().isEmpty())
+        throw cli::EUsage(QStringLiteral("the address is empty"));
+    // Every way to the blog, usable ones first (REST before XML-RPC).
+    const ServiceDiscovery::Found found = ServiceDiscovery::discover(address);
+    QJsonArray services;
+    for (const FoundService& f : found.services) {
+        QJsonObject o{{QStringLiteral("service"), serviceKindName(f.kind)},
+                      {QStringLiteral("address"), f.address},
+                      {QStringLiteral("blocked"), f.blocked}};
+        if (f.kind == ServiceKind::XmlRpc) {
+            o.insert(QStringLiteral("SupportedAPI"), BlogClient::ApiName(f.apiCode));
+            o.insert(QStringLiteral("Code"), f.apiCode);
+            o.insert(QStringLiteral("BlogID"), f.blogId);
+        }
+        if (!f.note.isEmpty())
+            o.insert(QStringLiteral("note"), f.note);
+        services.append(o);
+    }
     PageFetcher fetcher;
     const DiscoveryResult r = BlogDiscovery::Discover(address, fetcher, user);
-    if (!r.Attempted)
-        throw cli::EUsage(QStringLiteral("the address is empty"));
     static const char* pages[] = {"",      "Auto Configure", "Manual Setup",
                                   "Login", "Select Blog",    "Setup Complete"};
-    cli::printJson(
-        QJsonObject{{QStringLiteral("Address"), r.Address},
+    QJsonObject out{{QStringLiteral("Address"), r.Address},
                     {QStringLiteral("Code"), r.Code},
                     {QStringLiteral("SupportedAPI"), BlogClient::ApiName(r.Code)},
                     {QStringLiteral("EndPointAddress"), r.EndPointAddress},
@@ -296,8 +413,13 @@ int blogDiscover(cli::Context&, cli::Args& args)
                     {QStringLiteral("BlogID"), r.BlogID},
                     {QStringLiteral("UserName"), r.UserName},
                     {QStringLiteral("NextPage"), QString::fromLatin1(pages[int(r.NextPage)])},
-                    {QStringLiteral("Status"), r.StatusText}});
-    return r.Code != 0 ? 0 : 1;
+                    {QStringLiteral("Status"), r.StatusText},
+                    {QStringLiteral("Services"), services}};
+    const bool usable = !found.services.isEmpty() && !found.services.constFirst().blocked;
+    if (usable)
+        out.insert(QStringLiteral("Preferred"), serviceKindName(found.services.constFirst().kind));
+    cli::printJson(out);
+    return r.Code != 0 || usable ? 0 : 1;
 }
 
 int blogUserInfo(cli::Context& ctx, cli::Args& args)
@@ -351,12 +473,9 @@ int blogRecent(cli::Context& ctx, cli::Args& args)
 
 int blogCategories(cli::Context& ctx, cli::Args& args)
 {
-    auto b = openBlog(ctx, args);
+    CliService s = openService(ctx, args);
     args.finish();
-    QStringList names;
-    b->manager->GetCategoryNames(&names, -1);
-    failOnErrors(*b);
-    cli::printJson(QJsonArray::fromStringList(names));
+    cli::printJson(QJsonArray::fromStringList(s.service->categories()));
     return 0;
 }
 
@@ -398,115 +517,186 @@ QString resolveImages(const QString& html, const QString& folder)
 }
 
 // The options shared by publish and edit.
-void readDraftOptions(cli::Args& args, PostDraft& post)
+void readPostOptions(cli::Args& args, BlogPost& post)
 {
     if (const auto v = args.option(QStringLiteral("tags")))
-        post.tags = *v;
+        post.tags = v->split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString& t : post.tags)
+        t = t.trimmed();
+    post.tags.removeAll(QString());
     if (const auto v = args.option(QStringLiteral("excerpt")))
         post.excerpt = *v;
     if (const auto v = args.option(QStringLiteral("slug")))
         post.slug = *v;
-    post.date = dateOption(args);
+    if (const QDateTime d = dateOption(args); d.isValid())
+        post.date = d;
     const QStringList categories = args.options(QStringLiteral("category"));
     if (!categories.isEmpty())
         post.categories = categories;
+    if (const auto v = args.option(QStringLiteral("featured-image"))) {
+        if (!QFileInfo(*v).isFile())
+            throw cli::EFailure(QStringLiteral("cannot read %1: no such file").arg(*v));
+        post.featuredImage = QFileInfo(*v).absoluteFilePath();
+    }
+    if (const auto v = args.option(QStringLiteral("alt")))
+        post.featuredImageAlt = *v;
 }
 
-QJsonObject draftJson(const PostDraft& p)
+// --status NAME, or --draft / --publish; none: `fallback`.
+PostStatus statusOption(cli::Args& args, PostStatus fallback)
 {
-    return QJsonObject{{QStringLiteral("postid"), p.postid},
-                       {QStringLiteral("title"), p.title},
-                       {QStringLiteral("content"), p.content},
-                       {QStringLiteral("categories"), QJsonArray::fromStringList(p.categories)},
-                       {QStringLiteral("tags"), p.tags},
-                       {QStringLiteral("excerpt"), p.excerpt},
-                       {QStringLiteral("slug"), p.slug},
-                       {QStringLiteral("date"),
-                        p.date.isValid() ? p.date.toUTC().toString(Qt::ISODate) : QString()},
-                       {QStringLiteral("published"), p.publish}};
+    const bool draft = args.flag(QStringLiteral("draft"));
+    const bool publish = args.flag(QStringLiteral("publish"));
+    const auto status = args.option(QStringLiteral("status"));
+    if (int(draft) + int(publish) + int(status.has_value()) > 1)
+        throw cli::EUsage(QStringLiteral("--draft, --publish and --status exclude each other"));
+    if (status) {
+        const auto s = postStatusOfName(status->trimmed().toLower());
+        if (!s)
+            throw cli::EUsage(
+                QStringLiteral("--status takes draft, publish, future, pending or private"));
+        return *s;
+    }
+    if (draft)
+        return PostStatus::Draft;
+    if (publish)
+        return PostStatus::Published;
+    return fallback;
 }
 
-// Steps of a long operation go to standard error; standard output keeps the JSON answer.
-BlogClient::StepProgress stepPrinter()
+// A future date with "publish" schedules the post, as the blogs themselves do.
+void scheduleFutureDate(BlogPost& post)
 {
-    return [last = QString()](const QString& step, qint64, qint64) mutable {
-        if (step != last)
-            std::fprintf(stderr, "%s\n", qPrintable(step));
-        last = step;
+    if (post.status == PostStatus::Published && post.date.isValid() &&
+        post.date > QDateTime::currentDateTimeUtc())
+        post.status = PostStatus::Scheduled;
+}
+
+void checkCapabilities(const BlogService& service, const BlogPost& post)
+{
+    auto need = [&](bool used, BlogCapability c, const char* what) {
+        if (used && !service.can(c))
+            throw cli::EUsage(QStringLiteral("this blog takes no %1").arg(QLatin1String(what)));
     };
+    need(!post.featuredImage.isEmpty(), BlogCapability::FeaturedImage, "featured image");
+    need(post.status == PostStatus::Pending, BlogCapability::PendingPosts, "pending posts");
+    need(post.status == PostStatus::Private, BlogCapability::PrivatePosts, "private posts");
+    need(post.status == PostStatus::Draft, BlogCapability::Drafts, "drafts");
+}
+
+QJsonObject postJson(const BlogPost& p)
+{
+    QJsonObject o{{QStringLiteral("postid"), p.id},
+                  {QStringLiteral("title"), p.title},
+                  {QStringLiteral("content"), p.html},
+                  {QStringLiteral("categories"), QJsonArray::fromStringList(p.categories)},
+                  {QStringLiteral("tags"), p.tags.join(QStringLiteral(", "))},
+                  {QStringLiteral("excerpt"), p.excerpt},
+                  {QStringLiteral("slug"), p.slug},
+                  {QStringLiteral("date"),
+                   p.date.isValid() ? p.date.toUTC().toString(Qt::ISODate) : QString()},
+                  {QStringLiteral("published"),
+                   p.status == PostStatus::Published || p.status == PostStatus::Scheduled},
+                  {QStringLiteral("status"), postStatusName(p.status)}};
+    if (!p.link.isEmpty())
+        o.insert(QStringLiteral("link"), p.link);
+    if (!p.featuredImage.isEmpty())
+        o.insert(QStringLiteral("featuredImage"), p.featuredImage);
+    const QString media = p.serviceData.value(QStringLiteral("featuredMediaId")).toString();
+    if (!media.isEmpty())
+        o.insert(QStringLiteral("featuredMediaId"), media);
+    return o;
 }
 
 int blogPublish(cli::Context& ctx, cli::Args& args)
 {
-    auto b = openBlog(ctx, args);
-    PostDraft post;
+    CliService s = openService(ctx, args);
+    BlogPost post;
     post.title = args.requiredOption(QStringLiteral("title"));
-    post.content =
+    post.html =
         QString::fromUtf8(cli::readFileBytes(args.requiredOption(QStringLiteral("content"))));
-    post.publish = !args.flag(QStringLiteral("draft"));
-    readDraftOptions(args, post);
-    post.content =
-        resolveImages(post.content, args.option(QStringLiteral("image-folder"), QString()));
+    post.status = statusOption(args, PostStatus::Published);
+    readPostOptions(args, post);
+    scheduleFutureDate(post);
+    post.html = resolveImages(post.html, args.option(QStringLiteral("image-folder"), QString()));
     args.finish();
-    const QString postID = b->manager->SendPost(post, stepPrinter());
-    const QString message = post.publish ? QStringLiteral("Content Published to PostID ") + postID
-                                         : QStringLiteral("Draft saved as PostID ") + postID;
-    cli::printJson(QJsonObject{{QStringLiteral("postid"), postID},
-                               {QStringLiteral("published"), post.publish},
-                               {QStringLiteral("message"), message}});
+    checkCapabilities(*s.service, post);
+    const BlogPost sent = s.service->publish(post);
+    const bool published =
+        post.status == PostStatus::Published || post.status == PostStatus::Scheduled;
+    const QString message = published ? QStringLiteral("Content Published to PostID ") + sent.id
+                                      : QStringLiteral("Draft saved as PostID ") + sent.id;
+    QJsonObject out{{QStringLiteral("postid"), sent.id},
+                    {QStringLiteral("published"), published},
+                    {QStringLiteral("message"), message}};
+    if (s.service->kind() != ServiceKind::XmlRpc)
+        out.insert(QStringLiteral("status"), postStatusName(sent.status));
+    if (!sent.link.isEmpty())
+        out.insert(QStringLiteral("link"), sent.link);
+    cli::printJson(out);
     return 0;
 }
 
 int blogGet(cli::Context& ctx, cli::Args& args)
 {
-    auto b = openBlog(ctx, args);
+    CliService s = openService(ctx, args);
     const QString postID = args.positional(QStringLiteral("POSTID"));
     args.finish();
-    cli::printJson(draftJson(b->manager->GetPost(postID)));
+    cli::printJson(postJson(s.service->post(postID)));
     return 0;
 }
 
 int blogEdit(cli::Context& ctx, cli::Args& args)
 {
-    auto b = openBlog(ctx, args);
+    CliService s = openService(ctx, args);
     const QString postID = args.positional(QStringLiteral("POSTID"));
     const auto title = args.option(QStringLiteral("title"));
     const auto content = args.option(QStringLiteral("content"));
-    const bool draft = args.flag(QStringLiteral("draft"));
-    const bool publish = args.flag(QStringLiteral("publish"));
-    if (draft && publish)
-        throw cli::EUsage(QStringLiteral("--draft and --publish exclude each other"));
     // Fields not given keep what the server holds.
-    PostDraft post = b->manager->GetPost(postID);
+    BlogPost post = s.service->post(postID);
+    post.status = statusOption(args, post.status);
     if (title)
         post.title = *title;
     if (content)
-        post.content = QString::fromUtf8(cli::readFileBytes(*content));
-    readDraftOptions(args, post);
-    post.content =
-        resolveImages(post.content, args.option(QStringLiteral("image-folder"), QString()));
-    if (draft || publish)
-        post.publish = publish;
+        post.html = QString::fromUtf8(cli::readFileBytes(*content));
+    readPostOptions(args, post);
+    scheduleFutureDate(post);
+    post.html = resolveImages(post.html, args.option(QStringLiteral("image-folder"), QString()));
     args.finish();
-    b->manager->SendPost(post, stepPrinter());
-    cli::printJson(draftJson(post));
+    checkCapabilities(*s.service, post);
+    const BlogPost sent = s.service->publish(post);
+    cli::printJson(postJson(sent));
     return 0;
 }
 
 int blogPosts(cli::Context& ctx, cli::Args& args)
 {
-    auto b = openBlog(ctx, args);
+    CliService s = openService(ctx, args);
     const int offset = args.intOption(QStringLiteral("offset"), 0);
     const int count = args.intOption(QStringLiteral("count"), 10);
     args.finish();
     if (offset < 0 || count < 1)
         throw cli::EUsage(QStringLiteral("--offset must be 0 or more and --count 1 or more"));
+    // Pages of `count` posts: the window [offset, offset + count) spans at most two of them.
+    QList<BlogPost> posts;
+    int page = offset / count + 1;
+    qsizetype skip = offset % count;
+    while (posts.size() < count) {
+        const BlogPostPage p = s.service->posts(page, count);
+        posts += p.posts.mid(skip);
+        skip = 0;
+        if (!p.more || p.posts.isEmpty())
+            break;
+        ++page;
+    }
     QJsonArray out;
-    for (const MtPostTitle& t : b->manager->GetPostPage(offset, count))
-        out.append(QJsonObject{{QStringLiteral("postid"), t.postid},
-                               {QStringLiteral("title"), t.title},
-                               {QStringLiteral("dateCreated"), dateText(t.dateCreated)},
-                               {QStringLiteral("status"), t.status}});
+    static const char* words[] = {"draft", "published", "scheduled", "pending", "private"};
+    for (const BlogPost& t : posts.mid(0, count))
+        out.append(
+            QJsonObject{{QStringLiteral("postid"), t.id},
+                        {QStringLiteral("title"), t.title},
+                        {QStringLiteral("dateCreated"), dateText(t.date)},
+                        {QStringLiteral("status"), QString::fromLatin1(words[int(t.status)])}});
     cli::printJson(out);
     return 0;
 }
@@ -530,27 +720,36 @@ int blogCategoriesAdd(cli::Context& ctx, cli::Args& args)
 
 int blogDelete(cli::Context& ctx, cli::Args& args)
 {
-    auto b = openBlog(ctx, args);
+    CliService s = openService(ctx, args);
     const QString postID = args.positional(QStringLiteral("POSTID"));
     args.finish();
-    const bool deleted = b->manager->BloggerDeletePost(postID);
-    cli::printJson(
-        QJsonObject{{QStringLiteral("postid"), postID}, {QStringLiteral("deleted"), deleted}});
-    return deleted ? 0 : 1;
+    s.service->remove(postID);
+    QJsonObject out{{QStringLiteral("postid"), postID}, {QStringLiteral("deleted"), true}};
+    if (s.service->removeMovesToTrash()) {
+        out.insert(QStringLiteral("trash"), true);
+        out.insert(QStringLiteral("message"),
+                   QStringLiteral("The blog moved the post to its trash."));
+    }
+    cli::printJson(out);
+    return 0;
 }
 
 int blogUpload(cli::Context& ctx, cli::Args& args)
 {
-    auto b = openBlog(ctx, args);
-    const QString file = args.positional(QStringLiteral("FILE"));
-    const QString remoteName = args.option(QStringLiteral("remote-name"), QString());
+    CliService s = openService(ctx, args);
+    MediaUpload media;
+    media.localFile = args.positional(QStringLiteral("FILE"));
+    media.remoteName = args.option(QStringLiteral("remote-name"), QString());
+    media.alt = args.option(QStringLiteral("alt"), QString());
+    media.caption = args.option(QStringLiteral("caption"), QString());
     args.finish();
-    if (!QFileInfo(file).isFile())
-        throw cli::EFailure(QStringLiteral("cannot read %1: no such file").arg(file));
-    QString url;
-    if (!b->manager->UploadFile(b->manager->BlogID, remoteName, url, file))
-        throw cli::EFailure(QStringLiteral("The blog server returned no address for the file."));
-    cli::printJson(QJsonObject{{QStringLiteral("url"), url}});
+    if (!QFileInfo(media.localFile).isFile())
+        throw cli::EFailure(QStringLiteral("cannot read %1: no such file").arg(media.localFile));
+    const UploadedMedia m = s.service->upload(media);
+    QJsonObject out{{QStringLiteral("url"), m.url}};
+    if (!m.id.isEmpty())
+        out.insert(QStringLiteral("id"), m.id);
+    cli::printJson(out);
     return 0;
 }
 
@@ -598,6 +797,17 @@ void applyPublisherOptions(cli::Args& args, PublisherRecord& p)
         p.PWD = *password;
 }
 
+QJsonObject storedPublisherJson(ContentStore& store, int id)
+{
+    QJsonObject o = publisherJson(*store.Publisher(id));
+    const auto service = store.PublisherServiceOf(id);
+    o.insert(QStringLiteral("Service"),
+             service ? service->Kind : serviceKindName(ServiceKind::XmlRpc));
+    if (service && !service->Site.isEmpty())
+        o.insert(QStringLiteral("Site"), service->Site);
+    return o;
+}
+
 int publishersList(cli::Context& ctx, cli::Args& args)
 {
     args.finish();
@@ -605,21 +815,67 @@ int publishersList(cli::Context& ctx, cli::Args& args)
     auto store = openStore(ctx, &ui);
     QJsonArray out;
     for (const PublisherRecord& p : BlogClient(store.get()).PublisherList())
-        out.append(publisherJson(p));
+        out.append(storedPublisherJson(*store, p.UniqueID));
     cli::printJson(out);
     return 0;
+}
+
+// The service options of publishers add and edit: --service KIND (xmlrpc: the row's columns
+// alone) and, for other kinds, --site URL and the kind's options. Returns the service row to
+// store, if any; the row's own columns get what older versions can show.
+std::optional<PublisherService> readServiceOptions(cli::Args& args, PublisherRecord& p,
+                                                   const std::optional<PublisherService>& current)
+{
+    const auto name = args.option(QStringLiteral("service"));
+    std::optional<ServiceKind> kind;
+    if (name) {
+        kind = serviceKindOfName(name->trimmed().toLower());
+        if (!kind)
+            throw cli::EUsage(QStringLiteral("unknown service \"%1\"").arg(*name));
+    } else if (current) {
+        kind = serviceKindOfName(current->Kind);
+    }
+    const auto site = args.option(QStringLiteral("site"));
+    if (!kind || *kind == ServiceKind::XmlRpc) {
+        if (site)
+            throw cli::EUsage(QStringLiteral("--site is for services other than xmlrpc"));
+        if (name && current)
+            return PublisherService{p.UniqueID, serviceKindName(ServiceKind::XmlRpc), {}, {}};
+        return std::nullopt;
+    }
+    ServiceSettings s;
+    s.kind = *kind;
+    s.site = site.value_or(current ? current->Site : QString());
+    if (s.site.trimmed().isEmpty())
+        throw cli::EUsage(QStringLiteral("--service %1 needs --site URL").arg(*name));
+    if (current && current->Kind == serviceKindName(*kind) && !current->Options.isEmpty())
+        s.options = QJsonDocument::fromJson(current->Options.toUtf8()).object().toVariantMap();
+    for (const KindOption& o : kKindOptions)
+        if (o.kind == *kind)
+            if (const auto v = args.option(QString::fromLatin1(o.name)))
+                s.options.insert(QString::fromLatin1(o.name), *v);
+    if (p.URL.isEmpty())
+        p.URL = s.site;
+    if (p.Host.isEmpty())
+        p.Host = QUrl(s.site).host();
+    return PublisherServices::recordOf(p.UniqueID, s);
 }
 
 int publishersAdd(cli::Context& ctx, cli::Args& args)
 {
     PublisherRecord p;
     applyPublisherOptions(args, p);
+    std::optional<PublisherService> service = readServiceOptions(args, p, std::nullopt);
     args.finish();
     HeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     const int id = store->InsertPublisher(p);
+    if (service) {
+        service->PublisherID = id;
+        store->SetPublisherService(*service);
+    }
     waitForKeyring(*store);
-    cli::printJson(publisherJson(*store->Publisher(id)));
+    cli::printJson(storedPublisherJson(*store, id));
     return 0;
 }
 
@@ -632,10 +888,16 @@ int publishersEdit(cli::Context& ctx, cli::Args& args)
     if (!p)
         throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));
     applyPublisherOptions(args, *p);
+    std::optional<PublisherService> service =
+        readServiceOptions(args, *p, store->PublisherServiceOf(id));
     args.finish();
     store->UpdatePublisher(*p);
+    if (service) {
+        service->PublisherID = id;
+        store->SetPublisherService(*service);
+    }
     waitForKeyring(*store);
-    cli::printJson(publisherJson(*store->Publisher(id)));
+    cli::printJson(storedPublisherJson(*store, id));
     return 0;
 }
 
@@ -655,18 +917,21 @@ int publishersDelete(cli::Context& ctx, cli::Args& args)
 }
 
 const QString kPublisherUsage = QStringLiteral(
-    "(--publisher ID | --api CODE --host H [--port P] --endpoint E --user U [--blog-id B]) "
-    "[--password-file FILE]");
+    "(--publisher ID | --api CODE --host H [--port P] --endpoint E --user U [--blog-id B] | "
+    "--service KIND --site URL [--user U] [--blog-id B]) [--password-file FILE]");
 const QString kFieldUsage = QStringLiteral("[--name N] [--api CODE] [--host H] [--port P] "
                                            "[--endpoint E] [--user U] [--blog-id B] [--url U] "
-                                           "[--admin-url U] [--password-file FILE]");
+                                           "[--admin-url U] [--service KIND --site URL] "
+                                           "[--password-file FILE]");
 
 const bool registered = cli::registerCommands({
     {QStringLiteral("blog call"), QStringLiteral("METHOD [PARAMS_JSON] ") + kPublisherUsage,
      QStringLiteral("raw XML-RPC call; PARAMS_JSON is a JSON array; prints the result as JSON"),
      blogCall},
     {QStringLiteral("blog discover"), QStringLiteral("URL [--user U]"),
-     QStringLiteral("discovers a blog's XML-RPC interface from its address"), blogDiscover},
+     QStringLiteral("discovers every interface of a blog from its address (WordPress REST, "
+                    "XML-RPC), usable ones first"),
+     blogDiscover},
     {QStringLiteral("blog userinfo"), kPublisherUsage, QStringLiteral("blogger.getUserInfo"),
      blogUserInfo},
     {QStringLiteral("blog blogs"), kPublisherUsage,
@@ -679,7 +944,8 @@ const bool registered = cli::registerCommands({
      QStringLiteral("adds a category (wp.newCategory)"), blogCategoriesAdd},
     {QStringLiteral("blog publish"),
      QStringLiteral("--title T --content FILE [--category C]... [--tags T] [--excerpt E] "
-                    "[--slug S] [--date ISO] [--draft] [--image-folder DIR] ") +
+                    "[--slug S] [--date ISO] [--draft|--status S] [--image-folder DIR] "
+                    "[--featured-image FILE [--alt TEXT]] ") +
          kPublisherUsage,
      QStringLiteral("publishes a post or saves it as a draft (content: an HTML file in UTF-8; "
                     "local pictures are uploaded and their addresses replaced)"),
@@ -688,16 +954,17 @@ const bool registered = cli::registerCommands({
      QStringLiteral("a post with its categories, tags, excerpt, slug and date"), blogGet},
     {QStringLiteral("blog edit"),
      QStringLiteral("POSTID [--title T] [--content FILE] [--category C]... [--tags T] "
-                    "[--excerpt E] [--slug S] [--date ISO] [--draft|--publish] "
-                    "[--image-folder DIR] ") +
+                    "[--excerpt E] [--slug S] [--date ISO] [--draft|--publish|--status S] "
+                    "[--image-folder DIR] [--featured-image FILE [--alt TEXT]] ") +
          kPublisherUsage,
      QStringLiteral("changes a published post or draft; fields not given stay as they are"),
      blogEdit},
     {QStringLiteral("blog posts"), QStringLiteral("[--offset N] [--count N] ") + kPublisherUsage,
      QStringLiteral("a page of posts, newest first, with status and date"), blogPosts},
     {QStringLiteral("blog delete"), QStringLiteral("POSTID ") + kPublisherUsage,
-     QStringLiteral("deletes a post (blogger.deletePost)"), blogDelete},
-    {QStringLiteral("blog upload"), QStringLiteral("FILE [--remote-name N] ") + kPublisherUsage,
+     QStringLiteral("deletes a post (WordPress REST: moves it to the trash)"), blogDelete},
+    {QStringLiteral("blog upload"),
+     QStringLiteral("FILE [--remote-name N] [--alt TEXT] [--caption TEXT] ") + kPublisherUsage,
      QStringLiteral("uploads a file to the blog; prints its address"), blogUpload},
     {QStringLiteral("publishers list"), QString(),
      QStringLiteral("the Publishers table (passwords are not shown)"), publishersList},

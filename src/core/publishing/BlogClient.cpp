@@ -151,6 +151,7 @@ void readMetaWeblogPost(const XmlRpcValue& s, MetaWeblogPost& p)
         p.date_created_gmt.setTimeSpec(Qt::UTC);
     p.post_status = optionalString(s, "post_status");
     p.wp_slug = optionalString(s, "wp_slug");
+    p.wp_post_thumbnail = optionalIdentifier(s, "wp_post_thumbnail");
     p.userid = optionalIdentifier(s, "userid");
     p.postid = optionalIdentifier(s, "postid");
     p.description = optionalString(s, "description");
@@ -653,12 +654,14 @@ bool BlogClient::MetaWeblogGetCategories(const QString& blogID, MetaWeblogCatego
 
 bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName,
                                           QString& url, const QString& localFile,
-                                          const XmlRpcProgress& progress)
+                                          const XmlRpcProgress& progress, QString* mediaId,
+                                          const QString& mimeType)
 {
     url.clear();
     XmlRpcValue file = XmlRpcValue::makeStruct();
     file.addMember(QStringLiteral("name"), XmlRpcValue::fromString(remoteName));
-    file.addMember(QStringLiteral("type"), XmlRpcValue::fromString(MimeTypeOf(localFile)));
+    file.addMember(QStringLiteral("type"),
+                   XmlRpcValue::fromString(mimeType.isEmpty() ? MimeTypeOf(localFile) : mimeType));
     file.addMember(QStringLiteral("bits"), XmlRpcValue::fromBase64File(localFile));
     XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newMediaObject"), blogID);
     request.addParam(file);
@@ -667,6 +670,8 @@ bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const QString& 
         url = result.asString();
     else if (result.isStruct())
         url = optionalString(result, "url");
+    if (mediaId)
+        *mediaId = result.isStruct() ? optionalIdentifier(result, "id") : QString();
     return !url.isEmpty();
 }
 
@@ -712,6 +717,11 @@ XmlRpcValue BlogClient::PostStruct(const PostDraft& post)
     addText("mt_keywords", post.tags);
     addText("mt_excerpt", post.excerpt);
     addText("wp_slug", post.slug);
+    if (post.status == QLatin1String("pending") || post.status == QLatin1String("private"))
+        content.addMember(QStringLiteral("post_status"), XmlRpcValue::fromString(post.status));
+    if (!post.featuredMediaId.isEmpty())
+        content.addMember(QStringLiteral("wp_post_thumbnail"),
+                          XmlRpcValue::fromInt(post.featuredMediaId.toInt()));
     if (post.date.isValid()) {
         // The local time as the user chose it, and the same moment in UTC for servers that
         // would otherwise read it in the blog's own time zone.
@@ -1005,6 +1015,8 @@ PostDraft BlogClient::GetPost(const QString& postID)
     draft.date = p.date_created_gmt.isValid() ? p.date_created_gmt : p.dateCreated;
     draft.publish = p.post_status.isEmpty() || p.post_status == QLatin1String("publish") ||
                     p.post_status == QLatin1String("future");
+    draft.status = p.post_status;
+    draft.featuredMediaId = p.wp_post_thumbnail;
     return draft;
 }
 
@@ -1106,44 +1118,6 @@ bool BlogClient::UploadFile(const QString& blogID, const QString& remoteName, QS
 
 // ---- User-level operations ------------------------------------------------------------------
 
-bool BlogClient::PublishPost(const QString& title, const QString& content, int uniqueID,
-                             const QStringList& categories, QString* postID)
-{
-    try {
-        if (!PreparePublisher(uniqueID))
-            return false;
-        QString id;
-        bool created = false;
-        switch (PublishApi(SupportedAPI)) {
-        case apiBlogger: {
-            BloggerPost post;
-            post.title = title;
-            post.content = content;
-            created = BloggerNewPost(BlogID, post, true, id);
-            break;
-        }
-        case apiMetaWeblog:
-        case apiMovableType:
-            created = NewPost(BlogID, title, true, id, categories, content);
-            break;
-        default:
-            break;
-        }
-        if (created) {
-            if (postID)
-                *postID = id;
-            showMessage(NoticeKind::Information,
-                        QStringLiteral("Content Published to PostID ") + id);
-        } else {
-            showMessage(NoticeKind::Error, QStringLiteral("Unknown error publishing content."));
-        }
-        return created;
-    } catch (const MarletError& e) {
-        showMessage(NoticeKind::Error, e.message());
-        return false;
-    }
-}
-
 bool BlogClient::GetCategoryNames(QStringList* list, int uniqueID)
 {
     if (!list)
@@ -1193,17 +1167,6 @@ bool BlogClient::GetRecentPostTitles(const QString& blogID, int count, int uniqu
         default:
             return false;
         }
-    } catch (const MarletError& e) {
-        showMessage(NoticeKind::Error, e.message());
-        return false;
-    }
-}
-
-bool BlogClient::TestLogin()
-{
-    try {
-        BloggerUserInfo info;
-        return BloggerGetUserInfo(info);
     } catch (const MarletError& e) {
         showMessage(NoticeKind::Error, e.message());
         return false;

@@ -144,8 +144,11 @@ public:
     bool MetaWeblogGetCategories(const QString& blogID, MetaWeblogCategories& items);
     // The file is streamed from disk into the request, never held in memory whole. `progress`,
     // when set, follows the sending and may abandon it (XmlRpcCancelledError).
+    // `mediaId`, when given, receives the id WordPress gives the file (empty elsewhere);
+    // `mimeType` empty: from the file's contents.
     bool MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName, QString& url,
-                                  const QString& localFile, const XmlRpcProgress& progress = {});
+                                  const QString& localFile, const XmlRpcProgress& progress = {},
+                                  QString* mediaId = nullptr, const QString& mimeType = {});
     bool MtGetCategoryList(const QString& blogID, MtCategories& items);
     bool MtGetRecentPostTitles(const QString& blogID, int count, MtPostTitles& titles);
     bool MetaWeblogGetPost(const QString& postID, MetaWeblogPost& post);
@@ -192,12 +195,8 @@ public:
     static QStringList LocalPictures(const QString& html);
 
     // ---- User-level operations (catch every error, show it, return false) ---------------------
-    // `postID`, when given, receives the identifier of the new post.
-    bool PublishPost(const QString& title, const QString& content, int uniqueID,
-                     const QStringList& categories, QString* postID = nullptr);
     bool GetCategoryNames(QStringList* list, int uniqueID);
     bool GetRecentPostTitles(const QString& blogID, int count, int uniqueID, MtPostTitles& titles);
-    bool TestLogin();
     // The upload dialog(s) of the user interface, without waiting: `done` (when set) gets the
     // uploaded address(es) once the dialog(s) closed (see BlogUserInterface).
     void UploadFileDialog(const QString& localFile, BlogUserInterface::UploadClosed done = {});

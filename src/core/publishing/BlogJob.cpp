@@ -40,6 +40,20 @@ BlogJob::BlogJob(const BlogClient& source, const QString& title, WorkFunction wo
     b.Cancel = m_cancel;
 }
 
+BlogJob::BlogJob(BlogServicePtr service, const QString& title, ServiceWork work, QObject* parent)
+    : QObject(parent), m_title(title), m_service(std::move(service)),
+      m_cancel(std::make_shared<XmlRpcCancel>())
+{
+    m_service->setCancelToken(m_cancel);
+    m_service->setProgress([this](const QString& step, qint64 done, qint64 total) {
+        reportProgress(step, done, total);
+    });
+    m_work = [this, work = std::move(work)](BlogClient&, BlogJob& job) {
+        return work(*m_service, job);
+    };
+    m_blog = std::make_unique<BlogClient>();
+}
+
 BlogJob::~BlogJob()
 {
     if (m_thread) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlogClient.h"
+#include "BlogService.h"
 #include "XmlRpcClient.h"
 
 #include <QObject>
@@ -18,14 +19,21 @@ class QThread;
 // reports its steps through progress(); its result arrives through succeeded(), failed() or
 // cancelled(), followed by finished(). cancel() closes the running call's connection at once.
 // The job may be deleted at any time: a running job is cancelled and its thread joined.
+//
+// The service form takes the blog service itself (made in the caller's thread from the
+// publisher's settings); the job gives it its cancel token and progress and runs the work with
+// it in the worker thread.
 class BlogJob : public QObject
 {
     Q_OBJECT
 
 public:
     using WorkFunction = std::function<std::any(BlogClient& blog, BlogJob& job)>;
+    using ServiceWork = std::function<std::any(BlogService& service, BlogJob& job)>;
 
     BlogJob(const BlogClient& source, const QString& title, WorkFunction work,
+            QObject* parent = nullptr);
+    BlogJob(BlogServicePtr service, const QString& title, ServiceWork work,
             QObject* parent = nullptr);
     ~BlogJob() override;
 
@@ -55,6 +63,7 @@ private:
     QString m_title;
     WorkFunction m_work;
     std::unique_ptr<BlogClient> m_blog;
+    BlogServicePtr m_service;
     XmlRpcCancelToken m_cancel;
     QThread* m_thread = nullptr;
     bool m_running = false;

@@ -59,6 +59,7 @@ struct MetaWeblogPost : MtPostExtension
     QDateTime date_created_gmt; // UTC; null when the server sends none
     QString post_status;        // as the server names it ("publish", "draft", "future", ...)
     QString wp_slug;
+    QString wp_post_thumbnail; // WordPress: the featured image's media id
     QString userid;
     QString postid;
     QString description;
@@ -108,4 +109,9 @@ struct PostDraft
     QString slug;
     QDateTime date; // in any time zone; sent as the local time and in UTC
     bool publish = true;
+    // The server's status word ("publish", "draft", "future", "pending", "private"); only
+    // "pending" and "private" are sent (as post_status), the others follow from `publish`.
+    QString status;
+    // WordPress: the media id of the featured image (wp_post_thumbnail); empty sends none.
+    QString featuredMediaId;
 };

@@ -155,6 +155,9 @@ public:
     // the post as the blog now holds it (at least its id).
     virtual BlogPost publish(const BlogPost& post) = 0;
     virtual void remove(const QString& id) = 0;
+    // True where remove() moves the post to the blog's trash instead of deleting it: the
+    // windows and the command line say so.
+    virtual bool removeMovesToTrash() const { return false; }
     virtual UploadedMedia upload(const MediaUpload& media) = 0;
 
 protected:

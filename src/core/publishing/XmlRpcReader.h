@@ -31,7 +31,10 @@ class DeadlineError : public std::exception
 {
 };
 
-XmlRpcValue read(const QByteArray& body, const QDeadlineTimer& deadline = {});
+// The default has no deadline: a default QDeadlineTimer has expired already, which would make
+// every large answer of a caller without a deadline fail.
+XmlRpcValue read(const QByteArray& body,
+                 const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Date text with or without dashes: yyyymmddThh:mm:ss; anything after the seconds is ignored.
 QDateTime parseDate(const QString& text);

@@ -420,6 +420,9 @@ void ContentStore::DeletePublisher(int uniqueID)
     requirePublishersWritable();
     auto st = m_db.prepare(QStringLiteral("DELETE FROM Publishers WHERE UniqueID = ?1"));
     st.bind(1, uniqueID).exec();
+    m_db.prepare(QStringLiteral("DELETE FROM PublisherServices WHERE PublisherID = ?1"))
+        .bind(1, uniqueID)
+        .exec();
     if (m_currentPublisherID == uniqueID)
         m_currentPublisherID = 0;
     if (m_passwordKeeper)

@@ -189,6 +189,10 @@ public:
     int InsertPublisher(const PublisherRecord& publisher);
     void UpdatePublisher(const PublisherRecord& publisher);
     void DeletePublisher(int uniqueID);
+    // How a publisher is reached (table PublisherServices, ContentStorePublishers.cpp): none
+    // stored means XML-RPC through the row's own columns. Never holds a secret.
+    std::optional<PublisherService> PublisherServiceOf(int uniqueID);
+    void SetPublisherService(const PublisherService& service);
     // Publisher passwords kept outside the table (not owned); nullptr: the PWD column only.
     void SetPasswordKeeper(PasswordKeeper* keeper) { m_passwordKeeper = keeper; }
     PasswordKeeper* passwordKeeper() const { return m_passwordKeeper; }

@@ -352,6 +352,11 @@ void CreateOrUpgradeSchema(IdSequence& autoNum)
         upgradePublishers(autoNum);
     createTable(autoNum, QStringLiteral("Library"), createLibrary);
     createTable(autoNum, QStringLiteral("WorkPad"), createWorkPad);
+    // How each publisher is reached, beside its row; no row means XML-RPC (older databases).
+    if (!autoNum.database()->tableExists(QStringLiteral("PublisherServices")))
+        autoNum.database()->exec(
+            QStringLiteral("CREATE TABLE PublisherServices (PublisherID INTEGER PRIMARY KEY, "
+                           "Kind TEXT NOT NULL DEFAULT 'xmlrpc', Site TEXT, Options TEXT)"));
     // An item table whose search index went missing gets it back, built from its rows.
     SqliteDatabase& db = *autoNum.database();
     for (const QString& table : {QStringLiteral("Library"), QStringLiteral("WorkPad")}) {

@@ -59,6 +59,16 @@ struct PublisherRecord
     QString BlogAdminURL;
 };
 
+// A row of "PublisherServices": the kind of service a publisher is ("xmlrpc", "wordpress", ...),
+// the site's address and the kind's own settings as a JSON object. The secret is never here.
+struct PublisherService
+{
+    int PublisherID = 0;
+    QString Kind = QStringLiteral("xmlrpc");
+    QString Site;
+    QString Options; // JSON object text; empty: none
+};
+
 // A row of "PublishStyles". A null text is stored as NULL (renders as nothing).
 struct ContentStyle
 {

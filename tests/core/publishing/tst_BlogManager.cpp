@@ -6,6 +6,7 @@
 #include "SqliteDatabase.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
+#include "XmlRpcBlogService.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -140,11 +141,15 @@ void TestPublishing::unconfiguredPublisher()
     p.Port = 0;
     p.SupportedAPI = 2;
     manager.LoadPublisher(p);
-    QVERIFY(!manager.PublishPost(QStringLiteral("t"), QStringLiteral("c"), -1, {}));
+    QVERIFY(!manager.PreparePublisher(-1));
     QCOMPARE(ui.messages,
              QStringList{QStringLiteral(
                  "info: Please configure Host, Port and EndPoint for this publisher.")});
     QCOMPARE(ui.publisherLists, 1);
+    BlogPost post;
+    post.title = QStringLiteral("t");
+    post.html = QStringLiteral("c");
+    QVERIFY_THROWS_EXCEPTION(BlogCallerError, XmlRpcBlogService(manager).publish(post));
     QCOMPARE(server.requestCount(), 0);
 }
 
@@ -152,12 +157,12 @@ void TestPublishing::publishThroughEachInterface_data()
 {
     QTest::addColumn<QStringList>("serverArgs");
     QTest::addColumn<int>("api");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("storedTitle");
     QTest::addColumn<QString>("storedContent");
     QTest::addColumn<QStringList>("storedCategories");
 
-    const QString published = QStringLiteral("info: Content Published to PostID 1");
+    const QString published; // no error
     // The characters themselves, never entity numbers; category names as they stand.
     const QString title = QStringLiteral("Caf\u00e9 &amp; more ");
     const QString content = QStringLiteral("<p>one</p><p>two\u2026</p>");
@@ -172,7 +177,7 @@ void TestPublishing::publishThroughEachInterface_data()
         << QStringLiteral("<title>") + title + QStringLiteral("</title>") + content
         << QStringList();
     QTest::newRow("code 14 sends nothing")
-        << QStringList() << 14 << QStringLiteral("error: Unknown error publishing content.")
+        << QStringList() << 14 << QStringLiteral("This publisher has no interface for posting.")
         << QString() << QString() << QStringList();
 }
 
@@ -180,21 +185,29 @@ void TestPublishing::publishThroughEachInterface()
 {
     QFETCH(QStringList, serverArgs);
     QFETCH(int, api);
-    TestBlogServer server(serverArgs);
-    QVERIFY2(server.start(), qPrintable(server.errorText()));
+    TestBlogServer& server = m_rowServer;
+    QVERIFY2(server.startOrReset(serverArgs), qPrintable(server.errorText()));
     FakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, api));
     QCOMPARE(manager.UserName, QStringLiteral("alice"));
     QCOMPARE(manager.Password, QStringLiteral("secret"));
 
+    // The form the publish panel uses: the service in a job.
+    XmlRpcBlogService service(manager);
+    BlogPost sent;
+    sent.title = QStringLiteral("Caf\u00e9 &amp; more\r\n");
+    sent.html = QStringLiteral("<p>one</p>\r\n<p>two\u2026</p>\n");
+    sent.categories = {QStringLiteral("main page"), QStringLiteral("Web & Design!")};
     QString postID;
-    const bool ok = manager.PublishPost(
-        QStringLiteral("Caf\u00e9 &amp; more\r\n"),
-        QStringLiteral("<p>one</p>\r\n<p>two\u2026</p>\n"), -1,
-        {QStringLiteral("main page"), QStringLiteral("Web & Design!")}, &postID);
-    QFETCH(QString, message);
-    QCOMPARE(ui.messages, QStringList{message});
+    QString error;
+    try {
+        postID = service.publish(sent).id;
+    } catch (const MarletError& e) {
+        error = e.message();
+    }
+    const bool ok = error.isEmpty();
+    QTEST(error, "error");
     const QJsonArray posts = server.state().value(QStringLiteral("posts")).toArray();
     if (api == 14) {
         QVERIFY(!ok);
@@ -244,8 +257,8 @@ void TestPublishing::readsAgainstPythonServer()
 {
     QFETCH(QStringList, serverArgs);
     QFETCH(int, api);
-    TestBlogServer server(serverArgs);
-    QVERIFY2(server.start(), qPrintable(server.errorText()));
+    TestBlogServer& server = m_rowServer;
+    QVERIFY2(server.startOrReset(serverArgs), qPrintable(server.errorText()));
     FakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, 2));
@@ -328,7 +341,8 @@ void TestPublishing::loginFailureShowsServerFault()
     FakeBlogUi ui;
     BlogClient manager(nullptr, &ui);
     manager.LoadPublisher(publisherFor(server, 2));
-    QVERIFY(manager.TestLogin());
+    // The wizard's sign-in check.
+    QCOMPARE(XmlRpcBlogService(manager).verify(), QStringLiteral("Test Blog"));
     BloggerUserInfo info;
     QVERIFY(manager.BloggerGetUserInfo(info));
     QCOMPARE(info.userid, QStringLiteral("7"));
@@ -340,10 +354,13 @@ void TestPublishing::loginFailureShowsServerFault()
     QCOMPARE(blogs.at(0).blogName, QStringLiteral("Test Blog"));
 
     manager.SetPassword(QStringLiteral("wrong"));
-    QVERIFY(!manager.TestLogin());
-    QCOMPARE(ui.messages,
-             QStringList{QStringLiteral("error: Blog server returned error.\r\n\r\nError Message: "
-                                        "Bad login/pass combination.\r\nError Code: 403")});
+    try {
+        XmlRpcBlogService(manager).verify();
+        QFAIL("no error");
+    } catch (const BlogReturnError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Blog server returned error.\r\n\r\nError Message: "
+                                             "Bad login/pass combination.\r\nError Code: 403"));
+    }
 }
 
 void TestPublishing::readingRulesOfClientCalls_data()

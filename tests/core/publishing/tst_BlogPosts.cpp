@@ -70,8 +70,8 @@ void TestPublishing::postRoundTrips()
 {
     QFETCH(QStringList, serverOptions);
     QFETCH(int, api);
-    TestBlogServer server(serverOptions);
-    QVERIFY2(server.start(), qPrintable(server.errorText()));
+    TestBlogServer& server = m_rowServer;
+    QVERIFY2(server.startOrReset(serverOptions), qPrintable(server.errorText()));
     BlogClient blog;
     blog.LoadPublisher(publisherOf(server.hostWithPort(), api));
 

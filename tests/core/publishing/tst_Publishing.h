@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestBlogServer.h"
 #include "XmlRpcValue.h"
 
 #include <QObject>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void readErrors_data();
     void readErrors();
     void structLookup();
+    void largeAnswerWithoutDeadline();
 
     // HTTP transport against local servers
     void wholeRequestOnTheWire();
@@ -84,4 +86,6 @@ private Q_SLOTS:
 
 private:
     QString m_dataDir;
+    // One Python blog server for the rows of the data-driven tests, reset between rows.
+    TestBlogServer m_rowServer;
 };

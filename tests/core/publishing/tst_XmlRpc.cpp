@@ -402,3 +402,13 @@ void TestPublishing::structLookup()
     QCOMPARE(message([&] { n.faultCode(); }), QStringLiteral("Item is not an error type"));
     QCOMPARE(message([&] { s.asInt(); }), QStringLiteral("Item is not a integer type"));
 }
+
+void TestPublishing::largeAnswerWithoutDeadline()
+{
+    // Far more than the reader's steps between deadline checks.
+    QByteArray body = "<?xml version=\"1.0\"?><methodResponse><params><param><value><array><data>";
+    for (int i = 0; i < 20000; ++i)
+        body += "<value><int>" + QByteArray::number(i) + "</int></value>";
+    body += "</data></array></value></param></params></methodResponse>";
+    QCOMPARE(XmlRpcReader::read(body).count(), 20000);
+}

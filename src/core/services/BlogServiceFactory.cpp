@@ -1,0 +1,21 @@
+#include "BlogServiceFactory.h"
+
+#include "BlogError.h"
+#include "WordPressRestService.h"
+#include "XmlRpcBlogService.h"
+
+BlogServicePtr createBlogService(const ServiceSettings& settings)
+{
+    // One case per kind, each a line of its own.
+    switch (settings.kind) {
+    case ServiceKind::XmlRpc:
+        return std::make_unique<XmlRpcBlogService>(settings);
+    case ServiceKind::WordPressRest:
+        return std::make_unique<WordPressRestService>(settings);
+    default:
+        break;
+    }
+    throw BlogCallerError(QStringLiteral("This version of Marlet cannot reach a blog of kind "
+                                         "\"%1\".")
+                              .arg(serviceKindName(settings.kind)));
+}
