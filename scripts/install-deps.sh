@@ -16,6 +16,10 @@ packages=(
   # A font for Chinese and Japanese text: the posts of the tests and benches hold some. Without
   # one the engine looks for a fallback font on every line of it, which doubles the layout time.
   fonts-wqy-zenhei
+  # WebP reading and writing for pictures prepared for upload
+  qt6-image-formats-plugins
+  # The picture bench's baseline: convert -resize on the same JPEG
+  imagemagick
 )
 
 missing=()
