@@ -19,6 +19,10 @@ packages=(
   # A real blog for the publishing tests, started on 127.0.0.1 by tests/support/marlet_wordpress_peer.py
   # (php-xml: its XML-RPC interface; php-mbstring: its text functions).
   wordpress mariadb-server php-cli php-mysql php-xml php-mbstring
+  # WebP reading and writing for pictures prepared for upload
+  qt6-image-formats-plugins
+  # The picture bench's baseline: convert -resize on the same JPEG
+  imagemagick
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 
 class PageFetcher;
@@ -60,6 +61,9 @@ struct RsdEntry
     QString ApiLink;
     QString BlogID;
 };
-RsdEntry ReadRsd(const QByteArray& document);
+// Throws MarletError when the document is no readable description, is nested too deeply, takes
+// past the deadline or names a chosen interface at an address that is not http or https.
+RsdEntry ReadRsd(const QByteArray& document,
+                 const QDeadlineTimer& deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 } // namespace BlogDiscovery

@@ -25,6 +25,11 @@ const QString kWidth = QStringLiteral("width");
 const QString kHeight = QStringLiteral("height");
 const QString kLeft = QStringLiteral("left");
 const QString kTop = QStringLiteral("top");
+
+const QString kPictures = QStringLiteral("Pictures");
+const QString kMaxLongSide = QStringLiteral("MaxLongSide");
+const QString kKeepMetadata = QStringLiteral("KeepMetadata");
+const QString kPreferWebP = QStringLiteral("PreferWebP");
 } // namespace
 
 AppSettings::AppSettings(const QString& iniFile) : m_ini(iniFile) {}
@@ -90,4 +95,24 @@ void AppSettings::setDesktop(const Desktop& d)
     m_ini.writeInteger(kDesktop, kHeight, d.Height);
     m_ini.writeInteger(kDesktop, kLeft, d.Left);
     m_ini.writeInteger(kDesktop, kTop, d.Top);
+}
+
+AppSettings::Pictures AppSettings::pictures() const
+{
+    const Pictures defaults;
+    Pictures p;
+    p.MaxLongSide = m_ini.readInteger(kPictures, kMaxLongSide, defaults.MaxLongSide);
+    // A hand-edited negative size means nothing; the default is the safe reading.
+    if (p.MaxLongSide < 0)
+        p.MaxLongSide = defaults.MaxLongSide;
+    p.KeepMetadata = m_ini.readBool(kPictures, kKeepMetadata, defaults.KeepMetadata);
+    p.PreferWebP = m_ini.readBool(kPictures, kPreferWebP, defaults.PreferWebP);
+    return p;
+}
+
+void AppSettings::setPictures(const Pictures& p)
+{
+    m_ini.writeInteger(kPictures, kMaxLongSide, p.MaxLongSide);
+    m_ini.writeBool(kPictures, kKeepMetadata, p.KeepMetadata);
+    m_ini.writeBool(kPictures, kPreferWebP, p.PreferWebP);
 }

@@ -26,6 +26,14 @@ public:
         int Top = 10;
     };
 
+    // Pictures sent to a blog, section "Pictures".
+    struct Pictures
+    {
+        int MaxLongSide = 2048;    // longer side in pixels; 0: never scaled
+        bool KeepMetadata = false; // location and camera details
+        bool PreferWebP = false;   // where the blog accepts it
+    };
+
     explicit AppSettings(const QString& iniFile);
 
     // Section "General".
@@ -36,6 +44,8 @@ public:
     void setOptions(const RenderOptions& options);
     Desktop desktop() const;
     void setDesktop(const Desktop& desktop);
+    Pictures pictures() const;
+    void setPictures(const Pictures& pictures);
 
     // Writes the file atomically; throws MarletError when it cannot.
     void save() const { m_ini.save(); }

@@ -1,6 +1,7 @@
 // Item rows and operations of the content store, and the rendering through content styles.
 #include "ContentStore.h"
 
+#include "DatabaseSchema.h"
 #include "Html.h"
 #include "SafeHtml.h"
 #include "TemplateRenderer.h"
@@ -831,7 +832,7 @@ RenderedPost ContentStore::RenderWorkPad()
             html += kEmptyPost;
         }
     }
-    html += style.HTMLFooter;
+    html += DatabaseSchema::RenderFooter(style);
     return post;
 }
 

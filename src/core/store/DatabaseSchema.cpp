@@ -35,13 +35,6 @@ const QString kPreviewSourceLine =
 const QString kPreviewItemURLLine =
     QStringLiteral("<TR><TD width=100>Item URL</TD><TD bgcolor=#ffffcc><#ItemURL></TD></TR>");
 
-QString poweredByLine()
-{
-    return QStringLiteral("<DIV align=right><FONT FACE=\"VERDANA\" COLOR=\"#000080\" "
-                          "size=-1><I>Powered By <A HREF=\"") +
-           ProductWebSite() + QStringLiteral("\" TARGET=\"_blank\">Marlet</A></I></FONT></DIV>");
-}
-
 const char* const kItemColumns =
     "CreationDate TIMESTAMP, ModifiedDate TIMESTAMP, Title VARCHAR(50), ItemURL VARCHAR(256), "
     "SourceURL VARCHAR(256), HTMLContent TEXT, BlobContent BLOB, PreviewText VARCHAR(256), "
@@ -219,6 +212,42 @@ QString ProductWebSite()
     return QStringLiteral("https://marlet.example.com/");
 }
 
+QString PoweredByTag()
+{
+    return QStringLiteral("<#PoweredBy>");
+}
+
+QString PoweredByLine()
+{
+    return QStringLiteral("<DIV align=right><FONT FACE=\"VERDANA\" COLOR=\"#000080\" "
+                          "size=-1><I>Powered By Marlet</I></FONT></DIV>");
+}
+
+bool HasPoweredByLine(const ContentStyle& style)
+{
+    return style.HTMLFooter.contains(PoweredByTag(), Qt::CaseInsensitive);
+}
+
+void SetPoweredByLine(ContentStyle& style, bool on)
+{
+    if (on == HasPoweredByLine(style))
+        return;
+    if (!on) {
+        style.HTMLFooter.remove(PoweredByTag(), Qt::CaseInsensitive);
+        return;
+    }
+    // Before the closing body tag when there is one, so that the line stays inside the page.
+    const qsizetype body =
+        style.HTMLFooter.indexOf(QLatin1String("</BODY"), 0, Qt::CaseInsensitive);
+    style.HTMLFooter.insert(body < 0 ? style.HTMLFooter.size() : body, PoweredByTag());
+}
+
+QString RenderFooter(const ContentStyle& style)
+{
+    QString footer = style.HTMLFooter;
+    return footer.replace(PoweredByTag(), PoweredByLine(), Qt::CaseInsensitive);
+}
+
 QStringList DefaultItemCategories()
 {
     return {QStringLiteral("Personal"), QStringLiteral("Business"), QStringLiteral("Fun"),
@@ -227,7 +256,7 @@ QStringList DefaultItemCategories()
 
 QList<ContentStyle> DefaultContentStyles()
 {
-    const QString standardFooter = poweredByLine() + kPlainFooter;
+    const QString standardFooter = kPlainFooter;
     auto base = [&](const QString& name) {
         ContentStyle s;
         s.DisplayName = name;
@@ -314,7 +343,7 @@ ContentStyle NewContentStyle()
     ContentStyle s;
     s.DisplayName = QStringLiteral("New Style");
     s.HTMLHeader = kPlainHeader;
-    s.HTMLFooter = poweredByLine() + QStringLiteral("\r\n") + kPlainFooter;
+    s.HTMLFooter = kPlainFooter;
     s.HTMLItemSep = kSeparator;
     s.HTMLItemTemplate = kContentTemplate;
     s.HTMLItemTplSrcURL = kSourceLine;
@@ -371,6 +400,7 @@ void CreateOrUpgradeSchema(IdSequence& autoNum)
             transaction.commit();
         }
     }
+    UpdateSearchIndexes(autoNum);
 }
 
 QStringList UnknownTableVersions(IdSequence& autoNum)

@@ -30,6 +30,15 @@ QStringList UnknownTableVersions(IdSequence& autoNum);
 
 // Product web site named in the powered-by line of the styles.
 QString ProductWebSite();
+// The powered-by line is a style's own choice, off in every style a new database or the user
+// creates: a footer holding PoweredByTag() ends the post with PoweredByLine(), which links
+// nowhere. Styles stored before keep the text they hold.
+QString PoweredByTag();
+QString PoweredByLine();
+bool HasPoweredByLine(const ContentStyle& style);
+void SetPoweredByLine(ContentStyle& style, bool on);
+// The footer as it ends a post.
+QString RenderFooter(const ContentStyle& style);
 // The six styles a new database starts with (UniqueID left 0), and the values of a new style.
 QList<ContentStyle> DefaultContentStyles();
 ContentStyle NewContentStyle();
@@ -53,6 +62,9 @@ QStringList SearchWords(const QString& text);
 inline constexpr qsizetype MaxSearchWords = 64;
 QString BuildSearchExpression(const QString& text, const QStringList& fields, bool* matchesNothing);
 qsizetype DroppedSearchWords(const QString& text);
+
+// Builds again, from their rows, the search indexes made by older word rules.
+void UpdateSearchIndexes(IdSequence& autoNum);
 
 // Registers the tokenizer "marlet" and the function marlet_html_text() on a connection.
 void RegisterSearchFunctions(SqliteDatabase& db);

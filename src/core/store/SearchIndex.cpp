@@ -3,6 +3,8 @@
 #include "DatabaseSchema.h"
 
 #include "Html.h"
+#include "HtmlEntities.h"
+#include "IdSequence.h"
 #include "MarletError.h"
 #include "SqliteDatabase.h"
 
@@ -105,6 +107,47 @@ char32_t decode(const unsigned char* p, int remaining, int* len)
     return c;
 }
 
+// A word without its accents, in upper case, so that "rhone", "Rhône" and "RHÔNE" are one
+// word. Only the Latin, Greek and Cyrillic combining accents are dropped: the marks of other
+// scripts (the kana voicing marks, say) tell words apart. Letters whose stroke is part of the
+// letter and so do not decompose are spelled as their plain letters.
+QString foldedWord(const QString& word)
+{
+    const QString decomposed = word.normalized(QString::NormalizationForm_D);
+    QString plain;
+    plain.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0300 && u <= 0x036F)
+            continue;
+        switch (u) {
+        case u'\u00D8': // Ø ø
+        case u'\u00F8':
+            plain += QLatin1Char('O');
+            break;
+        case u'\u00C6': // Æ æ
+        case u'\u00E6':
+            plain += QLatin1StringView("AE");
+            break;
+        case u'\u0152': // Œ œ
+        case u'\u0153':
+            plain += QLatin1StringView("OE");
+            break;
+        case u'\u0110': // Đ đ
+        case u'\u0111':
+            plain += QLatin1Char('D');
+            break;
+        case u'\u0141': // Ł ł
+        case u'\u0142':
+            plain += QLatin1Char('L');
+            break;
+        default:
+            plain += c;
+        }
+    }
+    return plain.normalized(QString::NormalizationForm_C).toUpper();
+}
+
 // Calls emit(word, startByte, endByte) for every indexed word of a UTF-8 text, the word in
 // upper case, stop words left out.
 template <typename Emit> int tokenize(const char* text, int size, Emit emit)
@@ -119,7 +162,7 @@ template <typename Emit> int tokenize(const char* text, int size, Emit emit)
         if (!word.empty()) {
             if (nonAscii) {
                 const QByteArray folded =
-                    QString::fromUtf8(word.data(), qsizetype(word.size())).toUpper().toUtf8();
+                    foldedWord(QString::fromUtf8(word.data(), qsizetype(word.size()))).toUtf8();
                 word.assign(folded.constData(), size_t(folded.size()));
             }
             if (!isStopWord(word))
@@ -190,11 +233,12 @@ void htmlTextFunction(sqlite3_context* context, int, sqlite3_value** args)
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
     const int size = sqlite3_value_bytes(args[0]);
     const QString html = QString::fromUtf8(text, size);
-    // Plain text without markup is indexed as it stands.
-    const QByteArray plain =
-        (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('&')) ? Html::HTMLToText(html)
-                                                                            : html)
-            .toUtf8();
+    // Plain text without markup is indexed as it stands; the text of HTML is indexed as a reader
+    // sees it, every character reference decoded ("Rh&ocirc;ne" is the word "Rhône").
+    const QByteArray plain = (html.contains(QLatin1Char('<')) || html.contains(QLatin1Char('&'))
+                                  ? HtmlEntities::DecodeCharacterReferences(Html::HTMLToText(html))
+                                  : html)
+                                 .toUtf8();
     sqlite3_result_text(context, plain.constData(), int(plain.size()), SQLITE_TRANSIENT);
 }
 
@@ -300,6 +344,28 @@ QString BuildSearchExpression(const QString& text, const QStringList& fields, bo
         expression += QLatin1Char('{') + columns[k] + QLatin1StringView("} : ") + wordsExpr;
     }
     return expression;
+}
+
+void UpdateSearchIndexes(IdSequence& autoNum)
+{
+    // 1.1: character references decoded, accents folded. An index built by older rules is built
+    // again from the rows once; its tables keep their layout.
+    constexpr int major = 1;
+    constexpr int minor = 1;
+    SqliteDatabase& db = *autoNum.database();
+    for (const QString& table :
+         {QStringLiteral("LibrarySearch"), QStringLiteral("WorkPadSearch")}) {
+        const QStringList version = autoNum.TableVersion(table).split(QLatin1Char('.'));
+        if (version.size() != 2)
+            continue;
+        const int hasMajor = version[0].toInt();
+        if (hasMajor > major || (hasMajor == major && version[1].toInt() >= minor))
+            continue;
+        SqliteTransaction transaction(db);
+        db.exec(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(table));
+        autoNum.SetTableVersion(table, major, minor);
+        transaction.commit();
+    }
 }
 
 void RegisterSearchFunctions(SqliteDatabase& db)

@@ -120,8 +120,7 @@ private Q_SLOTS:
                                      QStringLiteral("Blue"), QStringLiteral("Elegant")}));
         QCOMPARE(ids, QList<int>({1001, 1002, 1003, 1004, 1005, 1006}));
         QCOMPARE(styles.at(0).HTMLItemTemplate, QStringLiteral("<DIV><#HTMLContent></DIV>"));
-        QVERIFY(styles.at(0).HTMLFooter.endsWith(
-            QStringLiteral("\" TARGET=\"_blank\">Marlet</A></I></FONT></DIV></BODY></HTML>")));
+        QCOMPARE(styles.at(0).HTMLFooter, QStringLiteral("</BODY></HTML>"));
         QVERIFY(styles.at(4).HTMLItemSep.isNull()); // Blue: NULL separator
         QCOMPARE(styles.at(4).HTMLFooter.left(8), QStringLiteral("</TABLE>"));
         QCOMPARE(styles.at(1).HTMLItemTemplate,
