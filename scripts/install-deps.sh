@@ -16,6 +16,9 @@ packages=(
   # A font for Chinese and Japanese text: the posts of the tests and benches hold some. Without
   # one the engine looks for a fallback font on every line of it, which doubles the layout time.
   fonts-wqy-zenhei
+  # Static sites: Markdown to HTML, and the generators, git and the converter the site tests and
+  # benches run against.
+  libmd4c-dev libmd4c-html0-dev hugo jekyll git pandoc
 )
 
 missing=()
