@@ -270,16 +270,36 @@ BlogPost StaticSiteService::readPost(const QString& path, bool withBody) const
     return post;
 }
 
+QList<BlogPost> StaticSiteService::allPosts()
+{
+    QList<BlogPost> all;
+    QHash<QString, Indexed> index;
+    for (const QString& path : postFiles()) {
+        throwIfCancelled();
+        const QFileInfo info(path);
+        auto known = m_index.constFind(path);
+        if (known != m_index.constEnd() && known->modified == info.lastModified() &&
+            known->size == info.size()) {
+            index.insert(path, *known);
+        } else {
+            index.insert(path, {info.lastModified(), info.size(), readPost(path, false)});
+        }
+        BlogPost post = index.value(path).post;
+        if (post.status == PostStatus::Scheduled && post.date <= QDateTime::currentDateTime())
+            post.status = PostStatus::Published;
+        all.append(std::move(post));
+    }
+    m_index = std::move(index);
+    return all;
+}
+
 QStringList StaticSiteService::categories()
 {
     QStringList all;
-    for (const QString& path : postFiles()) {
-        throwIfCancelled();
-        const FrontMatter front = FrontMatter::readFile(path, m_layout.frontMatter);
-        for (const QString& c : front.list(QStringLiteral("categories")))
+    for (const BlogPost& post : allPosts())
+        for (const QString& c : post.categories)
             if (!all.contains(c))
                 all.append(c);
-    }
     std::sort(all.begin(), all.end(),
               [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
     return all;
@@ -290,12 +310,7 @@ BlogPostPage StaticSiteService::posts(int page, int perPage)
     if (page < 1 || perPage < 1)
         throw BlogError(QStringLiteral("Pages start at 1 and hold at least one post."));
     reportProgress(QStringLiteral("Reading the site's posts"));
-    QList<BlogPost> all;
-    const QStringList files = postFiles();
-    for (const QString& path : files) {
-        throwIfCancelled();
-        all.append(readPost(path, false));
-    }
+    QList<BlogPost> all = allPosts();
     std::stable_sort(all.begin(), all.end(), [](const BlogPost& a, const BlogPost& b) {
         if (a.date != b.date)
             return a.date > b.date;

@@ -3,6 +3,8 @@
 #include "BlogService.h"
 #include "SiteLayout.h"
 
+#include <QHash>
+
 // A blog kept as Markdown files in a static site's folder. A post's id is its file's path
 // relative to the site (a page bundle's index.md for Hugo); publishing writes only that post's
 // file and pictures, so it costs the same in a site of ten posts or ten thousand.
@@ -36,9 +38,18 @@ public:
 private:
     QString checkedPath(const QString& id) const;
     QStringList postFiles() const;
+    // Every post without its body, read again only where a file changed since the last call.
+    QList<BlogPost> allPosts();
     BlogPost readPost(const QString& path, bool withBody) const;
     QString targetFile(const BlogPost& post, const QString& slug, const QDateTime& date,
                        const QString& current) const;
 
     SiteLayout m_layout;
+    struct Indexed
+    {
+        QDateTime modified;
+        qint64 size = 0;
+        BlogPost post;
+    };
+    QHash<QString, Indexed> m_index;
 };
