@@ -22,6 +22,8 @@ constexpr std::array kBlockElements{
     u"script",   u"style",      u"noscript", u"object",     u"canvas", u"svg",     u"math",
     u"head",     u"title",      u"colgroup", u"picture"};
 
+constexpr int kMaxDepth = 200;
+
 // Elements whose content is text up to their own end tag.
 constexpr std::array kRawTextElements{u"script", u"style", u"textarea", u"title"};
 
@@ -265,7 +267,12 @@ private:
         }
         const bool isVoid = HtmlTree::isVoidElement(node->name);
         HtmlNode* added = append(std::move(node));
-        if (!isVoid && !(selfClosing && !HtmlTree::isBlockElement(added->name)))
+        // Past a sane depth elements become siblings: the walks over the tree recurse.
+        int depth = 0;
+        for (const HtmlNode* n = m_current; n; n = n->parent)
+            ++depth;
+        if (!isVoid && !(selfClosing && !HtmlTree::isBlockElement(added->name)) &&
+            depth < kMaxDepth)
             m_current = added;
     }
 

@@ -146,6 +146,23 @@ void MarkdownTest::rawWhereMarkdownFallsShort()
     QCOMPARE(Markdown::fromHtml(html), markdown);
 }
 
+void MarkdownTest::brokenMarkupNeverFails()
+{
+    // Unclosed and stray tags, and nesting far deeper than any post: text survives, no crash.
+    const QString deep = QStringLiteral("<div><b>").repeated(50000) + QStringLiteral("deep");
+    for (const QString& html :
+         {QStringLiteral("<p>open <b>bold <i>both</p><li>stray item<td>cell</table></b>tail"),
+          QStringLiteral("<ul><li>a<li>b<ul><li>c</ul><p>after"), QStringLiteral("<p>a < b > c &"),
+          QStringLiteral("<!-- unclosed comment"), QStringLiteral("<script>if (a<b) x();"), deep}) {
+        const QString markdown = Markdown::fromHtml(html);
+        const QString text = HtmlTree::body(*HtmlTree::parse(html)).textContent().simplified();
+        QString back =
+            HtmlTree::body(*HtmlTree::parse(Markdown::toHtml(markdown))).textContent().simplified();
+        if (!html.startsWith(QStringLiteral("<!--")) && !html.startsWith(QStringLiteral("<script")))
+            QCOMPARE(back.remove(u' '), QString(text).remove(u' '));
+    }
+}
+
 void MarkdownTest::textIsNotMarkup()
 {
     // Every character of the text comes back as text, whatever Markdown makes of it.

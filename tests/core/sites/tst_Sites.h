@@ -11,6 +11,7 @@ private Q_SLOTS:
     void roundTrip();
     void rawWhereMarkdownFallsShort_data();
     void rawWhereMarkdownFallsShort();
+    void brokenMarkupNeverFails();
     void textIsNotMarkup();
     void frontMatterKeepsForeignKeys();
     void markdownFileBecomesHtmlItem();
