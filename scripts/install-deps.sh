@@ -23,6 +23,9 @@ packages=(
   qt6-image-formats-plugins
   # The picture bench's baseline: convert -resize on the same JPEG
   imagemagick
+  # Static sites: Markdown to HTML, and the generators, git and the converter the site tests and
+  # benches run against.
+  libmd4c-dev libmd4c-html0-dev hugo jekyll git pandoc
 )
 
 missing=()
