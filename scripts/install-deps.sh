@@ -16,6 +16,8 @@ packages=(
   # A font for Chinese and Japanese text: the posts of the tests and benches hold some. Without
   # one the engine looks for a fallback font on every line of it, which doubles the layout time.
   fonts-wqy-zenhei
+  # Browser sign-in of the hosted blog services (OAuth 2.0 flow and loopback reply handler).
+  qt6-networkauth-dev
 )
 
 missing=()
