@@ -26,6 +26,10 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
 
+    // The HTTP calls' deadline, answer limit and cancel
+    void httpLimits_data();
+    void httpLimits();
+
     // Ghost Admin API
     void ghostRoundTrip();
     void ghostLostRaceIsReported();
