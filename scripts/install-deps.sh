@@ -26,6 +26,8 @@ packages=(
   # Static sites: Markdown to HTML, and the generators, git and the converter the site tests and
   # benches run against.
   libmd4c-dev libmd4c-html0-dev hugo jekyll git pandoc
+  # Browser sign-in of the hosted blog services (OAuth 2.0 flow and loopback reply handler).
+  qt6-networkauth-dev
 )
 
 missing=()

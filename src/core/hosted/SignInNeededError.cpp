@@ -1,0 +1,3 @@
+#include "SignInNeededError.h"
+
+SignInNeededError::SignInNeededError(const QString& message) : BlogError(message) {}

@@ -1,0 +1,3 @@
+#include "TokenStore.h"
+
+TokenStore::~TokenStore() = default;

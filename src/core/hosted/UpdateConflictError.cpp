@@ -1,0 +1,3 @@
+#include "UpdateConflictError.h"
+
+UpdateConflictError::UpdateConflictError(const QString& message) : BlogError(message) {}
