@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Marlet needs.
+# Installs every Debian package that building, running and testing Marlet needs, and the npm
+# packages of the editor page script's linter.
 # Idempotent: installs nothing when everything is present.
 set -euo pipefail
 
@@ -28,6 +29,8 @@ packages=(
   libmd4c-dev libmd4c-html0-dev hugo jekyll git pandoc
   # Browser sign-in of the hosted blog services (OAuth 2.0 flow and loopback reply handler).
   qt6-networkauth-dev
+  # The editor page script's linter (ESLint, pinned in resources/editor/package-lock.json).
+  nodejs
 )
 
 missing=()
@@ -36,16 +39,25 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# Some builds of nodejs bring npm along; Debian's is a package of its own.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
 fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# The linter's packages, again whenever the lockfile changed.
+editor_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/resources/editor"
+if ! cmp -s "$editor_dir/package-lock.json" "$editor_dir/node_modules/.marlet-lock"; then
+  (cd "$editor_dir" && npm ci --no-audit --no-fund --loglevel=error &&
+    cp package-lock.json node_modules/.marlet-lock)
+fi

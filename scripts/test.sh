@@ -5,6 +5,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The test build treats every compiler warning as an error.
 MARLET_WERROR=ON "$root/scripts/build.sh"
 "$root/scripts/check-format.sh"
+# The editor page script's modules.
+(cd "$root/resources/editor" && npx --no-install eslint .)
 
 build_dir="${MARLET_BUILD_DIR:-$root/build}"
 export QT_QPA_PLATFORM=offscreen

@@ -14,7 +14,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
     // One running copy per data folder: a second start brings the pad forward and ends.
-    const AppFolders::DataPaths& paths = AppFolders::AppPaths();
+    // The running program's paths, handed to every part that needs them.
+    const AppFolders::DataPaths paths =
+        AppFolders::AppPathsForExecutable(QCoreApplication::applicationFilePath());
     SecondStart secondStart(QStringLiteral("MarletDropPad"), paths.DataFolder);
     if (secondStart.TryHandOver(app.arguments().mid(1), QDir::currentPath()))
         return 0;

@@ -100,7 +100,9 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Marlet"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
-    const AppFolders::DataPaths& paths = AppFolders::AppPaths();
+    // The running program's paths, handed to every part that needs them.
+    const AppFolders::DataPaths paths =
+        AppFolders::AppPathsForExecutable(QCoreApplication::applicationFilePath());
     // One running copy per data folder: a second start hands its arguments over and ends.
     SecondStart secondStart(QStringLiteral("Marlet"), paths.DataFolder);
     const QStringList arguments = app.arguments().mid(1);

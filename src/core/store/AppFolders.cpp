@@ -2,7 +2,6 @@
 
 #include "PrivateFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -141,12 +140,6 @@ QString DescribeDataLocation(const DataPaths& paths)
     return QStringLiteral("Database: %1\nDrop folder: %2\nSettings: %3")
         .arg(QDir::toNativeSeparators(paths.DataFolder), QDir::toNativeSeparators(paths.DropFolder),
              settingsFolder);
-}
-
-const DataPaths& AppPaths()
-{
-    static const DataPaths paths = AppPathsForExecutable(QCoreApplication::applicationFilePath());
-    return paths;
 }
 
 } // namespace AppFolders

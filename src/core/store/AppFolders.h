@@ -65,7 +65,4 @@ bool CreateDataFolders(const DataPaths& paths);
 // A text for the user saying where the data lives.
 QString DescribeDataLocation(const DataPaths& paths);
 
-// The running program's paths: computed once from QCoreApplication::applicationFilePath().
-const DataPaths& AppPaths();
-
 } // namespace AppFolders

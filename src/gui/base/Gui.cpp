@@ -15,16 +15,6 @@ static void initBaseResources()
 
 namespace Gui {
 
-namespace {
-int g_busyCount = 0;
-
-bool pointerIsBusy()
-{
-    const QCursor* cursor = QApplication::overrideCursor();
-    return cursor && cursor->shape() == Qt::WaitCursor;
-}
-} // namespace
-
 void FillActionHints(const QList<QAction*>& actions)
 {
     for (QAction* action : actions) {
@@ -78,31 +68,19 @@ QIcon ItemTypeIcon(ItemKind itemType)
 
 void BeginBusy()
 {
-    if (pointerIsBusy()) {
-        ++g_busyCount;
-    } else {
-        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        g_busyCount = 1;
-    }
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 void EndBusy()
 {
-    --g_busyCount;
-    if (g_busyCount <= 0)
-        ForceEndBusy();
+    if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
 
 void ForceEndBusy()
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    g_busyCount = 0;
-}
-
-int BusyCount()
-{
-    return g_busyCount;
 }
 
 void OpenModal(QDialog* dialog, std::function<void(bool accepted)> done)

@@ -33,11 +33,12 @@ QIcon ItemTypeIcon(ItemKind itemType);
 // and done (when set) runs then with whether it was accepted.
 void OpenModal(QDialog* dialog, std::function<void(bool accepted)> done);
 
-// Nestable busy pointer (the application's override cursor).
+// Nestable busy pointer: each BeginBusy puts the wait pointer on the application's stack of
+// override cursors, each EndBusy takes one off (none left: nothing happens), so the stack is the
+// only count. ForceEndBusy empties it, after a command failed half-way.
 void BeginBusy();
 void EndBusy();
 void ForceEndBusy();
-int BusyCount();
 
 // The busy pointer for the guard's lifetime (hold it in a std::optional to end it early).
 class BusyPointer

@@ -6,8 +6,6 @@
 #include <QFileInfo>
 #include <QQueue>
 
-#include <memory>
-
 namespace Messages {
 
 namespace {
@@ -72,20 +70,6 @@ void notify(QWidget* parent, MessageKind kind, const QString& text, const QStrin
     makeBox(parent, kind, text, title, QMessageBox::Ok, QMessageBox::Ok)->show();
 }
 
-QMessageBox::StandardButton show(QWidget* parent, MessageKind kind, const QString& text,
-                                 const QString& title, QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton)
-{
-    g_shown.append({kind, text, titleOr(title)});
-    QMessageBox::StandardButton answer = defaultButton;
-    if (takeAnswer(defaultButton, answer))
-        return answer;
-    QMessageBox* box = makeBox(parent, kind, text, title, buttons, defaultButton);
-    box->setAttribute(Qt::WA_DeleteOnClose, false);
-    const std::unique_ptr<QMessageBox> owner(box);
-    return static_cast<QMessageBox::StandardButton>(box->exec());
-}
-
 bool takeFiles(QStringList& files)
 {
     if (!g_fileAnswers.isEmpty()) {
@@ -113,13 +97,6 @@ void MessageError(QWidget* parent, const QString& text, const QString& title)
 void MessagePlain(QWidget* parent, const QString& text, const QString& title)
 {
     notify(parent, MessageKind::Plain, text, title);
-}
-
-QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
-                                           QMessageBox::StandardButtons buttons,
-                                           const QString& title)
-{
-    return show(parent, MessageKind::Confirmation, text, title, buttons, QMessageBox::No);
 }
 
 void AskConfirm(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
@@ -179,68 +156,7 @@ void prepareDialog(QFileDialog& dialog, const QString& filter)
     }
 }
 
-QStringList runOpenDialog(QWidget* parent, const QString& caption, const QString& dir,
-                          const QString& filter, QFileDialog::FileMode mode)
-{
-    QFileDialog dialog(parent, caption, dir);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(mode);
-    prepareDialog(dialog, filter);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles();
-}
-
 } // namespace
-
-QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                        const QString& filter)
-{
-    QStringList files;
-    if (takeFiles(files))
-        return files.value(0);
-    return runOpenDialog(parent, caption, dir, filter, QFileDialog::ExistingFile).value(0);
-}
-
-QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
-                             const QString& filter)
-{
-    QStringList files;
-    if (takeFiles(files))
-        return files;
-    return runOpenDialog(parent, caption, dir, filter, QFileDialog::ExistingFiles);
-}
-
-QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                        const QString& filter, const QString& defaultSuffix, bool confirmOverwrite)
-{
-    QStringList files;
-    if (takeFiles(files)) {
-        // A queued answer stands for what the user typed; the dialog would add the suffix.
-        QString file = files.value(0);
-        if (!file.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(file).suffix().isEmpty())
-            file += QLatin1Char('.') + defaultSuffix;
-        return file;
-    }
-    QFileDialog dialog(parent, caption, dir);
-    prepareDialog(dialog, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(defaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
-}
-
-QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
-{
-    QStringList files;
-    if (takeFiles(files))
-        return files.value(0);
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
-}
 
 namespace {
 

@@ -11,8 +11,8 @@ class QWidget;
 // Every message box and file dialog of the main program goes through these wrappers, so that
 // tests can answer them in advance and see what was asked. The notices (information, error,
 // plain) never wait: the box is shown application-modal and the caller goes on. Questions and
-// file dialogs come in two forms: the Ask* form shows the window and calls back with the answer
-// when it closes (at once when a test answered in advance); the older form waits for the answer.
+// file dialogs (the Ask* forms) show the window and call back with the answer when it closes (at
+// once when a test answered in advance).
 namespace Messages {
 
 enum class MessageKind
@@ -36,36 +36,21 @@ void MessageInfo(QWidget* parent, const QString& text, const QString& title = QS
 void MessageError(QWidget* parent, const QString& text, const QString& title = QString());
 // Plain box (no icon) with an OK button.
 void MessagePlain(QWidget* parent, const QString& text, const QString& title = QString());
-// Confirmation box; buttons is QMessageBox::Yes | QMessageBox::No (default) or with Cancel.
-QMessageBox::StandardButton MessageConfirm(QWidget* parent, const QString& text,
-                                           QMessageBox::StandardButtons buttons = QMessageBox::Yes |
-                                                                                  QMessageBox::No,
-                                           const QString& title = QString());
-
-// Asks without waiting; done runs with the answer (the default No when the box is closed).
+// Confirmation box, asked without waiting; buttons is QMessageBox::Yes | QMessageBox::No
+// (default) or with Cancel. done runs with the answer (the default No when the box is closed).
 using ButtonAnswer = std::function<void(QMessageBox::StandardButton)>;
 void AskConfirm(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
                 const QString& title, ButtonAnswer done);
 
-// File dialogs; an empty result (or empty list) means the user cancelled. A filter is either
-// Qt's form ("HTML Files (*.htm *.html);;...") or the
+// A filter is either Qt's form ("HTML Files (*.htm *.html);;...") or the
 // "description|patterns|description|patterns" form, whose patterns are separated by ';' and
 // whose descriptions are shown exactly as written.
 QString QtFileFilter(const QString& filter);
-QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
-                        const QString& filter = QString());
-QStringList GetOpenFileNames(QWidget* parent, const QString& caption,
-                             const QString& dir = QString(), const QString& filter = QString());
-// A name typed without an extension gets `defaultSuffix` before the overwrite question, so the
-// question is asked about the file that will really be written; `confirmOverwrite` false writes
-// over an existing file without asking.
-QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir = QString(),
-                        const QString& filter = QString(), const QString& defaultSuffix = QString(),
-                        bool confirmOverwrite = true);
-QString GetExistingDirectory(QWidget* parent, const QString& caption,
-                             const QString& dir = QString());
 
-// The same dialogs without waiting: done runs with the choice when the dialog closes.
+// File dialogs without waiting: done runs with the choice when the dialog closes; an empty name
+// (or list) means the user cancelled. For a save, a name typed without an extension gets
+// `defaultSuffix` before the overwrite question, so the question is asked about the file that
+// will really be written; `confirmOverwrite` false writes over an existing file without asking.
 using FileAnswer = std::function<void(const QString&)>;
 using FilesAnswer = std::function<void(const QStringList&)>;
 void AskOpenFileName(QWidget* parent, const QString& caption, const QString& dir,

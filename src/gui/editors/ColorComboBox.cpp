@@ -7,28 +7,9 @@
 
 #include <memory>
 
-namespace {
-
-ColorComboBox::ColorPicker& colorPicker()
-{
-    static ColorComboBox::ColorPicker picker;
-    return picker;
-}
-
-} // namespace
-
-void ColorComboBox::setColorPicker(ColorPicker picker)
-{
-    colorPicker() = std::move(picker);
-}
-
 void ColorComboBox::askColor(QWidget* parent, const QColor& initial, const QString& title,
                              std::function<void(const QColor&)> done)
 {
-    if (colorPicker()) {
-        done(colorPicker()(parent, initial));
-        return;
-    }
     auto* dlg = new QColorDialog(initial, parent);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     if (!title.isEmpty())
@@ -63,11 +44,14 @@ ColorComboBox::ColorComboBox(QWidget* parent) : QComboBox(parent)
             // The box shows its value again while the chooser is open; cancelling it keeps that
             // value.
             showValue();
-            askColor(this, initial, customColorText().chopped(3),
-                     [self = QPointer<ColorComboBox>(this)](const QColor& picked) {
-                         if (self)
-                             self->setColor(picked.isValid() ? picked : self->m_color);
-                     });
+            auto take = [self = QPointer<ColorComboBox>(this)](const QColor& picked) {
+                if (self)
+                    self->setColor(picked.isValid() ? picked : self->m_color);
+            };
+            if (m_picker)
+                take(m_picker(this, initial));
+            else
+                askColor(this, initial, customColorText().chopped(3), take);
             return;
         }
         setColor(itemData(index).value<QColor>());

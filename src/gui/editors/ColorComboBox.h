@@ -18,12 +18,13 @@ public:
 
     static QString noColorText() { return QStringLiteral("Color not selected"); }
     static QString customColorText() { return QStringLiteral("Custom Color..."); }
-    // Asks for a colour when "Custom Color..." is chosen; replaceable for tests.
+    // What this box asks for a colour when "Custom Color..." is chosen instead of the colour
+    // chooser (tests answer with it); invalid: cancelled.
     using ColorPicker = std::function<QColor(QWidget* parent, const QColor& initial)>;
-    static void setColorPicker(ColorPicker picker);
+    void setColorPicker(ColorPicker picker) { m_picker = std::move(picker); }
     // Asks for a colour without waiting: the colour chooser opens and done runs with the choice
-    // once it closes (invalid when cancelled), or at once with the test picker's answer. Every
-    // colour chooser of the editor goes through here.
+    // once it closes (invalid when cancelled). Every colour chooser of the editor goes through
+    // here.
     static void askColor(QWidget* parent, const QColor& initial, const QString& title,
                          std::function<void(const QColor&)> done);
     // Invalid: no colour.
@@ -35,4 +36,5 @@ private:
     void showValue();
 
     QColor m_color;
+    ColorPicker m_picker;
 };

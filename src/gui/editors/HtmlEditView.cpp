@@ -1,13 +1,11 @@
 #include "HtmlEditView.h"
 
-#include "Cp1252.h"
 #include "EditorBridge.h"
+#include "EditorChannel.h"
+#include "EditorDialogs.h"
+#include "EditorJson.h"
 #include "EditorPage.h"
 #include "EditorSchemeHandler.h"
-#include "FindDialog.h"
-#include "FontDialog.h"
-#include "ImageDialog.h"
-#include "LinkDialog.h"
 #include "MarletError.h"
 #include "PasteCleanup.h"
 
@@ -32,11 +30,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTimer>
 #include <QUuid>
 #include <QWebChannel>
@@ -53,6 +47,11 @@ static void initEditorResources()
 }
 
 namespace {
+
+// The page script's modules in the order they run: the first creates the object the others add
+// to, the last starts it (see resources/editor/bridge/core.js).
+const char* const kBridgeModules[] = {"core",   "document", "commands",      "spelling",
+                                      "tables", "editing",  "live-spelling", "main"};
 
 // How long typing must pause before the words are counted again.
 constexpr int kCountDelayMs = 300;
@@ -71,216 +70,18 @@ QString readResource(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
-QString justifyName(Justify j)
-{
-    switch (j) {
-    case Justify::JustifyLeft:
-        return QStringLiteral("left");
-    case Justify::JustifyCenter:
-        return QStringLiteral("center");
-    case Justify::JustifyRight:
-        return QStringLiteral("right");
-    case Justify::JustifyFull:
-        return QStringLiteral("full");
-    case Justify::JustifyNone:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
-Justify justifyFromName(const QString& s)
-{
-    if (s == QLatin1String("left"))
-        return Justify::JustifyLeft;
-    if (s == QLatin1String("center"))
-        return Justify::JustifyCenter;
-    if (s == QLatin1String("right"))
-        return Justify::JustifyRight;
-    if (s == QLatin1String("full"))
-        return Justify::JustifyFull;
-    return Justify::JustifyNone;
-}
-
-QString hAlignName(HorizontalAlign a)
-{
-    switch (a) {
-    case HorizontalAlign::haLeft:
-        return QStringLiteral("left");
-    case HorizontalAlign::haRight:
-        return QStringLiteral("right");
-    case HorizontalAlign::haCenter:
-        return QStringLiteral("center");
-    case HorizontalAlign::haDefault:
-        break;
-    }
-    return {};
-}
-
-HorizontalAlign hAlignFromName(const QString& s)
-{
-    if (s == QLatin1String("left"))
-        return HorizontalAlign::haLeft;
-    if (s == QLatin1String("right"))
-        return HorizontalAlign::haRight;
-    if (s == QLatin1String("center") || s == QLatin1String("middle"))
-        return HorizontalAlign::haCenter;
-    return HorizontalAlign::haDefault;
-}
-
-QString vAlignName(VerticalAlign a)
-{
-    switch (a) {
-    case VerticalAlign::haTop:
-        return QStringLiteral("top");
-    case VerticalAlign::haMiddle:
-        return QStringLiteral("middle");
-    case VerticalAlign::haBottom:
-        return QStringLiteral("bottom");
-    case VerticalAlign::haBaseline:
-        return QStringLiteral("baseline");
-    case VerticalAlign::haVDefault:
-        break;
-    }
-    return {};
-}
-
-VerticalAlign vAlignFromName(const QString& s)
-{
-    if (s == QLatin1String("top"))
-        return VerticalAlign::haTop;
-    if (s == QLatin1String("middle") || s == QLatin1String("center"))
-        return VerticalAlign::haMiddle;
-    if (s == QLatin1String("bottom"))
-        return VerticalAlign::haBottom;
-    if (s == QLatin1String("baseline"))
-        return VerticalAlign::haBaseline;
-    return VerticalAlign::haVDefault;
-}
-
-QString colorText(const QColor& c)
-{
-    return c.isValid() ? c.name(QColor::HexRgb) : QString();
-}
-
-QColor colorFrom(const QString& s)
-{
-    const QString t = s.trimmed();
-    if (t.isEmpty())
-        return {};
-    // The engine answers rgb(r, g, b).
-    static const QRegularExpression rgb(QStringLiteral("^rgba?\\((\\d+),\\s*(\\d+),\\s*(\\d+)"));
-    const auto m = rgb.match(t);
-    if (m.hasMatch())
-        return QColor(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    QColor c = QColor::fromString(t);
-    return c;
-}
-
-QJsonObject tableAttrsJson(const TableAttrs& t)
-{
-    return QJsonObject{
-        {QStringLiteral("width"), t.Width},
-        {QStringLiteral("widthInPercent"), t.WidthInPercent},
-        {QStringLiteral("align"), hAlignName(t.Align)},
-        {QStringLiteral("borderSize"), t.BorderSize},
-        {QStringLiteral("borderColor"), colorText(t.BorderColor)},
-        {QStringLiteral("bgColor"), colorText(t.BgColor)},
-        {QStringLiteral("background"), t.Background},
-        {QStringLiteral("cellSpacing"), t.CellSpacing},
-        {QStringLiteral("cellPadding"), t.CellPadding},
-    };
-}
-
-QJsonObject cellAttrsJson(const TableCellAttrs& c)
-{
-    return QJsonObject{
-        {QStringLiteral("align"), hAlignName(c.Align)},
-        {QStringLiteral("vAlign"), vAlignName(c.VAlign)},
-        {QStringLiteral("noWrap"), c.NoWrap},
-        {QStringLiteral("borderColor"), colorText(c.BorderColor)},
-        {QStringLiteral("bgColor"), colorText(c.BgColor)},
-        {QStringLiteral("background"), c.Background},
-    };
-}
-
-// The code page an HTML text declares in its meta element, if any.
-QString declaredCharset(const QString& html)
-{
-    static const QRegularExpression re(
-        QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(html).captured(1);
-}
-
-bool fitsCp1252(const QString& s)
-{
-    for (QChar c : s)
-        if (Cp1252::fromUnicode(c.unicode()) < 0)
-            return false;
-    return true;
-}
-
 } // namespace
-
-int PointsToHTMLFontSize(int points)
-{
-    if (points <= 8)
-        return 1;
-    if (points <= 10)
-        return 2;
-    if (points <= 12)
-        return 3;
-    if (points <= 14)
-        return 4;
-    if (points <= 18)
-        return 5;
-    if (points <= 24)
-        return 6;
-    return 7;
-}
-
-int HTMLFontSizeToPoints(int htmlSize)
-{
-    static const int points[] = {8, 10, 12, 14, 18, 24, 36};
-    if (htmlSize < 1 || htmlSize > 7)
-        return 0;
-    return points[htmlSize - 1];
-}
 
 void HtmlEditView::registerUrlScheme()
 {
-    static bool done = false;
-    if (done)
+    // Registered once per process; the engine keeps the list.
+    if (QWebEngineUrlScheme::schemeByName(EditorSchemeHandler::scheme()).name() ==
+        EditorSchemeHandler::scheme())
         return;
-    done = true;
     QWebEngineUrlScheme scheme(EditorSchemeHandler::scheme());
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     scheme.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
-}
-
-QByteArray HtmlEditView::encodeForFile(const QString& html)
-{
-    const QString cs = declaredCharset(html).toLower();
-    if (cs == QLatin1String("utf-8") || cs == QLatin1String("utf8"))
-        return html.toUtf8();
-    const bool is1252 = cs.isEmpty() || cs == QLatin1String("windows-1252") ||
-                        cs == QLatin1String("iso-8859-1") || cs == QLatin1String("latin1") ||
-                        cs == QLatin1String("us-ascii");
-    if (is1252 && fitsCp1252(html))
-        return Cp1252::encode(html);
-    if (!is1252) {
-        QStringEncoder enc(cs.toLatin1().constData());
-        if (enc.isValid()) {
-            const QByteArray bytes = enc.encode(html);
-            QStringDecoder dec(cs.toLatin1().constData());
-            if (!enc.hasError() && dec.isValid() && QString(dec.decode(bytes)) == html)
-                return bytes;
-        }
-    }
-    // Characters the 8-bit code page cannot hold: UTF-8, marked so that any reader takes it as
-    // such.
-    return QByteArray("\xEF\xBB\xBF") + html.toUtf8();
 }
 
 namespace {
@@ -309,30 +110,13 @@ QStringList pictureFilesOf(const QMimeData* data)
 
 } // namespace
 
-// One bridge call: answered once, by the page or by the time-out, whichever comes first.
-struct HtmlEditView::PendingCall
-{
-    QString script;
-    BridgeDone done;
-    bool finished = false;
-
-    void finish(const BridgeReply& reply)
-    {
-        if (finished)
-            return;
-        finished = true;
-        if (done)
-            done(reply);
-    }
-};
-
 HtmlEditView::HtmlEditView(QWidget* parent) : QWebEngineView(parent)
 {
     (void)schemeRegistered;
     initEditorResources();
     setObjectName(QStringLiteral("DHTMLEdit"));
-    static int instances = 0;
-    m_docKey = QStringLiteral("doc%1").arg(++instances);
+    // The key names this control's documents at the shared scheme handler of the profile.
+    m_docKey = QStringLiteral("doc") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 
     auto* page = new EditorPage(this);
     setPage(page);
@@ -358,24 +142,20 @@ HtmlEditView::HtmlEditView(QWidget* parent) : QWebEngineView(parent)
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) +
-                         QLatin1Char('\n') +
-                         readResource(QStringLiteral(":/editor/MarletEditorBridge.js")));
+    QString source = readResource(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    for (const char* module : kBridgeModules)
+        source += QLatin1Char('\n') +
+                  readResource(QStringLiteral(":/editor/bridge/%1.js").arg(QLatin1String(module)));
+    script.setSourceCode(source);
     page->scripts().insert(script);
 
-    m_bridge = new EditorBridge(this);
     auto* channel = new QWebChannel(this);
-    channel->registerObject(QStringLiteral("marletBridge"), m_bridge);
+    channel->registerObject(QStringLiteral("marletBridge"), new EditorChannel(this));
     page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
 
-    m_keysTimer = new QTimer(this);
-    m_keysTimer->setSingleShot(true);
-    // A key the page never reports (taken by an input method, say) holds nothing up for long.
-    m_keysTimer->setInterval(300);
-    connect(m_keysTimer, &QTimer::timeout, this, [this] {
-        m_keysSeen = m_keysSent;
-        sendAfterKeys();
-    });
+    m_bridge = new EditorBridge(page, this);
+    // Typing held for an editing call goes on once the calls on their way have answered.
+    connect(m_bridge, &EditorBridge::editsSettled, this, &HtmlEditView::releaseHeldInput);
 
     m_countTimer = new QTimer(this);
     m_countTimer->setSingleShot(true);
@@ -393,10 +173,7 @@ HtmlEditView::~HtmlEditView()
     if (auto* h = EditorSchemeHandler::of(page()->profile()))
         h->withdraw(m_docKey);
     // Continuations of calls still under way must not run on a half-destroyed control.
-    for (const auto& pending : std::as_const(m_queue))
-        pending->finished = true;
-    for (const auto& pending : m_afterKeys)
-        pending->finished = true;
+    m_bridge->abandonAll();
     // The page answers calls still under way while it is destroyed, with nothing.
     if (m_swapAnswered)
         *m_swapAnswered = true;
@@ -408,12 +185,10 @@ void HtmlEditView::beginDocument(const QUrl& url)
     if (focusProxy() && focusProxy()->hasFocus())
         m_focusWanted = true;
     m_busy = true;
+    m_bridge->setBusy(true);
     m_bridgeReady = false;
-    m_modified = false;
     // Nothing of the old document's state may be taken for the new one.
-    m_commands.clear();
-    m_inTable = m_inCell = false;
-    m_tableRows = m_tableCols = 0;
+    m_state.forgetDocument();
     m_loadingUrl = url;
     Q_EMIT busyChanged(true);
     m_stateChangedMeanwhile = true;
@@ -423,8 +198,7 @@ void HtmlEditView::beginDocument(const QUrl& url)
 void HtmlEditView::loadUrl(const QUrl& url)
 {
     // The new page counts its own keys; calls waiting for the old one's go to the new one.
-    m_keysSent = m_keysSeen = 0;
-    sendAfterKeys();
+    m_bridge->resetKeys();
     m_loadOk = false;
     beginDocument(url);
     static_cast<EditorPage*>(page())->setExpectedUrl(url);
@@ -465,13 +239,9 @@ void HtmlEditView::swapDocument(const QString& html, const QUrl& url)
     // the page already loaded takes the new document through the bridge instead. Seen from
     // outside it is a load: busy until the new document reports, calls and keys wait for it.
     beginDocument(url);
-    const QJsonObject msg{
-        {QStringLiteral("fn"), QStringLiteral("swapDocument")},
-        {QStringLiteral("args"),
-         QJsonObject{{QStringLiteral("html"), html}, {QStringLiteral("url"), url.toString()}}}};
-    const QString script = QStringLiteral("marletEditor.dispatch(") +
-                           QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
-                           QLatin1Char(')');
+    const QString script = EditorBridge::script(
+        BridgeCall::SwapDocument,
+        QJsonObject{{QStringLiteral("html"), html}, {QStringLiteral("url"), url.toString()}});
     auto answered = std::make_shared<bool>(false);
     if (m_swapAnswered)
         *m_swapAnswered = true;
@@ -491,7 +261,7 @@ void HtmlEditView::swapDocument(const QString& html, const QUrl& url)
                                   return fallBack();
                               self->applyState(state.toMap());
                           });
-    QTimer::singleShot(m_bridgeTimeoutMs, this, [answered, fallBack] {
+    QTimer::singleShot(m_bridge->timeout(), this, [answered, fallBack] {
         if (!std::exchange(*answered, true))
             fallBack();
     });
@@ -502,14 +272,12 @@ void HtmlEditView::setNotBusy()
     if (!m_busy)
         return;
     m_busy = false;
+    m_bridge->setBusy(false);
     Q_EMIT busyChanged(false);
     // Calls made while the document loaded go to it now, in the order they were made.
-    const auto queued = std::exchange(m_queue, {});
-    for (const auto& pending : queued)
-        if (!pending->finished)
-            send(pending);
+    m_bridge->sendQueued();
     if (m_showBorders)
-        call(QStringLiteral("setShowBorders"), {{QStringLiteral("on"), true}});
+        call(BridgeCall::SetShowBorders, {{QStringLiteral("on"), true}});
     sendSpellingState(false);
     if (m_focusWanted)
         focusDocument();
@@ -557,105 +325,24 @@ void HtmlEditView::stopLoading()
         stop();
 }
 
-bool HtmlEditView::holdsTyping(const QString& function)
+void HtmlEditView::call(BridgeCall function, const QJsonObject& args, BridgeDone done)
 {
-    // Calls that only read, or touch nothing the caret or the text depend on, let typing through.
-    static const QStringList readers = {
-        QStringLiteral("state"),         QStringLiteral("html"),
-        QStringLiteral("bodyHTML"),      QStringLiteral("selectedText"),
-        QStringLiteral("tableInfo"),     QStringLiteral("spellState"),
-        QStringLiteral("spellSegments"), QStringLiteral("wordAt"),
-        QStringLiteral("setSpelling"),   QStringLiteral("saveSelection"),
-        QStringLiteral("counts"),        QStringLiteral("clearModified"),
-        QStringLiteral("markModified"),  QStringLiteral("setShowBorders"),
-        QStringLiteral("spellRefresh")};
-    return !readers.contains(function);
+    m_bridge->call(function, args, std::move(done));
 }
 
-void HtmlEditView::call(const QString& function, const QJsonObject& args, BridgeDone done)
+void HtmlEditView::setBridgeTimeout(int ms)
 {
-    const QJsonObject msg{{QStringLiteral("fn"), function}, {QStringLiteral("args"), args}};
-    auto pending = std::make_shared<PendingCall>();
-    pending->script = QStringLiteral("marletEditor.dispatch(") +
-                      QString::fromUtf8(QJsonDocument(msg).toJson(QJsonDocument::Compact)) +
-                      QLatin1Char(')');
-    if (holdsTyping(function)) {
-        // The command reaches the page by another way than the keys: keys pressed after it wait
-        // until it has run, so that they land where it left the caret (a list made with a
-        // shortcut and typed on at once gets the typing, not the paragraph after it).
-        ++m_editsInFlight;
-        pending->done = [this, inner = std::move(done)](const BridgeReply& r) {
-            if (inner)
-                inner(r);
-            --m_editsInFlight;
-            releaseHeldInput();
-        };
-    } else {
-        pending->done = std::move(done);
-    }
-    const QString name = function;
-    QTimer::singleShot(m_bridgeTimeoutMs, this, [this, pending, name] {
-        if (pending->finished)
-            return;
-        m_queue.removeOne(pending);
-        pending->finish({false,
-                         {},
-                         QStringLiteral("The editor did not answer in time (%1). Nothing was "
-                                        "changed; please try again.")
-                             .arg(name)});
-    });
-    if (m_busy) {
-        m_queue.append(pending);
-        return;
-    }
-    send(pending);
+    m_bridge->setTimeout(ms);
 }
 
-void HtmlEditView::send(const std::shared_ptr<PendingCall>& pending)
+int HtmlEditView::bridgeTimeout() const
 {
-    // Keys go to the page another way than calls: a call waits until the keys pressed before it
-    // have reached the page (a save right after typing stores the last letters too; a command
-    // right after typing applies where the typing went).
-    if (m_keysSent > m_keysSeen || !m_afterKeys.empty()) {
-        m_afterKeys.push_back(pending);
-        if (!m_keysTimer->isActive())
-            m_keysTimer->start();
-        return;
-    }
-    runCall(pending);
-}
-
-void HtmlEditView::sendAfterKeys()
-{
-    if (m_keysSent > m_keysSeen)
-        return;
-    m_keysTimer->stop();
-    const auto waiting = std::exchange(m_afterKeys, {});
-    for (const auto& pending : waiting)
-        if (!pending->finished)
-            runCall(pending);
-}
-
-void HtmlEditView::runCall(const std::shared_ptr<PendingCall>& pending)
-{
-    QPointer<HtmlEditView> self(this);
-    page()->runJavaScript(
-        pending->script, QWebEngineScript::ApplicationWorld, [self, pending](const QVariant& v) {
-            if (!self || pending->finished)
-                return;
-            // The bridge answers {v: value}; anything else means it failed.
-            const QVariantMap m = v.toMap();
-            if (v.typeId() != QMetaType::QVariantMap || !m.contains(QStringLiteral("v"))) {
-                pending->finish({false, {}, QStringLiteral("The editor's page failed.")});
-                return;
-            }
-            pending->finish({true, m.value(QStringLiteral("v")), {}});
-        });
+    return m_bridge->timeout();
 }
 
 void HtmlEditView::refreshState(std::function<void()> done)
 {
-    call(QStringLiteral("state"), {}, [this, done](const BridgeReply& r) {
+    call(BridgeCall::State, {}, [this, done](const BridgeReply& r) {
         if (r.ok && r.value.typeId() == QMetaType::QVariantMap)
             applyState(r.value.toMap());
         if (done)
@@ -667,8 +354,7 @@ void HtmlEditView::applyState(const QVariantMap& state)
 {
     if (!state.contains(QStringLiteral("ready"))) {
         // Only the count of key releases: what the keys did came with an earlier message.
-        m_keysSeen = std::max(m_keysSeen, state.value(QStringLiteral("keys")).toInt());
-        sendAfterKeys();
+        m_bridge->keysSeen(state.value(QStringLiteral("keys")).toInt());
         return;
     }
     const bool ready = state.value(QStringLiteral("ready")).toBool();
@@ -688,27 +374,9 @@ void HtmlEditView::applyState(const QVariantMap& state)
     // meant to get goes in now.
     if (ready && !wasReady && m_focusWanted && !m_busy)
         focusDocument();
-    if (state.contains(QStringLiteral("keys"))) {
-        m_keysSeen = std::max(m_keysSeen, state.value(QStringLiteral("keys")).toInt());
-        sendAfterKeys();
-    }
-    const QVariantMap cmds = state.value(QStringLiteral("commands")).toMap();
-    m_commands.clear();
-    for (auto it = cmds.cbegin(); it != cmds.cend(); ++it) {
-        const QVariantList pair = it.value().toList();
-        if (pair.size() == 2)
-            m_commands.insert(it.key().toInt(), {pair[0].toBool(), pair[1].toBool()});
-    }
-    m_fontName = state.value(QStringLiteral("fontName")).toString();
-    m_htmlFontSize = state.value(QStringLiteral("fontSize")).toInt();
-    m_foreColor = colorFrom(state.value(QStringLiteral("foreColor")).toString());
-    m_justify = justifyFromName(state.value(QStringLiteral("justify")).toString());
-    m_justifyEnabled = state.value(QStringLiteral("justifyEnabled")).toBool();
-    m_inTable = state.value(QStringLiteral("inTable")).toBool();
-    m_inCell = state.value(QStringLiteral("inCell")).toBool();
-    m_tableRows = state.value(QStringLiteral("tableRows")).toInt();
-    m_tableCols = state.value(QStringLiteral("tableCols")).toInt();
-    m_modified = state.value(QStringLiteral("modified")).toBool();
+    if (state.contains(QStringLiteral("keys")))
+        m_bridge->keysSeen(state.value(QStringLiteral("keys")).toInt());
+    m_state.read(state);
     // Counting walks the whole document, and the words typed are looked up: once typing pauses,
     // not per key press.
     m_spellDirty = state.value(QStringLiteral("spellDirty")).toBool();
@@ -742,9 +410,9 @@ void HtmlEditView::recount()
 {
     if (m_spellDirty) {
         m_spellDirty = false;
-        call(QStringLiteral("spellRefresh"));
+        call(BridgeCall::SpellRefresh);
     }
-    call(QStringLiteral("counts"), {}, [this](const BridgeReply& r) {
+    call(BridgeCall::Counts, {}, [this](const BridgeReply& r) {
         if (!r.ok)
             return;
         const QVariantMap m = r.value.toMap();
@@ -771,7 +439,7 @@ void HtmlEditView::focusDocument()
     m_focusWanted = !(proxy && proxy->hasFocus());
     // The engine learns of the keyboard after Qt does: a page not yet focused places its caret
     // when it gets the keyboard, and the next activation tries again.
-    call(QStringLiteral("focus"), {}, [this](const BridgeReply& r) {
+    call(BridgeCall::Focus, {}, [this](const BridgeReply& r) {
         if (r.ok && !r.value.toBool())
             m_focusWanted = true;
     });
@@ -779,7 +447,7 @@ void HtmlEditView::focusDocument()
 
 void HtmlEditView::readDocumentHTML(BridgeDone done)
 {
-    call(QStringLiteral("html"), {}, [done](const BridgeReply& r) {
+    call(BridgeCall::Html, {}, [done](const BridgeReply& r) {
         if (r.ok && r.value.typeId() != QMetaType::QString)
             return done({false, {}, QStringLiteral("The editor's page gave no document.")});
         done(r);
@@ -788,7 +456,7 @@ void HtmlEditView::readDocumentHTML(BridgeDone done)
 
 void HtmlEditView::replaceBody(const QString& html, BridgeDone done)
 {
-    call(QStringLiteral("replaceBody"),
+    call(BridgeCall::ReplaceBody,
          {{QStringLiteral("html"), PasteCleanup::StripActiveContent(html)}}, std::move(done));
 }
 
@@ -828,53 +496,32 @@ void HtmlEditView::loadFromFile(const QString& path, int timeoutMs, BridgeDone d
     });
 }
 
-void HtmlEditView::saveToFile(const QString& path, BridgeDone done)
-{
-    readDocumentHTML([path, done](const BridgeReply& r) {
-        if (!r.ok)
-            return done(r);
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            return done({false,
-                         {},
-                         QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(path), f.errorString())});
-        f.write(encodeForFile(r.value.toString()));
-        if (!f.commit())
-            return done({false,
-                         {},
-                         QStringLiteral("Cannot write %1: %2")
-                             .arg(QDir::toNativeSeparators(path), f.errorString())});
-        done({true, {}, {}});
-    });
-}
-
 void HtmlEditView::queryModified(BridgeDone done)
 {
-    call(QStringLiteral("state"), {}, [this, done](const BridgeReply& r) {
+    call(BridgeCall::State, {}, [this, done](const BridgeReply& r) {
         if (!r.ok)
             return done(r);
         applyState(r.value.toMap());
-        done({true, m_modified, {}});
+        done({true, m_state.modified, {}});
     });
 }
 
 void HtmlEditView::clearModified()
 {
-    m_modified = false;
-    call(QStringLiteral("clearModified"));
+    m_state.modified = false;
+    call(BridgeCall::ClearModified);
 }
 
 bool HtmlEditView::queryEnabled(EditCommand command) const
 {
     if (m_busy)
         return false;
-    return m_commands.value(int(command)).first;
+    return m_state.enabled(command);
 }
 
 bool HtmlEditView::queryLatched(EditCommand command) const
 {
-    return m_commands.value(int(command)).second;
+    return m_state.latched(command);
 }
 
 void HtmlEditView::execCommand(EditCommand command, const QVariant& value)
@@ -883,10 +530,10 @@ void HtmlEditView::execCommand(EditCommand command, const QVariant& value)
         QJsonObject args{{QStringLiteral("name"), QString::fromLatin1(name)}};
         if (!v.isNull())
             args.insert(QStringLiteral("value"), v);
-        call(QStringLiteral("exec"), args);
+        call(BridgeCall::Exec, args);
     };
     auto table = [this](EditCommand c) {
-        call(QStringLiteral("tableCommand"), {{QStringLiteral("id"), int(c)}});
+        call(BridgeCall::TableCommand, {{QStringLiteral("id"), int(c)}});
     };
     switch (command) {
     case EditCommand::Bold:
@@ -928,24 +575,13 @@ void HtmlEditView::execCommand(EditCommand command, const QVariant& value)
     case EditCommand::GetForeColor:
         return;
     case EditCommand::FindText:
-        return openFind();
+        return EditorDialogs::openFind(this);
     case EditCommand::Font:
-        return openFontDialog();
+        return EditorDialogs::openFont(this);
     case EditCommand::Hyperlink:
-        return openLinkDialog();
-    case EditCommand::Image: {
-        saveSelection();
-        auto* dlg = new ImageDialog(window());
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dlg, &QDialog::accepted, this, [this, dlg] {
-            if (dlg->source().isEmpty())
-                return;
-            insertImage(dlg->source(), dlg->alternateText(), dlg->alignment(), dlg->border(),
-                        dlg->pictureWidth(), dlg->pictureHeight());
-        });
-        dlg->open();
-        return;
-    }
+        return EditorDialogs::openLink(this);
+    case EditCommand::Image:
+        return EditorDialogs::openImage(this);
     case EditCommand::InsertTable:
         insertTable(2, 2, QString());
         return;
@@ -961,93 +597,20 @@ void HtmlEditView::execCommand(EditCommand command, const QVariant& value)
     }
 }
 
-void HtmlEditView::openFind()
-{
-    // One find window per editor; it stays open beside the document.
-    auto* dlg = window()->findChild<FindDialog*>();
-    if (!dlg)
-        dlg = new FindDialog(this, window());
-    selectedText([dlg = QPointer<FindDialog>(dlg)](const BridgeReply& r) {
-        if (!dlg)
-            return;
-        if (r.ok && !r.value.toString().isEmpty())
-            dlg->textEdit()->setText(r.value.toString());
-        dlg->show();
-        dlg->raise();
-        dlg->activateWindow();
-    });
-}
-
-void HtmlEditView::openFontDialog()
-{
-    saveSelection();
-    auto* dlg = new FontDialog(window());
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    const bool bold = queryLatched(EditCommand::Bold);
-    const bool italic = queryLatched(EditCommand::Italic);
-    const bool underline = queryLatched(EditCommand::Underline);
-    dlg->setValues(m_fontName, fontSize(), bold, italic, underline, m_foreColor);
-    // Only what the user changed is applied: OK on an unchanged dialog leaves the document as
-    // it was (no font elements repeating what the text already shows).
-    const QString name0 = dlg->fontName();
-    const int size0 = dlg->fontSize();
-    const QColor color0 = dlg->color();
-    connect(
-        dlg, &QDialog::accepted, this, [this, dlg, name0, size0, color0, bold, italic, underline] {
-            restoreSelection();
-            auto exec = [this](const char* name) {
-                call(QStringLiteral("exec"), {{QStringLiteral("name"), QString::fromLatin1(name)}});
-            };
-            if (!dlg->fontName().isEmpty() && dlg->fontName() != name0)
-                setFontName(dlg->fontName());
-            if (dlg->fontSize() != size0)
-                setFontSize(dlg->fontSize());
-            if (dlg->bold() != bold)
-                exec("bold");
-            if (dlg->italic() != italic)
-                exec("italic");
-            if (dlg->underline() != underline)
-                exec("underline");
-            if (dlg->color().isValid() && dlg->color() != color0)
-                setForeColor(dlg->color());
-        });
-    dlg->open();
-}
-
-void HtmlEditView::openLinkDialog()
-{
-    saveSelection();
-    selectedText([this](const BridgeReply& r) {
-        const QString sel = r.value.toString();
-        auto* dlg = new LinkDialog(window());
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        dlg->setText(sel);
-        connect(dlg, &QDialog::accepted, this, [this, dlg, sel] {
-            if (dlg->url().isEmpty())
-                return;
-            // With a selection the selection becomes the link's text unless the user typed
-            // another.
-            insertHyperlink(dlg->url(), dlg->text() == sel ? QString() : dlg->text(),
-                            dlg->target());
-        });
-        dlg->open();
-    });
-}
-
 void HtmlEditView::setFontName(const QString& name)
 {
-    call(QStringLiteral("exec"),
+    call(BridgeCall::Exec,
          {{QStringLiteral("name"), QStringLiteral("fontName")}, {QStringLiteral("value"), name}});
 }
 
 int HtmlEditView::fontSize() const
 {
-    return HTMLFontSizeToPoints(m_htmlFontSize);
+    return m_state.fontPoints();
 }
 
 void HtmlEditView::setFontSize(int points)
 {
-    call(QStringLiteral("exec"),
+    call(BridgeCall::Exec,
          {{QStringLiteral("name"), QStringLiteral("fontSize")},
           {QStringLiteral("value"), QString::number(PointsToHTMLFontSize(points))}});
 }
@@ -1056,23 +619,23 @@ void HtmlEditView::setForeColor(const QColor& color)
 {
     if (!color.isValid())
         return;
-    call(QStringLiteral("exec"), {{QStringLiteral("name"), QStringLiteral("foreColor")},
-                                  {QStringLiteral("value"), color.name()}});
+    call(BridgeCall::Exec, {{QStringLiteral("name"), QStringLiteral("foreColor")},
+                            {QStringLiteral("value"), color.name()}});
 }
 
 void HtmlEditView::setJustify(Justify value)
 {
-    call(QStringLiteral("setJustify"), {{QStringLiteral("value"), justifyName(value)}},
+    call(BridgeCall::SetJustify, {{QStringLiteral("value"), EditorJson::justifyName(value)}},
          [this](const BridgeReply& r) {
              if (r.ok)
-                 m_justify = justifyFromName(r.value.toString());
+                 m_state.justify = EditorJson::justifyFromName(r.value.toString());
          });
 }
 
 void HtmlEditView::setShowBorders(bool on)
 {
     m_showBorders = on;
-    call(QStringLiteral("setShowBorders"), {{QStringLiteral("on"), on}});
+    call(BridgeCall::SetShowBorders, {{QStringLiteral("on"), on}});
     m_stateChangedMeanwhile = true;
     Q_EMIT displayChanged();
 }
@@ -1082,76 +645,60 @@ void HtmlEditView::insertTable(int rows, int cols, const QString& caption, Bridg
     const QJsonObject args{{QStringLiteral("rows"), qMax(0, rows)},
                            {QStringLiteral("cols"), qMax(0, cols)},
                            {QStringLiteral("caption"), caption},
-                           {QStringLiteral("table"), tableAttrsJson(m_tableAttrs)},
-                           {QStringLiteral("cell"), cellAttrsJson(m_tableCellAttrs)}};
-    call(QStringLiteral("insertTable"), args, std::move(done));
+                           {QStringLiteral("table"), EditorJson::tableAttrs(m_tableAttrs)},
+                           {QStringLiteral("cell"), EditorJson::cellAttrs(m_tableCellAttrs)}};
+    call(BridgeCall::InsertTable, args, std::move(done));
 }
 
 void HtmlEditView::getTableInfo(BridgeDone done)
 {
-    call(QStringLiteral("tableInfo"), {}, [this, done](const BridgeReply& r) {
+    call(BridgeCall::TableInfo, {}, [this, done](const BridgeReply& r) {
         const QVariantMap info = r.value.toMap();
         if (!r.ok || info.isEmpty())
             return done({false, {}, r.error});
-        const QVariantMap t = info.value(QStringLiteral("table")).toMap();
-        m_tableAttrs.Width = t.value(QStringLiteral("width")).toInt();
-        m_tableAttrs.WidthInPercent = t.value(QStringLiteral("widthInPercent")).toBool();
-        m_tableAttrs.Align = hAlignFromName(t.value(QStringLiteral("align")).toString());
-        m_tableAttrs.BorderSize = t.value(QStringLiteral("borderSize")).toInt();
-        m_tableAttrs.BorderColor = colorFrom(t.value(QStringLiteral("borderColor")).toString());
-        m_tableAttrs.BgColor = colorFrom(t.value(QStringLiteral("bgColor")).toString());
-        m_tableAttrs.Background = t.value(QStringLiteral("background")).toString();
-        m_tableAttrs.CellSpacing = t.value(QStringLiteral("cellSpacing")).toInt();
-        m_tableAttrs.CellPadding = t.value(QStringLiteral("cellPadding")).toInt();
-        if (info.value(QStringLiteral("inCell")).toBool()) {
-            const QVariantMap c = info.value(QStringLiteral("cell")).toMap();
-            m_tableCellAttrs.Align = hAlignFromName(c.value(QStringLiteral("align")).toString());
-            m_tableCellAttrs.VAlign = vAlignFromName(c.value(QStringLiteral("vAlign")).toString());
-            m_tableCellAttrs.NoWrap = c.value(QStringLiteral("noWrap")).toBool();
-            m_tableCellAttrs.BorderColor =
-                colorFrom(c.value(QStringLiteral("borderColor")).toString());
-            m_tableCellAttrs.BgColor = colorFrom(c.value(QStringLiteral("bgColor")).toString());
-            m_tableCellAttrs.Background = c.value(QStringLiteral("background")).toString();
-        }
+        m_tableAttrs = EditorJson::tableAttrsFrom(info.value(QStringLiteral("table")).toMap());
+        if (info.value(QStringLiteral("inCell")).toBool())
+            m_tableCellAttrs =
+                EditorJson::cellAttrsFrom(info.value(QStringLiteral("cell")).toMap());
         done({true, info, {}});
     });
 }
 
 void HtmlEditView::setTableProperties(int rows, int cols, const QString& caption, BridgeDone done)
 {
-    call(QStringLiteral("applyTable"),
+    call(BridgeCall::ApplyTable,
          {{QStringLiteral("rows"), qMax(0, rows)},
           {QStringLiteral("cols"), qMax(0, cols)},
           {QStringLiteral("caption"), caption},
-          {QStringLiteral("table"), tableAttrsJson(m_tableAttrs)},
-          {QStringLiteral("cell"), cellAttrsJson(m_tableCellAttrs)}},
+          {QStringLiteral("table"), EditorJson::tableAttrs(m_tableAttrs)},
+          {QStringLiteral("cell"), EditorJson::cellAttrs(m_tableCellAttrs)}},
          std::move(done));
 }
 
 void HtmlEditView::saveSelection()
 {
-    call(QStringLiteral("saveSelection"));
+    call(BridgeCall::SaveSelection);
 }
 
 void HtmlEditView::restoreSelection()
 {
-    call(QStringLiteral("restoreSelection"));
+    call(BridgeCall::RestoreSelection);
 }
 
 void HtmlEditView::selectedText(BridgeDone done)
 {
-    call(QStringLiteral("selectedText"), {}, std::move(done));
+    call(BridgeCall::SelectedText, {}, std::move(done));
 }
 
 void HtmlEditView::replaceSelection(const QString& text)
 {
-    call(QStringLiteral("replaceSelection"), {{QStringLiteral("text"), text}});
+    call(BridgeCall::ReplaceSelection, {{QStringLiteral("text"), text}});
 }
 
 void HtmlEditView::find(const QString& text, bool matchCase, bool wholeWord, bool backwards,
                         BridgeDone done)
 {
-    call(QStringLiteral("find"),
+    call(BridgeCall::Find,
          {{QStringLiteral("text"), text},
           {QStringLiteral("matchCase"), matchCase},
           {QStringLiteral("wholeWord"), wholeWord},
@@ -1162,7 +709,7 @@ void HtmlEditView::find(const QString& text, bool matchCase, bool wholeWord, boo
 void HtmlEditView::insertHyperlink(const QString& href, const QString& text, const QString& target,
                                    BridgeDone done)
 {
-    call(QStringLiteral("insertLink"),
+    call(BridgeCall::InsertLink,
          {{QStringLiteral("href"), href},
           {QStringLiteral("text"), text},
           {QStringLiteral("target"), target}},
@@ -1181,17 +728,17 @@ void HtmlEditView::insertImage(const QString& src, const QString& alt, const QSt
         args.insert(QStringLiteral("width"), width);
     if (height > 0)
         args.insert(QStringLiteral("height"), height);
-    call(QStringLiteral("insertImage"), args, std::move(done));
+    call(BridgeCall::InsertImage, args, std::move(done));
 }
 
 void HtmlEditView::pasteHTML(const QString& html)
 {
-    call(QStringLiteral("pasteHTML"), {{QStringLiteral("html"), html}});
+    call(BridgeCall::PasteHtml, {{QStringLiteral("html"), html}});
 }
 
 void HtmlEditView::pastePlainText(const QString& text)
 {
-    call(QStringLiteral("replaceSelection"), {{QStringLiteral("text"), text}});
+    call(BridgeCall::ReplaceSelection, {{QStringLiteral("text"), text}});
 }
 
 bool HtmlEditView::handlePaste(bool plain)
@@ -1240,7 +787,7 @@ bool HtmlEditView::handlePaste(bool plain)
 
 void HtmlEditView::releaseHeldInput()
 {
-    if (m_busy || m_editsInFlight > 0 || m_heldInput.empty() || m_releasing)
+    if (m_busy || m_bridge->editsInFlight() > 0 || m_heldInput.empty() || m_releasing)
         return;
     // In the order pressed, to the widget that has the page's input now (the engine may have
     // replaced it meanwhile).
@@ -1253,7 +800,7 @@ void HtmlEditView::releaseHeldInput()
             break;
         QCoreApplication::sendEvent(target, held[sent++].get());
         // A key may start a command whose call holds what follows.
-        if (m_busy || m_editsInFlight > 0)
+        if (m_busy || m_bridge->editsInFlight() > 0)
             break;
     }
     // What is left waits again, in front of anything held meanwhile.
@@ -1281,17 +828,17 @@ bool HtmlEditView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::InputMethod:
         // Typing waits for a command still on its way to the page, and for a document still
         // loading (it goes into the new document, not the one leaving).
-        if (!m_releasing && (m_busy || m_editsInFlight > 0 || !m_heldInput.empty())) {
+        if (!m_releasing && (m_busy || m_bridge->editsInFlight() > 0 || !m_heldInput.empty())) {
             m_heldInput.push_back(std::unique_ptr<QEvent>(event->clone()));
             return true;
         }
         if (event->type() == QEvent::KeyRelease)
-            ++m_keysSent;
+            m_bridge->keySent();
         break;
     case QEvent::ShortcutOverride: {
         // While typing waits, a shortcut waits behind it too: its key comes here, is held, and
         // triggers its command when it is let through.
-        if (!m_releasing && (m_busy || m_editsInFlight > 0 || !m_heldInput.empty())) {
+        if (!m_releasing && (m_busy || m_bridge->editsInFlight() > 0 || !m_heldInput.empty())) {
             event->accept();
             return true;
         }
@@ -1320,7 +867,7 @@ bool HtmlEditView::eventFilter(QObject* watched, QEvent* event)
             drop->acceptProposedAction();
             // The caret goes where the pictures were dropped.
             const QPointF at = drop->position();
-            call(QStringLiteral("caretAt"),
+            call(BridgeCall::CaretAt,
                  {{QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}},
                  [this, files](const BridgeReply&) { Q_EMIT pictureFilesOffered(files); });
             return true;
@@ -1330,7 +877,7 @@ bool HtmlEditView::eventFilter(QObject* watched, QEvent* event)
             drop->acceptProposedAction();
             const QString html = PasteCleanup::CleanPastedHTML(drop->mimeData()->html());
             const QPointF at = drop->position();
-            call(QStringLiteral("caretAt"),
+            call(BridgeCall::CaretAt,
                  {{QStringLiteral("x"), at.x()}, {QStringLiteral("y"), at.y()}},
                  [this, html](const BridgeReply&) { pasteHTML(html); });
             return true;
@@ -1345,20 +892,20 @@ bool HtmlEditView::eventFilter(QObject* watched, QEvent* event)
 
 void HtmlEditView::textSegments(BridgeDone done)
 {
-    call(QStringLiteral("spellSegments"), {}, std::move(done));
+    call(BridgeCall::SpellSegments, {}, std::move(done));
 }
 
 void HtmlEditView::selectInSegment(int segment, int start, int length)
 {
-    call(QStringLiteral("spellSelect"), {{QStringLiteral("segment"), segment},
-                                         {QStringLiteral("start"), start},
-                                         {QStringLiteral("length"), length}});
+    call(BridgeCall::SpellSelect, {{QStringLiteral("segment"), segment},
+                                   {QStringLiteral("start"), start},
+                                   {QStringLiteral("length"), length}});
 }
 
 void HtmlEditView::replaceInSegment(int segment, int start, int length, const QString& text,
                                     BridgeDone done)
 {
-    call(QStringLiteral("spellReplace"),
+    call(BridgeCall::SpellReplace,
          {{QStringLiteral("segment"), segment},
           {QStringLiteral("start"), start},
           {QStringLiteral("length"), length},
@@ -1442,7 +989,7 @@ void HtmlEditView::sendSpellingState(bool reset)
                 bad.append(it.key());
         args.insert(QStringLiteral("misspelt"), bad);
     }
-    call(QStringLiteral("setSpelling"), args);
+    call(BridgeCall::SetSpelling, args);
 }
 
 void HtmlEditView::checkWords(const QStringList& words)
@@ -1457,7 +1004,7 @@ void HtmlEditView::checkWords(const QStringList& words)
         m_spellCache.insert(w, ok);
         (ok ? good : bad).append(w);
     }
-    call(QStringLiteral("setSpelling"),
+    call(BridgeCall::SetSpelling,
          {{QStringLiteral("misspelt"), bad}, {QStringLiteral("correct"), good}});
 }
 
@@ -1470,8 +1017,7 @@ void HtmlEditView::contextMenuEvent(QContextMenuEvent* event)
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    call(QStringLiteral("wordAt"),
-         {{QStringLiteral("x"), local.x()}, {QStringLiteral("y"), local.y()}},
+    call(BridgeCall::WordAt, {{QStringLiteral("x"), local.x()}, {QStringLiteral("y"), local.y()}},
          [this, menu, global](const BridgeReply& r) {
              if (!menu)
                  return;
@@ -1489,7 +1035,7 @@ void HtmlEditView::contextMenuEvent(QContextMenuEvent* event)
                      f.setBold(true);
                      a->setFont(f);
                      connect(a, &QAction::triggered, this, [this, s] {
-                         call(QStringLiteral("replaceContextWord"), {{QStringLiteral("text"), s}});
+                         call(BridgeCall::ReplaceContextWord, {{QStringLiteral("text"), s}});
                      });
                      menu->insertAction(before, a);
                  }
@@ -1500,8 +1046,7 @@ void HtmlEditView::contextMenuEvent(QContextMenuEvent* event)
                  }
                  auto forget = [this, word] {
                      m_spellCache.insert(word, true);
-                     call(QStringLiteral("setSpelling"),
-                          {{QStringLiteral("correct"), QJsonArray{word}}});
+                     call(BridgeCall::SetSpelling, {{QStringLiteral("correct"), QJsonArray{word}}});
                  };
                  auto* ignore = new QAction(QStringLiteral("Ignore All"), menu);
                  connect(ignore, &QAction::triggered, this, [this, word, forget] {

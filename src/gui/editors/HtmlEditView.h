@@ -1,5 +1,19 @@
+// The editing view of the HTML editor. The work is shared out as follows:
+//   EditorBridge      the call protocol with the page script (order, time-outs, keys);
+//   EditorCalls       the table of the calls the script accepts;
+//   EditorChannel     the object the page reports its state to;
+//   EditorState       the page's last report (commands, font, table, modified);
+//   EditorJson        the values exchanged with the page (alignment, colours, tables);
+//   EditorDialogs     the find, font, hyperlink and picture dialogs of its commands;
+//   HtmlDocumentFile  the document as a file (load checks, encoding, writing), no widgets;
+//   resources/editor/bridge/  the page script itself, in modules.
+// The view keeps what needs the widget: loading and swapping documents, focus and keys, paste
+// and drop, printing, and the live spelling underline and menu.
 #pragma once
 
+#include "EditorBridge.h"
+#include "EditorCalls.h"
+#include "EditorState.h"
 #include "EditorTypes.h"
 
 #include <QHash>
@@ -16,17 +30,6 @@
 
 class QPrinter;
 class QTimer;
-class EditorBridge;
-
-// What a bridge call answered: ok with the function's value, or not ok with a message for the
-// user (the page did not answer in time, or the function failed).
-struct BridgeReply
-{
-    bool ok = false;
-    QVariant value;
-    QString error;
-};
-using BridgeDone = std::function<void(const BridgeReply&)>;
 
 // What live spelling asks of the spell checker.
 struct SpellingHooks
@@ -61,11 +64,11 @@ public:
     static void registerUrlScheme();
 
     // ---- bridge ------------------------------------------------------------------------------
-    // Runs a bridge function; done (if any) gets its answer once, on the GUI thread.
-    void call(const QString& function, const QJsonObject& args = {}, BridgeDone done = {});
+    // Runs a function of the page script; done (if any) gets its answer once, on the GUI thread.
+    void call(BridgeCall function, const QJsonObject& args = {}, BridgeDone done = {});
     // How long a call may take before it counts as failed (5 seconds).
-    void setBridgeTimeout(int ms) { m_bridgeTimeoutMs = ms; }
-    int bridgeTimeout() const { return m_bridgeTimeoutMs; }
+    void setBridgeTimeout(int ms);
+    int bridgeTimeout() const;
 
     // ---- document ----------------------------------------------------------------------------
     // A new blank document.
@@ -80,12 +83,8 @@ public:
     // load failed or timeoutMs passed (value true on a time-out: the document stays as far as
     // it got and goes on loading).
     void loadFromFile(const QString& path, int timeoutMs, BridgeDone done);
-    // Writes the document HTML; 8-bit (the declared or Windows-1252 code page) when every
-    // character fits, UTF-8 with a byte order mark otherwise. A read that fails writes nothing.
-    void saveToFile(const QString& path, BridgeDone done);
-    static QByteArray encodeForFile(const QString& html);
     // Modified as last reported by the page.
-    bool isModified() const { return m_modified; }
+    bool isModified() const { return m_state.modified; }
     // Asks the page; value is a bool.
     void queryModified(BridgeDone done);
     void clearModified();
@@ -105,18 +104,18 @@ public:
     // is applied.
     void refreshState(std::function<void()> done = {});
 
-    QString fontName() const { return m_fontName; }
+    QString fontName() const { return m_state.fontName; }
     void setFontName(const QString& name);
     // Point size of the selection (one of 8, 10, 12, 14, 18, 24, 36), 0 when unknown.
     int fontSize() const;
     // Applies a point size as the nearest HTML font size.
     void setFontSize(int points);
-    QColor foreColor() const { return m_foreColor; }
+    QColor foreColor() const { return m_state.foreColor; }
     void setForeColor(const QColor& color);
 
-    Justify justify() const { return m_justify; }
+    Justify justify() const { return m_state.justify; }
     void setJustify(Justify value);
-    bool canJustify() const { return m_justifyEnabled; }
+    bool canJustify() const { return m_state.justifyEnabled; }
 
     bool showBorders() const { return m_showBorders; }
     void setShowBorders(bool on);
@@ -135,10 +134,10 @@ public:
     // ---- tables -------------------------------------------------------------------------------
     TableAttrs& tableAttrs() { return m_tableAttrs; }
     TableCellAttrs& tableCellAttrs() { return m_tableCellAttrs; }
-    bool inTable() const { return m_inTable; }
-    bool inTableCell() const { return m_inCell; }
-    int tableRows() const { return m_tableRows; }
-    int tableCols() const { return m_tableCols; }
+    bool inTable() const { return m_state.inTable; }
+    bool inTableCell() const { return m_state.inCell; }
+    int tableRows() const { return m_state.tableRows; }
+    int tableCols() const { return m_state.tableCols; }
     void insertTable(int rows, int cols, const QString& caption, BridgeDone done = {});
     // Reads the table at the caret into tableAttrs() and the cell at the caret into
     // tableCellAttrs(); value is a map with rows, cols, caption and inCell; not ok when there is
@@ -191,8 +190,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    friend class EditorBridge;
-    struct PendingCall;
+    friend class EditorChannel;
     void applyState(const QVariantMap& state);
     void loadUrl(const QUrl& url);
     bool canSwap() const;
@@ -208,15 +206,8 @@ private:
     void setCounts(int words, int chars);
     void recount();
     void sendSpellingState(bool reset);
-    void send(const std::shared_ptr<PendingCall>& pending);
-    void runCall(const std::shared_ptr<PendingCall>& pending);
-    void sendAfterKeys();
-    static bool holdsTyping(const QString& function);
     void releaseHeldInput();
     bool handlePaste(bool plain);
-    void openFind();
-    void openFontDialog();
-    void openLinkDialog();
 
     EditorBridge* m_bridge = nullptr;
     bool m_busy = false;
@@ -226,31 +217,13 @@ private:
     QString m_docKey;
     QUrl m_loadingUrl;
     int m_serial = 0;
-    int m_bridgeTimeoutMs = 5000;
-    QList<std::shared_ptr<PendingCall>> m_queue;
     QPointer<QWidget> m_filteredProxy;
-    // Calls on their way to the page that typing must not overtake, and the input held meanwhile.
-    int m_editsInFlight = 0;
+    // Input held while an editing call is on its way or a document loads.
     std::vector<std::unique_ptr<QEvent>> m_heldInput;
     bool m_releasing = false;
-    // Key releases passed to the page and those it reported; calls waiting for the difference.
-    int m_keysSent = 0;
-    int m_keysSeen = 0;
-    std::vector<std::shared_ptr<PendingCall>> m_afterKeys;
-    QTimer* m_keysTimer = nullptr;
 
-    QHash<int, QPair<bool, bool>> m_commands;
-    QString m_fontName;
-    int m_htmlFontSize = 0;
-    QColor m_foreColor;
-    Justify m_justify = Justify::JustifyNone;
-    bool m_justifyEnabled = false;
+    EditorState m_state;
     bool m_showBorders = false;
-    bool m_inTable = false;
-    bool m_inCell = false;
-    int m_tableRows = 0;
-    int m_tableCols = 0;
-    bool m_modified = false;
     QTimer* m_countTimer = nullptr;
     bool m_spellDirty = false;
     // The last state shown (displayChanged), and whether the control changed what it shows

@@ -3,6 +3,7 @@
 #include "BlogClient.h"
 #include "CategoryComboBox.h"
 #include "ColorComboBox.h"
+#include "EditorActions.h"
 #include "Gui.h"
 #include "Html.h"
 #include "HtmlEditView.h"
@@ -54,23 +55,20 @@ namespace {
 // The caption of a window holding a post opened from the blog, before its title.
 constexpr char kBlogPostCaption[] = "Blog Post - ";
 
-HtmlEditorDialog::TitlePrompt& titlePrompt()
+// The title question the window asks unless told otherwise: an input box, without waiting.
+void askTitle(QWidget* parent, const QString& caption, const QString& text, const QString& value,
+              HtmlEditorDialog::TitleAnswer done)
 {
-    static HtmlEditorDialog::TitlePrompt prompt = [](QWidget* parent, const QString& caption,
-                                                     const QString& text, const QString& value,
-                                                     HtmlEditorDialog::TitleAnswer done) {
-        auto* dlg = new QInputDialog(parent);
-        dlg->setObjectName(QStringLiteral("dlg_PostTitle"));
-        dlg->setWindowTitle(caption);
-        dlg->setLabelText(text);
-        dlg->setTextValue(value);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(dlg, &QDialog::finished, dlg, [dlg, done](int result) {
-            done(result == QDialog::Accepted, dlg->textValue());
-        });
-        dlg->open();
-    };
-    return prompt;
+    auto* dlg = new QInputDialog(parent);
+    dlg->setObjectName(QStringLiteral("dlg_PostTitle"));
+    dlg->setWindowTitle(caption);
+    dlg->setLabelText(text);
+    dlg->setTextValue(value);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dlg, &QDialog::finished, dlg, [dlg, done](int result) {
+        done(result == QDialog::Accepted, dlg->textValue());
+    });
+    dlg->open();
 }
 
 const QList<QPair<const char*, QColor>> kColors = {
@@ -93,18 +91,13 @@ QIcon swatch(const QColor& c)
 
 } // namespace
 
-HtmlEditorDialog::TitlePrompt& HtmlEditorDialog::titlePromptFn()
-{
-    return titlePrompt();
-}
-
 void HtmlEditorDialog::setTitlePrompt(TitlePrompt prompt)
 {
-    titlePrompt() = std::move(prompt);
+    m_titlePrompt = prompt ? std::move(prompt) : TitlePrompt(askTitle);
 }
 
 HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, QWidget* parent)
-    : QDialog(parent), m_blog(blog), m_appFolder(appFolder)
+    : QDialog(parent), m_blog(blog), m_appFolder(appFolder), m_titlePrompt(askTitle)
 {
     setObjectName(QStringLiteral("dlg_MRTHTMLEditor"));
     setWindowTitle(QStringLiteral("HTML Editor"));
@@ -206,7 +199,7 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
             [this] { m_publishPanel->NewCategory(PublishingGui::SelectedPublisherID(m_server)); });
     connect(m_publishPanel, &PublishPanel::postSent, this, &HtmlEditorDialog::blogHoldsDocument);
     connect(m_publishPanel, &PublishPanel::updateModeChanged, this, [this](bool update) {
-        m_actions.value(QStringLiteral("act_BlogPost"))
+        action(EditorAction::BlogPost)
             ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
     });
     connect(m_publishPanel, &PublishPanel::categoriesLoaded, this,
@@ -247,8 +240,7 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
     };
     m_edit->setSpellingHooks(std::move(hooks));
     // Shortcuts work wherever the focus is in the window, also with the menus closed.
-    for (QAction* act : std::as_const(m_actions))
-        QWidget::addAction(act);
+    QWidget::addActions(m_actions);
     ClearDocument();
     ProfEditorDisplayChanged();
     updateCounts();
@@ -262,289 +254,240 @@ HtmlEditorDialog::~HtmlEditorDialog()
 
 QAction* HtmlEditorDialog::action(const QString& name) const
 {
-    return m_actions.value(name);
+    for (const EditorActionSpec& spec : EditorActions::actions())
+        if (name == QLatin1String(spec.name))
+            return action(spec.id);
+    return nullptr;
 }
 
-QAction* HtmlEditorDialog::addAction(const QString& name, const QString& caption,
-                                     const QString& hint)
+QAction* HtmlEditorDialog::action(EditorAction id) const
 {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    // Our glyphs are named after the commands; commands without one show their caption.
-    const QString glyph = QStringLiteral(":/editor/glyphs/") + name + QStringLiteral(".svg");
-    if (QFile::exists(glyph))
-        a->setIcon(QIcon(glyph));
-    if (!hint.isEmpty())
-        Gui::SetActionHint(a, hint);
-    m_actions.insert(name, a);
-    return a;
+    return m_actions.value(static_cast<qsizetype>(id));
 }
 
 void HtmlEditorDialog::createActions()
 {
-    auto cmd = [this](const QString& name, const QString& caption, EditCommand id,
-                      bool checkable = false) {
-        QAction* a = addAction(name, caption);
-        a->setCheckable(checkable);
-        connect(a, &QAction::triggered, this, [this, id] { m_edit->execCommand(id); });
-        return a;
-    };
-    connect(addAction(QStringLiteral("act_FileSaveAndClose"), QStringLiteral("Save and Close"),
-                      QStringLiteral("Save")),
-            &QAction::triggered, this, &HtmlEditorDialog::SaveAndClose);
-    m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setShortcut(QKeySequence::Save);
-    connect(addAction(QStringLiteral("act_FileSaveToFile"), QStringLiteral("Save To File...")),
-            &QAction::triggered, this, [this] {
-                chooseSaveHtml([self = QPointer<HtmlEditorDialog>(this)](const QString& file) {
-                    if (self && !file.isEmpty())
-                        self->SaveDocument(file);
-                });
-            });
-    connect(addAction(QStringLiteral("act_FileLoadFromFile"), QStringLiteral("Load From File...")),
-            &QAction::triggered, this, [this] {
-                chooseOpenHtml([self = QPointer<HtmlEditorDialog>(this)](const QString& file) {
-                    if (self && !file.isEmpty())
-                        self->LoadDocument(file);
-                });
-            });
-    connect(addAction(QStringLiteral("act_FileSaveRTF"), QStringLiteral("Save as RTF...")),
-            &QAction::triggered, this, [this] {
-                chooseSaveRtf([self = QPointer<HtmlEditorDialog>(this)](const QString& file) {
-                    if (self && !file.isEmpty())
-                        self->SaveRTF(file);
-                });
-            });
-    QAction* print = addAction(QStringLiteral("act_FilePrint"), QStringLiteral("Print"));
-    print->setShortcut(QKeySequence::Print);
-    connect(print, &QAction::triggered, m_edit, &HtmlEditView::printDocument);
-    connect(addAction(QStringLiteral("act_FilePreview"), QStringLiteral("Preview...")),
-            &QAction::triggered, m_edit, &HtmlEditView::printPreview);
-    connect(addAction(QStringLiteral("act_FileClose"), QStringLiteral("Close"),
-                      QStringLiteral("Close")),
-            &QAction::triggered, this, [this] { close(); });
-
-    cmd(QStringLiteral("act_Cut"), QStringLiteral("Cut"), EditCommand::Cut)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    cmd(QStringLiteral("act_Copy"), QStringLiteral("Copy"), EditCommand::Copy)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    cmd(QStringLiteral("act_Paste"), QStringLiteral("Paste"), EditCommand::Paste)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    cmd(QStringLiteral("act_PastePlain"), QStringLiteral("Paste as Plain Text"),
-        EditCommand::PastePlain)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+V")));
-    cmd(QStringLiteral("act_EditUndo"), QStringLiteral("Undo"), EditCommand::Undo)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    cmd(QStringLiteral("act_EditRedo"), QStringLiteral("Redo"), EditCommand::Redo)
-        ->setShortcuts(
-            {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Shift+Ctrl+Z"))});
-    cmd(QStringLiteral("act_Find"), QStringLiteral("Find..."), EditCommand::FindText)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    cmd(QStringLiteral("act_Bold"), QStringLiteral("Bold"), EditCommand::Bold, true)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
-    cmd(QStringLiteral("act_Italic"), QStringLiteral("Italic"), EditCommand::Italic, true)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
-    cmd(QStringLiteral("act_Underline"), QStringLiteral("Underline"), EditCommand::Underline, true)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+U")));
-    cmd(QStringLiteral("act_FontSelect"), QStringLiteral("Select Font..."), EditCommand::Font);
-    cmd(QStringLiteral("act_HTMLAddHyperlink"), QStringLiteral("Add Hyperlink..."),
-        EditCommand::Hyperlink)
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-    cmd(QStringLiteral("act_HTMLAddImage"), QStringLiteral("Add Image..."), EditCommand::Image);
-    cmd(QStringLiteral("act_HTMLAddHR"), QStringLiteral("Add HR"), EditCommand::HorizontalLine);
-    cmd(QStringLiteral("act_Paragraph_Indent_Increase"), QStringLiteral("Increase Indent"),
-        EditCommand::Indent);
-    cmd(QStringLiteral("act_Paragraph_Indent_Decrease"), QStringLiteral("Decrease Indent"),
-        EditCommand::Outdent);
-
-    for (const auto& [name, caption] : {std::pair{"act_Paragraph_Bullets_None", "None"},
-                                        std::pair{"act_Paragraph_Bullets_Bullets", "Bullets"},
-                                        std::pair{"act_Paragraph_Bullets_Numbers", "Numbers"}}) {
-        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, a] { ChangeBullets(a); });
+    for (const EditorActionSpec& spec : EditorActions::actions()) {
+        const QString name = QString::fromLatin1(spec.name);
+        auto* a = new QAction(QString::fromLatin1(spec.caption), this);
+        a->setObjectName(name);
+        a->setData(static_cast<int>(spec.id));
+        a->setCheckable(spec.checkable);
+        // Our glyphs are named after the actions; actions without one show their caption.
+        const QString glyph = QStringLiteral(":/editor/glyphs/") + name + QStringLiteral(".svg");
+        if (QFile::exists(glyph))
+            a->setIcon(QIcon(glyph));
+        if (*spec.hint)
+            Gui::SetActionHint(a, QString::fromLatin1(spec.hint));
+        QList<QKeySequence> keys;
+        for (const char* key : {spec.key, spec.altKey})
+            if (*key)
+                keys << QKeySequence(QString::fromLatin1(key));
+        if (!keys.isEmpty())
+            a->setShortcuts(keys);
+        else if (spec.standardKey != QKeySequence::UnknownKey)
+            a->setShortcut(QKeySequence(spec.standardKey));
+        connect(a, &QAction::triggered, this, [this, a] { runAction(a); });
+        m_actions.append(a);
     }
-    m_actions.value(QStringLiteral("act_Paragraph_Bullets_Bullets"))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+8")));
-    m_actions.value(QStringLiteral("act_Paragraph_Bullets_Numbers"))
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+7")));
-    for (const auto& [name, caption] : {std::pair{"act_Paragraph_Align_None", "None"},
-                                        std::pair{"act_Paragraph_Align_Left", "Left"},
-                                        std::pair{"act_Paragraph_Align_Center", "Center"},
-                                        std::pair{"act_Paragraph_Align_Right", "Right"},
-                                        std::pair{"act_Paragraph_Align_Justify", "Justify"}}) {
-        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, a] { ChangeALign(a); });
-    }
-
-    connect(addAction(QStringLiteral("act_Table_Insert_Table"), QStringLiteral("Insert Table")),
-            &QAction::triggered, this, &HtmlEditorDialog::act_Table_Insert_TableExecute);
-    for (const auto& [name, caption] : {std::pair{"act_Table_Insert_Row", "Insert Row"},
-                                        std::pair{"act_Table_Insert_Column", "Insert Column"},
-                                        std::pair{"act_Table_Insert_Cell", "Insert Cell"},
-                                        std::pair{"act_Table_Delete_Row", "Delete Row"},
-                                        std::pair{"act_Table_Delete_Column", "Delete Column"},
-                                        std::pair{"act_Table_Delete_Cells", "Delete Cell(s)"},
-                                        std::pair{"act_Table_MergeCells", "Merge Cells"},
-                                        std::pair{"act_Table_SplitCells", "Split Cells"}}) {
-        QAction* a = addAction(QString::fromLatin1(name), QString::fromLatin1(caption));
-        connect(a, &QAction::triggered, this, [this, a] { TableModify(a); });
-    }
-    connect(addAction(QStringLiteral("act_Table_Properties"), QStringLiteral("Properties")),
-            &QAction::triggered, this, &HtmlEditorDialog::act_Table_PropertiesExecute);
-    QAction* grid =
-        addAction(QStringLiteral("act_Table_ShowGridlines"), QStringLiteral("Show Gridlines"));
-    grid->setCheckable(true);
-    connect(grid, &QAction::triggered, this, [this] {
-        m_edit->setShowBorders(!m_edit->showBorders());
-        ProfEditorDisplayChanged();
-    });
-
-    connect(addAction(QStringLiteral("act_SpellCheck"), QStringLiteral("Spell Check")),
-            &QAction::triggered, this, &HtmlEditorDialog::act_SpellCheckExecute);
-    connect(addAction(QStringLiteral("act_Thesaurus"), QStringLiteral("Thesaurus")),
-            &QAction::triggered, this, &HtmlEditorDialog::act_ThesaurusExecute);
-    connect(addAction(QStringLiteral("act_SpellSetup"), QStringLiteral("Spell Setup...")),
-            &QAction::triggered, this, &HtmlEditorDialog::act_SpellSetupExecute);
-    QAction* asYouType = addAction(QStringLiteral("act_SpellAsYouType"),
-                                   QStringLiteral("Check Spelling as You Type"));
-    asYouType->setCheckable(true);
+    QAction* asYouType = action(EditorAction::SpellAsYouType);
     asYouType->setChecked(true);
     connect(asYouType, &QAction::toggled, m_edit, &HtmlEditView::setLiveSpelling);
-    connect(addAction(QStringLiteral("act_BlogPost"), QStringLiteral("Publish"),
-                      QStringLiteral("Blog")),
-            &QAction::triggered, this, &HtmlEditorDialog::act_BlogPostExecute);
-    connect(addAction(QStringLiteral("act_UploadFile"), QStringLiteral("Upload File...")),
-            &QAction::triggered, this, [this] {
-                if (m_blog)
-                    m_blog->UploadFileDialog(QString());
+}
+
+void HtmlEditorDialog::runAction(QAction* chosen)
+{
+    const std::optional<EditorAction> id = EditorActions::idOf(chosen);
+    if (!id)
+        return;
+    QPointer<HtmlEditorDialog> self(this);
+    switch (*id) {
+    case EditorAction::SaveAndClose:
+        return SaveAndClose();
+    case EditorAction::SaveToFile:
+        return chooseSaveHtml([self](const QString& file) {
+            if (self && !file.isEmpty())
+                self->SaveDocument(file);
+        });
+    case EditorAction::LoadFromFile:
+        return chooseOpenHtml([self](const QString& file) {
+            if (self && !file.isEmpty())
+                self->LoadDocument(file);
+        });
+    case EditorAction::SaveRtf:
+        return chooseSaveRtf([self](const QString& file) {
+            if (self && !file.isEmpty())
+                self->SaveRTF(file);
+        });
+    case EditorAction::Print:
+        return m_edit->printDocument();
+    case EditorAction::Preview:
+        return m_edit->printPreview();
+    case EditorAction::Close:
+        close();
+        return;
+    case EditorAction::BulletsNone:
+    case EditorAction::Bullets:
+    case EditorAction::Numbers:
+        return ChangeBullets(chosen);
+    case EditorAction::AlignNone:
+    case EditorAction::AlignLeft:
+    case EditorAction::AlignCenter:
+    case EditorAction::AlignRight:
+    case EditorAction::AlignJustify:
+        return ChangeALign(chosen);
+    case EditorAction::InsertTable:
+        return act_Table_Insert_TableExecute();
+    case EditorAction::TableProperties:
+        return act_Table_PropertiesExecute();
+    case EditorAction::ShowGridlines:
+        m_edit->setShowBorders(!m_edit->showBorders());
+        return ProfEditorDisplayChanged();
+    case EditorAction::SpellCheck:
+        return act_SpellCheckExecute();
+    case EditorAction::Thesaurus:
+        return act_ThesaurusExecute();
+    case EditorAction::SpellSetup:
+        return act_SpellSetupExecute();
+    case EditorAction::SpellAsYouType:
+        // Follows its check mark (toggled), also when set from code.
+        return;
+    case EditorAction::BlogPost:
+        return act_BlogPostExecute();
+    case EditorAction::UploadFile:
+        if (m_blog)
+            m_blog->UploadFileDialog(QString());
+        return;
+    case EditorAction::BlogConfigure:
+        if (m_blog)
+            m_blog->ShowPublisherList([self](bool) {
+                if (self)
+                    self->RefreshPublishers();
             });
-    connect(addAction(QStringLiteral("act_BlogConfigure"),
-                      QStringLiteral("Configure Publishers..."),
-                      QStringLiteral("Configure Publishers|Configure Publishers...")),
-            &QAction::triggered, this, [this] {
-                if (!m_blog)
-                    return;
-                m_blog->ShowPublisherList([self = QPointer<HtmlEditorDialog>(this)](bool) {
-                    if (self)
-                        self->RefreshPublishers();
-                });
-            });
+        return;
+    case EditorAction::Cut:
+    case EditorAction::Copy:
+    case EditorAction::Paste:
+    case EditorAction::PastePlain:
+    case EditorAction::Undo:
+    case EditorAction::Redo:
+    case EditorAction::Find:
+    case EditorAction::Bold:
+    case EditorAction::Italic:
+    case EditorAction::Underline:
+    case EditorAction::FontSelect:
+    case EditorAction::AddHyperlink:
+    case EditorAction::AddImage:
+    case EditorAction::AddRule:
+    case EditorAction::IndentIncrease:
+    case EditorAction::IndentDecrease:
+    case EditorAction::InsertRow:
+    case EditorAction::InsertColumn:
+    case EditorAction::InsertCell:
+    case EditorAction::DeleteRow:
+    case EditorAction::DeleteColumn:
+    case EditorAction::DeleteCells:
+    case EditorAction::MergeCells:
+    case EditorAction::SplitCells:
+        if (const std::optional<EditCommand> command = EditorActions::spec(*id).command)
+            m_edit->execCommand(*command);
+        return;
+    }
 }
 
 void HtmlEditorDialog::createMenus()
 {
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("dxBarMainMenu"));
-    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
-
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
-    file->addActions({a("act_FileSaveAndClose"), a("act_FileSaveToFile"), a("act_FileLoadFromFile"),
-                      a("act_FileSaveRTF")});
-    file->addSeparator();
-    file->addActions({a("act_FilePrint"), a("act_FilePreview")});
-    file->addSeparator();
-    file->addAction(a("act_FileClose"));
-
-    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
-    QMenu* format = edit->addMenu(QStringLiteral("Format"));
-    format->addActions({a("act_Bold"), a("act_Italic"), a("act_Underline")});
-    QMenu* para = edit->addMenu(QStringLiteral("Paragraph"));
-    QMenu* align = para->addMenu(QStringLiteral("Alignment"));
-    align->addActions({a("act_Paragraph_Align_None"), a("act_Paragraph_Align_Left"),
-                       a("act_Paragraph_Align_Center"), a("act_Paragraph_Align_Right"),
-                       a("act_Paragraph_Align_Justify")});
-    QMenu* bullets = para->addMenu(QStringLiteral("Bullets"));
-    bullets->addActions({a("act_Paragraph_Bullets_None"), a("act_Paragraph_Bullets_Bullets"),
-                         a("act_Paragraph_Bullets_Numbers")});
-    para->addSeparator();
-    para->addActions({a("act_Paragraph_Indent_Increase"), a("act_Paragraph_Indent_Decrease")});
-    m_fontMenu = edit->addMenu(QStringLiteral("Font"));
-    QMenu* html = edit->addMenu(QStringLiteral("HTML"));
-    html->addActions({a("act_HTMLAddHyperlink"), a("act_HTMLAddImage"), a("act_HTMLAddHR")});
-    QMenu* table = edit->addMenu(QStringLiteral("Table"));
-    QMenu* ins = table->addMenu(QStringLiteral("Insert"));
-    ins->addActions(
-        {a("act_Table_Insert_Row"), a("act_Table_Insert_Column"), a("act_Table_Insert_Cell")});
-    ins->addSeparator();
-    ins->addAction(a("act_Table_Insert_Table"));
-    QMenu* del = table->addMenu(QStringLiteral("Delete"));
-    del->addActions(
-        {a("act_Table_Delete_Row"), a("act_Table_Delete_Column"), a("act_Table_Delete_Cells")});
-    table->addSeparator();
-    table->addActions({a("act_Table_MergeCells"), a("act_Table_SplitCells")});
-    table->addSeparator();
-    table->addActions({a("act_Table_Properties"), a("act_Table_ShowGridlines")});
-    edit->addSeparator();
-    edit->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste"), a("act_PastePlain")});
-    edit->addSeparator();
-    edit->addActions({a("act_EditUndo"), a("act_EditRedo")});
-    edit->addSeparator();
-    edit->addAction(a("act_Find"));
-
-    QMenu* spelling = bar->addMenu(QStringLiteral("Spelling"));
-    spelling->addActions({a("act_SpellCheck"), a("act_Thesaurus"), a("act_SpellSetup")});
-    spelling->addSeparator();
-    spelling->addAction(a("act_SpellAsYouType"));
-
-    QMenu* publish = bar->addMenu(QStringLiteral("Publish"));
-    publish->addActions({a("act_BlogPost"), a("act_UploadFile")});
-    publish->addSeparator();
-    m_serverMenu = publish->addMenu(QStringLiteral("Server"));
-    publish->addAction(a("act_BlogConfigure"));
+    QHash<QString, QMenu*> menus;
+    for (const EditorMenuEntry& entry : EditorActions::menus()) {
+        const QString path = QString::fromLatin1(entry.path);
+        QMenu* parent = menus.value(path);
+        switch (entry.kind) {
+        case EditorMenuEntry::Kind::Submenu: {
+            const QString title = QString::fromLatin1(entry.title);
+            QMenu* menu = parent ? parent->addMenu(title) : bar->addMenu(title);
+            menus.insert(path.isEmpty() ? title : path + QLatin1Char('/') + title, menu);
+            break;
+        }
+        case EditorMenuEntry::Kind::Separator:
+            parent->addSeparator();
+            break;
+        case EditorMenuEntry::Kind::Action:
+            parent->addAction(action(entry.action));
+            break;
+        }
+    }
+    m_fontMenu = menus.value(QStringLiteral("Edit/Font"));
+    m_serverMenu = menus.value(QStringLiteral("Publish/Server"));
     m_menuBar = bar;
 }
 
 void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
 {
     layout->setMenuBar(m_menuBar);
-    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
-    auto bar = [this](const char* name, const char* caption) {
-        auto* t = new QToolBar(QString::fromLatin1(caption), this);
-        t->setObjectName(QString::fromLatin1(name));
+    QHash<QString, QToolBar*> bars;
+    QList<QToolBar*> rows[2];
+    for (const EditorToolbarSpec& spec : EditorActions::toolbars()) {
+        auto* t = new QToolBar(QString::fromLatin1(spec.caption), this);
+        t->setObjectName(QString::fromLatin1(spec.name));
         t->setMovable(false);
         t->setFloatable(false);
         t->setIconSize(QSize(16, 16));
         m_toolbars << t;
-        return t;
-    };
-
-    QToolBar* publishBar = bar("dxBarPublish", "Publish Bar");
+        bars.insert(t->objectName(), t);
+        rows[spec.row] << t;
+    }
+    for (const EditorToolbarEntry& entry : EditorActions::toolbarEntries()) {
+        QToolBar* t = bars.value(QString::fromLatin1(entry.bar));
+        switch (entry.kind) {
+        case EditorToolbarEntry::Kind::Action:
+            t->addAction(action(entry.action));
+            break;
+        case EditorToolbarEntry::Kind::Separator:
+            t->addSeparator();
+            break;
+        case EditorToolbarEntry::Kind::ServerBox:
+            createServerBox(t);
+            break;
+        case EditorToolbarEntry::Kind::FontBoxes:
+            createFontBoxes(t);
+            break;
+        }
+    }
+    // Save and Publish show caption and glyph; Configure Publishers its glyph only.
+    QToolBar* publishBar = bars.value(QStringLiteral("dxBarPublish"));
     publishBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    publishBar->addAction(a("act_FileSaveAndClose"));
-    publishBar->addSeparator();
-    publishBar->addAction(a("act_BlogPost"));
-    publishBar->addSeparator();
-    m_server = new QComboBox(publishBar);
+    if (auto* button = qobject_cast<QToolButton*>(
+            publishBar->widgetForAction(action(EditorAction::BlogConfigure))))
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    createFontMenuBoxes();
+
+    for (const QList<QToolBar*>& row : rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(0);
+        for (QToolBar* t : row)
+            line->addWidget(t);
+        line->addStretch(1);
+        layout->addLayout(line);
+    }
+}
+
+void HtmlEditorDialog::createServerBox(QToolBar* bar)
+{
+    m_server = new QComboBox(bar);
     m_server->setObjectName(QStringLiteral("dxBarCombo_Server"));
     m_server->setToolTip(QStringLiteral("Server"));
     m_server->setEditable(false);
     m_server->setFixedWidth(100);
-    publishBar->addWidget(m_server);
+    bar->addWidget(m_server);
     // The "Server" menu's entries mirror the publisher box.
     PublishingGui::MirrorComboInMenu(m_serverMenu, m_server);
-    QAction* configure = a("act_BlogConfigure");
-    publishBar->addAction(configure);
-    // Save and Publish show caption and glyph; Configure Publishers its glyph only.
-    if (auto* button = qobject_cast<QToolButton*>(publishBar->widgetForAction(configure)))
-        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(m_server, &QComboBox::activated, this, [this] { dxBarCombo_ServerChange(); });
+}
 
-    QToolBar* editBar = bar("dxBarEdit", "Edit Bar");
-    editBar->addActions({a("act_Cut"), a("act_Copy"), a("act_Paste")});
-    editBar->addSeparator();
-    editBar->addActions({a("act_EditUndo"), a("act_EditRedo")});
-    editBar->addSeparator();
-    editBar->addAction(a("act_SpellCheck"));
-
-    QToolBar* tableBar = bar("dxBarTable", "Table bar");
-    tableBar->addActions({a("act_Table_Insert_Row"), a("act_Table_Insert_Column")});
-    tableBar->addSeparator();
-    tableBar->addActions({a("act_Table_Delete_Row"), a("act_Table_Delete_Column")});
-    tableBar->addSeparator();
-    tableBar->addAction(a("act_Table_Properties"));
-
-    QToolBar* fontBar = bar("dxBarFont", "Font Bar");
+void HtmlEditorDialog::createFontBoxes(QToolBar* fontBar)
+{
     m_fontName = new QFontComboBox(fontBar);
     m_fontName->setObjectName(QStringLiteral("dxBarFontNameCombo"));
     m_fontName->setToolTip(QStringLiteral("Font Name"));
@@ -577,8 +520,6 @@ void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
     fontBar->addWidget(m_fontName);
     fontBar->addWidget(m_fontSize);
     fontBar->addWidget(m_fontColor);
-    fontBar->addSeparator();
-    fontBar->addAction(a("act_FontSelect"));
     connect(m_fontName, &QComboBox::activated, this, [this] { UpdateFont(m_fontName); });
     connect(m_fontSize, &QComboBox::activated, this, [this] { UpdateFont(m_fontSize); });
     connect(m_fontSize->lineEdit(), &QLineEdit::returnPressed, this,
@@ -607,6 +548,10 @@ void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
         }
         UpdateFont(m_fontColor);
     });
+}
+
+void HtmlEditorDialog::createFontMenuBoxes()
+{
     // The Font menu carries the three boxes too. A widget lives in one place only, so the menu has
     // boxes of its own on the toolbar boxes' lists (one font list, custom colours in both); they
     // take the toolbar boxes' values and states each time the menu opens, and a value chosen in
@@ -653,36 +598,7 @@ void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
             box->setEnabled(source->isEnabled());
         }
     });
-    m_fontMenu->addAction(a("act_FontSelect"));
-
-    QToolBar* formatBar = bar("dxBarFormat", "Format Bar");
-    formatBar->addActions({a("act_Bold"), a("act_Italic"), a("act_Underline")});
-
-    QToolBar* paraBar = bar("dxBarParagraph", "Paragraph bar");
-    paraBar->addActions({a("act_Paragraph_Indent_Increase"), a("act_Paragraph_Indent_Decrease")});
-    paraBar->addSeparator();
-    paraBar->addActions({a("act_Paragraph_Bullets_Bullets"), a("act_Paragraph_Bullets_Numbers"),
-                         a("act_Paragraph_Align_Left"), a("act_Paragraph_Align_Center"),
-                         a("act_Paragraph_Align_Right"), a("act_Paragraph_Align_Justify")});
-
-    QToolBar* htmlBar = bar("dxBarHTML", "HTML Bar");
-    htmlBar->addActions({a("act_HTMLAddHyperlink"), a("act_HTMLAddImage"), a("act_HTMLAddHR")});
-
-    auto* row1 = new QHBoxLayout;
-    row1->setSpacing(0);
-    row1->addWidget(publishBar);
-    row1->addWidget(editBar);
-    row1->addWidget(tableBar);
-    row1->addStretch(1);
-    auto* row2 = new QHBoxLayout;
-    row2->setSpacing(0);
-    row2->addWidget(fontBar);
-    row2->addWidget(formatBar);
-    row2->addWidget(paraBar);
-    row2->addWidget(htmlBar);
-    row2->addStretch(1);
-    layout->addLayout(row1);
-    layout->addLayout(row2);
+    m_fontMenu->addAction(action(EditorAction::FontSelect));
 }
 
 void HtmlEditorDialog::showEvent(QShowEvent* event)
@@ -821,7 +737,7 @@ void HtmlEditorDialog::SaveAndClose()
 void HtmlEditorDialog::ClearDocument()
 {
     m_edit->clearDocument();
-    m_documentFile.clear();
+    m_file.forget();
 }
 
 bool HtmlEditorDialog::isEditing() const
@@ -854,12 +770,12 @@ bool HtmlEditorDialog::runEntry(const QString& captionPrefix, const QString& sav
     m_title->setText(title);
     m_openedTitle = title;
     m_openedHtml = html;
-    m_documentFile.clear();
+    m_file.forget();
     m_savedHtml.clear();
     m_source->clear();
     m_sourceShown.clear();
     m_edit->setDocumentHTML(html);
-    m_actions.value(QStringLiteral("act_FileSaveAndClose"))->setText(saveCaption);
+    action(EditorAction::SaveAndClose)->setText(saveCaption);
     m_saved = false;
     m_pages->setCurrentWidget(m_pageWysiwyg);
     m_focusOnActivate = true;
@@ -991,7 +907,7 @@ void HtmlEditorDialog::applySourceIfEdited()
         m_edit->replaceBody(HtmlSource::BodyOf(text));
     } else {
         m_edit->setDocumentHTML(PasteCleanup::StripActiveContent(text));
-        m_edit->call(QStringLiteral("markModified"));
+        m_edit->call(BridgeCall::MarkModified);
     }
     m_sourceShown = text;
 }
@@ -1028,58 +944,25 @@ void HtmlEditorDialog::setFontBoxesEnabled(bool name, bool size, bool color, boo
     m_fontName->setEnabled(name);
     m_fontSize->setEnabled(size);
     m_fontColor->setEnabled(color);
-    m_actions.value(QStringLiteral("act_FontSelect"))->setEnabled(select);
+    action(EditorAction::FontSelect)->setEnabled(select);
 }
 
 void HtmlEditorDialog::ProfEditorDisplayChanged()
 {
-    auto a = [this](const char* n) { return m_actions.value(QString::fromLatin1(n)); };
+    auto a = [this](EditorAction id) { return action(id); };
     const bool wysiwyg = m_pages->currentWidget() == m_pageWysiwyg;
     auto set = [](QAction* act, bool enabled, bool pressed = false) {
         act->setEnabled(enabled);
         if (act->isCheckable())
             act->setChecked(pressed);
     };
-    static const char* const commandActions[] = {"act_Cut",
-                                                 "act_Copy",
-                                                 "act_Paste",
-                                                 "act_EditUndo",
-                                                 "act_EditRedo",
-                                                 "act_Find",
-                                                 "act_Bold",
-                                                 "act_Italic",
-                                                 "act_Underline",
-                                                 "act_HTMLAddHyperlink",
-                                                 "act_HTMLAddImage",
-                                                 "act_HTMLAddHR",
-                                                 "act_FilePrint",
-                                                 "act_FilePreview",
-                                                 "act_Table_Insert_Table",
-                                                 "act_Table_Insert_Column",
-                                                 "act_Table_Insert_Row",
-                                                 "act_Table_Insert_Cell",
-                                                 "act_Table_Delete_Column",
-                                                 "act_Table_Delete_Row",
-                                                 "act_Table_Delete_Cells",
-                                                 "act_Table_MergeCells",
-                                                 "act_Table_SplitCells",
-                                                 "act_Table_Properties",
-                                                 "act_Paragraph_Indent_Increase",
-                                                 "act_Paragraph_Indent_Decrease",
-                                                 "act_Paragraph_Bullets_Bullets",
-                                                 "act_Paragraph_Bullets_Numbers",
-                                                 "act_Paragraph_Bullets_None",
-                                                 "act_Paragraph_Align_None",
-                                                 "act_Paragraph_Align_Left",
-                                                 "act_Paragraph_Align_Center",
-                                                 "act_Paragraph_Align_Right",
-                                                 "act_Paragraph_Align_Justify"};
 
     if (!wysiwyg) {
-        for (const char* n : commandActions)
-            set(a(n), false, false);
-        a("act_Paragraph_Bullets_None")->setChecked(true);
-        set(a("act_Table_ShowGridlines"), true, m_edit->showBorders());
+        for (const EditorActionSpec& spec : EditorActions::actions())
+            if (spec.onDocument)
+                set(a(spec.id), false, false);
+        a(EditorAction::BulletsNone)->setChecked(true);
+        set(a(EditorAction::ShowGridlines), true, m_edit->showBorders());
         if (!Updating) {
             Updating = true;
             setFontBoxesEnabled(false, false, false, false);
@@ -1091,51 +974,38 @@ void HtmlEditorDialog::ProfEditorDisplayChanged()
     HtmlEditView* e = m_edit;
     auto en = [e](EditCommand c) { return e->queryEnabled(c); };
     auto la = [e](EditCommand c) { return e->queryLatched(c); };
-    set(a("act_Cut"), en(EditCommand::Cut));
-    set(a("act_Copy"), en(EditCommand::Copy));
-    set(a("act_Paste"), en(EditCommand::Paste));
-    set(a("act_EditUndo"), en(EditCommand::Undo));
-    set(a("act_EditRedo"), en(EditCommand::Redo));
-    set(a("act_Find"), en(EditCommand::FindText));
-    set(a("act_Bold"), en(EditCommand::Bold) || la(EditCommand::Bold), la(EditCommand::Bold));
-    set(a("act_Italic"), en(EditCommand::Italic) || la(EditCommand::Italic),
-        la(EditCommand::Italic));
-    set(a("act_Underline"), en(EditCommand::Underline) || la(EditCommand::Underline),
-        la(EditCommand::Underline));
-    set(a("act_HTMLAddHyperlink"), en(EditCommand::Hyperlink));
-    set(a("act_HTMLAddImage"), en(EditCommand::Image));
-    set(a("act_HTMLAddHR"), en(EditCommand::HorizontalLine) && !e->isBusy());
+    // An action that runs a page command follows that command's state: enabled as the page
+    // says, and a toggle pressed while the command is latched (and then enabled, to release it).
+    for (const EditorActionSpec& spec : EditorActions::actions()) {
+        if (!spec.onDocument || !spec.command)
+            continue;
+        const EditCommand c = *spec.command;
+        if (spec.checkable)
+            set(a(spec.id), en(c) || la(c), la(c));
+        else
+            set(a(spec.id), en(c));
+    }
+    set(a(EditorAction::AddRule), en(EditCommand::HorizontalLine) && !e->isBusy());
     const bool printer = m_printerInstalled;
-    set(a("act_FilePrint"), printer);
-    set(a("act_FilePreview"), printer);
-    set(a("act_Table_Insert_Table"), en(EditCommand::InsertTable));
-    set(a("act_Table_Insert_Column"), en(EditCommand::InsertCol));
-    set(a("act_Table_Insert_Row"), en(EditCommand::InsertRow));
-    set(a("act_Table_Insert_Cell"), en(EditCommand::InsertCell));
-    set(a("act_Table_Delete_Column"), en(EditCommand::DeleteCols) && e->tableCols() > 1);
-    set(a("act_Table_Delete_Row"), en(EditCommand::DeleteRows) && e->tableRows() > 1);
-    set(a("act_Table_Delete_Cells"),
+    set(a(EditorAction::Print), printer);
+    set(a(EditorAction::Preview), printer);
+    set(a(EditorAction::InsertTable), en(EditCommand::InsertTable));
+    // The last column, row or cell of a table stays: deleting it would leave an empty table.
+    set(a(EditorAction::DeleteColumn), en(EditCommand::DeleteCols) && e->tableCols() > 1);
+    set(a(EditorAction::DeleteRow), en(EditCommand::DeleteRows) && e->tableRows() > 1);
+    set(a(EditorAction::DeleteCells),
         en(EditCommand::DeleteCells) && (e->tableRows() > 1 || e->tableCols() > 1));
-    set(a("act_Table_MergeCells"), en(EditCommand::MergeCells));
-    set(a("act_Table_SplitCells"), en(EditCommand::SplitCell));
-    set(a("act_Table_Properties"), e->inTable());
-    set(a("act_Table_ShowGridlines"), true, e->showBorders());
-    set(a("act_Paragraph_Indent_Increase"), en(EditCommand::Indent));
-    set(a("act_Paragraph_Indent_Decrease"), en(EditCommand::Outdent));
-    set(a("act_Paragraph_Bullets_Bullets"),
-        en(EditCommand::UnorderList) || la(EditCommand::UnorderList), la(EditCommand::UnorderList));
-    set(a("act_Paragraph_Bullets_Numbers"),
-        en(EditCommand::OrderList) || la(EditCommand::OrderList), la(EditCommand::OrderList));
-    set(a("act_Paragraph_Bullets_None"), true,
-        !a("act_Paragraph_Bullets_Bullets")->isChecked() &&
-            !a("act_Paragraph_Bullets_Numbers")->isChecked());
+    set(a(EditorAction::TableProperties), e->inTable());
+    set(a(EditorAction::ShowGridlines), true, e->showBorders());
+    set(a(EditorAction::BulletsNone), true,
+        !a(EditorAction::Bullets)->isChecked() && !a(EditorAction::Numbers)->isChecked());
     const bool canAlign = e->canJustify() && !e->isBusy();
     const Justify j = e->justify();
-    set(a("act_Paragraph_Align_None"), canAlign, j == Justify::JustifyNone);
-    set(a("act_Paragraph_Align_Left"), canAlign, j == Justify::JustifyLeft);
-    set(a("act_Paragraph_Align_Center"), canAlign, j == Justify::JustifyCenter);
-    set(a("act_Paragraph_Align_Right"), canAlign, j == Justify::JustifyRight);
-    set(a("act_Paragraph_Align_Justify"), canAlign, j == Justify::JustifyFull);
+    set(a(EditorAction::AlignNone), canAlign, j == Justify::JustifyNone);
+    set(a(EditorAction::AlignLeft), canAlign, j == Justify::JustifyLeft);
+    set(a(EditorAction::AlignCenter), canAlign, j == Justify::JustifyCenter);
+    set(a(EditorAction::AlignRight), canAlign, j == Justify::JustifyRight);
+    set(a(EditorAction::AlignJustify), canAlign, j == Justify::JustifyFull);
 
     if (Updating)
         return;
@@ -1190,10 +1060,10 @@ void HtmlEditorDialog::UpdateFont(QObject* sender)
 
 void HtmlEditorDialog::ChangeBullets(QAction* chosen)
 {
-    const QString n = chosen->objectName();
-    if (n == QLatin1String("act_Paragraph_Bullets_Bullets")) {
+    const std::optional<EditorAction> id = EditorActions::idOf(chosen);
+    if (id == EditorAction::Bullets) {
         m_edit->execCommand(EditCommand::UnorderList);
-    } else if (n == QLatin1String("act_Paragraph_Bullets_Numbers")) {
+    } else if (id == EditorAction::Numbers) {
         m_edit->execCommand(EditCommand::OrderList);
     } else {
         // Each list kind is switched off only when the state after the previous step shows it.
@@ -1221,39 +1091,29 @@ void HtmlEditorDialog::ChangeALign(QAction* chosen)
 {
     // The action's check state was flipped by the trigger; the state before is its opposite.
     const bool wasPressed = !chosen->isChecked();
-    const QString n = chosen->objectName();
+    Justify value = Justify::JustifyNone;
+    switch (EditorActions::idOf(chosen).value_or(EditorAction::AlignNone)) {
+    case EditorAction::AlignLeft:
+        value = Justify::JustifyLeft;
+        break;
+    case EditorAction::AlignCenter:
+        value = Justify::JustifyCenter;
+        break;
+    case EditorAction::AlignRight:
+        value = Justify::JustifyRight;
+        break;
+    case EditorAction::AlignJustify:
+        value = Justify::JustifyFull;
+        break;
+    default:
+        break;
+    }
     if (wasPressed) {
         chosen->setChecked(false);
-        m_edit->setJustify(Justify::JustifyNone);
-    } else if (n.endsWith(QLatin1String("_Left"))) {
-        m_edit->setJustify(Justify::JustifyLeft);
-    } else if (n.endsWith(QLatin1String("_Center"))) {
-        m_edit->setJustify(Justify::JustifyCenter);
-    } else if (n.endsWith(QLatin1String("_Right"))) {
-        m_edit->setJustify(Justify::JustifyRight);
-    } else if (n.endsWith(QLatin1String("_Justify"))) {
-        m_edit->setJustify(Justify::JustifyFull);
-    } else {
-        m_edit->setJustify(Justify::JustifyNone);
+        value = Justify::JustifyNone;
     }
+    m_edit->setJustify(value);
     m_edit->refreshState();
-}
-
-void HtmlEditorDialog::TableModify(QAction* chosen)
-{
-    static const QHash<QString, EditCommand> commands = {
-        {QStringLiteral("act_Table_Insert_Row"), EditCommand::InsertRow},
-        {QStringLiteral("act_Table_Insert_Column"), EditCommand::InsertCol},
-        {QStringLiteral("act_Table_Insert_Cell"), EditCommand::InsertCell},
-        {QStringLiteral("act_Table_Delete_Row"), EditCommand::DeleteRows},
-        {QStringLiteral("act_Table_Delete_Column"), EditCommand::DeleteCols},
-        {QStringLiteral("act_Table_Delete_Cells"), EditCommand::DeleteCells},
-        {QStringLiteral("act_Table_MergeCells"), EditCommand::MergeCells},
-        {QStringLiteral("act_Table_SplitCells"), EditCommand::SplitCell},
-    };
-    const auto it = commands.constFind(chosen->objectName());
-    if (it != commands.constEnd())
-        m_edit->execCommand(it.value());
 }
 
 SpellChecker& HtmlEditorDialog::spellChecker()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HtmlDocumentFile.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -25,6 +27,7 @@ class HtmlEditView;
 class HtmlSourceHighlighter;
 class SpellChecker;
 class Thesaurus;
+enum class EditorAction : int;
 
 // The HTML item editor: title and document of one HTML item, or the rendered WorkPad before it
 // is published. One instance per program, created on first use and kept.
@@ -56,18 +59,20 @@ public:
     PublishPanel* publishPanel() const { return m_publishPanel; }
 
     // Asks for a post title without waiting; done runs with ok false when cancelled. Tests
-    // replace it.
+    // replace it; an empty prompt brings back the input box.
     using TitleAnswer = std::function<void(bool ok, const QString& value)>;
     using TitlePrompt =
         std::function<void(QWidget* parent, const QString& caption, const QString& prompt,
                            const QString& value, TitleAnswer done)>;
-    static void setTitlePrompt(TitlePrompt prompt);
+    void setTitlePrompt(TitlePrompt prompt);
 
     HtmlEditView* DHTMLEdit() const { return m_edit; }
     // How long LoadDocument waits for the control (5 seconds).
     void setLoadTimeout(int ms) { m_loadTimeoutMs = ms; }
-    QString DocumentFile() const { return m_documentFile; }
+    QString DocumentFile() const { return m_file.fileName(); }
+    // The action by its object name (act_Bold) or its id.
     QAction* action(const QString& name) const;
+    QAction* action(EditorAction id) const;
 
     // Commands that tests and the menus share.
     void ProfEditorDisplayChanged();
@@ -115,17 +120,20 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    static TitlePrompt& titlePromptFn();
     bool runEntry(const QString& captionPrefix, const QString& saveCaption, const QString& title,
                   const QString& html, EditDone done);
     // True (and the open session's window comes to the front) while a session is open.
     bool refuseWhileEditing();
     void endSession();
+    // Actions, menus and toolbars come from the tables of EditorActions.
     void createActions();
     void createMenus();
     void createToolbars(class QVBoxLayout* layout);
-    QAction* addAction(const QString& name, const QString& caption, const QString& hint = {});
-    void TableModify(QAction* chosen);
+    void createServerBox(QToolBar* bar);
+    void createFontBoxes(QToolBar* bar);
+    void createFontMenuBoxes();
+    // What a triggered action does, by the id it carries.
+    void runAction(QAction* chosen);
     void onPageChanging(int index);
     // The file dialogs of the File menu; done runs with the chosen name (empty: cancelled).
     void chooseOpenHtml(std::function<void(const QString&)> done);
@@ -166,9 +174,10 @@ private:
     // The Font menu's boxes, each with the toolbar box whose list it shows.
     QList<QPair<QComboBox*, QComboBox*>> m_menuBoxes;
     class QMenuBar* m_menuBar = nullptr;
-    QHash<QString, QAction*> m_actions;
+    // Indexed by EditorAction.
+    QList<QAction*> m_actions;
     QList<QToolBar*> m_toolbars;
-    QString m_documentFile;
+    HtmlDocumentFile m_file;
     QString m_savedHtml;
     QString m_openedTitle;
     QString m_openedHtml;
@@ -189,11 +198,11 @@ private:
     QLabel* m_counts = nullptr;
     QMessageBox* m_closeQuestion = nullptr;
     HtmlSourceHighlighter* m_highlighter = nullptr;
-    QString m_lastDir;
     bool Updating = false;
     bool m_saved = false;
     bool m_printerInstalled = false;
     int m_loadTimeoutMs = 5000;
+    TitlePrompt m_titlePrompt;
     std::unique_ptr<SpellChecker> m_spell;
     std::unique_ptr<Thesaurus> m_thesaurus;
 };

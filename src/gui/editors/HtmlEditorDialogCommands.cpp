@@ -5,11 +5,11 @@
 #include "BlogClient.h"
 #include "CheckComboBox.h"
 #include "Html.h"
+#include "HtmlDocumentFile.h"
 #include "HtmlEditView.h"
 #include "MarletError.h"
 #include "Messages.h"
 #include "PublishingGui.h"
-#include "RtfToHtml.h"
 #include "SpellCheckDialog.h"
 #include "SpellChecker.h"
 #include "SpellSetupDialog.h"
@@ -25,7 +25,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSaveFile>
 #include <algorithm>
 
 using namespace Messages;
@@ -39,13 +38,13 @@ const QString kRtfFilter = QStringLiteral("RTF Files (*.rtf)|*.rtf");
 
 void HtmlEditorDialog::chooseOpenHtml(std::function<void(const QString&)> done)
 {
-    AskOpenFileName(this, QStringLiteral("Load From File"), m_lastDir, kHtmlFilter,
+    AskOpenFileName(this, QStringLiteral("Load From File"), m_file.dialogStart(), kHtmlFilter,
                     std::move(done));
 }
 
 void HtmlEditorDialog::chooseSaveHtml(std::function<void(const QString&)> done)
 {
-    AskSaveFileName(this, QStringLiteral("Save To File"), m_lastDir, kHtmlFilter,
+    AskSaveFileName(this, QStringLiteral("Save To File"), m_file.dialogStart(), kHtmlFilter,
                     QStringLiteral("htm"), true, std::move(done));
 }
 
@@ -58,19 +57,13 @@ void HtmlEditorDialog::chooseSaveRtf(std::function<void(const QString&)> done)
 
 void HtmlEditorDialog::LoadDocument(const QString& fileName)
 {
-    const QFileInfo fi(fileName);
-    if (!fi.exists()) {
-        MessageError(this, QStringLiteral("File Not found."));
+    const QString refusal = HtmlDocumentFile::loadRefusal(fileName);
+    if (!refusal.isEmpty()) {
+        MessageError(this, refusal);
         return;
     }
-    const QString ext = fi.suffix().toLower();
-    if (ext != QLatin1String("htm") && ext != QLatin1String("html")) {
-        MessageError(this, QStringLiteral("Only supporting HTML documents currently."));
-        return;
-    }
-    const QString file = fi.absoluteFilePath();
     QPointer<HtmlEditorDialog> self(this);
-    m_edit->loadFromFile(fileName, m_loadTimeoutMs, [self, file](const BridgeReply& r) {
+    m_edit->loadFromFile(fileName, m_loadTimeoutMs, [self, fileName](const BridgeReply& r) {
         if (!self)
             return;
         if (!r.ok && !r.value.toBool()) {
@@ -82,25 +75,25 @@ void HtmlEditorDialog::LoadDocument(const QString& fileName)
         // goes on loading); the file still becomes the document's file.
         if (!r.ok)
             MessageError(self, r.error);
-        self->m_documentFile = file;
-        self->m_lastDir = file;
+        self->m_file.take(fileName);
         self->m_edit->focusDocument();
     });
 }
 
 void HtmlEditorDialog::SaveDocument(const QString& fileName)
 {
-    const QString file = QFileInfo(fileName).absoluteFilePath();
     QPointer<HtmlEditorDialog> self(this);
-    m_edit->saveToFile(fileName, [self, file](const BridgeReply& r) {
+    // A read that fails writes nothing.
+    m_edit->readDocumentHTML([self, fileName](const BridgeReply& r) {
         if (!self)
             return;
-        if (!r.ok) {
-            MessageError(self, r.error);
+        const QString error =
+            r.ok ? HtmlDocumentFile::write(fileName, r.value.toString()) : r.error;
+        if (!error.isEmpty()) {
+            MessageError(self, error);
             return;
         }
-        self->m_documentFile = file;
-        self->m_lastDir = file;
+        self->m_file.take(fileName);
     });
 }
 
@@ -110,16 +103,10 @@ void HtmlEditorDialog::SaveRTF(const QString& fileName)
     m_edit->readDocumentHTML([self, fileName](const BridgeReply& r) {
         if (!self)
             return;
-        if (!r.ok) {
-            MessageError(self, r.error);
-            return;
-        }
-        const QString rtf = RtfToHtml::ConvertToRTF(r.value.toString());
-        QSaveFile f(fileName);
-        // RTF is 7-bit text: every other character is written as an escape by the converter.
-        if (!f.open(QIODevice::WriteOnly) || f.write(rtf.toLatin1()) < 0 || !f.commit())
-            MessageError(self, QStringLiteral("Cannot write %1: %2")
-                                   .arg(QDir::toNativeSeparators(fileName), f.errorString()));
+        const QString error =
+            r.ok ? HtmlDocumentFile::writeRtf(fileName, r.value.toString()) : r.error;
+        if (!error.isEmpty())
+            MessageError(self, error);
     });
 }
 
@@ -295,15 +282,15 @@ void HtmlEditorDialog::publishBody(const QString& body, bool publish)
     const QString title = m_title->text();
     if (title.isEmpty() ||
         title.compare(QLatin1String("New HTML Item"), Qt::CaseInsensitive) == 0) {
-        titlePromptFn()(this, QStringLiteral("Blog Title"),
-                        QStringLiteral("Please provide title for this post :"), title,
-                        [self = QPointer<HtmlEditorDialog>(this), body,
-                         publish](bool ok, const QString& answer) {
-                            if (!self || !ok)
-                                return;
-                            self->m_title->setText(answer);
-                            self->sendToBlog(answer, body, publish);
-                        });
+        m_titlePrompt(this, QStringLiteral("Blog Title"),
+                      QStringLiteral("Please provide title for this post :"), title,
+                      [self = QPointer<HtmlEditorDialog>(this), body,
+                       publish](bool ok, const QString& answer) {
+                          if (!self || !ok)
+                              return;
+                          self->m_title->setText(answer);
+                          self->sendToBlog(answer, body, publish);
+                      });
         return;
     }
     sendToBlog(title, body, publish);

@@ -25,7 +25,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int
 }
 } // namespace
 
-AboutDialog::AboutDialog(QWidget* parent)
+AboutDialog::AboutDialog(const AppFolders::DataPaths& paths, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::CustomizeWindowHint)
 {
@@ -53,8 +53,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_url->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
 
     // Where this copy keeps the user's data (beside the program, or in the user's folders).
-    auto* location = makeLabel(this, "ldatalocation",
-                               AppFolders::DescribeDataLocation(AppFolders::AppPaths()), 8, 112);
+    auto* location =
+        makeLabel(this, "ldatalocation", AppFolders::DescribeDataLocation(paths), 8, 112);
     location->setGeometry(8, 112, 321, 78);
     location->setWordWrap(true);
     location->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -102,10 +102,10 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void AboutDialog::Execute(QWidget* parent)
+void AboutDialog::Execute(const AppFolders::DataPaths& paths, QWidget* parent)
 {
     // Shown without waiting for it: the command returns and the program runs on beneath it.
-    auto* dialog = new AboutDialog(parent ? parent : QApplication::activeWindow());
+    auto* dialog = new AboutDialog(paths, parent ? parent : QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->show();

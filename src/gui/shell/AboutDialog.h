@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppFolders.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -11,11 +13,12 @@ class AboutDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit AboutDialog(QWidget* parent = nullptr);
+    // paths: where this copy keeps its data, shown to the user.
+    explicit AboutDialog(const AppFolders::DataPaths& paths, QWidget* parent = nullptr);
     ~AboutDialog() override;
 
     // Creates the dialog and shows it modally; it frees itself when closed (nothing waits).
-    static void Execute(QWidget* parent = nullptr);
+    static void Execute(const AppFolders::DataPaths& paths, QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -127,7 +127,8 @@ void MainWindow::createActions()
     make(act_ViewPreview, "act_ViewPreview", tr("Preview Window"), [this] { applyViewPreview(); });
     act_ViewPreview->setCheckable(true);
     act_ViewPreview->setChecked(true);
-    make(act_HelpAbout, "act_HelpAbout", tr("About..."), [this] { AboutDialog::Execute(this); });
+    make(act_HelpAbout, "act_HelpAbout", tr("About..."),
+         [this] { AboutDialog::Execute(m_paths, this); });
 
     act_ViewPreview->setIcon(QIcon(QStringLiteral(":/marlet/shell/preview-on.svg")));
     act_ViewPreview->setProperty("imageIndex", 9);

@@ -4,6 +4,7 @@
 #include "ContentStore.h"
 #include "ContentStyleDialog.h"
 #include "DatabaseSchema.h"
+#include "HtmlDocumentFile.h"
 #include "IniFile.h"
 #include "ItemCategoriesDialog.h"
 #include "ItemPropertiesDialog.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -832,6 +835,58 @@ private Q_SLOTS:
     }
 
     // Pictures of the windows for a visual check; only when a folder is named.
+    // ---- The editor's document as a file ----------------------------------------------------
+
+    void documentFileEncoding_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Windows-1252 when it fits")
+            << QStringLiteral("<p>caf\u00e9 \u20ac</p>") << QByteArray("<p>caf\xE9 \x80</p>");
+        QTest::newRow("UTF-8 with its mark beyond the code page")
+            << QStringLiteral("<p>\u4e2d</p>") << QByteArray("\xEF\xBB\xBF<p>\xE4\xB8\xAD</p>");
+        QTest::newRow("declared UTF-8, unmarked")
+            << QStringLiteral("<meta charset=\"utf-8\"><p>caf\u00e9</p>")
+            << QByteArray("<meta charset=\"utf-8\"><p>caf\xC3\xA9</p>");
+        QTest::newRow("declared code page")
+            << QStringLiteral("<meta charset=iso-8859-2><p>\u0142</p>")
+            << QByteArray("<meta charset=iso-8859-2><p>\xB3</p>");
+        QTest::newRow("declared code page too small")
+            << QStringLiteral("<meta charset=iso-8859-2><p>\u4e2d</p>")
+            << QByteArray("\xEF\xBB\xBF<meta charset=iso-8859-2><p>\xE4\xB8\xAD</p>");
+    }
+
+    void documentFileEncoding()
+    {
+        QFETCH(QString, html);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(HtmlDocumentFile::encode(html), bytes);
+    }
+
+    void documentFileWritesWholeOrReports()
+    {
+        const QString html = QStringLiteral("<p>caf\u00e9</p>");
+        const QString path = m_dir->filePath(QStringLiteral("page.htm"));
+        QCOMPARE(HtmlDocumentFile::write(path, html), QString());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), HtmlDocumentFile::encode(html));
+        // A folder that is not there: a message naming the file, and nothing written.
+        const QString missing = m_dir->filePath(QStringLiteral("none/page.htm"));
+        const QString error = HtmlDocumentFile::write(missing, html);
+        QVERIFY2(error.contains(QDir::toNativeSeparators(missing)), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(missing));
+
+        HtmlDocumentFile file;
+        file.take(path);
+        QCOMPARE(file.fileName(), QFileInfo(path).absoluteFilePath());
+        file.forget();
+        QCOMPARE(file.fileName(), QString());
+        QCOMPARE(file.dialogStart(), QFileInfo(path).absoluteFilePath());
+        QCOMPARE(HtmlDocumentFile::loadRefusal(path), QString());
+        QCOMPARE(HtmlDocumentFile::loadRefusal(missing), QStringLiteral("File Not found."));
+    }
+
     void screenshots()
     {
         const QString folder = qEnvironmentVariable("MARLET_SCREENSHOT_DIR");

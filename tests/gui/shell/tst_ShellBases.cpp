@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace Gui;
@@ -108,20 +108,26 @@ void tst_ShellBases::nestedBusyPointer()
     ForceEndBusy();
     BeginBusy();
     BeginBusy();
-    QCOMPARE(BusyCount(), 2);
     EndBusy();
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EndBusy();
     QVERIFY(!QApplication::overrideCursor());
-    // An unbalanced EndBusy does not drive the counter below zero.
+    // An unbalanced EndBusy leaves nothing owed: the next pair shows and ends the pointer.
     EndBusy();
-    QCOMPARE(BusyCount(), 0);
     BeginBusy();
-    BeginBusy();
-    ForceEndBusy();
+    QVERIFY(QApplication::overrideCursor());
+    EndBusy();
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(BusyCount(), 0);
+    {
+        const BusyPointer outer;
+        BeginBusy();
+        BeginBusy();
+        // A command that failed half-way ends every pointer, its guards' too.
+        ForceEndBusy();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void tst_ShellBases::dialogLayoutAndResults()
@@ -202,7 +208,9 @@ void tst_ShellBases::embedFormRefusesCloseWhileBusy()
 
 void tst_ShellBases::aboutFillsVersionLabels()
 {
-    AboutDialog about;
+    QTemporaryDir dir;
+    const AppFolders::DataPaths paths = AppFolders::AppPathsForFolder(dir.path());
+    AboutDialog about(paths);
     QCOMPARE(about.windowTitle(), QStringLiteral("About Marlet"));
     QCOMPARE(about.size(), QSize(337, 196));
     auto text = [&](const char* name) {
@@ -220,9 +228,9 @@ void tst_ShellBases::aboutFillsVersionLabels()
         QVERIFY2(line->width() >= line->sizeHint().width(), qPrintable(line->objectName()));
         QVERIFY2(about.rect().contains(line->geometry()), qPrintable(line->objectName()));
     }
-    // Where the data lives: the database folder of this copy.
-    QVERIFY(
-        text("ldatalocation").contains(QDir::toNativeSeparators(AppFolders::AppPaths().AppFolder)));
+    // Where the data lives: the folder of the paths it was given.
+    QVERIFY2(text("ldatalocation").contains(QDir::toNativeSeparators(paths.AppFolder)),
+             qPrintable(text("ldatalocation")));
 
     const VersionInfo missing(QStringLiteral("/nonexistent/file"));
     QVERIFY(!missing.Valid());
@@ -235,11 +243,18 @@ void tst_ShellBases::queuedMessageAnswers()
     using namespace Messages;
     ClearShownMessages();
     QueueMessageAnswer(QMessageBox::Cancel);
-    QCOMPARE(MessageConfirm(nullptr, QStringLiteral("Sure?"),
-                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel),
-             QMessageBox::Cancel);
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    AskConfirm(nullptr, QStringLiteral("Sure?"),
+               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QString(),
+               [&answer](QMessageBox::StandardButton b) { answer = b; });
+    // A queued answer comes at once, without a box.
+    QCOMPARE(answer, QMessageBox::Cancel);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QueueFileAnswer({QStringLiteral("/tmp/a"), QStringLiteral("/tmp/b")});
-    QCOMPARE(GetOpenFileNames(nullptr, QString()).size(), 2);
+    QStringList files;
+    AskOpenFileNames(nullptr, QString(), QString(), QString(),
+                     [&files](const QStringList& chosen) { files = chosen; });
+    QCOMPARE(files.size(), 2);
     QCOMPARE(ShownMessages().size(), 1);
     QCOMPARE(ShownMessages().at(0).kind, MessageKind::Confirmation);
     QCOMPARE(ShownMessages().at(0).text, QStringLiteral("Sure?"));
@@ -253,45 +268,78 @@ void tst_ShellBases::saveDialogSuffixAndOverwrite()
         QFile f(dir.filePath(QString::fromLatin1(name)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    // Types "page" into the save dialog and presses Save; reports any question that follows and
-    // answers it No, which leaves the dialog open to be cancelled.
-    QString question;
-    auto typeAndSave = [&question] {
-        QTimer::singleShot(50, [&question] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                ->setText(QStringLiteral("page"));
-            QTimer::singleShot(300, [&question, dialog] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    question = box->text();
-                    box->button(QMessageBox::No)->click();
-                    QTimer::singleShot(50, dialog, &QDialog::reject);
-                }
-            });
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        });
-    };
     const QString filter = QStringLiteral("HTML Files (*.htm *.html)");
-    typeAndSave();
-    QCOMPARE(
-        GetSaveFileName(nullptr, QStringLiteral("Save"), dir.path(), filter, QStringLiteral("htm")),
-        QString());
-    // The question names the file with its suffix: the one that would be overwritten.
-    QVERIFY2(question.contains(QLatin1String("page.htm")), qPrintable(question));
+    struct Answer
+    {
+        bool given = false;
+        QString file;
+    };
+    auto ask = [&dir](const QString& types, const QString& suffix, bool confirm, Answer& into) {
+        AskSaveFileName(nullptr, QStringLiteral("Save"), dir.path(), types, suffix, confirm,
+                        [&into](const QString& file) {
+                            into = {true, file};
+                        });
+    };
+    // Types "page" into the open save dialog and presses Save (queued: the dialog's own
+    // overwrite question waits inside it).
+    auto typeAndSave = []() -> QFileDialog* {
+        QFileDialog* dialog = nullptr;
+        [&dialog] {
+            QTRY_VERIFY((dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())));
+        }();
+        if (!dialog)
+            return nullptr;
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("page"));
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        return dialog;
+    };
+    // Answers No to any question box the moment it is shown, and keeps its text.
+    struct QuestionAnswerer : QObject
+    {
+        QString question;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* box = qobject_cast<QMessageBox*>(watched);
+            if (box && event->type() == QEvent::Show) {
+                question = box->text();
+                QMetaObject::invokeMethod(box->button(QMessageBox::No), "click",
+                                          Qt::QueuedConnection);
+            }
+            return false;
+        }
+    } answerer;
+    qApp->installEventFilter(&answerer);
 
-    question.clear();
-    typeAndSave();
-    QCOMPARE(GetSaveFileName(nullptr, QStringLiteral("Save"), dir.path(),
-                             QStringLiteral("RTF Files (*.rtf)"), QStringLiteral("rtf"), false),
-             QDir(dir.path()).filePath(QStringLiteral("page.rtf")));
-    QVERIFY(question.isEmpty());
+    Answer first;
+    ask(filter, QStringLiteral("htm"), true, first);
+    QPointer<QFileDialog> dialog = typeAndSave();
+    QVERIFY(dialog);
+    // The overwrite question names the file with its suffix: the one that would be overwritten.
+    QTRY_VERIFY(!answerer.question.isEmpty());
+    QVERIFY2(answerer.question.contains(QLatin1String("page.htm")), qPrintable(answerer.question));
+    // No leaves the dialog open; cancelling it answers with no file.
+    QTRY_COMPARE(QApplication::activeModalWidget(), dialog.data());
+    QVERIFY(!first.given);
+    dialog->reject();
+    QTRY_VERIFY(first.given);
+    QCOMPARE(first.file, QString());
+
+    // Without the overwrite question the existing file is taken at once.
+    answerer.question.clear();
+    Answer second;
+    ask(QStringLiteral("RTF Files (*.rtf)"), QStringLiteral("rtf"), false, second);
+    QVERIFY(typeAndSave());
+    QTRY_VERIFY(second.given);
+    QCOMPARE(second.file, QDir(dir.path()).filePath(QStringLiteral("page.rtf")));
+    QCOMPARE(answerer.question, QString());
 
     // A queued answer gets the suffix the dialog would add.
     QueueFileAnswer({dir.filePath(QStringLiteral("other"))});
-    QCOMPARE(GetSaveFileName(nullptr, QString(), QString(), filter, QStringLiteral("htm")),
-             dir.filePath(QStringLiteral("other.htm")));
+    Answer queued;
+    ask(filter, QStringLiteral("htm"), true, queued);
+    QVERIFY(queued.given);
+    QCOMPARE(queued.file, dir.filePath(QStringLiteral("other.htm")));
 }
 
 void tst_ShellBases::fileFilterForms_data()
@@ -319,23 +367,28 @@ void tst_ShellBases::fileFilterForms()
 
 void tst_ShellBases::fileDialogShowsDescriptionsAsWritten()
 {
-    QStringList shown;
-    QTimer::singleShot(50, [&shown] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        for (int i = 0; types && i < types->count(); ++i)
-            shown << types->itemText(i);
-        dialog->reject();
-    });
     QTemporaryDir dir;
-    QCOMPARE(Messages::GetOpenFileName(
-                 nullptr, QStringLiteral("Open"), dir.path(),
-                 QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*")),
-             QString());
+    bool answered = false;
+    QString chosen = QStringLiteral("unset");
+    Messages::AskOpenFileName(
+        nullptr, QStringLiteral("Open"), dir.path(),
+        QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html|All Files (*.*)|*.*"),
+        [&](const QString& file) {
+            answered = true;
+            chosen = file;
+        });
+    QFileDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())));
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
     QCOMPARE(shown, (QStringList{QStringLiteral("HTML Files (*.htm;*.html)"),
                                  QStringLiteral("All Files (*.*)")}));
+    dialog->reject();
+    QTRY_VERIFY(answered);
+    QCOMPARE(chosen, QString());
 }
 
 QTEST_MAIN(tst_ShellBases)

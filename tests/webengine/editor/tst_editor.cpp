@@ -4,6 +4,8 @@
 #include "CheckComboBox.h"
 #include "ColorComboBox.h"
 #include "ContentStore.h"
+#include "EditorActions.h"
+#include "EditorCalls.h"
 #include "HtmlEditView.h"
 #include "HtmlEditorDialog.h"
 #include "ImageDialog.h"
@@ -25,10 +27,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -63,7 +68,7 @@ using namespace Messages;
 namespace {
 
 // Runs a bridge call and waits for its answer: tests may wait, the editor never does.
-BridgeReply callSync(HtmlEditView* e, const QString& fn, const QJsonObject& args = {})
+BridgeReply callSync(HtmlEditView* e, BridgeCall fn, const QJsonObject& args = {})
 {
     auto out = std::make_shared<std::optional<BridgeReply>>();
     e->call(fn, args, [out](const BridgeReply& r) { *out = r; });
@@ -122,7 +127,7 @@ QString bodyOf(HtmlEditView* e)
 
 void selectAll(HtmlEditView* e)
 {
-    callSync(e, QStringLiteral("exec"), {{QStringLiteral("name"), QStringLiteral("selectAll")}});
+    callSync(e, BridgeCall::Exec, {{QStringLiteral("name"), QStringLiteral("selectAll")}});
 }
 
 // What a parser that does not repair markup finds wrong in saved HTML: a block element inside a
@@ -236,6 +241,9 @@ private Q_SLOTS:
     void init();
 
     void typingEditsDocument();
+    void bridgeCallsMatchScript();
+    void actionsReachableFromMenus();
+    void commandsGoByIdNotName();
     void formatting_data();
     void formatting();
     void listsAndNone_data();
@@ -337,6 +345,79 @@ void tst_editor::typingEditsDocument()
     QTRY_COMPARE(bodyOf(edit()), QStringLiteral("<p>Hi end</p>"));
     QTRY_VERIFY(edit()->isModified());
     QTRY_VERIFY(m_editor->action(QStringLiteral("act_EditUndo"))->isEnabled());
+}
+
+void tst_editor::bridgeCallsMatchScript()
+{
+    // The page accepts exactly the calls of the application's table, and each is a function.
+    load(QStringLiteral("<p>x</p>"));
+    QStringList table;
+    for (const BridgeCallSpec& spec : EditorCalls::all())
+        table << QString::fromLatin1(spec.name);
+    QStringList script = jsSync(edit(), QStringLiteral("marletEditor.CALLS")).toStringList();
+    QVERIFY(!script.isEmpty());
+    table.sort();
+    script.sort();
+    QCOMPARE(script, table);
+    QCOMPARE(jsSync(edit(), QStringLiteral("marletEditor.CALLS.filter(function (n) {"
+                                           " return typeof marletEditor[n] !== 'function'; })"))
+                 .toStringList(),
+             QStringList());
+}
+
+void tst_editor::actionsReachableFromMenus()
+{
+    // Every action of the table is in the window, carries its id and has a place in the menus.
+    QSet<QAction*> inMenus;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            inMenus.insert(a);
+            if (a->menu())
+                walk(a->menu()->actions());
+        }
+    };
+    walk(m_editor->findChild<QMenuBar*>(QStringLiteral("dxBarMainMenu"))->actions());
+    for (const EditorActionSpec& spec : EditorActions::actions()) {
+        QAction* a = m_editor->action(QString::fromLatin1(spec.name));
+        QVERIFY2(a, spec.name);
+        QCOMPARE(a, m_editor->action(spec.id));
+        QVERIFY(EditorActions::idOf(a) == spec.id);
+        QVERIFY2(inMenus.contains(a), spec.name);
+    }
+}
+
+void tst_editor::commandsGoByIdNotName()
+{
+    // An action is dispatched by the id it carries: renaming it changes nothing it does.
+    load(QStringLiteral("<p>one</p>"));
+    const std::pair<EditorAction, const char*> renamed[] = {{EditorAction::Bold, "<b>"},
+                                                            {EditorAction::Numbers, "<ol>"},
+                                                            {EditorAction::AlignCenter, "center"},
+                                                            {EditorAction::InsertRow, "<tr>"}};
+    QList<std::pair<QAction*, QString>> names;
+    for (const auto& [id, mark] : renamed) {
+        QAction* a = m_editor->action(id);
+        names.append({a, a->objectName()});
+        a->setObjectName(QStringLiteral("renamed"));
+    }
+    const auto restore = qScopeGuard([&names] {
+        for (const auto& [a, name] : names)
+            a->setObjectName(name);
+    });
+    for (const auto& [id, mark] : renamed) {
+        if (id == EditorAction::InsertRow) {
+            load(QStringLiteral("<table><tr><td>a</td></tr></table>"));
+            jsSync(edit(), QStringLiteral("document.getSelection().collapse("
+                                          "document.querySelector('td').firstChild, 1)"));
+            QTRY_VERIFY(m_editor->action(id)->isEnabled());
+        } else {
+            selectAll(edit());
+        }
+        const int before = countOf(bodyOf(edit()), QLatin1String(mark));
+        m_editor->action(id)->trigger();
+        QTRY_VERIFY2(countOf(bodyOf(edit()), QLatin1String(mark)) > before,
+                     qPrintable(bodyOf(edit())));
+    }
 }
 
 void tst_editor::formatting_data()
@@ -611,14 +692,12 @@ void tst_editor::nextDocumentTakesLoadedPage()
     QTRY_VERIFY(edit()->isModified());
     // Undo takes back the typing and no more: the earlier document's steps are gone.
     for (int i = 0; i < 5; ++i)
-        callSync(edit(), QStringLiteral("exec"),
-                 {{QStringLiteral("name"), QStringLiteral("undo")}});
+        callSync(edit(), BridgeCall::Exec, {{QStringLiteral("name"), QStringLiteral("undo")}});
     QVERIFY2(bodyOf(edit()).contains(QLatin1String(">two</p>")), qPrintable(bodyOf(edit())));
     QVERIFY(!bodyOf(edit()).contains(QLatin1String("one")));
     // Redo brings the typing back, and offers nothing of the earlier document either.
     for (int i = 0; i < 5; ++i)
-        callSync(edit(), QStringLiteral("exec"),
-                 {{QStringLiteral("name"), QStringLiteral("redo")}});
+        callSync(edit(), BridgeCall::Exec, {{QStringLiteral("name"), QStringLiteral("redo")}});
     QVERIFY2(bodyOf(edit()).contains(QLatin1String(">my two</p>")), qPrintable(bodyOf(edit())));
     QTRY_VERIFY(!edit()->queryEnabled(EditCommand::Redo));
 
@@ -695,8 +774,7 @@ void tst_editor::firstLineTypedIsParagraph()
     for (int i = 0;
          i < 20 && jsSync(edit(), QStringLiteral("document.queryCommandEnabled('undo')")).toBool();
          ++i)
-        callSync(edit(), QStringLiteral("exec"),
-                 {{QStringLiteral("name"), QStringLiteral("undo")}});
+        callSync(edit(), BridgeCall::Exec, {{QStringLiteral("name"), QStringLiteral("undo")}});
     QVERIFY(!bodyOf(edit()).contains(typed.left(3)));
     if (html.isEmpty())
         QVERIFY2(!bodyOf(edit()).contains(QLatin1String("<p>")), qPrintable(bodyOf(edit())));
@@ -866,7 +944,7 @@ void tst_editor::colorBoxEmptyShowsNoColor()
     QVERIFY(box.findText(QStringLiteral("aliceblue")) > 0);
     // The last entry picks any colour; cancelling the chooser keeps the value.
     QColor answer(QStringLiteral("#0a0b0c"));
-    ColorComboBox::setColorPicker([&answer](QWidget*, const QColor&) { return answer; });
+    box.setColorPicker([&answer](QWidget*, const QColor&) { return answer; });
     const int custom = box.count() - 1;
     QCOMPARE(box.itemText(custom), QStringLiteral("Custom Color..."));
     Q_EMIT box.activated(custom);
@@ -875,7 +953,6 @@ void tst_editor::colorBoxEmptyShowsNoColor()
     answer = QColor();
     Q_EMIT box.activated(custom);
     QCOMPARE(box.color(), QColor(QStringLiteral("#0a0b0c")));
-    ColorComboBox::setColorPicker({});
 }
 
 void tst_editor::loadRefusals_data()
@@ -1053,7 +1130,7 @@ void tst_editor::spellCheckChangesWord()
     QTRY_VERIFY(found.has_value());
     QVERIFY(*found);
     QCOMPARE(dlg.currentWord(), QStringLiteral("mispelt"));
-    QTRY_COMPARE(callSync(edit(), QStringLiteral("selectedText")).value.toString(),
+    QTRY_COMPARE(callSync(edit(), BridgeCall::SelectedText).value.toString(),
                  QStringLiteral("mispelt"));
     dlg.findChild<QLineEdit*>(QStringLiteral("cxte_ChangeTo"))->setText(QStringLiteral("misspelt"));
     dlg.change();
@@ -1524,9 +1601,7 @@ void tst_editor::localPictureInsertedAndSaved()
 void tst_editor::liveSpellingUnderlinesAndSuggests()
 {
     load(QStringLiteral("<p>A smal house and a wrod.</p>"));
-    auto spellState = [this] {
-        return callSync(edit(), QStringLiteral("spellState")).value.toMap();
-    };
+    auto spellState = [this] { return callSync(edit(), BridgeCall::SpellState).value.toMap(); };
     QTRY_COMPARE(spellState().value(QStringLiteral("underlined")).toInt(), 2);
     const QStringList bad = spellState().value(QStringLiteral("misspelt")).toStringList();
     QVERIFY(bad.contains(QStringLiteral("smal")) && bad.contains(QStringLiteral("wrod")));
@@ -1585,7 +1660,7 @@ void tst_editor::liveSpellingFollowsTheView()
     html += QStringLiteral("<p>The lsat one.</p>");
     load(html);
     auto underlined = [this] {
-        return callSync(edit(), QStringLiteral("spellState"))
+        return callSync(edit(), BridgeCall::SpellState)
             .value.toMap()
             .value(QStringLiteral("underlined"))
             .toInt();
@@ -1711,9 +1786,9 @@ void tst_editor::publish()
     title->setEnabled(true);
     title->setText(QStringLiteral("new html ITEM"));
     QString asked;
-    HtmlEditorDialog::setTitlePrompt([&asked](QWidget*, const QString& caption,
-                                              const QString& prompt, const QString& value,
-                                              const HtmlEditorDialog::TitleAnswer& done) {
+    editor.setTitlePrompt([&asked](QWidget*, const QString& caption, const QString& prompt,
+                                   const QString& value,
+                                   const HtmlEditorDialog::TitleAnswer& done) {
         asked = caption + QLatin1Char('|') + prompt + QLatin1Char('|') + value;
         done(true, QStringLiteral("My Post"));
     });
@@ -1733,7 +1808,7 @@ void tst_editor::publish()
                 .contains(QLatin1String("<p>Post text</p>")));
     QVERIFY(!post.value(QStringLiteral("content")).toString().contains(QLatin1String("<body")));
     QVERIFY(ShownMessages().last().text.startsWith(QLatin1String("Content Published to PostID ")));
-    HtmlEditorDialog::setTitlePrompt({});
+    editor.setTitlePrompt({});
 
     // Categories: fetched on opening (a job), sorted, "Main Page" first; only ticked ones are
     // sent.
@@ -1922,7 +1997,7 @@ void tst_editor::screenshots()
     caretToEnd(edit());
     edit()->focusDocument();
     typeInto(edit(), QStringLiteral(" The weather was beautful and the sea was lovley. "));
-    QTRY_VERIFY_WITH_TIMEOUT(callSync(edit(), QStringLiteral("spellState"))
+    QTRY_VERIFY_WITH_TIMEOUT(callSync(edit(), BridgeCall::SpellState)
                                      .value.toMap()
                                      .value(QStringLiteral("underlined"))
                                      .toInt() >= 2,
