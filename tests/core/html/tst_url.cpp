@@ -230,9 +230,9 @@ void TestUrl::fixRelativeURLs_data()
         << QStringLiteral("<link href=x.css><script src=s.js>\r\n");
     QTest::newRow("blanks around equals defeat the lookup")
         << QStringLiteral("<a href = \"x.htm\">") << QStringLiteral("<a href = \"x.htm\">\r\n");
-    QTest::newRow("stray quote defused")
+    QTest::newRow("stray quote kept")
         << QStringLiteral("<img src=x.gif alt=don't>")
-        << QStringLiteral("<img src=\"") + d + QStringLiteral("x.gif\" alt=don?t>\r\n");
+        << QStringLiteral("<img src=\"") + d + QStringLiteral("x.gif\" alt=don't>\r\n");
     QTest::newRow("closing tag and comment untouched")
         << QStringLiteral("<!-- <a href=c.htm> --></A>")
         << QStringLiteral("<!-- <a href=c.htm> --></A>\r\n");

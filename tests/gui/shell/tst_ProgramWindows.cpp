@@ -166,8 +166,10 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     values.ItemURL = QStringLiteral("https://example.org/elsewhere");
     other.AddWorkPadItem(-1, 1, values);
     QTRY_COMPARE_WITH_TIMEOUT(window.workPadModel()->rowCount(), 2, 10000);
-    QVERIFY(checks >= 1);
-    QVERIFY(ticks >= 3);
+    // Counted by waiting, not by time: on a loaded machine the row can arrive before the timer
+    // had its turn.
+    QTRY_VERIFY_WITH_TIMEOUT(checks >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
     QVERIFY(editor->isEditing());
     QCOMPARE(QApplication::activeModalWidget(), editor);
 
