@@ -53,6 +53,12 @@ bool databaseOpens(QApplication& app, const AppFolders::DataPaths& paths)
         } catch (const SqliteError& e) {
             error = e.message();
         }
+        // A database another program holds is not damaged: it is never offered for moving.
+        if (error.contains(QLatin1StringView("locked")) ||
+            error.contains(QLatin1StringView("busy"))) {
+            showStartError(app, error);
+            return false;
+        }
         std::fprintf(stderr,
                      "Marlet: the database %s cannot be opened: %s\n"
                      "Marlet: the file has been left as it is.\n",
