@@ -36,6 +36,10 @@ public:
     void setOptions(const RenderOptions& options);
     Desktop desktop() const;
     void setDesktop(const Desktop& desktop);
+    // Section "DragDrop": dropped HTML keeps the source site's presentation instead of getting
+    // the clean-up of a paste into the editor (off by default).
+    bool keepDropFormatting() const;
+    void setKeepDropFormatting(bool keep);
 
     // Writes the file atomically; throws MarletError when it cannot.
     void save() const { m_ini.save(); }
