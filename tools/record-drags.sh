@@ -4,6 +4,7 @@
 # CI never runs it.
 #
 #   tools/record-drags.sh [OUT_DIR]        (default: tests/data/drop; BROWSER/CASE inside)
+#   RECORD_SET=today tools/record-drags.sh (default OUT_DIR: tests/data/drop/today)
 #
 # It starts its own X server (Xvfb), a window manager, a web server on 127.0.0.1 for
 # tests/data/drop/page (port 8761: the recorded addresses carry it), each browser with a throwaway
@@ -12,16 +13,35 @@
 # the picture. Element places are page coordinates of tests/data/drop/page/index.html; check the
 # screenshots it leaves in the work folder when a browser lays the page out differently.
 #
+# RECORD_SET=today records from tests/data/drop/today/site instead (port 8762), a page built like
+# today's sites: a responsive picture (srcset), a <picture> with WebP sources, a lazy picture
+# (data-src behind a data: placeholder), a linked picture, an accented file name, inline SVG
+# icons, a video frame, mailto:/tel:/bookmark links, a <base href>. Cases: each picture dragged
+# by itself, the whole page selected and dragged (article), and the whole page copied to the
+# clipboard (clipboard: what a paste would get).
+#
 # Environment: RECORD_DISPLAY (default :77), FIREFOX_TOOLBAR (height of Firefox's tab and address
-# bars in pixels, default 85), RECORD_BROWSERS (default "chromium firefox").
+# bars in pixels, default 85), RECORD_BROWSERS (default "chromium firefox"), RECORD_SET.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-out="$(realpath -m "${1:-$root/tests/data/drop}")"
+set_name="${RECORD_SET:-classic}"
+if [ "$set_name" = today ]; then
+  out="$(realpath -m "${1:-$root/tests/data/drop/today}")"
+  site="$root/tests/data/drop/today/site"
+  port=8762
+  page_path=blog/2024/tarts.html
+  title="clip test"
+else
+  out="$(realpath -m "${1:-$root/tests/data/drop}")"
+  site="$root/tests/data/drop/page"
+  port=8761
+  page_path=index.html
+  title="drag test"
+fi
 display="${RECORD_DISPLAY:-:77}"
 firefox_toolbar="${FIREFOX_TOOLBAR:-85}"
 browsers="${RECORD_BROWSERS:-chromium firefox}"
-port=8761
 recorder="$root/build/bin/marlet-droprecorder"
 
 # Debian's own browser builds and X tools.
@@ -54,12 +74,12 @@ pids+=($!)
 sleep 2
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/tests/data/drop/page" \
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site" \
   >"$work/http.log" 2>&1 &
 pids+=($!)
 sleep 2
 
-page="http://127.0.0.1:$port/index.html"
+page="http://127.0.0.1:$port/$page_path"
 ox=0 # page origin on the screen
 oy=0
 
@@ -101,7 +121,7 @@ PREFS
     ;;
   esac
   local id
-  id="$(wait_window "drag test")"
+  id="$(wait_window "$title")"
   xdotool windowactivate --sync "$id" windowmove --sync "$id" 0 0
   sleep 8 # the page settles (fonts, picture)
   eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{print "ox=" $4} /Absolute upper-left Y/{print "oy=" $4}')"
@@ -195,6 +215,54 @@ picture() {
   at 110 290
   drag_to_recorder
 }
+
+# The today set, in page coordinates of today/site/blog/2024/tarts.html.
+select_all() {
+  at 600 40
+  xdotool click 1
+  sleep 0.3
+  xdotool key --clearmodifiers ctrl+a
+  sleep 0.5
+}
+article() {
+  select_all
+  at 140 95
+  drag_to_recorder
+}
+picture_at() { # X Y
+  at "$1" "$2"
+  drag_to_recorder
+}
+record_clipboard() { # browser
+  local dir="$out/$1/clipboard"
+  rm -rf "$dir"
+  xdotool windowactivate --sync "$BROWSER_WINDOW"
+  sleep 0.5
+  select_all
+  xdotool key --clearmodifiers ctrl+c
+  sleep 1
+  "$recorder" --clipboard --out "$dir" >"$work/recorder-$1-clipboard.log" 2>&1 &&
+    echo "$1 clipboard: $dir" || echo "$1 clipboard: nothing recorded" >&2
+}
+
+if [ "$set_name" = today ]; then
+  for browser in $browsers; do
+    start_browser "$browser"
+    import -window root "$work/$browser-page.png"
+    record "$browser" responsive picture_at 140 230 || true
+    record "$browser" picture picture_at 400 230 || true
+    record "$browser" lazy picture_at 660 230 || true
+    record "$browser" linked picture_at 140 440 || true
+    record "$browser" accented picture_at 400 440 || true
+    record "$browser" lazy-relative picture_at 660 440 || true
+    record "$browser" article article || true
+    clear_selection
+    record_clipboard "$browser"
+    kill "$BROWSER_PID" 2>/dev/null || true
+    sleep 2
+  done
+  exit 0
+fi
 
 for browser in $browsers; do
   start_browser "$browser"

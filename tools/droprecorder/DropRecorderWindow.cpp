@@ -3,6 +3,8 @@
 #include "DropRecording.h"
 #include "MarletError.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
@@ -71,4 +73,26 @@ void DropRecorderWindow::dropEvent(QDropEvent* e)
         m_label->setText(err.message());
         qWarning("%s", qPrintable(err.message()));
     }
+}
+
+bool DropRecorderWindow::recordClipboard(const QString& folder)
+{
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    if (!mime || mime->formats().isEmpty()) {
+        qWarning("The clipboard is empty.");
+        return false;
+    }
+    try {
+        DropRecording::Save(*mime, folder,
+                            {QStringLiteral("clipboard"),
+                             QStringLiteral("hasHtml=%1 hasText=%2 hasUrls=%3 hasImage=%4")
+                                 .arg(int(mime->hasHtml()))
+                                 .arg(int(mime->hasText()))
+                                 .arg(int(mime->hasUrls()))
+                                 .arg(int(mime->hasImage()))});
+    } catch (const MarletError& err) {
+        qWarning("%s", qPrintable(err.message()));
+        return false;
+    }
+    return true;
 }

@@ -16,6 +16,10 @@ public:
     // `folder`/drop-N.
     DropRecorderWindow(const QString& folder, bool once, QWidget* parent = nullptr);
 
+    // Saves what the clipboard holds into `folder`; false (with a warning) when it holds nothing
+    // or cannot be saved.
+    static bool recordClipboard(const QString& folder);
+
 Q_SIGNALS:
     void Recorded(const QString& folder);
 

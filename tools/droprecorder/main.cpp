@@ -22,12 +22,25 @@ int main(int argc, char* argv[])
                                   QStringLiteral("Record one drop into DIR itself, then end."));
     const QCommandLineOption at(QStringLiteral("at"), QStringLiteral("Window place and size."),
                                 QStringLiteral("X,Y,W,H"), QStringLiteral("960,560,300,300"));
+    const QCommandLineOption clipboard(
+        QStringLiteral("clipboard"),
+        QStringLiteral("Record what the clipboard holds into DIR itself, then end."));
     parser.addOption(out);
     parser.addOption(once);
+    parser.addOption(clipboard);
     parser.addOption(at);
     parser.process(app);
     if (!parser.isSet(out))
         parser.showHelp(2);
+
+    if (parser.isSet(clipboard)) {
+        // Browsers put the page's address on the clipboard, which no drag format carries.
+        const QString folder = parser.value(out);
+        QTimer::singleShot(0, &app, [&app, folder] {
+            app.exit(DropRecorderWindow::recordClipboard(folder) ? 0 : 1);
+        });
+        return app.exec();
+    }
 
     DropRecorderWindow window(parser.value(out), parser.isSet(once));
     const QStringList g = parser.value(at).split(QLatin1Char(','));

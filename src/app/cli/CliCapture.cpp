@@ -77,6 +77,8 @@ int drop(cli::Context& ctx, cli::Args& args)
     const QStringList files = args.options(QStringLiteral("file"));
     const bool image = args.flag(QStringLiteral("image"));
     const bool package = args.flag(QStringLiteral("package"));
+    DropConversion::DropOptions options;
+    options.KeepSourceFormatting = args.flag(QStringLiteral("keep-formatting"));
     args.finish();
     if (mimeDir && (clipboard || html || text || rtf || link || !files.isEmpty() || image))
         throw cli::EUsage(QStringLiteral("--mime-dir takes the whole drop from the recording"));
@@ -113,8 +115,18 @@ int drop(cli::Context& ctx, cli::Args& args)
         in.Image.Present = image;
     }
 
-    const NewItemValues item = DropConversion::ConvertDrop(in);
+    // A drop of several files gives several items: the first is the answer, as before, and the
+    // others follow in "MoreItems".
+    const DropConversion::DropResult result = DropConversion::ConvertDropItems(in, options);
+    const NewItemValues item = result.Items.value(0);
     QJsonObject out = droppedItemJson(item);
+    if (result.Items.size() > 1) {
+        QJsonArray more;
+        for (qsizetype i = 1; i < result.Items.size(); ++i)
+            more.append(droppedItemJson(result.Items[i]));
+        out.insert(QStringLiteral("MoreItems"), more);
+    }
+    out.insert(QStringLiteral("Notices"), QJsonArray::fromStringList(result.Notices));
     if (package) {
         AppFolders::CreateDataFolders(ctx.paths);
         ContentPackage packager(ctx.appFolder);
@@ -232,9 +244,10 @@ const bool registered = cli::registerCommands({
     {QStringLiteral("drop"),
      QStringLiteral("--mime-dir DIR [--package] | [--html-clipboard FILE] [--html FILE "
                     "[--source-url URL]] [--text FILE] [--rtf FILE] [--link URL [--link-title T]] "
-                    "[--file PATH]... [--image] [--package]"),
+                    "[--file PATH]... [--image] [--package] [--keep-formatting]"),
      QStringLiteral("interpret dropped data as the programs do (--mime-dir: a recorded drop, "
-                    "index.txt and its .bin files); --package also writes it to the drop folder"),
+                    "index.txt and its .bin files); --package also writes it to the drop folder; "
+                    "--keep-formatting keeps the source site's presentation"),
      drop},
     {QStringLiteral("package read"), QStringLiteral("FILE"),
      QStringLiteral("the fields of a content package file"), packageRead},

@@ -1,14 +1,22 @@
 #include "DropConversion.h"
 
 #include "Cp1252.h"
+#include "DropMime.h"
 #include "DropText.h"
 #include "Html.h"
 #include "MarletError.h"
+#include "RelativeLinkFixer.h"
 #include "RtfToHtml.h"
 #include "SafeHtml.h"
 #include "Urls.h"
+#include "WebClip.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -81,11 +89,49 @@ QString fieldText(const QString& text, bool eightBit)
     return eightBit ? Cp1252::utf8BytesToUnicode(text) : text;
 }
 
+// A local file larger than this is no page or note anybody drops.
+constexpr qint64 kMaxTextFile = 32 * 1024 * 1024;
+
+QByteArray readSmallFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw MarletError(QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString()));
+    QByteArray bytes = file.read(kMaxTextFile + 1);
+    if (bytes.size() > kMaxTextFile)
+        throw MarletError(QStringLiteral("The file %1 is too large.").arg(fileName));
+    return bytes;
+}
+
+enum class FileKind
+{
+    Picture,
+    Html,
+    Text,
+    Other
+};
+
+FileKind kindOfFile(const QString& fileName)
+{
+    // What cannot be read here is offered for upload, whose dialog tells what is wrong.
+    if (!QFileInfo(fileName).isFile())
+        return FileKind::Other;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fileName);
+    if (type.name().startsWith(QLatin1String("image/")))
+        return FileKind::Picture;
+    if (type.inherits(QStringLiteral("text/html")) ||
+        type.inherits(QStringLiteral("application/xhtml+xml")))
+        return FileKind::Html;
+    if (type.inherits(QStringLiteral("text/plain")))
+        return FileKind::Text;
+    return FileKind::Other;
+}
+
 } // namespace
 
 namespace DropConversion {
 
-ClipboardFragment ClipboardHTMLToFragment(const QString& data)
+ClipboardFragment ClipboardHTMLToFragment(const QString& data, const QStringList& knownAddresses)
 {
     ClipboardFragment result;
     // Eight lines are enough to tell "more than seven".
@@ -110,7 +156,13 @@ ClipboardFragment ClipboardHTMLToFragment(const QString& data)
             const qsizetype begin = startMarker + kStartMarker.size();
             fragment = begin <= endMarker ? data.mid(begin, endMarker - begin) : QString();
         }
-        fragment = Urls::FixRelativeURLs(result.SourceURL, fragment);
+        // Addresses are resolved as characters; the fragment holds UTF-8 bytes one per
+        // character, and keeps them byte for byte when nothing changes.
+        const QString unicode = Cp1252::utf8BytesToUnicode(fragment);
+        const QString fixed = RelativeLinkFixer::FixClipURLs(
+            Cp1252::utf8BytesToUnicode(result.SourceURL), unicode, knownAddresses);
+        if (fixed != unicode)
+            fragment = DropMime::UnicodeToAnsiText(fixed);
     } else if (Html::ContainsTag(data)) {
         fragment = Html::ExtractBody(data);
     } else {
@@ -127,9 +179,18 @@ QString TextToFragment(const QString& data)
     return ClipboardHTMLToFragment(data).Fragment;
 }
 
-NewItemValues ConvertDrop(const DropInputs& inputs)
+namespace {
+
+struct Converted
 {
     NewItemValues item;
+    QStringList notices;
+};
+
+Converted convert(const DropInputs& inputs, const DropOptions& options)
+{
+    Converted out;
+    NewItemValues& item = out.item;
     const DropTextData& text = inputs.Text;
 
     // Content: HTML from rich text or clipboard HTML, wrapped in the document frame, without
@@ -137,14 +198,16 @@ NewItemValues ConvertDrop(const DropInputs& inputs)
     auto takeContent = [&](bool fromRichText) {
         item.SourceURL.clear();
         QString fragment;
-        bool eightBit = false;
         if (!fromRichText) {
             fragment = TextToFragment(text.UnicodeText);
         } else if (text.AnsiText.contains(kStartFragment) && text.AnsiText.contains(kEndFragment)) {
             const ClipboardFragment cf = ClipboardHTMLToFragment(text.AnsiText);
-            fragment = cf.Fragment;
-            item.SourceURL = fieldText(cf.SourceURL, true);
-            eightBit = true;
+            // The 8-bit form carries the clipboard's UTF-8 bytes, one character each.
+            fragment = Cp1252::utf8BytesToUnicode(cf.Fragment);
+            item.SourceURL = Urls::EncodedAddress(fieldText(cf.SourceURL, true));
+            WebClip::Prepared prepared = WebClip::Prepare(fragment, options.KeepSourceFormatting);
+            fragment = prepared.Html;
+            out.notices += prepared.Notices;
         } else {
             fragment = RtfToHtml::ConvertToHTML(text.RichText);
         }
@@ -155,46 +218,78 @@ NewItemValues ConvertDrop(const DropInputs& inputs)
         const Html::PreviewAndTitle preview =
             text.SourceHTML && !text.UnicodeText.trimmed().isEmpty()
                 ? DropText::PreviewOfText(text.UnicodeText)
-                : DropText::PreviewOfHTML(document, eightBit);
+                : DropText::PreviewOfHTML(document, false);
         item.PreviewText = preview.Preview;
         item.Title = preview.Title;
-        // The 8-bit form carries the clipboard's UTF-8 bytes, one character each.
-        item.HTMLContent = eightBit ? Cp1252::utf8BytesToUnicode(document) : document;
+        item.HTMLContent = document;
         item.ItemType = ItemKind::HTML;
     };
 
     if (inputs.Image.hasData()) {
         QString address;
+        QString placeholder;
         if (text.hasData()) {
-            const ClipboardFragment cf = ClipboardHTMLToFragment(text.AnsiText);
-            item.SourceURL = fieldText(cf.SourceURL, true);
-            const QString element =
-                Html::ExtractBetween(cf.Fragment, QStringLiteral("<IMG"), QStringLiteral(">"));
-            if (!element.isEmpty()) {
-                // Attribute values are HTML: "&amp;" in an address is "&", and the characters
-                // the fragment turned into entities are characters again.
+            // The dragged address (the candidate the browser showed) tells where the clip's
+            // relative addresses belong.
+            QStringList known;
+            if (Urls::HasScheme(inputs.Link.URL))
+                known << inputs.Link.URL;
+            const ClipboardFragment cf = ClipboardHTMLToFragment(text.AnsiText, known);
+            item.SourceURL = Urls::EncodedAddress(fieldText(cf.SourceURL, true));
+            const QString fragment = Cp1252::utf8BytesToUnicode(cf.Fragment);
+            const WebClip::Picture picture = WebClip::SinglePicture(fragment);
+            if (picture.Found) {
+                address = picture.Address;
+                item.PreviewText = picture.Alt;
+                // Chromium drags a linked picture as the link's address and the picture alone.
+                QString link = picture.Link;
+                const QString& dragged = inputs.Link.URL;
+                if (link.isEmpty() &&
+                    dragged.startsWith(QLatin1String("http"), Qt::CaseInsensitive) &&
+                    !WebClip::LooksLikePicture(dragged) && !picture.Addresses.contains(dragged))
+                    link = Urls::EncodedAddress(dragged);
+                if (item.SourceURL.isEmpty())
+                    item.SourceURL = link;
+                if (address.isEmpty() && !picture.Relative.isEmpty())
+                    throw MarletError(
+                        QStringLiteral("The picture's address (%1) is relative to a page the "
+                                       "browser did not name. Drag it again once the page shows "
+                                       "it, or drag a selection around it.")
+                            .arg(picture.Relative));
+            } else {
+                const QString element =
+                    Html::ExtractBetween(fragment, QStringLiteral("<IMG"), QStringLiteral(">"));
+                // Attribute values are HTML: "&amp;" in an address is "&".
                 auto attribute = [&](const QString& name) {
-                    return DropText::DecodeReferences(
-                        fieldText(Html::AttributeValue(element, QStringLiteral("<IMG"),
-                                                       QStringLiteral(">"), name),
-                                  true));
+                    return DropText::DecodeReferences(Html::AttributeValue(
+                        element, QStringLiteral("<IMG"), QStringLiteral(">"), name));
                 };
-                item.PreviewText = attribute(QStringLiteral("ALT="));
-                item.Title = attribute(QStringLiteral("SRC="));
-                address = item.Title;
+                if (!element.isEmpty()) {
+                    item.PreviewText = attribute(QStringLiteral("ALT="));
+                    address = attribute(QStringLiteral("SRC="));
+                }
+            }
+            if (address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+                placeholder = address;
+                address.clear();
             }
         }
-        if (address.isEmpty() && inputs.Files.hasData()) {
+        // Browsers drag the picture's address too: Chromium the candidate it shows, Firefox
+        // the picture's address.
+        if (address.isEmpty() && Urls::HasScheme(inputs.Link.URL) &&
+            !inputs.Link.URL.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            address = Urls::EncodedAddress(inputs.Link.URL);
+        if (address.isEmpty() && inputs.Files.hasData())
             address = Urls::CacheFileToURL(inputs.Files.FileNames.first());
-            item.Title = address;
-        }
-        if (item.Title.isEmpty())
+        if (address.isEmpty())
+            address = placeholder;
+        if (address.isEmpty())
             throw MarletError(QStringLiteral("Embedded bitmaps not currently supported."));
-        if (item.PreviewText.isEmpty())
-            item.PreviewText = item.Title;
-        item.Title = Urls::URLFileName(item.Title);
+        item.Title = Urls::ReadableFileName(address);
         if (item.Title.isEmpty())
             item.Title = QStringLiteral("Dropped Image");
+        if (item.PreviewText.isEmpty())
+            item.PreviewText = address;
         item.ItemURL = address;
         item.ItemType = ItemKind::ImageLink;
     } else if (inputs.Link.hasData()) {
@@ -203,12 +298,12 @@ NewItemValues ConvertDrop(const DropInputs& inputs)
             takeContent(true);
         } else {
             item.Title = inputs.Link.Title;
-            item.PreviewText = inputs.Link.URL;
-            item.ItemURL = inputs.Link.URL;
+            item.ItemURL = Urls::EncodedAddress(inputs.Link.URL);
+            item.PreviewText = item.ItemURL;
             if (item.Title.isEmpty())
-                item.Title = Urls::URLFileName(item.ItemURL);
+                item.Title = Urls::ReadableFileName(item.ItemURL);
             if (item.Title.isEmpty())
-                item.Title = item.ItemURL;
+                item.Title = inputs.Link.URL;
             item.ItemType = ItemKind::Hyperlink;
         }
     } else if (inputs.Files.hasData()) {
@@ -225,8 +320,96 @@ NewItemValues ConvertDrop(const DropInputs& inputs)
         takeContent(!text.RichText.isEmpty() || text.SourceHTML);
     }
 
-    item.Title = Html::RemoveLineBreaks(item.Title, true);
+    // A title is one line of text: line breaks and runs of blanks read as one blank.
+    item.Title = Html::RemoveLineBreaks(item.Title, true).simplified();
+    return out;
+}
+
+bool onlyFiles(const DropInputs& inputs)
+{
+    return inputs.Files.hasData() && !inputs.Image.hasData() && !inputs.Link.hasData();
+}
+
+} // namespace
+
+NewItemValues ConvertFile(const QString& fileName, const DropOptions& options, QStringList* notices)
+{
+    const QFileInfo info(fileName);
+    const QString path = info.absoluteFilePath();
+    const QUrl url = QUrl::fromLocalFile(path);
+    NewItemValues item;
+    switch (kindOfFile(path)) {
+    case FileKind::Picture:
+        // A local picture: publishing uploads it.
+        item.ItemType = ItemKind::ImageLink;
+        item.ItemURL = url.toString(QUrl::FullyEncoded);
+        item.Title = info.fileName();
+        item.PreviewText = info.fileName();
+        return item;
+    case FileKind::Html: {
+        const QByteArray bytes = readSmallFile(path);
+        // The document's own declaration (byte order mark or meta charset) decides; else UTF-8.
+        QStringDecoder decoder(
+            QStringConverter::encodingForHtml(bytes).value_or(QStringConverter::Utf8));
+        DropInputs in;
+        in.Text = DropMime::TextFromHTML(decoder.decode(bytes), url.toString(QUrl::FullyEncoded),
+                                         QString());
+        Converted c = convert(in, options);
+        if (notices)
+            *notices += c.notices;
+        return c.item;
+    }
+    case FileKind::Text: {
+        DropInputs in;
+        in.Text.UnicodeText = QString::fromUtf8(readSmallFile(path));
+        in.Text.AnsiText = DropMime::UnicodeToAnsiText(in.Text.UnicodeText);
+        NewItemValues text = convert(in, options).item;
+        if (text.ItemType == ItemKind::None)
+            throw MarletError(QStringLiteral("The file %1 is empty.").arg(fileName));
+        text.SourceURL = url.toString(QUrl::FullyEncoded);
+        return text;
+    }
+    case FileKind::Other:
+        break;
+    }
+    item.ItemType = ItemKind::EmbeddedFile;
+    item.Title = QStringLiteral("File");
+    item.FileNames << fileName;
     return item;
+}
+
+NewItemValues ConvertDrop(const DropInputs& inputs, const DropOptions& options)
+{
+    if (onlyFiles(inputs))
+        return ConvertDropItems(inputs, options).Items.value(0);
+    return convert(inputs, options).item;
+}
+
+DropResult ConvertDropItems(const DropInputs& inputs, const DropOptions& options)
+{
+    DropResult result;
+    if (!onlyFiles(inputs)) {
+        Converted c = convert(inputs, options);
+        if (c.item.ItemType != ItemKind::None)
+            result.Items << c.item;
+        result.Notices = c.notices;
+        return result;
+    }
+    NewItemValues upload;
+    upload.ItemType = ItemKind::EmbeddedFile;
+    upload.Title = QStringLiteral("File");
+    for (const QString& name : inputs.Files.FileNames) {
+        if (name.isEmpty())
+            continue;
+        NewItemValues item = ConvertFile(name, options, &result.Notices);
+        if (item.ItemType == ItemKind::EmbeddedFile)
+            upload.FileNames += item.FileNames;
+        else
+            result.Items << item;
+    }
+    if (!upload.FileNames.isEmpty())
+        result.Items << upload;
+    return result;
 }
 
 } // namespace DropConversion

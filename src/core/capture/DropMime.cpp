@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 #include "DropText.h"
 #include "Html.h"
+#include "WebClip.h"
 
 #include <QMimeData>
 #include <QRegularExpression>
@@ -35,9 +36,9 @@
 //   text/uri-list), as a local path.
 // Image data
 //   Present when an image is offered (application/x-qt-image, any image/* format), or when the
-//   HTML is one picture whose address is the dragged URL: Chromium offers a picture as its
-//   address, its file's bytes (application/octet-stream) and one IMG element, with no image
-//   format.
+//   HTML is one picture (WebClip::SinglePicture): Chromium offers a picture as an address (the
+//   candidate it shows, or the link around the picture), its file's bytes
+//   (application/octet-stream) and the picture's HTML, with no image format.
 
 namespace {
 
@@ -82,11 +83,18 @@ QByteArray firstOf(const QMimeData& mime, const QStringList& formats)
     return {};
 }
 
+// The page the content came from. Firefox names only the site's origin there now, which is no
+// page: better no address than a wrong one.
 QString sourceAddress(const QMimeData& mime)
 {
     const QByteArray bytes = firstOf(
-        mime, {QStringLiteral("text/x-moz-url-priv"), QStringLiteral("chromium/x-source-url")});
-    return bytes.isEmpty() ? QString() : lineOf(decodeText(bytes));
+        mime, {QStringLiteral("chromium/x-source-url"), QStringLiteral("text/x-moz-url-priv")});
+    const QString address = bytes.isEmpty() ? QString() : lineOf(decodeText(bytes));
+    const QUrl url(address);
+    if (url.scheme().startsWith(QLatin1String("http")) &&
+        (url.path().isEmpty() || url.path() == QLatin1String("/")) && !url.hasQuery())
+        return {};
+    return address;
 }
 
 // What browsers put around the content itself: Firefox a leading charset declaration, which
@@ -105,28 +113,12 @@ QString stripBrowserWrapping(const QString& html)
     return out;
 }
 
-// True when the HTML is one IMG element (a leading charset declaration aside) whose SRC is
-// `address`.
-bool isOnePicture(const QString& html, const QString& address)
+// True when the HTML is one picture (an IMG, maybe inside PICTURE, A or FIGURE). Chromium drags
+// a picture as its address (the candidate it shows, or the link around it) and the HTML of the
+// picture, with no image format.
+bool isOnePicture(const QString& html)
 {
-    static const QRegularExpression img(QStringLiteral("^\\s*(<img\\s[^>]*>)\\s*$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression src(
-        QStringLiteral("\\ssrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (address.isEmpty())
-        return false;
-    const QRegularExpressionMatch element = img.match(stripBrowserWrapping(html));
-    if (!element.hasMatch())
-        return false;
-    const QRegularExpressionMatch value = src.match(element.captured(1));
-    if (!value.hasMatch())
-        return false;
-    QString url;
-    for (int k = 1; k <= 3 && url.isEmpty(); ++k)
-        url = value.captured(k);
-    url = DropText::DecodeReferences(url);
-    return url == address || QUrl(url) == QUrl(address);
+    return !html.isEmpty() && WebClip::SinglePicture(stripBrowserWrapping(html)).Found;
 }
 
 // Where the content of the body element starts and ends, or -1 when there is no body element.
@@ -228,7 +220,7 @@ DropTextData TextFromHTML(const QString& html, const QString& sourceURL, const Q
     data.AnsiText = BuildClipboardHTML(html, sourceURL);
     data.SourceHTML = true;
     // A source that offers only HTML still gets a text form.
-    data.UnicodeText = text.isEmpty() ? DropText::DecodeReferences(Html::HTMLToText(html)) : text;
+    data.UnicodeText = text.isEmpty() ? DropText::VisibleText(html) : text;
     return data;
 }
 
@@ -285,7 +277,7 @@ DropInputs FromMimeData(const QMimeData& mime)
         in.Link.Title = linkTitle;
 
     // Image data: presence only.
-    bool image = mime.hasImage() || isOnePicture(html, in.Link.URL);
+    bool image = mime.hasImage() || isOnePicture(html);
     for (const QString& format : mime.formats())
         image = image || format.startsWith(QLatin1String("image/"));
     in.Image.Present = image;

@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "HtmlEntities.h"
+#include "HtmlScan.h"
 
 #include <QHash>
 
@@ -87,6 +88,26 @@ QString DecodeReferences(QStringView text)
     return out;
 }
 
+QString VisibleText(const QString& html)
+{
+    QList<HtmlScan::Edit> hidden;
+    HtmlScan::forEachTag(html, [&](const HtmlScan::Tag& tag) {
+        if (tag.EndTag || tag.SelfClosing)
+            return true;
+        const QString& n = tag.Name;
+        if (n == QLatin1String("head") || n == QLatin1String("style") ||
+            n == QLatin1String("script") || n == QLatin1String("title") ||
+            n == QLatin1String("template") || n == QLatin1String("noscript")) {
+            const qsizetype end = HtmlScan::elementEnd(html, tag);
+            if (hidden.isEmpty() || hidden.back().End <= tag.Start)
+                hidden.append({tag.Start, end, QString()});
+        }
+        return true;
+    });
+    const QString shown = hidden.isEmpty() ? html : HtmlScan::applyEdits(html, hidden);
+    return DecodeReferences(Html::HTMLToText(shown));
+}
+
 Html::PreviewAndTitle PreviewOfText(const QString& text)
 {
     return Html::PreviewOfText(Html::TrimControls(text));
@@ -94,10 +115,7 @@ Html::PreviewAndTitle PreviewOfText(const QString& text)
 
 Html::PreviewAndTitle PreviewOfHTML(const QString& html, bool eightBit)
 {
-    QString text = Html::HTMLToText(html);
-    if (eightBit)
-        text = Cp1252::utf8BytesToUnicode(text);
-    return PreviewOfText(DecodeReferences(text));
+    return PreviewOfText(VisibleText(eightBit ? Cp1252::utf8BytesToUnicode(html) : html));
 }
 
 } // namespace DropText

@@ -20,6 +20,10 @@ QString DecodeReferences(QStringView text);
 // plain text, cut as Html::MakePreview cuts the text of HTML.
 Html::PreviewAndTitle PreviewOfText(const QString& text);
 
+// The text a reader sees of an HTML document or fragment: without its head, styles, scripts and
+// templates, block ends as line breaks (Html::HTMLToText), every character reference decoded.
+QString VisibleText(const QString& html);
+
 // The preview and short title of an HTML document: its text (Html::HTMLToText) with every
 // character reference decoded. `eightBit` says the document holds UTF-8 bytes one character per
 // byte (the clipboard's 8-bit form); they are read back as characters first.

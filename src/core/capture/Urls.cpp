@@ -4,6 +4,8 @@
 #include "UrlParts.h"
 
 #include <QStringBuilder>
+#include <QStringList>
+#include <QUrl>
 
 namespace Urls {
 
@@ -111,14 +113,36 @@ QString URLFileName(const QString& s)
     return LastURLPart(s, UsesForwardSlashes(s) ? QLatin1Char('/') : QLatin1Char('\\'));
 }
 
+bool HasScheme(const QString& link)
+{
+    const qsizetype colon = link.indexOf(QLatin1Char(':'));
+    if (colon < 2)
+        return false;
+    auto asciiLetter = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    };
+    if (!asciiLetter(link[0]))
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = link[i];
+        if (!asciiLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
+            c != QLatin1Char('+') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
 QString ResolveURL(const QString& base, const QString& link)
 {
     const UrlParts b(base);
     const UrlParts l(link);
     const QString& t = link;
 
-    if (!l.Protocol.isEmpty())
+    if (!l.Protocol.isEmpty() || HasScheme(link))
         return link;
+    if (t.startsWith(QLatin1Char('#')))
+        return base.isEmpty() ? link : SplitBookmark(base).first + link;
     if (t.startsWith(QLatin1StringView("\\\\")))
         return link;
 
@@ -150,6 +174,102 @@ QString ResolveURL(const QString& base, const QString& link)
     }
     return ToForwardSlashes(b.ProtocolPrefix() % b.Host % path % QLatin1Char('/') %
                             QStringView(t).mid(restStart));
+}
+
+QString ResolveLink(const QString& page, const QString& link)
+{
+    const QString t = link.trimmed();
+    if (t.isEmpty() || page.isEmpty() || HasScheme(t))
+        return t;
+    if (t.startsWith(QLatin1Char('#')))
+        return SplitBookmark(page).first + t;
+    if (!HasScheme(page))
+        return ResolveURL(page, t);
+    const QUrl base(page, QUrl::TolerantMode);
+    const QUrl relative(t, QUrl::TolerantMode);
+    if (!base.isValid() || !relative.isValid())
+        return ResolveURL(page, t);
+    return base.resolved(relative).toString(QUrl::FullyEncoded);
+}
+
+QString EncodedAddress(const QString& url)
+{
+    const QString scheme = url.left(url.indexOf(QLatin1Char(':'))).toLower();
+    if (!HasScheme(url) || (scheme != QLatin1String("http") && scheme != QLatin1String("https") &&
+                            scheme != QLatin1String("ftp") && scheme != QLatin1String("file")))
+        return url;
+    const QUrl u(url.trimmed(), QUrl::TolerantMode);
+    return u.isValid() ? u.toString(QUrl::FullyEncoded) : url;
+}
+
+QString ReadableFileName(const QString& url)
+{
+    if (url.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+        return QString();
+    QString path = SplitBookmark(SplitQuery(url).first).first;
+    const QString name = URLFileName(path);
+    return QUrl::fromPercentEncoding(name.toUtf8());
+}
+
+QList<SrcsetCandidate> ParseSrcset(const QString& value)
+{
+    QList<SrcsetCandidate> out;
+    const qsizetype n = value.size();
+    qsizetype i = 0;
+    auto blank = [](QChar c) { return c.isSpace(); };
+    while (i < n) {
+        while (i < n && (blank(value[i]) || value[i] == QLatin1Char(',')))
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype urlStart = i;
+        while (i < n && !blank(value[i]))
+            ++i;
+        SrcsetCandidate c;
+        c.URL = value.mid(urlStart, i - urlStart);
+        // A comma that ends the address ends the candidate.
+        if (c.URL.endsWith(QLatin1Char(','))) {
+            while (c.URL.endsWith(QLatin1Char(',')))
+                c.URL.chop(1);
+        } else {
+            const qsizetype descStart = i;
+            int parens = 0;
+            while (i < n && !(value[i] == QLatin1Char(',') && parens == 0)) {
+                if (value[i] == QLatin1Char('('))
+                    ++parens;
+                else if (value[i] == QLatin1Char(')') && parens > 0)
+                    --parens;
+                ++i;
+            }
+            c.Descriptor = value.mid(descStart, i - descStart).simplified();
+        }
+        if (!c.URL.isEmpty())
+            out.append(c);
+    }
+    return out;
+}
+
+QString JoinSrcset(const QList<SrcsetCandidate>& candidates)
+{
+    QStringList parts;
+    for (const SrcsetCandidate& c : candidates)
+        parts << (c.Descriptor.isEmpty() ? c.URL : c.URL + QLatin1Char(' ') + c.Descriptor);
+    return parts.join(QStringLiteral(", "));
+}
+
+double SrcsetSize(const QString& descriptor)
+{
+    const QString d = descriptor.trimmed().toLower();
+    bool ok = false;
+    if (d.endsWith(QLatin1Char('w'))) {
+        const double w = d.chopped(1).toDouble(&ok);
+        return ok ? w : 1;
+    }
+    if (d.endsWith(QLatin1Char('x'))) {
+        const double x = d.chopped(1).toDouble(&ok);
+        return ok ? x * 10000 : 1;
+    }
+    return 1;
 }
 
 QString FixRelativeURLs(const QString& baseURL, const QString& html)

@@ -12,6 +12,7 @@ const QString kClearOnExit = QStringLiteral("ini_Workpad_ClearOnExit");
 const QString kArchiveOnClear = QStringLiteral("ini_WorkPad_ArchiveOnClear");
 const QString kImgDropResponse = QStringLiteral("ini_DD_ImgDropResponse");
 const QString kRegeneratePreview = QStringLiteral("ini_Item_RegeneratePreviewOnEdit");
+const QString kKeepDropFormatting = QStringLiteral("ini_DD_KeepSourceFormatting");
 
 const QString kLibraryHeight = QStringLiteral("LibraryHeight");
 const QString kLeftWidth = QStringLiteral("LeftWidth");
@@ -60,6 +61,16 @@ void AppSettings::setOptions(const RenderOptions& o)
     m_ini.writeBool(kWorkPad, kArchiveOnClear, o.ArchiveOnClear);
     m_ini.writeInteger(kDragDrop, kImgDropResponse, o.ImgDropResponse);
     m_ini.writeBool(kItem, kRegeneratePreview, o.RegeneratePreviewOnEdit);
+}
+
+bool AppSettings::keepDropFormatting() const
+{
+    return m_ini.readBool(kDragDrop, kKeepDropFormatting, false);
+}
+
+void AppSettings::setKeepDropFormatting(bool keep)
+{
+    m_ini.writeBool(kDragDrop, kKeepDropFormatting, keep);
 }
 
 AppSettings::Desktop AppSettings::desktop() const

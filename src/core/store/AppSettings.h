@@ -46,6 +46,10 @@ public:
     void setDesktop(const Desktop& desktop);
     Pictures pictures() const;
     void setPictures(const Pictures& pictures);
+    // Section "DragDrop": dropped HTML keeps the source site's presentation instead of getting
+    // the clean-up of a paste into the editor (off by default).
+    bool keepDropFormatting() const;
+    void setKeepDropFormatting(bool keep);
 
     // Writes the file atomically; throws MarletError when it cannot.
     void save() const { m_ini.save(); }

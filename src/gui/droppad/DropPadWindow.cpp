@@ -1,5 +1,6 @@
 #include "DropPadWindow.h"
 
+#include "AppSettings.h"
 #include "Autostart.h"
 #include "ContentPackage.h"
 #include "DropConversion.h"
@@ -11,8 +12,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -251,6 +254,22 @@ void DropPadWindow::showError(const QString& message)
     QMessageBox::critical(isVisible() ? this : nullptr, ApplicationTitle(), message);
 }
 
+void DropPadWindow::showNotice(const QString& message)
+{
+    if (m_env.ShowNotice) {
+        m_env.ShowNotice(this, message);
+        return;
+    }
+    if (m_trayActive && JvTrayIcon1) {
+        JvTrayIcon1->showMessage(ApplicationTitle(), message);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, ApplicationTitle(), message,
+                                QMessageBox::Ok, isVisible() ? this : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void DropPadWindow::DoActivate()
 {
     setAlpha(kOpaqueAlpha);
@@ -346,11 +365,27 @@ QString DropPadWindow::HandleDrop(const QMimeData& mime)
 
     QString message;
     try {
-        const NewItemValues item = DropConversion::ConvertDrop(DropMime::FromMimeData(mime));
-        // Nothing recognised: a package would only make an empty item in the main program.
-        if (item.ItemType == ItemKind::None)
-            return {};
-        return m_packager->SavePackage(ContentPackage::WritePackage(item));
+        // Drops follow the main program's setting, kept in its settings file beside ours.
+        DropConversion::DropOptions options;
+        options.KeepSourceFormatting =
+            AppSettings(
+                QFileInfo(m_paths.AppIniFile).absoluteDir().filePath(QStringLiteral("Marlet.ini")))
+                .keepDropFormatting();
+        const DropConversion::DropResult dropped =
+            DropConversion::ConvertDropItems(DropMime::FromMimeData(mime), options);
+        // Nothing recognised gives no package: it would only make an empty item.
+        QString first;
+        for (const NewItemValues& item : dropped.Items) {
+            const QString file = m_packager->SavePackage(ContentPackage::WritePackage(item));
+            if (first.isEmpty())
+                first = file;
+        }
+        if (!dropped.Notices.isEmpty()) {
+            const QString notice = dropped.Notices.join(QLatin1Char('\n'));
+            QMetaObject::invokeMethod(
+                this, [this, notice] { showNotice(notice); }, Qt::QueuedConnection);
+        }
+        return first;
     } catch (const MarletError& e) {
         message = e.message();
     } catch (const std::exception& e) {

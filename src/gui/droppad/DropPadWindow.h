@@ -26,6 +26,9 @@ struct DropPadEnvironment
     std::function<void()> Beep;
     // Shows a failed drop's message; unset: an error message box.
     std::function<void(QWidget* parent, const QString& message)> ShowError;
+    // Tells what a drop changed (a video frame became its address, ...); unset: the tray
+    // icon's balloon, or a message box that does not wait when there is no tray.
+    std::function<void(QWidget* parent, const QString& message)> ShowNotice;
 };
 
 // The drop pad: a small always-on-top tool window with a tray icon. Every drop onto it becomes
@@ -66,8 +69,9 @@ public:
     // The desktop file id of the drop pad, also the name of its autostart entry.
     static QString DesktopId(); // "org.marlet.MarletDropPad"
 
-    // Converts one drop and writes its package; a failure is shown and nothing is written.
-    // Returns the package file written, or an empty string.
+    // Converts one drop and writes its packages (one per item: several files give several); a
+    // failure is shown and nothing is written. Returns the first package file written, or an
+    // empty string.
     QString HandleDrop(const QMimeData& mime);
 
     // Counts as use of the pad: opaque again, and the fade starts anew 10 s later.
@@ -106,6 +110,7 @@ private:
     void setAlpha(int alpha);
     void showPicture(bool drop);
     void showError(const QString& message);
+    void showNotice(const QString& message);
     void endProgram();
 
     AppFolders::DataPaths m_paths;

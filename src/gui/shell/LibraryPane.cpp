@@ -400,12 +400,14 @@ void LibraryPane::dropExternal(QDropEvent* event)
     m_tree->setCurrentIndex(index);
     const int folder = TargetFolderOf(index);
     run([&] {
-        const NewItemValues dropped = DropConversion::ConvertDrop(inputs);
-        if (dropped.ItemType == ItemKind::None)
-            return; // nothing recognised: no item
-        const int id = m_store.AddLibraryItem(folder, dropped);
-        if (id > 0)
-            selectId(id);
+        const DropConversion::DropResult dropped =
+            DropConversion::ConvertDropItems(inputs, PaneDrops::DropOptionsOf(m_store));
+        for (const NewItemValues& item : dropped.Items) {
+            const int id = m_store.AddLibraryItem(folder, item);
+            if (id > 0)
+                selectId(id);
+        }
+        PaneDrops::ShowNotices(m_windows, dropped.Notices);
         Q_EMIT previewOutdated();
     });
 }

@@ -1,11 +1,15 @@
 #include "PaneDrops.h"
 
+#include "AppSettings.h"
+#include "ContentStore.h"
 #include "DropMime.h"
 #include "LibraryModel.h"
 #include "PaneView.h"
+#include "UserInterface.h"
 
 #include <QDropEvent>
 #include <QMimeData>
+#include <QWidget>
 
 namespace PaneDrops {
 
@@ -68,6 +72,19 @@ void DragEnter(PaneView* pane, QDragEnterEvent* event, const InternalDrag& drag)
     window->activateWindow();
     pane->setFocus(Qt::OtherFocusReason);
     AcceptAs(event, CopyOrLink(event));
+}
+
+DropConversion::DropOptions DropOptionsOf(const ContentStore& store)
+{
+    DropConversion::DropOptions options;
+    options.KeepSourceFormatting = AppSettings(store.paths().AppIniFile).keepDropFormatting();
+    return options;
+}
+
+void ShowNotices(UserInterface& ui, const QStringList& notices)
+{
+    if (!notices.isEmpty())
+        ui.showMessage(NoticeKind::Information, notices.join(QLatin1Char('\n')));
 }
 
 } // namespace PaneDrops

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "DropConversion.h"
+
+#include <QStringList>
 #include <Qt>
 
 class QDragEnterEvent;
 class QDropEvent;
 class QObject;
 class PaneView;
+class ContentStore;
+class UserInterface;
 
 // What the Library and WorkPad panes share about drags over them.
 namespace PaneDrops {
@@ -30,5 +35,11 @@ void AcceptAs(QDropEvent* event, Qt::DropAction action);
 // A drag entering a pane: our own rows are taken as copies; content from another program
 // brings the window forward and makes the pane active; anything else is refused.
 void DragEnter(PaneView* pane, QDragEnterEvent* event, const InternalDrag& drag);
+
+// How drops are converted, from the user's settings (Marlet.ini of the store's folders).
+DropConversion::DropOptions DropOptionsOf(const ContentStore& store);
+
+// What a drop changed that the user should hear of, as one notice.
+void ShowNotices(UserInterface& ui, const QStringList& notices);
 
 } // namespace PaneDrops

@@ -457,12 +457,18 @@ void WorkPadPane::dropExternal(QDropEvent* event)
         position = m_model->recordOrderAt(index.row()) + 1;
     }
     run([&] {
-        const NewItemValues dropped = DropConversion::ConvertDrop(inputs);
-        if (dropped.ItemType == ItemKind::None)
-            return; // nothing recognised: no item
-        const int id = m_store.AddWorkPadItem(-1, position, dropped);
-        if (id > 0)
-            selectId(id);
+        const DropConversion::DropResult dropped =
+            DropConversion::ConvertDropItems(inputs, PaneDrops::DropOptionsOf(m_store));
+        // Several files follow each other in the order they were dropped.
+        for (const NewItemValues& item : dropped.Items) {
+            const int id = m_store.AddWorkPadItem(-1, position, item);
+            if (id > 0) {
+                selectId(id);
+                if (position >= 0)
+                    ++position;
+            }
+        }
+        PaneDrops::ShowNotices(m_windows, dropped.Notices);
         Q_EMIT previewOutdated();
     });
 }

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -129,7 +131,7 @@ private Q_SLOTS:
         QTest::newRow("markers, relative links made absolute")
             << makeClipboard("<html><body><!--StartFragment-->", "<a href=\"b.html\">x</a>",
                              "<!--EndFragment--></body></html>", "http://h.org/d/a.html")
-            << QStringLiteral("<a href=\"http://h.org/d/b.html\">x</a>\r\n")
+            << QStringLiteral("<a href=\"http://h.org/d/b.html\">x</a>")
             << QStringLiteral("http://h.org/d/a.html");
         QTest::newRow("no markers: cut by the offsets")
             << makeClipboard("<html><body>", "<b>bold</b>", "</body></html>")
@@ -178,7 +180,7 @@ private Q_SLOTS:
             << 0 << 3 << QStringLiteral("Hello world") << QStringLiteral("Hello world") << QString()
             << QStringLiteral("http://s.org/p/q.html")
             << QByteArray("<HTML><HEAD></HEAD><BODY><b>Hello</b> <img "
-                          "src=\"http://s.org/i.png\">world\r\n</BODY></HTML>");
+                          "src=\"http://s.org/i.png\">world</BODY></HTML>");
         QTest::newRow("clipboard HTML without rich text: the Unicode text")
             << 1 << 3 << QStringLiteral("unicode text") << QStringLiteral("unicode text")
             << QString() << QString()
@@ -196,7 +198,7 @@ private Q_SLOTS:
             << 5 << 3 << QStringLiteral("Rich") << QStringLiteral("Rich") << QString() << QString()
             << QByteArray("<HTML><HEAD></HEAD><BODY><p>Rich</p>\r\n</BODY></HTML>");
         QTest::newRow("image with IMG element")
-            << 6 << 4 << QStringLiteral("cat.jpg?s=1&t=2") << QStringLiteral("A \"cat\"")
+            << 6 << 4 << QStringLiteral("cat.jpg") << QStringLiteral("A \"cat\"")
             << QStringLiteral("http://s.org/img/cat.jpg?s=1&t=2")
             << QStringLiteral("http://s.org/p/") << QByteArray();
         QTest::newRow("image without ALT, address ending in a slash")
@@ -319,9 +321,193 @@ private Q_SLOTS:
         const QString clip = DropMime::BuildClipboardHTML(html, QStringLiteral("http://h.org/"));
         const ClipboardFragment cf = ClipboardHTMLToFragment(clip);
         QCOMPARE(cf.SourceURL, QStringLiteral("http://h.org/"));
-        QCOMPARE(
-            Cp1252::utf8BytesToUnicode(cf.Fragment),
-            QStringLiteral("<p>na&iuml;ve \u4e2d <a href=\"http://h.org/x.html\">l</a></p>\r\n"));
+        QCOMPARE(Cp1252::utf8BytesToUnicode(cf.Fragment),
+                 QStringLiteral("<p>na&iuml;ve \u4e2d <a href=\"http://h.org/x.html\">l</a></p>"));
+    }
+
+    // Drags and clipboards recorded from a page built like today's sites (tests/data/drop/today,
+    // see the README there), replayed through the adapter and conversion the windows use.
+    void todaysPages_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("itemURL");
+        QTest::addColumn<QString>("sourceURL");
+        QTest::addColumn<QStringList>("contentHas");
+        QTest::addColumn<QStringList>("contentLacks");
+        QTest::addColumn<QString>("notice");
+
+        const QString img = QStringLiteral("http://127.0.0.1:8762/blog/img/");
+        const QString page = QStringLiteral("http://127.0.0.1:8762/blog/2024/tarts.html");
+        const QString poireLink = QStringLiteral("https://example.org/recettes/poire.html");
+        const QString video = QStringLiteral("video player from www.youtube-nocookie.com");
+        // What a clip of the whole page keeps, and what no clip may carry.
+        const QStringList article = {
+            QStringLiteral("<h1>Tartes d&rsquo;hiver</h1>"),
+            QStringLiteral("href=\"mailto:ana@example.org\""),
+            QStringLiteral("href=\"tel:+34600000000\""),
+            QStringLiteral("<img src=\"") + img + QStringLiteral("tarte-480.jpg\""),
+            QStringLiteral("<img src=\"") + img + QStringLiteral("figues-400.jpg\""),
+            QStringLiteral("<img src=\"") + img + QStringLiteral("pain-600.jpg\""),
+            QStringLiteral("<img src=\"") + img +
+                QStringLiteral("cr%C3%A8me%20br%C3%BBl%C3%A9e.png\""),
+            // The sized icons as pictures of themselves; the unsized ones are gone.
+            QStringLiteral("<img src=\"data:image/svg+xml;base64,"),
+            QStringLiteral("width=\"32\" height=\"32\""),
+            QStringLiteral("width=\"24\" height=\"24\""),
+            QStringLiteral("<p>https://www.youtube.com/watch?v=Xq3Tarte9Zk&amp;t=42s</p>"),
+            QStringLiteral("<h2>La suite</h2>")};
+        const QStringList never = {QStringLiteral("style="),   QStringLiteral("class="),
+                                   QStringLiteral("<iframe"),  QStringLiteral("<svg"),
+                                   QStringLiteral("R0lGOD"),   QStringLiteral("srcset=\"img/"),
+                                   QStringLiteral("/mailto:"), QStringLiteral("<script")};
+        for (const char* browser : {"chromium", "firefox"}) {
+            const QString b = QString::fromLatin1(browser);
+            auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s %s", browser, name)
+                       << b + QLatin1Char('/') + QString::fromLatin1(name);
+            };
+            // The largest candidate of srcset, resolved against the folder the browser used.
+            // Chromium's drag of it timed out while recording on a loaded machine; its linked
+            // picture covers a Chromium srcset drag.
+            if (b == QLatin1String("firefox"))
+                row("responsive") << 4 << QStringLiteral("tarte-960.jpg")
+                                  << img + QStringLiteral("tarte-960.jpg") << QString()
+                                  << QStringList() << QStringList() << QString();
+            row("picture") << 4 << QStringLiteral("figues-400.jpg")
+                           << img + QStringLiteral("figues-400.jpg") << QString() << QStringList()
+                           << QStringList() << QString();
+            // The real picture behind the placeholder.
+            row("lazy") << 4 << QStringLiteral("pain-1200.jpg")
+                        << img + QStringLiteral("pain-1200.jpg") << QString() << QStringList()
+                        << QStringList() << QString();
+            // A picture item, its link kept as the source.
+            row("linked") << 4 << QStringLiteral("poire-600.jpg")
+                          << img + QStringLiteral("poire-600.jpg") << poireLink << QStringList()
+                          << QStringList() << QString();
+            row("accented") << 4 << QStringLiteral("crème brûlée.png")
+                            << img + QStringLiteral("cr%C3%A8me%20br%C3%BBl%C3%A9e.png")
+                            << QString() << QStringList() << QStringList() << QString();
+            row("article") << 3 << QString() << QString() << QString() << article << never << video;
+            // Chromium's clipboard names the page; Firefox's only the site's origin, which is no
+            // page and is not taken for one.
+            row("clipboard") << 3 << QString() << QString()
+                             << (b == QLatin1String("chromium") ? page : QString()) << article
+                             << never << video;
+        }
+    }
+    void todaysPages()
+    {
+        QFETCH(QString, folder);
+        const auto mime = DropRecording::Load(recording(QStringLiteral("today/") + folder));
+        const DropResult result = ConvertDropItems(DropMime::FromMimeData(*mime));
+        QCOMPARE(result.Items.size(), 1);
+        const NewItemValues& item = result.Items.first();
+        QTEST(ItemTypeNumber(item.ItemType), "type");
+        QFETCH(QString, title);
+        if (!title.isEmpty())
+            QCOMPARE(item.Title, title);
+        QTEST(item.ItemURL, "itemURL");
+        QTEST(item.SourceURL, "sourceURL");
+        QFETCH(QStringList, contentHas);
+        QFETCH(QStringList, contentLacks);
+        for (const QString& part : contentHas)
+            QVERIFY2(item.HTMLContent.contains(part),
+                     qPrintable(part + QStringLiteral("\n in \n") + item.HTMLContent));
+        for (const QString& part : contentLacks)
+            QVERIFY2(!item.HTMLContent.contains(part, Qt::CaseInsensitive),
+                     qPrintable(part + QStringLiteral("\n in \n") + item.HTMLContent));
+        // Titles read as text: no references, no CSS.
+        QVERIFY2(!item.Title.contains(QLatin1Char('&')) && !item.Title.contains(QLatin1Char('{')),
+                 qPrintable(item.Title));
+        QFETCH(QString, notice);
+        QCOMPARE(result.Notices.join(QLatin1Char('\n')).contains(notice), true);
+    }
+    void todaysPagesLazyRelative_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("chromium") << QStringLiteral("today/chromium/lazy-relative");
+        QTest::newRow("firefox") << QStringLiteral("today/firefox/lazy-relative");
+    }
+    // A lazy picture whose real address is relative to a page neither browser names: a clear
+    // error, never the 1x1 placeholder.
+    void todaysPagesLazyRelative()
+    {
+        QFETCH(QString, folder);
+        const auto mime = DropRecording::Load(recording(folder));
+        try {
+            ConvertDrop(DropMime::FromMimeData(*mime));
+            QFAIL("no error");
+        } catch (const MarletError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("img/pain-1200.jpg")),
+                     qPrintable(e.message()));
+        }
+    }
+    // With the setting, the site's presentation stays; unsized icons and frames still go.
+    void keepSourceFormatting()
+    {
+        const auto mime = DropRecording::Load(recording(QStringLiteral("today/chromium/article")));
+        DropOptions options;
+        options.KeepSourceFormatting = true;
+        const NewItemValues item = ConvertDrop(DropMime::FromMimeData(*mime), options);
+        QVERIFY(item.HTMLContent.contains(QLatin1String("style=\"")));
+        QVERIFY(item.HTMLContent.contains(QLatin1String("<svg")));
+        QVERIFY(item.HTMLContent.contains(QLatin1String("width=\"32\" height=\"32\"")));
+        QVERIFY(!item.HTMLContent.contains(QLatin1String("<iframe")));
+        QVERIFY(!item.HTMLContent.contains(QLatin1String("srcset=\"img/")));
+    }
+
+    // Files from a file manager: pictures and pages become items, other files the upload offer.
+    void droppedFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(dir.filePath(name));
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(f.fileName()));
+            return f.fileName();
+        };
+        const QString picture = write(QStringLiteral("crème brûlée.png"),
+                                      QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+        const QString page = write(
+            QStringLiteral("page.html"),
+            "<html><head><title>T</title><style>body{color:red}</style></head><body>"
+            "<p style=\"font:12px serif\">Caf\xc3\xa9 &amp; cr\xc3\xa8me <a href=\"#s2\">s2</a> "
+            "<a href=\"mailto:ana@example.org\">m</a> <img src=\"img/a.png\"></p></body></html>");
+        const QString note = write(QStringLiteral("note.txt"), "Caf\xc3\xa9 line\nsecond");
+        const QString archive = write(QStringLiteral("data.zip"), QByteArray::fromHex("504b0304"));
+        DropInputs in;
+        in.Files.FileNames = {picture, page, archive, note};
+        const DropResult result = ConvertDropItems(in);
+        QCOMPARE(result.Items.size(), 4);
+
+        const NewItemValues& p = result.Items[0];
+        QCOMPARE(p.ItemType, ItemKind::ImageLink);
+        QCOMPARE(p.ItemURL, QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded));
+        QVERIFY(p.ItemURL.contains(QLatin1String("cr%C3%A8me%20br%C3%BBl%C3%A9e.png")));
+        QCOMPARE(p.Title, QStringLiteral("crème brûlée.png"));
+
+        const NewItemValues& h = result.Items[1];
+        const QString pageUrl = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded);
+        QCOMPARE(h.ItemType, ItemKind::HTML);
+        QCOMPARE(h.Title, QStringLiteral("Café & crème s2 m"));
+        QCOMPARE(h.SourceURL, pageUrl);
+        QVERIFY2(
+            h.HTMLContent.contains(QStringLiteral("href=\"") + pageUrl + QStringLiteral("#s2\"")),
+            qPrintable(h.HTMLContent));
+        QVERIFY(h.HTMLContent.contains(QLatin1String("href=\"mailto:ana@example.org\"")));
+        QVERIFY(!h.HTMLContent.contains(QLatin1String("style")));
+
+        const NewItemValues& t = result.Items[2];
+        QCOMPARE(t.ItemType, ItemKind::HTML);
+        QCOMPARE(t.Title, QStringLiteral("Café line second"));
+
+        QCOMPARE(result.Items[3].ItemType, ItemKind::EmbeddedFile);
+        QCOMPARE(result.Items[3].FileNames, QStringList{archive});
+        // ConvertDrop gives the first item, as the pad's single package did.
+        QCOMPARE(ConvertDrop(in).ItemType, ItemKind::ImageLink);
     }
 
     // Drags recorded from the browsers (tests/data/drop/BROWSER/CASE, see the README there),
@@ -348,11 +534,10 @@ private Q_SLOTS:
         const QString storyLink =
             QStringLiteral("href=\"https://example.org/articles/story.html\" title=\"Story link "
                            "title\"");
-        const QString picture = QStringLiteral(
-            "<img id=\"pic\" src=\"http://127.0.0.1:8761/img/test-picture.png\" alt=\"Test "
-            "picture ALT \u00ab&eacute;\u00bb\" width=\"200\" height=\"120\">");
-        const QStringList table = {QStringLiteral("<table id=\"tbl\""),
-                                   QStringLiteral(">Cr&ecirc;pe</td>"),
+        const QString picture =
+            QStringLiteral("<img src=\"http://127.0.0.1:8761/img/test-picture.png\" alt=\"Test "
+                           "picture ALT \u00ab&eacute;\u00bb\" width=\"200\" height=\"120\">");
+        const QStringList table = {QStringLiteral("<table>"), QStringLiteral(">Cr&ecirc;pe</td>"),
                                    QStringLiteral(">G&acirc;teau</td>")};
         const QString pictureAddress = QStringLiteral("http://127.0.0.1:8761/img/test-picture.png");
         const QString storyAddress = QStringLiteral("https://example.org/articles/story.html");
@@ -602,13 +787,12 @@ private Q_SLOTS:
         const NewItemValues item = ConvertDrop(DropMime::FromMimeData(mime));
         QCOMPARE(item.ItemType, ItemKind::HTML);
         QCOMPARE(item.SourceURL, QStringLiteral("https://www.example.org/blog/2024/post.html"));
-        QCOMPARE(
-            item.HTMLContent,
-            QStringLiteral(
-                "<HTML><HEAD></HEAD><BODY><p>Caf&eacute; na&iuml;ve &mdash; "
-                "<a href=\"https://www.example.org/blog/docs/guide.html\">the guide</a>"
-                "&nbsp;and <img src=\"https://www.example.org/img/logo.png\" alt=\"Logo\"></p>\r\n"
-                "</BODY></HTML>"));
+        QCOMPARE(item.HTMLContent,
+                 QStringLiteral(
+                     "<HTML><HEAD></HEAD><BODY><p>Caf&eacute; na&iuml;ve &mdash; "
+                     "<a href=\"https://www.example.org/blog/docs/guide.html\">the guide</a>"
+                     "&nbsp;and <img src=\"https://www.example.org/img/logo.png\" alt=\"Logo\"></p>"
+                     "</BODY></HTML>"));
     }
 };
 

@@ -34,6 +34,16 @@ private Q_SLOTS:
             << QStringLiteral("<b>bold d&eacute;j&agrave; vu</b>");
         QTest::newRow("Chromium picture") << QStringLiteral("chromium/picture") << 4
                                           << QStringLiteral("test-picture.png") << QString();
+        // Today's pages: the same items the windows make (see test_drop's todaysPages).
+        QTest::newRow("Chromium linked srcset picture")
+            << QStringLiteral("today/chromium/linked") << 4 << QStringLiteral("poire-600.jpg")
+            << QString();
+        QTest::newRow("Firefox lazy picture") << QStringLiteral("today/firefox/lazy") << 4
+                                              << QStringLiteral("pain-1200.jpg") << QString();
+        QTest::newRow("Chromium page without site styles")
+            << QStringLiteral("today/chromium/article") << 3
+            << QStringLiteral("Tartes d\u2019hiver \u00c9crivez \u00e0 Ana, appelez le +34...")
+            << QStringLiteral("<h1>Tartes d&rsquo;hiver</h1>");
     }
     void replaysRecordings()
     {
@@ -79,7 +89,7 @@ private Q_SLOTS:
                  QStringLiteral("http://h.org/a/page.html"));
         QCOMPARE(drop.value(QStringLiteral("Content")).toString(),
                  QStringLiteral("<HTML><HEAD></HEAD><BODY><p>Caf&eacute; <b>cr&egrave;me</b> "
-                                "<a href=\"http://h.org/a/next.html\">next</a></p>\r\n"
+                                "<a href=\"http://h.org/a/next.html\">next</a></p>"
                                 "</BODY></HTML>"));
         QVERIFY(QFile::exists(drop.value(QStringLiteral("PackageFile")).toString()));
     }

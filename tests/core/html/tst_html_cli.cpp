@@ -39,7 +39,19 @@ void TestHtmlCli::filters_data()
     QTest::newRow("fix-links") << QStringList{QStringLiteral("html"), QStringLiteral("fix-links"),
                                               QStringLiteral("http://h.org/d/p.htm")}
                                << QByteArray("<img src=x.gif>")
-                               << QByteArray("<img src=\"http://h.org/d/x.gif\">\r\n");
+                               << QByteArray("<img src=\"http://h.org/d/x.gif\">");
+    // The same rule as drops: schemes stay, a bookmark points into the page.
+    QTest::newRow("fix-links keeps schemes")
+        << QStringList{QStringLiteral("html"), QStringLiteral("fix-links"),
+                       QStringLiteral("http://h.org/blog/2024/p.htm")}
+        << QByteArray("<a href=\"mailto:ana@example.org\">m</a><a href=\"tel:+34600\">t</a>"
+                      "<a href=#s2>s</a><img src=\"data:image/gif;base64,R0lG\" "
+                      "srcset=\"a.jpg 1x, b.jpg 2x\">")
+        << QByteArray(
+               "<a href=\"mailto:ana@example.org\">m</a><a href=\"tel:+34600\">t</a>"
+               "<a href=\"http://h.org/blog/2024/p.htm#s2\">s</a><img "
+               "src=\"data:image/gif;base64,R0lG\" srcset=\"http://h.org/blog/2024/a.jpg 1x, "
+               "http://h.org/blog/2024/b.jpg 2x\">");
 }
 
 void TestHtmlCli::filters()

@@ -24,6 +24,11 @@ private Q_SLOTS:
     void fixRelativeURLs_data();
     void fixRelativeURLs();
     void fixRelativeURLsEmptyBase();
+    void fixClipURLs_data();
+    void fixClipURLs();
+    void srcset_data();
+    void srcset();
+    void addressesAndNames();
     void cacheFileToURL();
 };
 
@@ -174,8 +179,14 @@ void TestUrl::resolve_data()
         << kBase << QStringLiteral("//cdn.org/x.gif") << QStringLiteral("//cdn.org/x.gif");
     QTest::newRow("unc unchanged") << kBase << QStringLiteral("\\\\srv\\share\\f.txt")
                                    << QStringLiteral("\\\\srv\\share\\f.txt");
-    QTest::newRow("mailto is relative") << kBase << QStringLiteral("mailto:me@example.com")
-                                        << h + QStringLiteral("/a/b/mailto:me@example.com");
+    QTest::newRow("mailto keeps its scheme") << kBase << QStringLiteral("mailto:me@example.com")
+                                             << QStringLiteral("mailto:me@example.com");
+    QTest::newRow("tel keeps its scheme")
+        << kBase << QStringLiteral("tel:+34600000000") << QStringLiteral("tel:+34600000000");
+    QTest::newRow("data keeps its scheme") << kBase << QStringLiteral("data:image/gif;base64,R0lG")
+                                           << QStringLiteral("data:image/gif;base64,R0lG");
+    QTest::newRow("bookmark alone points into the page")
+        << kBase << QStringLiteral("#s2") << h + QStringLiteral("/a/b/page.htm#s2");
     QTest::newRow("base with port")
         << QStringLiteral("http://h.org:8080/d/") << QStringLiteral("/x.gif")
         << QStringLiteral("http://h.org:8080/x.gif");
@@ -207,40 +218,52 @@ void TestUrl::fixRelativeURLs_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("expected");
     const QString d = QStringLiteral("http://www.example.com/a/b/");
-    QTest::newRow("unquoted gets double quotes")
-        << QStringLiteral("<a href=x.htm>t</a>")
-        << QStringLiteral("<a href=\"") + d + QStringLiteral("x.htm\">t</a>\r\n");
-    QTest::newRow("single quotes kept, name as written, other attributes kept")
+    QTest::newRow("unquoted gets double quotes, nothing else changes")
+        << QStringLiteral("<a  href=x.htm>t</a>\nx")
+        << QStringLiteral("<a  href=\"") + d + QStringLiteral("x.htm\">t</a>\nx");
+    QTest::newRow("name as written, other attributes kept")
         << QStringLiteral("<IMG Src='p.gif' ALT=x>")
-        << QStringLiteral("<IMG Src='") + d + QStringLiteral("p.gif' ALT=x>\r\n");
-    QTest::newRow("quoted value with blank")
+        << QStringLiteral("<IMG Src=\"") + d + QStringLiteral("p.gif\" ALT=x>");
+    QTest::newRow("blank in a value is encoded")
         << QStringLiteral("<a href=\"my page.htm\">")
-        << QStringLiteral("<a href=\"") + d + QStringLiteral("my page.htm\">\r\n");
-    QTest::newRow("absolute link untouched, line ends normalised")
-        << QStringLiteral("<a  href=\"http://o.org/\">o</a>\nx")
-        << QStringLiteral("<a  href=\"http://o.org/\">o</a>\r\nx\r\n");
-    QTest::newRow("rebuilt tag has single blanks")
-        << QStringLiteral("<a  class=c   href=x.htm >")
-        << QStringLiteral("<a class=c href=\"") + d + QStringLiteral("x.htm\">\r\n");
-    QTest::newRow("tag on several lines keeps its line breaks")
-        << QStringLiteral("<a\nhref=x.htm\r\nclass=c>t</a>")
-        << QStringLiteral("<a\r\n href=\"") + d + QStringLiteral("x.htm\"\r\n class=c>t</a>\r\n");
-    QTest::newRow("other tags untouched")
-        << QStringLiteral("<link href=x.css><script src=s.js>")
-        << QStringLiteral("<link href=x.css><script src=s.js>\r\n");
-    QTest::newRow("blanks around equals defeat the lookup")
-        << QStringLiteral("<a href = \"x.htm\">") << QStringLiteral("<a href = \"x.htm\">\r\n");
-    QTest::newRow("stray quote kept")
-        << QStringLiteral("<img src=x.gif alt=don't>")
-        << QStringLiteral("<img src=\"") + d + QStringLiteral("x.gif\" alt=don't>\r\n");
-    QTest::newRow("closing tag and comment untouched")
-        << QStringLiteral("<!-- <a href=c.htm> --></A>")
-        << QStringLiteral("<!-- <a href=c.htm> --></A>\r\n");
+        << QStringLiteral("<a href=\"") + d + QStringLiteral("my%20page.htm\">");
+    QTest::newRow("absolute, mailto, tel, data and javascript untouched")
+        << QStringLiteral("<a href=\"http://o.org/\">o</a><a href=\"mailto:ana@example.org\">m</a>"
+                          "<a href=\"tel:+34600\">t</a><img src=\"data:image/gif;base64,R0lG\">"
+                          "<a href=\"javascript:x()\">j</a>")
+        << QStringLiteral("<a href=\"http://o.org/\">o</a><a href=\"mailto:ana@example.org\">m</a>"
+                          "<a href=\"tel:+34600\">t</a><img src=\"data:image/gif;base64,R0lG\">"
+                          "<a href=\"javascript:x()\">j</a>");
+    QTest::newRow("bookmark alone points into the page")
+        << QStringLiteral("<a href=\"#s2\">s</a>")
+        << QStringLiteral("<a href=\"") + d + QStringLiteral("page.htm#s2\">s</a>");
+    QTest::newRow("every candidate of srcset, lazy attributes, sources and posters")
+        << QStringLiteral("<picture><source srcset=\"w/a.webp 400w,\n  /w/b.webp 800w\">"
+                          "<img src=a.jpg srcset=\"a.jpg 1x, ../a2.jpg 2x\" data-src=l.jpg "
+                          "data-srcset=\"l.jpg 600w\"></picture><video poster=p.jpg src=v.mp4>")
+        << QStringLiteral("<picture><source srcset=\"") + d +
+               QStringLiteral("w/a.webp 400w, http://www.example.com/w/b.webp 800w\"><img src=\"") +
+               d + QStringLiteral("a.jpg\" srcset=\"") + d +
+               QStringLiteral("a.jpg 1x, http://www.example.com/a/a2.jpg 2x\" data-src=\"") + d +
+               QStringLiteral("l.jpg\" data-srcset=\"") + d +
+               QStringLiteral("l.jpg 600w\"></picture><video poster=\"") + d +
+               QStringLiteral("p.jpg\" src=\"") + d + QStringLiteral("v.mp4\">");
+    QTest::newRow("blanks around equals are an attribute too")
+        << QStringLiteral("<a href = \"x.htm\">")
+        << QStringLiteral("<a href=\"") + d + QStringLiteral("x.htm\">");
+    QTest::newRow("entities in a value read as characters")
+        << QStringLiteral("<a href=\"q.php?a=1&amp;b=2\">")
+        << QStringLiteral("<a href=\"") + d + QStringLiteral("q.php?a=1&amp;b=2\">");
+    QTest::newRow("other tags, comments, scripts and closing tags untouched")
+        << QStringLiteral("<link href=x.css><!-- <a href=c.htm> --><script>'<a href=s.htm>'"
+                          "</script></A>")
+        << QStringLiteral("<link href=x.css><!-- <a href=c.htm> --><script>'<a href=s.htm>'"
+                          "</script></A>");
     QTest::newRow("every link of many")
         << QStringLiteral("<a href=1.htm>1</a><img src=/2.gif><a href=../3.htm>3</a>")
         << QStringLiteral("<a href=\"") + d +
                QStringLiteral("1.htm\">1</a><img src=\"http://www.example.com/2.gif\">"
-                              "<a href=\"http://www.example.com/a/3.htm\">3</a>\r\n");
+                              "<a href=\"http://www.example.com/a/3.htm\">3</a>");
 }
 
 void TestUrl::fixRelativeURLs()
@@ -256,6 +279,132 @@ void TestUrl::fixRelativeURLsEmptyBase()
     const QString html = QStringLiteral("<a href=x.htm>\nno CR");
     QCOMPARE(FixRelativeURLs(QString(), html), html);
     QCOMPARE(FixRelativeURLs(kBase, QString()), QString());
+}
+
+// Browsers make SRC and HREF of a clip absolute and leave SRCSET and lazy attributes as written,
+// without telling the page; the page's folder is read off the addresses they resolved.
+void TestUrl::fixClipURLs_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+    const QString h = QStringLiteral("http://127.0.0.1:8762");
+    QTest::newRow("folder read off the resolved src")
+        << QString()
+        << QStringLiteral("<img src=\"") + h +
+               QStringLiteral("/blog/img/t-480.jpg\" srcset=\"img/t-480.jpg 480w, img/t-960.jpg "
+                              "960w\">")
+        << QStringLiteral("<img src=\"") + h + QStringLiteral("/blog/img/t-480.jpg\" srcset=\"") +
+               h + QStringLiteral("/blog/img/t-480.jpg 480w, ") + h +
+               QStringLiteral("/blog/img/t-960.jpg 960w\">");
+    QTest::newRow("folder wins over the page (a base tag outside the clip)")
+        << h + QStringLiteral("/blog/2024/tarts.html")
+        << QStringLiteral("<img src=\"") + h +
+               QStringLiteral("/blog/img/a.jpg\" srcset=\"img/a.jpg 1x, img/b.jpg 2x\">")
+        << QStringLiteral("<img src=\"") + h + QStringLiteral("/blog/img/a.jpg\" srcset=\"") + h +
+               QStringLiteral("/blog/img/a.jpg 1x, ") + h + QStringLiteral("/blog/img/b.jpg 2x\">");
+    QTest::newRow("accented names matched decoded, written encoded")
+        << QString()
+        << QStringLiteral("<img src=\"") + h +
+               QStringLiteral("/i/cr%C3%A8me.png\" srcset=\"crème.png 1x, crème-2.png 2x\">")
+        << QStringLiteral("<img src=\"") + h + QStringLiteral("/i/cr%C3%A8me.png\" srcset=\"") + h +
+               QStringLiteral("/i/cr%C3%A8me.png 1x, ") + h +
+               QStringLiteral("/i/cr%C3%A8me-2.png 2x\">");
+    QTest::newRow("unresolvable candidates go, srcset with none left goes")
+        << QString()
+        << QStringLiteral("<img src=\"http://h.org/x.jpg\" srcset=\"y.jpg 1x, z.jpg 2x\" alt=a>")
+        << QStringLiteral("<img src=\"http://h.org/x.jpg\"  alt=a>");
+    QTest::newRow("lazy picture takes its real address")
+        << QStringLiteral("http://h.org/p/page.html")
+        << QStringLiteral("<img src=\"data:image/gif;base64,R0lGOD\" data-src=\"r.jpg\" "
+                          "data-srcset=\"r.jpg 600w, r2.jpg 1200w\">")
+        << QStringLiteral("<img srcset=\"http://h.org/p/r.jpg 600w, http://h.org/p/r2.jpg 1200w\" "
+                          "src=\"http://h.org/p/r.jpg\" data-src=\"http://h.org/p/r.jpg\" "
+                          "data-srcset=\"http://h.org/p/r.jpg 600w, http://h.org/p/r2.jpg "
+                          "1200w\">");
+    QTest::newRow("real src is not replaced by the lazy one")
+        << QStringLiteral("http://h.org/")
+        << QStringLiteral("<img src=\"a.jpg\" data-src=\"b.jpg\">")
+        << QStringLiteral("<img src=\"http://h.org/a.jpg\" data-src=\"http://h.org/b.jpg\">");
+    QTest::newRow("bookmark stays without a page")
+        << QString() << QStringLiteral("<a href=\"#s2\">s</a><a href=\"mailto:a@b.org\">m</a>")
+        << QStringLiteral("<a href=\"#s2\">s</a><a href=\"mailto:a@b.org\">m</a>");
+    QTest::newRow("bookmark points into the page, not the base folder")
+        << QStringLiteral("http://h.org/blog/2024/p.html")
+        << QStringLiteral("<base href=\"/blog/\"><a href=\"#s2\">s</a><a href=\"x.html\">x</a>")
+        << QStringLiteral("<base href=\"/blog/\"><a href=\"http://h.org/blog/2024/p.html#s2\">s</a>"
+                          "<a href=\"http://h.org/blog/x.html\">x</a>");
+    QTest::newRow("origin only: root-relative resolved, folder-relative dropped")
+        << QString()
+        << QStringLiteral("<img src=\"http://h.org/i/a.jpg\" srcset=\"/i/a.jpg 1x, b.jpg 2x, "
+                          "/i/c.jpg 3x\">")
+        << QStringLiteral("<img src=\"http://h.org/i/a.jpg\" srcset=\"http://h.org/i/a.jpg 1x, "
+                          "http://h.org/i/c.jpg 3x\">");
+}
+
+void TestUrl::fixClipURLs()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    QCOMPARE(RelativeLinkFixer::FixClipURLs(page, html), expected);
+}
+
+void TestUrl::srcset_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QStringList>("descriptors");
+    QTest::newRow("widths over lines")
+        << QStringLiteral(" a.jpg 480w,\n  b.jpg 960w ")
+        << QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}
+        << QStringList{QStringLiteral("480w"), QStringLiteral("960w")};
+    QTest::newRow("no descriptor, comma ends the address")
+        << QStringLiteral("a.jpg, b.jpg 2x")
+        << QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}
+        << QStringList{QString(), QStringLiteral("2x")};
+    QTest::newRow("a comma inside an address is part of it")
+        << QStringLiteral("a,b.jpg 1x") << QStringList{QStringLiteral("a,b.jpg")}
+        << QStringList{QStringLiteral("1x")};
+    QTest::newRow("data address holds commas")
+        << QStringLiteral("data:image/png;base64,iVBO 1x, c.png 2x")
+        << QStringList{QStringLiteral("data:image/png;base64,iVBO"), QStringLiteral("c.png")}
+        << QStringList{QStringLiteral("1x"), QStringLiteral("2x")};
+    QTest::newRow("empty") << QStringLiteral(" , ") << QStringList() << QStringList();
+}
+
+void TestUrl::srcset()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, urls);
+    QFETCH(QStringList, descriptors);
+    QStringList gotUrls;
+    QStringList gotDescriptors;
+    for (const SrcsetCandidate& c : ParseSrcset(value)) {
+        gotUrls << c.URL;
+        gotDescriptors << c.Descriptor;
+    }
+    QCOMPARE(gotUrls, urls);
+    QCOMPARE(gotDescriptors, descriptors);
+}
+
+void TestUrl::addressesAndNames()
+{
+    QCOMPARE(EncodedAddress(QStringLiteral("http://h.org/a b/crème brûlée.png?q=é")),
+             QStringLiteral("http://h.org/a%20b/cr%C3%A8me%20br%C3%BBl%C3%A9e.png?q=%C3%A9"));
+    QCOMPARE(EncodedAddress(QStringLiteral("http://h.org/cr%C3%A8me.png")),
+             QStringLiteral("http://h.org/cr%C3%A8me.png"));
+    QCOMPARE(EncodedAddress(QStringLiteral("mailto:ana@example.org")),
+             QStringLiteral("mailto:ana@example.org"));
+    QCOMPARE(
+        ReadableFileName(QStringLiteral("http://h.org/i/cr%C3%A8me%20br%C3%BBl%C3%A9e.png?x=1")),
+        QStringLiteral("crème brûlée.png"));
+    QCOMPARE(ReadableFileName(QStringLiteral("data:image/gif;base64,R0lGOD")), QString());
+    QVERIFY(HasScheme(QStringLiteral("mailto:x")));
+    QVERIFY(HasScheme(QStringLiteral("web+app:x")));
+    QVERIFY(!HasScheme(QStringLiteral("C:\\docs")));
+    QVERIFY(!HasScheme(QStringLiteral("a/b:c")));
+    QVERIFY(!HasScheme(QStringLiteral("#x:y")));
 }
 
 void TestUrl::cacheFileToURL()
