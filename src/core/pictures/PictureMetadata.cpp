@@ -44,10 +44,14 @@ QList<Segment> jpegHeader(const QByteArray& data, qsizetype* scanStart)
     *scanStart = -1;
     qsizetype i = 2;
     const qsizetype n = data.size();
-    while (i + 4 <= n) {
-        if (byteAt(data, i) != kMarker)
-            break;
-        uchar marker = byteAt(data, i + 1);
+    while (i + 1 < n) {
+        // Decoders skip stray bytes up to the next marker, and so must we: a segment after them
+        // is read by every viewer.
+        if (byteAt(data, i) != kMarker) {
+            ++i;
+            continue;
+        }
+        const uchar marker = byteAt(data, i + 1);
         if (marker == kMarker) { // fill byte
             ++i;
             continue;
@@ -56,10 +60,13 @@ QList<Segment> jpegHeader(const QByteArray& data, qsizetype* scanStart)
             *scanStart = i;
             break;
         }
-        if (marker == kEoi || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+        if (marker == 0x00 || marker == kEoi || (marker >= 0xD0 && marker <= 0xD7) ||
+            marker == 0x01) {
             i += 2;
             continue;
         }
+        if (i + 4 > n)
+            break;
         const qsizetype length = (qsizetype(byteAt(data, i + 2)) << 8) | byteAt(data, i + 3);
         if (length < 2 || i + 2 + length > n)
             break;
@@ -273,8 +280,6 @@ QByteArray stripped(const QByteArray& data, PictureKind kind)
     case PictureKind::Jpeg: {
         qsizetype scanStart = -1;
         const QList<Segment> segments = jpegHeader(data, &scanStart);
-        if (scanStart < 0)
-            return data;
         out.reserve(data.size());
         out.append(data.constData(), 2);
         for (const Segment& s : segments) {
@@ -283,6 +288,8 @@ QByteArray stripped(const QByteArray& data, PictureKind kind)
             if (keep && s.Marker != kCom)
                 out.append(data.constData() + s.Start, s.End - s.Start);
         }
+        if (scanStart < 0)
+            return out;
         // The scans up to the end marker: in the entropy-coded data every 0xFF is followed by
         // 0x00 or a restart marker, so the first FF D9 is the end of the picture.
         qsizetype end = data.size();

@@ -181,10 +181,16 @@ PreparedPicture prepare(const QByteArray& data, const PictureOptions& options)
     const bool strip = !options.KeepMetadata;
     bool metadataGone = strip;
 
-    if (!scale && !turn && !webP && !foreignFormat) {
+    bool reencode = scale || turn || webP || foreignFormat;
+    if (!reencode) {
         result.Data = strip ? PictureMetadata::stripped(data, kind) : data;
         result.Size = result.OriginalSize;
-    } else {
+        // A structure too damaged to take apart goes through the decoder instead, which keeps
+        // nothing but the pixels.
+        if (strip && PictureMetadata::read(result.Data, kind).any())
+            reencode = true;
+    }
+    if (reencode) {
         QSize target = stored;
         if (scale) {
             target = scaledToLongSide(stored, options.MaxLongSide);

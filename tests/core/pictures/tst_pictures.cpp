@@ -271,6 +271,12 @@ private Q_SLOTS:
         QVERIFY(p.RemovedLocation);
         QVERIFY(!p.Scaled);
 
+        // Stray bytes before the segment hide it from no viewer, and not from us either.
+        QVERIFY(plain.mid(2, 4) == QByteArray("\xFF\xE0\x00\x10", 4)); // JFIF header
+        const QByteArray stray =
+            plain.left(20) + QByteArray("\0junk", 5) + exifSegment(1) + plain.mid(20);
+        QCOMPARE(PicturePreparer::prepare(stray, options()).Data, plain);
+
         // Kept, the file goes as it came.
         const PreparedPicture kept = PicturePreparer::prepare(source, options(2048, true));
         QCOMPARE(kept.Data, source);
