@@ -172,15 +172,22 @@ def main():
     processes = []
 
     def finish(*_):
+        # Each server runs in a process group of its own: PHP's workers are its children.
         for p in reversed(processes):
-            if p.poll() is None:
-                p.terminate()
+            try:
+                os.killpg(p.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
         for p in reversed(processes):
             try:
                 p.wait(timeout=20)
             except subprocess.TimeoutExpired:
-                p.kill()
+                os.killpg(p.pid, signal.SIGKILL)
                 p.wait()
+            try:
+                os.killpg(p.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)
 
@@ -208,7 +215,7 @@ def main():
         if os.getuid() == 0:
             mariadb.append("--user=root")
         processes.append(subprocess.Popen(mariadb, stdout=log, stderr=subprocess.STDOUT,
-                                          stdin=subprocess.DEVNULL))
+                                          stdin=subprocess.DEVNULL, start_new_session=True))
         wait_until(lambda: can_connect_unix(sock) or processes[0].poll() is not None, 60,
                    "MariaDB")
         if processes[0].poll() is not None:
@@ -242,7 +249,8 @@ def main():
         processes.append(subprocess.Popen(
             ["php", "-d", "upload_max_filesize=64M", "-d", "post_max_size=64M",
              "-d", "memory_limit=256M", "-S", "127.0.0.1:%d" % port, "-t", root, router],
-            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env, cwd=root))
+            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env, cwd=root,
+            start_new_session=True))
         wait_until(lambda: can_connect_tcp(port) or processes[-1].poll() is not None, 30, "PHP")
         if processes[-1].poll() is not None:
             raise RuntimeError("PHP's web server ended")

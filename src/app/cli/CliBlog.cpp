@@ -564,11 +564,12 @@ PostStatus statusOption(cli::Args& args, PostStatus fallback)
     return fallback;
 }
 
-// A future date with "publish" schedules the post, as the blogs themselves do.
-void scheduleFutureDate(BlogPost& post)
+// A future date with "publish" schedules the post where the blog can (elsewhere it goes out
+// with that date, as before).
+void scheduleFutureDate(const BlogService& service, BlogPost& post)
 {
-    if (post.status == PostStatus::Published && post.date.isValid() &&
-        post.date > QDateTime::currentDateTimeUtc())
+    if (service.can(BlogCapability::ScheduledPosts) && post.status == PostStatus::Published &&
+        post.date.isValid() && post.date > QDateTime::currentDateTimeUtc())
         post.status = PostStatus::Scheduled;
 }
 
@@ -617,7 +618,7 @@ int blogPublish(cli::Context& ctx, cli::Args& args)
         QString::fromUtf8(cli::readFileBytes(args.requiredOption(QStringLiteral("content"))));
     post.status = statusOption(args, PostStatus::Published);
     readPostOptions(args, post);
-    scheduleFutureDate(post);
+    scheduleFutureDate(*s.service, post);
     post.html = resolveImages(post.html, args.option(QStringLiteral("image-folder"), QString()));
     args.finish();
     checkCapabilities(*s.service, post);
@@ -660,7 +661,7 @@ int blogEdit(cli::Context& ctx, cli::Args& args)
     if (content)
         post.html = QString::fromUtf8(cli::readFileBytes(*content));
     readPostOptions(args, post);
-    scheduleFutureDate(post);
+    scheduleFutureDate(*s.service, post);
     post.html = resolveImages(post.html, args.option(QStringLiteral("image-folder"), QString()));
     args.finish();
     checkCapabilities(*s.service, post);

@@ -213,6 +213,15 @@ HttpTransport::Headers WordPressRestService::authHeaders() const
 HttpResponse WordPressRestService::call(const QByteArray& verb, const QString& route,
                                         const QUrlQuery& query, const QJsonObject& body)
 {
+    HttpResponse r = send(verb, route, query, body);
+    if (!r.ok())
+        throw BlogReturnError(errorText(r));
+    return r;
+}
+
+HttpResponse WordPressRestService::send(const QByteArray& verb, const QString& route,
+                                        const QUrlQuery& query, const QJsonObject& body)
+{
     throwIfCancelled();
     HttpTransport http(limits());
     HttpTransport::Headers headers = authHeaders();
@@ -226,8 +235,6 @@ HttpResponse WordPressRestService::call(const QByteArray& verb, const QString& r
                       body.isEmpty() ? QByteArray()
                                      : QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
-    if (!r.ok())
-        throw BlogReturnError(errorText(r));
     return r;
 }
 
@@ -341,24 +348,19 @@ QList<int> WordPressRestService::termIds(const QString& taxonomy, const QStringL
         }
         if (id == 0) {
             reportProgress(QStringLiteral("Adding \"%1\"").arg(name));
-            try {
-                id = callObject("POST", QStringLiteral("wp/v2/") + taxonomy, {},
-                                QJsonObject{{QStringLiteral("name"), name}})
-                         .value(QLatin1String("id"))
+            const HttpResponse r = send("POST", QStringLiteral("wp/v2/") + taxonomy, {},
+                                        QJsonObject{{QStringLiteral("name"), name}});
+            const QJsonObject answer = parseAnswer(r.body).object();
+            if (r.ok())
+                id = answer.value(QLatin1String("id")).toInt();
+            else if (answer.value(QLatin1String("code")).toString() == QLatin1String("term_exists"))
+                // A name WordPress folds onto an existing term (a search misses "&").
+                id = answer.value(QLatin1String("data"))
+                         .toObject()
+                         .value(QLatin1String("term_id"))
                          .toInt();
-            } catch (const BlogReturnError& e) {
-                // A name WordPress folds onto an existing term ("A & B" and "A &amp; B").
-                if (!e.message().contains(QLatin1String("term_exists")))
-                    throw;
-                QUrlQuery q;
-                q.addQueryItem(QStringLiteral("search"), name);
-                q.addQueryItem(QStringLiteral("_fields"), QStringLiteral("id,name"));
-                const QJsonArray found =
-                    parseAnswer(call("GET", QStringLiteral("wp/v2/") + taxonomy, q).body).array();
-                if (found.isEmpty())
-                    throw;
-                id = found.first()[QLatin1String("id")].toInt();
-            }
+            else
+                throw BlogReturnError(errorText(r));
             if (id <= 0)
                 throw BlogError(QStringLiteral("WordPress did not add \"%1\".").arg(name));
             if (isCategory)

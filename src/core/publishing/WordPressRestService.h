@@ -71,7 +71,10 @@ private:
     QString root();
     HttpLimits limits() const;
     HttpTransport::Headers authHeaders() const;
+    // call() throws BlogReturnError on an error status; send() returns every answer.
     HttpResponse call(const QByteArray& verb, const QString& route, const QUrlQuery& query = {},
+                      const QJsonObject& body = {});
+    HttpResponse send(const QByteArray& verb, const QString& route, const QUrlQuery& query = {},
                       const QJsonObject& body = {});
     QJsonObject callObject(const QByteArray& verb, const QString& route,
                            const QUrlQuery& query = {}, const QJsonObject& body = {});

@@ -156,11 +156,12 @@ BlogCapabilities XmlRpcBlogService::capabilitiesOf(int apiCode)
     // mt_keywords and mt_excerpt are MovableType's; WordPress reads them too.
     if (publish == BlogClient::apiMovableType)
         caps |= BlogCapability::Tags | BlogCapability::Excerpt;
+    // No scheduled posts: WordPress's metaWeblog.newPost publishes a post with a future date
+    // at once (post_status "publish").
     if (apiCode == kWordPressApi)
         caps |= BlogCapability::CreateCategories | BlogCapability::Slug |
-                BlogCapability::ScheduledPosts | BlogCapability::PendingPosts |
-                BlogCapability::PrivatePosts | BlogCapability::PostPaging |
-                BlogCapability::FeaturedImage;
+                BlogCapability::PendingPosts | BlogCapability::PrivatePosts |
+                BlogCapability::PostPaging | BlogCapability::FeaturedImage;
     return caps;
 }
 
@@ -284,6 +285,11 @@ BlogPost XmlRpcBlogService::publish(const BlogPost& post)
     if (!d.featuredMediaId.isEmpty())
         out.serviceData.insert(QStringLiteral("featuredMediaId"), d.featuredMediaId);
     return out;
+}
+
+bool XmlRpcBlogService::removeMovesToTrash() const
+{
+    return m_client.SupportedAPI == kWordPressApi;
 }
 
 void XmlRpcBlogService::remove(const QString& id)

@@ -35,6 +35,8 @@ public:
     BlogPost post(const QString& id) override;
     BlogPost publish(const BlogPost& post) override;
     void remove(const QString& id) override;
+    // WordPress's blogger.deletePost moves the post to the trash.
+    bool removeMovesToTrash() const override;
     UploadedMedia upload(const MediaUpload& media) override;
 
     // The client behind the service, for the calls only XML-RPC has (blog call, blogs, userinfo).

@@ -2,12 +2,14 @@
 
 #include "BlogClient.h"
 #include "BlogJob.h"
+#include "ContentStore.h"
 #include "Gui.h"
 #include "JobProgressBar.h"
 #include "Messages.h"
 #include "PublisherListDialog.h"
 #include "PublishingGui.h"
 #include "SortArrowStyle.h"
+#include "XmlRpcBlogService.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -313,7 +315,30 @@ void BlogManagerPage::runJob(const QString& title,
 {
     if (m_job)
         return;
-    auto* job = new BlogJob(m_blog, title, std::move(work), this);
+    startJob(new BlogJob(m_blog, title, std::move(work), this), std::move(done));
+}
+
+void BlogManagerPage::runServiceJob(BlogServicePtr service, const QString& title,
+                                    BlogJob::ServiceWork work, std::function<void(BlogJob&)> done)
+{
+    if (m_job)
+        return;
+    startJob(new BlogJob(std::move(service), title, std::move(work), this), std::move(done));
+}
+
+BlogServicePtr BlogManagerPage::selectedService()
+{
+    const int id = PublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
+    ContentStore* store = m_blog.publishersTable();
+    const auto stored =
+        store && id >= 0 ? store->PublisherServiceOf(id) : std::optional<PublisherService>();
+    if (!stored || stored->Kind == serviceKindName(ServiceKind::XmlRpc))
+        return m_blog.IsConfigured() ? std::make_unique<XmlRpcBlogService>(m_blog) : nullptr;
+    return PublishingGui::OpenService(this, m_blog, id);
+}
+
+void BlogManagerPage::startJob(BlogJob* job, std::function<void(BlogJob&)> done)
+{
     m_job = job;
     setAllowClose(false);
     updateActions();
@@ -410,14 +435,31 @@ void BlogManagerPage::PublishersChange()
 
 void BlogManagerPage::RefreshPosts()
 {
-    if (!m_blog.IsConfigured())
+    BlogServicePtr service = selectedService();
+    if (!service)
         return;
     const int offset = m_offset;
     const int count = dxBarSpinEdit_BLogItemCount->value();
-    runJob(
-        tr("Loading posts..."),
-        [offset, count](BlogClient& blog, BlogJob&) {
-            return std::any(blog.GetPostPage(offset, count));
+    runServiceJob(
+        std::move(service), tr("Loading posts..."),
+        [offset, count](BlogService& blog, BlogJob&) {
+            // Pages of `count` posts: the window [offset, offset + count) spans at most two.
+            QList<BlogPost> posts;
+            int page = offset / count + 1;
+            qsizetype skip = offset % count;
+            while (posts.size() < count) {
+                const BlogPostPage p = blog.posts(page++, count);
+                posts += p.posts.mid(skip);
+                skip = 0;
+                if (!p.more || p.posts.isEmpty())
+                    break;
+            }
+            static const char* words[] = {"draft", "published", "scheduled", "pending", "private"};
+            MtPostTitles titles;
+            for (const BlogPost& p : posts.mid(0, count))
+                titles.append(
+                    {p.date, QString(), p.id, p.title, QString::fromLatin1(words[int(p.status)])});
+            return std::any(titles);
         },
         [this, count](BlogJob& job) {
             const auto titles = job.result<MtPostTitles>();
@@ -466,9 +508,27 @@ void BlogManagerPage::BlogOpen()
     if (postID.isEmpty() || m_job)
         return;
     const int publisherID = PublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
-    runJob(
-        tr("Opening the post..."),
-        [postID](BlogClient& blog, BlogJob&) { return std::any(blog.GetPost(postID)); },
+    BlogServicePtr service = selectedService();
+    if (!service)
+        return;
+    runServiceJob(
+        std::move(service), tr("Opening the post..."),
+        [postID](BlogService& blog, BlogJob&) {
+            const BlogPost p = blog.post(postID);
+            PostDraft d;
+            d.postid = p.id;
+            d.title = p.title;
+            d.content = p.html;
+            d.categories = p.categories;
+            d.tags = p.tags.join(QStringLiteral(", "));
+            d.excerpt = p.excerpt;
+            d.slug = p.slug;
+            d.date = p.date;
+            d.publish = p.status == PostStatus::Published || p.status == PostStatus::Scheduled;
+            d.status = postStatusName(p.status);
+            d.featuredMediaId = p.serviceData.value(QStringLiteral("featuredMediaId")).toString();
+            return std::any(d);
+        },
         [this, publisherID](BlogJob& job) {
             Q_EMIT postOpened(job.result<PostDraft>(), publisherID);
         });
@@ -489,8 +549,15 @@ void BlogManagerPage::BlogDelete()
     if (number == 0)
         return;
     // Say what the server does where it is known: WordPress moves the post to its trash.
+    BlogServicePtr probe = selectedService();
+    if (!probe)
+        return;
+    if (!probe->can(BlogCapability::DeletePosts)) {
+        Messages::MessageInfo(this, tr("This blog does not take deletions from Marlet."));
+        return;
+    }
     const QString question =
-        m_blog.HasWordPressMethods()
+        m_blog.HasWordPressMethods() || probe->removeMovesToTrash()
             ? tr("Move this post to the blog's trash?")
             : tr("Delete this post on the blog server? Depending on the server, it is moved to "
                  "a trash or removed for good.");
@@ -501,11 +568,14 @@ void BlogManagerPage::BlogDelete()
                              // the post that was asked about, and only when nothing else runs.
                              if (!self || answer != QMessageBox::Yes || self->m_job)
                                  return;
-                             self->runJob(
-                                 tr("Deleting the post..."),
-                                 [number](BlogClient& blog, BlogJob&) {
-                                     return std::any(
-                                         blog.BloggerDeletePost(QString::number(number)));
+                             BlogServicePtr service = self->selectedService();
+                             if (!service)
+                                 return;
+                             self->runServiceJob(
+                                 std::move(service), tr("Deleting the post..."),
+                                 [number](BlogService& blog, BlogJob&) {
+                                     blog.remove(QString::number(number));
+                                     return std::any(true);
                                  },
                                  [raw = self.data()](BlogJob&) { raw->m_refreshAfterJob = true; });
                          });

@@ -86,6 +86,12 @@ private:
     void showEmptyState(bool empty);
     void updateActions();
     // Runs one server operation; `done` gets the finished job on success.
+    // The selected publisher's blog service; nullptr when it cannot be used (an XML-RPC publisher
+    // still to be configured says nothing; another error was shown).
+    BlogServicePtr selectedService();
+    void runServiceJob(BlogServicePtr service, const QString& title, BlogJob::ServiceWork work,
+                       std::function<void(BlogJob&)> done);
+    void startJob(BlogJob* job, std::function<void(BlogJob&)> done);
     void runJob(const QString& title, std::function<std::any(BlogClient&, BlogJob&)> work,
                 std::function<void(BlogJob&)> done);
 

@@ -2,12 +2,16 @@
 
 #include "BlogClient.h"
 #include "BlogJob.h"
+#include "ContentStore.h"
 #include "Gui.h"
 #include "JobProgressBar.h"
 #include "Messages.h"
+#include "PublishingGui.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -30,6 +34,7 @@ PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent) : QWidget(parent),
     outer->addWidget(m_postLabel);
 
     auto* form = new QFormLayout;
+    m_form = form;
     cxte_Tags = new QLineEdit(this);
     cxte_Tags->setObjectName(QStringLiteral("cxte_Tags"));
     cxte_Tags->setPlaceholderText(tr("comma-separated"));
@@ -57,6 +62,17 @@ PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent) : QWidget(parent),
     dateRow->addWidget(cxcb_PostDate);
     dateRow->addWidget(cxde_PostDate, 1);
     form->addRow(tr("Date"), dateRow);
+    cxcb_FeaturedImage = new QComboBox(this);
+    cxcb_FeaturedImage->setObjectName(QStringLiteral("cxcb_FeaturedImage"));
+    cxcb_FeaturedImage->addItem(tr("(none)"), QString());
+    form->addRow(tr("Featured image"), cxcb_FeaturedImage);
+    cxte_FeaturedAlt = new QLineEdit(this);
+    cxte_FeaturedAlt->setObjectName(QStringLiteral("cxte_FeaturedAlt"));
+    cxte_FeaturedAlt->setPlaceholderText(tr("what the picture shows"));
+    form->addRow(tr("Its alt text"), cxte_FeaturedAlt);
+    connect(cxcb_FeaturedImage, &QComboBox::currentIndexChanged, this,
+            [this]() { cxte_FeaturedAlt->setEnabled(!featuredImage().isEmpty()); });
+    cxte_FeaturedAlt->setEnabled(false);
     outer->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
@@ -102,6 +118,58 @@ void PublishPanel::setTags(const QString& tags)
     cxte_Tags->setText(tags);
 }
 
+void PublishPanel::setPostPictures(const QStringList& files)
+{
+    const QString chosen = featuredImage();
+    cxcb_FeaturedImage->clear();
+    cxcb_FeaturedImage->addItem(tr("(none)"), QString());
+    for (const QString& f : files)
+        cxcb_FeaturedImage->addItem(QFileInfo(f).fileName(), f);
+    const int at = cxcb_FeaturedImage->findData(chosen);
+    cxcb_FeaturedImage->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+QString PublishPanel::featuredImage() const
+{
+    return cxcb_FeaturedImage->currentData().toString();
+}
+
+void PublishPanel::setCapabilities(BlogCapabilities capabilities)
+{
+    m_form->setRowVisible(cxte_Tags, capabilities.testFlag(BlogCapability::Tags));
+    m_form->setRowVisible(cxte_Excerpt, capabilities.testFlag(BlogCapability::Excerpt));
+    m_form->setRowVisible(cxte_Slug, capabilities.testFlag(BlogCapability::Slug));
+    const bool featured = capabilities.testFlag(BlogCapability::FeaturedImage);
+    m_form->setRowVisible(cxcb_FeaturedImage, featured);
+    m_form->setRowVisible(cxte_FeaturedAlt, featured);
+    cxbtn_SaveDraft->setVisible(capabilities.testFlag(BlogCapability::Drafts));
+}
+
+BlogPost PublishPanel::servicePost(const QString& title, const QString& content,
+                                   const QStringList& categories, bool publish) const
+{
+    const PostDraft d = draft(title, content, categories, publish);
+    BlogPost post;
+    post.id = d.postid;
+    post.title = d.title;
+    post.html = d.content;
+    post.categories = d.categories;
+    for (const QString& t : d.tags.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!t.trimmed().isEmpty())
+            post.tags.append(t.trimmed());
+    post.excerpt = d.excerpt;
+    post.slug = d.slug;
+    post.date = d.date;
+    post.status = !publish ? PostStatus::Draft
+                  : d.date.isValid() && d.date > QDateTime::currentDateTime()
+                      ? PostStatus::Scheduled
+                      : PostStatus::Published;
+    post.featuredImage = featuredImage();
+    if (!post.featuredImage.isEmpty())
+        post.featuredImageAlt = cxte_FeaturedAlt->text().trimmed();
+    return post;
+}
+
 PostDraft PublishPanel::draft(const QString& title, const QString& content,
                               const QStringList& categories, bool publish) const
 {
@@ -122,7 +190,17 @@ PostDraft PublishPanel::draft(const QString& title, const QString& content,
 void PublishPanel::runJob(const QString& title, BlogJob::WorkFunction work,
                           std::function<void(BlogJob&)> done)
 {
-    auto* job = new BlogJob(*m_blog, title, std::move(work), this);
+    startJob(new BlogJob(*m_blog, title, std::move(work), this), std::move(done));
+}
+
+void PublishPanel::runServiceJob(BlogServicePtr service, const QString& title,
+                                 BlogJob::ServiceWork work, std::function<void(BlogJob&)> done)
+{
+    startJob(new BlogJob(std::move(service), title, std::move(work), this), std::move(done));
+}
+
+void PublishPanel::startJob(BlogJob* job, std::function<void(BlogJob&)> done)
+{
     m_job = job;
     cxbtn_SaveDraft->setEnabled(false);
     cxbtn_NewCategory->setEnabled(false);
@@ -153,33 +231,36 @@ void PublishPanel::runJob(const QString& title, BlogJob::WorkFunction work,
 bool PublishPanel::Send(const QString& title, const QString& content, const QStringList& categories,
                         int publisherID, bool publish)
 {
-    if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
+    if (!m_blog || m_job)
         return false;
-    const PostDraft post = draft(title, content, categories, publish);
-    runJob(
-        post.postid.isEmpty() ? tr("Publishing...") : tr("Updating..."),
-        [post](BlogClient& blog, BlogJob& running) {
-            return std::any(
-                blog.SendPost(post, [&running](const QString& step, qint64 done, qint64 total) {
-                    running.reportProgress(step, done, total);
-                }));
-        },
-        [this, post](BlogJob& job) {
+    BlogServicePtr service = PublishingGui::OpenService(this, *m_blog, publisherID);
+    if (!service)
+        return false;
+    setCapabilities(service->capabilities());
+    setPostPictures(BlogClient::LocalPictures(content));
+    BlogPost post = servicePost(title, content, categories, publish);
+    if (!service->can(BlogCapability::FeaturedImage))
+        post.featuredImage.clear();
+    const PostDraft sent = draft(title, content, categories, publish);
+    runServiceJob(
+        std::move(service), post.id.isEmpty() ? tr("Publishing...") : tr("Updating..."),
+        [post](BlogService& blog, BlogJob&) { return std::any(blog.publish(post).id); },
+        [this, sent](BlogJob& job) {
             const QString id = job.result<QString>();
             QString text;
-            if (!post.postid.isEmpty())
-                text = post.publish ? tr("Post %1 updated.").arg(id)
+            if (!sent.postid.isEmpty())
+                text = sent.publish ? tr("Post %1 updated.").arg(id)
                                     : tr("Draft %1 updated on the blog.").arg(id);
             else
-                text = post.publish ? QStringLiteral("Content Published to PostID ") + id
+                text = sent.publish ? QStringLiteral("Content Published to PostID ") + id
                                     : tr("Draft saved to the blog as PostID %1.").arg(id);
             // A saved draft is the post the next Publish completes.
-            if (!post.publish && m_postID.isEmpty()) {
-                PostDraft saved = post;
+            if (!sent.publish && m_postID.isEmpty()) {
+                PostDraft saved = sent;
                 saved.postid = id;
                 LoadPost(saved);
             }
-            Q_EMIT postSent(id, post.title, post.publish);
+            Q_EMIT postSent(id, sent.title, sent.publish);
             Messages::MessageInfo(this, text);
         });
     return true;
@@ -203,7 +284,17 @@ void PublishPanel::NewCategory(int publisherID)
 
 void PublishPanel::addCategory(int publisherID, const QString& name)
 {
-    if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
+    if (!m_blog || m_job)
+        return;
+    ContentStore* store = m_blog->publishersTable();
+    if (const auto stored =
+            store ? store->PublisherServiceOf(publisherID) : std::optional<PublisherService>();
+        stored && stored->Kind != serviceKindName(ServiceKind::XmlRpc)) {
+        // The service adds a missing category with the post that names it.
+        Q_EMIT categoryAdded(name);
+        return;
+    }
+    if (!m_blog->PreparePublisher(publisherID))
         return;
     if (!m_blog->HasWordPressMethods()) {
         // Other interfaces create a category named with a post.
@@ -218,11 +309,19 @@ void PublishPanel::addCategory(int publisherID, const QString& name)
 
 bool PublishPanel::LoadCategories(int publisherID)
 {
-    if (!m_blog || m_job || !m_blog->PreparePublisher(publisherID))
+    if (!m_blog || m_job)
         return false;
-    runJob(
-        tr("Loading categories..."),
-        [](BlogClient& blog, BlogJob&) { return std::any(blog.CategoryNames()); },
+    BlogServicePtr service = PublishingGui::OpenService(this, *m_blog, publisherID);
+    if (!service)
+        return false;
+    setCapabilities(service->capabilities());
+    if (!service->can(BlogCapability::Categories)) {
+        Q_EMIT categoriesLoaded(publisherID, {});
+        return true;
+    }
+    runServiceJob(
+        std::move(service), tr("Loading categories..."),
+        [](BlogService& blog, BlogJob&) { return std::any(blog.categories()); },
         [this, publisherID](BlogJob& job) {
             QStringList names = job.result<QStringList>();
             names.removeAll(QString());

@@ -9,7 +9,9 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QDateTimeEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -21,7 +23,10 @@ class JobProgressBar;
 // The editor's publishing panel: tags, excerpt, slug and an optional date and time for the post
 // (back-dated or scheduled), "New category...", "Save Draft to Blog", and the progress of the
 // running publish with Cancel. It sends posts as jobs, so the editor stays usable. With a post
-// opened from the blog (LoadPost) it updates that post instead of creating a new one.
+// opened from the blog (LoadPost) it updates that post instead of creating a new one. Posts go
+// through the publisher's blog service; a field for something the blog cannot take (tags,
+// excerpt, slug, a date, a featured image) is hidden once the publisher is known
+// (setCapabilities).
 class PublishPanel : public QWidget
 {
     Q_OBJECT
@@ -38,6 +43,15 @@ public:
     QString postID() const { return m_postID; }
     // Tags prefilled from the published items' key words.
     void setTags(const QString& tags);
+    // The post's local pictures, offered as its featured image (the choice is kept while the
+    // picture stays in the post).
+    void setPostPictures(const QStringList& files);
+    QString featuredImage() const;
+    // Shows the fields the blog can take and hides the others.
+    void setCapabilities(BlogCapabilities capabilities);
+    // The post as the blog service takes it.
+    BlogPost servicePost(const QString& title, const QString& content,
+                         const QStringList& categories, bool publish) const;
 
     // The post as it would be sent: the panel's fields around the given text.
     PostDraft draft(const QString& title, const QString& content, const QStringList& categories,
@@ -74,6 +88,9 @@ private:
     // Runs one server operation with the panel's progress; `done` gets the finished job.
     void runJob(const QString& title, BlogJob::WorkFunction work,
                 std::function<void(BlogJob&)> done);
+    void runServiceJob(BlogServicePtr service, const QString& title, BlogJob::ServiceWork work,
+                       std::function<void(BlogJob&)> done);
+    void startJob(BlogJob* job, std::function<void(BlogJob&)> done);
 
     BlogClient* m_blog;
     QString m_postID;
@@ -81,6 +98,9 @@ private:
     QLineEdit* cxte_Tags = nullptr;
     QPlainTextEdit* cxte_Excerpt = nullptr;
     QLineEdit* cxte_Slug = nullptr;
+    QFormLayout* m_form = nullptr;
+    QComboBox* cxcb_FeaturedImage = nullptr;
+    QLineEdit* cxte_FeaturedAlt = nullptr;
     QCheckBox* cxcb_PostDate = nullptr;
     QDateTimeEdit* cxde_PostDate = nullptr;
     QPushButton* cxbtn_NewCategory = nullptr;

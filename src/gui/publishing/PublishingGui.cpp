@@ -1,13 +1,16 @@
 #include "PublishingGui.h"
 
 #include "BlogClient.h"
+#include "BlogError.h"
 #include "ContentStore.h"
 #include "Gui.h"
 #include "Html.h"
 #include "MarletError.h"
 #include "Messages.h"
 #include "PublisherListDialog.h"
+#include "PublisherServices.h"
 #include "UploadDialog.h"
+#include "XmlRpcBlogService.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -18,6 +21,24 @@
 #include <memory>
 
 namespace PublishingGui {
+
+BlogServicePtr OpenService(QWidget* parent, BlogClient& blog, int publisherID)
+{
+    ContentStore* store = blog.publishersTable();
+    const auto stored = store && publisherID >= 0 ? store->PublisherServiceOf(publisherID)
+                                                  : std::optional<PublisherService>();
+    if (!stored || stored->Kind == serviceKindName(ServiceKind::XmlRpc)) {
+        if (!blog.PreparePublisher(publisherID))
+            return nullptr;
+        return std::make_unique<XmlRpcBlogService>(blog);
+    }
+    try {
+        return PublisherServices::open(*store, publisherID);
+    } catch (const MarletError& e) {
+        Messages::MessageError(parent, e.message());
+        return nullptr;
+    }
+}
 
 int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title, const QString& html,
                       const QString& tags)

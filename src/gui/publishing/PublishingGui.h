@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlogService.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +64,12 @@ void MirrorComboInMenu(QMenu* menu, QComboBox* combo);
 inline const char* const kBlogPostsFolder = "Blog Posts";
 int SavePostToLibrary(QWidget* parent, BlogClient& blog, const QString& title, const QString& html,
                       const QString& tags);
+
+// The blog service of a stored publisher, for a job: XML-RPC publishers through the blog client
+// (its settings, and its "please configure" message with the publisher list when incomplete),
+// other kinds from the settings stored with them. nullptr when it cannot be used; the reason
+// was shown.
+BlogServicePtr OpenService(QWidget* parent, BlogClient& blog, int publisherID);
 
 // The application's error box for an error that ended a command.
 void ShowErrorBox(QWidget* parent, const std::exception& error);

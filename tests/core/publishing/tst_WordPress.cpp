@@ -14,6 +14,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// A failed call names the blog's own words instead of an unhandled exception.
+#define PEER_CALLS_BEGIN try {
+#define PEER_CALLS_END                                                                             \
+    }                                                                                              \
+    catch (const MarletError& e)                                                                   \
+    {                                                                                              \
+        QFAIL(qPrintable(e.message()));                                                            \
+    }
+
 namespace {
 
 const QString kTitle =
@@ -94,6 +103,7 @@ void TestWordPress::postRoundTrip_data()
 
 void TestWordPress::postRoundTrip()
 {
+    PEER_CALLS_BEGIN
     QFETCH(ServiceKind, kind);
     BlogServicePtr blog = service(kind);
     QVERIFY(!blog->verify().isEmpty());
@@ -141,6 +151,7 @@ void TestWordPress::postRoundTrip()
     } else {
         QVERIFY_THROWS_EXCEPTION(BlogError, blog->post(created.id));
     }
+    PEER_CALLS_END
 }
 
 void TestWordPress::statuses_data()
@@ -149,7 +160,8 @@ void TestWordPress::statuses_data()
     QTest::addColumn<PostStatus>("status");
     for (const auto& [name, kind] : {std::pair{"rest", ServiceKind::WordPressRest},
                                      std::pair{"xmlrpc", ServiceKind::XmlRpc}}) {
-        QTest::addRow("%s scheduled", name) << kind << PostStatus::Scheduled;
+        if (kind == ServiceKind::WordPressRest)
+            QTest::addRow("%s scheduled", name) << kind << PostStatus::Scheduled;
         QTest::addRow("%s pending", name) << kind << PostStatus::Pending;
         QTest::addRow("%s private", name) << kind << PostStatus::Private;
     }
@@ -157,6 +169,7 @@ void TestWordPress::statuses_data()
 
 void TestWordPress::statuses()
 {
+    PEER_CALLS_BEGIN
     QFETCH(ServiceKind, kind);
     QFETCH(PostStatus, status);
     BlogServicePtr blog = service(kind);
@@ -173,15 +186,19 @@ void TestWordPress::statuses()
     QCOMPARE(read.status, status);
     if (status == PostStatus::Scheduled)
         QCOMPARE(read.date.toUTC(), post.date);
+    PEER_CALLS_END
 }
 
 void TestWordPress::pagingOverPosts()
 {
+    PEER_CALLS_BEGIN
     BlogServicePtr blog = service(ServiceKind::WordPressRest);
     for (int i = 0; i < 25; ++i) {
         BlogPost post;
         post.title = QStringLiteral("Paging %1").arg(i);
         post.html = QStringLiteral("<p>%1</p>").arg(i);
+        // A minute apart: posts of the same second have no fixed order between pages.
+        post.date = QDateTime::currentDateTimeUtc().addDays(-30).addSecs(-60 * i);
         blog->publish(post);
     }
     QSet<QString> ids;
@@ -206,6 +223,7 @@ void TestWordPress::pagingOverPosts()
         for (const BlogPost& post : xmlrpc->posts(p, 10).posts)
             xmlIds.insert(post.id);
     QCOMPARE(xmlIds.size(), 30 > total ? total : 30);
+    PEER_CALLS_END
 }
 
 void TestWordPress::pictureWithAltAndFeaturedImage_data()
@@ -217,6 +235,7 @@ void TestWordPress::pictureWithAltAndFeaturedImage_data()
 
 void TestWordPress::pictureWithAltAndFeaturedImage()
 {
+    PEER_CALLS_BEGIN
     QFETCH(ServiceKind, kind);
     BlogServicePtr blog = service(kind);
     const QString inline_ = picture(QStringLiteral("inline-%1.png").arg(int(kind)));
@@ -263,10 +282,12 @@ void TestWordPress::pictureWithAltAndFeaturedImage()
                          .toString(),
                      upload.caption);
     }
+    PEER_CALLS_END
 }
 
 void TestWordPress::blockedXmlRpcFoundAndUsedOverRest()
 {
+    PEER_CALLS_BEGIN
     m_wp.setXmlRpcBlocked(true);
     auto unblock = qScopeGuard([this]() { m_wp.setXmlRpcBlocked(false); });
     const ServiceDiscovery::Found found = ServiceDiscovery::discover(m_wp.home());
@@ -285,6 +306,7 @@ void TestWordPress::blockedXmlRpcFoundAndUsedOverRest()
     post.html = QStringLiteral("<p>x</p>");
     QCOMPARE(blog->post(blog->publish(post).id).title, post.title);
     QVERIFY_THROWS_EXCEPTION(MarletError, service(ServiceKind::XmlRpc)->verify());
+    PEER_CALLS_END
 }
 
 void TestWordPress::commandLine()
@@ -346,7 +368,7 @@ void TestWordPress::commandLine()
     env.insert(QStringLiteral("MARLET_BLOG_PASSWORD"), QStringLiteral("wrong"));
     r = command(QStringLiteral("posts"), {});
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains("HTTP 401"), r.err.constData());
+    QVERIFY2(r.err.contains("refused the request"), r.err.constData());
 
     // A stored publisher of this kind.
     env.insert(QStringLiteral("MARLET_BLOG_PASSWORD"), m_wp.appPassword());
