@@ -167,16 +167,16 @@ SiteLayout SiteLayout::fromOptions(const QString& folder, const QVariantMap& opt
         layout.generator = SiteGenerator::Jekyll;
     else if (generator == u"other")
         layout.generator = SiteGenerator::Other;
-    text("postsFolder", layout.postsFolder);
-    if (options.contains(QStringLiteral("draftsFolder")))
-        layout.draftsFolder = options.value(QStringLiteral("draftsFolder")).toString();
-    text("picturesFolder", layout.picturesFolder);
-    text("picturesUrl", layout.picturesUrl);
-    text("buildCommand", layout.buildCommand);
+    text("posts-folder", layout.postsFolder);
+    if (options.contains(QStringLiteral("drafts-folder")))
+        layout.draftsFolder = options.value(QStringLiteral("drafts-folder")).toString();
+    text("pictures-folder", layout.picturesFolder);
+    text("pictures-url", layout.picturesUrl);
+    text("build-command", layout.buildCommand);
     text("remote", layout.remote);
-    if (options.contains(QStringLiteral("pageBundles")))
-        layout.pageBundles = options.value(QStringLiteral("pageBundles")).toBool();
-    const QString format = options.value(QStringLiteral("frontMatter")).toString();
+    if (options.contains(QStringLiteral("page-bundles")))
+        layout.pageBundles = options.value(QStringLiteral("page-bundles")).toBool();
+    const QString format = options.value(QStringLiteral("front-matter")).toString();
     if (format == u"toml")
         layout.frontMatter = FrontMatterFormat::Toml;
     else if (format == u"yaml")
@@ -203,14 +203,14 @@ SiteLayout SiteLayout::fromOptions(const QString& folder, const QVariantMap& opt
 QVariantMap SiteLayout::toOptions() const
 {
     return {{QStringLiteral("generator"), siteGeneratorName(generator)},
-            {QStringLiteral("postsFolder"), postsFolder},
-            {QStringLiteral("draftsFolder"), draftsFolder},
-            {QStringLiteral("picturesFolder"), picturesFolder},
-            {QStringLiteral("picturesUrl"), picturesUrl},
-            {QStringLiteral("pageBundles"), pageBundles},
-            {QStringLiteral("frontMatter"), frontMatter == FrontMatterFormat::Toml
-                                                ? QStringLiteral("toml")
-                                                : QStringLiteral("yaml")},
-            {QStringLiteral("buildCommand"), buildCommand},
+            {QStringLiteral("posts-folder"), postsFolder},
+            {QStringLiteral("drafts-folder"), draftsFolder},
+            {QStringLiteral("pictures-folder"), picturesFolder},
+            {QStringLiteral("pictures-url"), picturesUrl},
+            {QStringLiteral("page-bundles"), pageBundles},
+            {QStringLiteral("front-matter"), frontMatter == FrontMatterFormat::Toml
+                                                 ? QStringLiteral("toml")
+                                                 : QStringLiteral("yaml")},
+            {QStringLiteral("build-command"), buildCommand},
             {QStringLiteral("remote"), remote}};
 }

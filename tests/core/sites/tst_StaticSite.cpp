@@ -94,8 +94,8 @@ void StaticSiteTest::detectsLayout()
         // Chosen by hand, it works; without a choice it says what is missing.
         QVERIFY_THROWS_EXCEPTION(BlogError, SiteLayout::fromOptions(dir.path(), {}));
         const SiteLayout chosen = SiteLayout::fromOptions(
-            dir.path(), {{QStringLiteral("postsFolder"), QStringLiteral("src/posts")},
-                         {QStringLiteral("frontMatter"), QStringLiteral("toml")}});
+            dir.path(), {{QStringLiteral("posts-folder"), QStringLiteral("src/posts")},
+                         {QStringLiteral("front-matter"), QStringLiteral("toml")}});
         QCOMPARE(chosen.postsFolder, QStringLiteral("src/posts"));
         QCOMPARE(chosen.frontMatter, FrontMatterFormat::Toml);
     }
