@@ -50,6 +50,26 @@ QString configTitle(const QString& path)
     return QString();
 }
 
+// Whether the configuration (a file, or a folder of them) turns goldmark's "unsafe" on.
+bool allowsRawHtml(const QString& config)
+{
+    static const QRegularExpression unsafe(QStringLiteral("\"?unsafe\"?\\s*[:=]\\s*true"));
+    QStringList files{config};
+    if (QFileInfo(config).isDir()) {
+        files.clear();
+        QDirIterator it(config, QDir::Files);
+        while (it.hasNext())
+            files.append(it.next());
+    }
+    for (const QString& path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) &&
+            unsafe.match(QString::fromUtf8(file.readAll())).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString siteGeneratorName(SiteGenerator generator)
@@ -147,6 +167,7 @@ SiteLayout SiteLayout::detect(const QString& folder)
         const QString title = configTitle(hugoConfig);
         if (!title.isEmpty())
             layout.title = title;
+        layout.rawHtmlHidden = !allowsRawHtml(hugoConfig);
         return layout;
     }
     return layout;

@@ -28,6 +28,8 @@ struct SiteLayout
     FrontMatterFormat frontMatter = FrontMatterFormat::Yaml;
     QString buildCommand;
     QString remote = QStringLiteral("origin");
+    // Hugo drops raw HTML from Markdown unless its configuration allows it (goldmark's "unsafe").
+    bool rawHtmlHidden = false;
 
     // Looks at the folder: Hugo by its configuration and content/, Jekyll by _config.yml or
     // _posts/; anything else is SiteGenerator::Other with nothing chosen. Throws BlogError when

@@ -132,6 +132,16 @@ void StaticSiteTest::hugoBundleWithPictures()
         service.layout().path(QStringLiteral("content/posts/cafe-quotes/photo-1.png"))));
     QCOMPARE(saved.serviceData.value(QStringLiteral("files")).toStringList(),
              (QStringList{saved.id, QStringLiteral("content/posts/cafe-quotes/photo-1.png")}));
+    QVERIFY(!saved.serviceData.contains(QStringLiteral("warning")));
+    // Raw HTML in a site that drops it: said, not silently lost.
+    BlogPost figure;
+    figure.title = QStringLiteral("Figure");
+    figure.html = QStringLiteral("<figure><img src=\"a.png\"><figcaption>C</figcaption></figure>");
+    QVERIFY(service.layout().rawHtmlHidden);
+    QVERIFY(service.publish(figure)
+                .serviceData.value(QStringLiteral("warning"))
+                .toString()
+                .contains(QStringLiteral("unsafe = true")));
 
     // The same title again gets its own bundle; opening shows the picture from the site.
     const BlogPost second = service.publish(post);
