@@ -50,6 +50,26 @@ QString configTitle(const QString& path)
     return QString();
 }
 
+// Whether the configuration (a file, or a folder of them) turns goldmark's "unsafe" on.
+bool allowsRawHtml(const QString& config)
+{
+    static const QRegularExpression unsafe(QStringLiteral("\"?unsafe\"?\\s*[:=]\\s*true"));
+    QStringList files{config};
+    if (QFileInfo(config).isDir()) {
+        files.clear();
+        QDirIterator it(config, QDir::Files);
+        while (it.hasNext())
+            files.append(it.next());
+    }
+    for (const QString& path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) &&
+            unsafe.match(QString::fromUtf8(file.readAll())).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString siteGeneratorName(SiteGenerator generator)
@@ -147,6 +167,7 @@ SiteLayout SiteLayout::detect(const QString& folder)
         const QString title = configTitle(hugoConfig);
         if (!title.isEmpty())
             layout.title = title;
+        layout.rawHtmlHidden = !allowsRawHtml(hugoConfig);
         return layout;
     }
     return layout;
@@ -167,16 +188,16 @@ SiteLayout SiteLayout::fromOptions(const QString& folder, const QVariantMap& opt
         layout.generator = SiteGenerator::Jekyll;
     else if (generator == u"other")
         layout.generator = SiteGenerator::Other;
-    text("postsFolder", layout.postsFolder);
-    if (options.contains(QStringLiteral("draftsFolder")))
-        layout.draftsFolder = options.value(QStringLiteral("draftsFolder")).toString();
-    text("picturesFolder", layout.picturesFolder);
-    text("picturesUrl", layout.picturesUrl);
-    text("buildCommand", layout.buildCommand);
+    text("posts-folder", layout.postsFolder);
+    if (options.contains(QStringLiteral("drafts-folder")))
+        layout.draftsFolder = options.value(QStringLiteral("drafts-folder")).toString();
+    text("pictures-folder", layout.picturesFolder);
+    text("pictures-url", layout.picturesUrl);
+    text("build-command", layout.buildCommand);
     text("remote", layout.remote);
-    if (options.contains(QStringLiteral("pageBundles")))
-        layout.pageBundles = options.value(QStringLiteral("pageBundles")).toBool();
-    const QString format = options.value(QStringLiteral("frontMatter")).toString();
+    if (options.contains(QStringLiteral("page-bundles")))
+        layout.pageBundles = options.value(QStringLiteral("page-bundles")).toBool();
+    const QString format = options.value(QStringLiteral("front-matter")).toString();
     if (format == u"toml")
         layout.frontMatter = FrontMatterFormat::Toml;
     else if (format == u"yaml")
@@ -203,14 +224,14 @@ SiteLayout SiteLayout::fromOptions(const QString& folder, const QVariantMap& opt
 QVariantMap SiteLayout::toOptions() const
 {
     return {{QStringLiteral("generator"), siteGeneratorName(generator)},
-            {QStringLiteral("postsFolder"), postsFolder},
-            {QStringLiteral("draftsFolder"), draftsFolder},
-            {QStringLiteral("picturesFolder"), picturesFolder},
-            {QStringLiteral("picturesUrl"), picturesUrl},
-            {QStringLiteral("pageBundles"), pageBundles},
-            {QStringLiteral("frontMatter"), frontMatter == FrontMatterFormat::Toml
-                                                ? QStringLiteral("toml")
-                                                : QStringLiteral("yaml")},
-            {QStringLiteral("buildCommand"), buildCommand},
+            {QStringLiteral("posts-folder"), postsFolder},
+            {QStringLiteral("drafts-folder"), draftsFolder},
+            {QStringLiteral("pictures-folder"), picturesFolder},
+            {QStringLiteral("pictures-url"), picturesUrl},
+            {QStringLiteral("page-bundles"), pageBundles},
+            {QStringLiteral("front-matter"), frontMatter == FrontMatterFormat::Toml
+                                                 ? QStringLiteral("toml")
+                                                 : QStringLiteral("yaml")},
+            {QStringLiteral("build-command"), buildCommand},
             {QStringLiteral("remote"), remote}};
 }

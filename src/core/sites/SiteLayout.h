@@ -28,6 +28,8 @@ struct SiteLayout
     FrontMatterFormat frontMatter = FrontMatterFormat::Yaml;
     QString buildCommand;
     QString remote = QStringLiteral("origin");
+    // Hugo drops raw HTML from Markdown unless its configuration allows it (goldmark's "unsafe").
+    bool rawHtmlHidden = false;
 
     // Looks at the folder: Hugo by its configuration and content/, Jekyll by _config.yml or
     // _posts/; anything else is SiteGenerator::Other with nothing chosen. Throws BlogError when
@@ -36,7 +38,9 @@ struct SiteLayout
     // detect(), then the choices stored in a publisher's options win over what was found. Throws
     // BlogError when the result has no posts folder.
     static SiteLayout fromOptions(const QString& folder, const QVariantMap& options);
-    // The choices as options (the keys fromOptions reads).
+    // The choices as options (the keys fromOptions reads: "generator", "posts-folder",
+    // "drafts-folder", "pictures-folder", "pictures-url", "page-bundles", "front-matter",
+    // "build-command", "remote"; the command line takes each as --KEY VALUE).
     QVariantMap toOptions() const;
 
     QString path(const QString& relative) const;

@@ -497,6 +497,14 @@ BlogPost StaticSiteService::publish(const BlogPost& source)
     result.featuredImage = image;
     result.serviceData.insert(QStringLiteral("path"), file);
     result.serviceData.insert(QStringLiteral("files"), changed);
+    static const QRegularExpression rawTag(QStringLiteral("(^|[^\\\\])<[A-Za-z!/]"));
+    if (m_layout.rawHtmlHidden && rawTag.match(markdown).hasMatch())
+        result.serviceData.insert(
+            QStringLiteral("warning"),
+            QStringLiteral("The site drops raw HTML from its posts, so parts of this post that "
+                           "Markdown cannot express will not show. Set "
+                           "markup.goldmark.renderer.unsafe = true in the site's configuration "
+                           "to show them."));
     return result;
 }
 

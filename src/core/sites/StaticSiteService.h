@@ -24,7 +24,8 @@ public:
     BlogPostPage posts(int page, int perPage) override;
     BlogPost post(const QString& id) override;
     // serviceData of the result: "path" (the file), "files" (what changed, relative to the site:
-    // for the commit) and "previousId" when the file moved (a Jekyll draft published).
+    // for the commit), "previousId" when the file moved (a Jekyll draft published) and
+    // "warning" when the site will not show part of the post (raw HTML Hugo is told to drop).
     BlogPost publish(const BlogPost& post) override;
     void remove(const QString& id) override;
     UploadedMedia upload(const MediaUpload& media) override;

@@ -94,8 +94,8 @@ void StaticSiteTest::detectsLayout()
         // Chosen by hand, it works; without a choice it says what is missing.
         QVERIFY_THROWS_EXCEPTION(BlogError, SiteLayout::fromOptions(dir.path(), {}));
         const SiteLayout chosen = SiteLayout::fromOptions(
-            dir.path(), {{QStringLiteral("postsFolder"), QStringLiteral("src/posts")},
-                         {QStringLiteral("frontMatter"), QStringLiteral("toml")}});
+            dir.path(), {{QStringLiteral("posts-folder"), QStringLiteral("src/posts")},
+                         {QStringLiteral("front-matter"), QStringLiteral("toml")}});
         QCOMPARE(chosen.postsFolder, QStringLiteral("src/posts"));
         QCOMPARE(chosen.frontMatter, FrontMatterFormat::Toml);
     }
@@ -132,6 +132,16 @@ void StaticSiteTest::hugoBundleWithPictures()
         service.layout().path(QStringLiteral("content/posts/cafe-quotes/photo-1.png"))));
     QCOMPARE(saved.serviceData.value(QStringLiteral("files")).toStringList(),
              (QStringList{saved.id, QStringLiteral("content/posts/cafe-quotes/photo-1.png")}));
+    QVERIFY(!saved.serviceData.contains(QStringLiteral("warning")));
+    // Raw HTML in a site that drops it: said, not silently lost.
+    BlogPost figure;
+    figure.title = QStringLiteral("Figure");
+    figure.html = QStringLiteral("<figure><img src=\"a.png\"><figcaption>C</figcaption></figure>");
+    QVERIFY(service.layout().rawHtmlHidden);
+    QVERIFY(service.publish(figure)
+                .serviceData.value(QStringLiteral("warning"))
+                .toString()
+                .contains(QStringLiteral("unsafe = true")));
 
     // The same title again gets its own bundle; opening shows the picture from the site.
     const BlogPost second = service.publish(post);
