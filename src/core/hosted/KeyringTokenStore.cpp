@@ -2,29 +2,79 @@
 
 #include "BlogError.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QSemaphore>
+#include <QThread>
 #include <QUrl>
+
+#include <functional>
+#include <memory>
 
 #include <qt6keychain/keychain.h>
 
 namespace {
 
-// Runs a keyring job to its end; returns its error.
-QKeychain::Error run(QKeychain::Job& job)
+struct Outcome
 {
-    QEventLoop loop;
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return job.error();
+    QKeychain::Error error = QKeychain::OtherError;
+    QString errorString;
+    QString text;
+};
+
+void keep(Outcome& outcome, QKeychain::Job& job)
+{
+    outcome.error = job.error();
+    outcome.errorString = job.errorString();
+    if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(&job))
+        outcome.text = read->textData();
 }
 
-BlogError keyringError(const QKeychain::Job& job)
+// Runs a keyring job to its end. The keyring library serves its jobs from one executor in the
+// main thread and is not safe to drive from another, so a worker thread hands the job to the
+// main thread and waits for its outcome there.
+Outcome run(const std::function<QKeychain::Job*(QObject* parent)>& make)
 {
-    return BlogError(
-        QStringLiteral("The keyring could not be used for the sign-in: %1").arg(job.errorString()));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        QEventLoop loop;
+        std::unique_ptr<QKeychain::Job> job(make(nullptr));
+        job->setAutoDelete(false);
+        job->setInsecureFallback(false);
+        QObject::connect(job.get(), &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+        job->start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        Outcome outcome;
+        keep(outcome, *job);
+        return outcome;
+    }
+    auto outcome = std::make_shared<Outcome>();
+    auto done = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        app,
+        [make, outcome, done, app]() {
+            QKeychain::Job* job = make(app);
+            job->setAutoDelete(true);
+            job->setInsecureFallback(false);
+            QObject::connect(job, &QKeychain::Job::finished, job,
+                             [outcome, done](QKeychain::Job* finished) {
+                                 keep(*outcome, *finished);
+                                 done->release();
+                             });
+            job->start();
+        },
+        Qt::QueuedConnection);
+    if (!done->tryAcquire(1, 120000)) {
+        outcome->error = QKeychain::OtherError;
+        outcome->errorString = QStringLiteral("the keyring did not answer");
+    }
+    return *outcome;
+}
+
+BlogError keyringError(const Outcome& outcome)
+{
+    return BlogError(QStringLiteral("The keyring could not be used for the sign-in: %1")
+                         .arg(outcome.errorString));
 }
 
 } // namespace
@@ -46,30 +96,44 @@ QString KeyringTokenStore::keyFor(ServiceKind kind, const QString& site)
 
 OAuthTokens KeyringTokenStore::load()
 {
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(m_key);
-    const QKeychain::Error error = run(job);
-    if (error == QKeychain::EntryNotFound)
+    const QString service = m_service;
+    const QString key = m_key;
+    const Outcome outcome = run([service, key](QObject* parent) {
+        auto* job = new QKeychain::ReadPasswordJob(service, parent);
+        job->setKey(key);
+        return job;
+    });
+    if (outcome.error == QKeychain::EntryNotFound)
         return {};
-    if (error != QKeychain::NoError)
-        throw keyringError(job);
-    return OAuthTokens::fromSecret(job.textData());
+    if (outcome.error != QKeychain::NoError)
+        throw keyringError(outcome);
+    return OAuthTokens::fromSecret(outcome.text);
 }
 
 void KeyringTokenStore::save(const OAuthTokens& tokens)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(m_key);
-    job.setTextData(tokens.toSecret());
-    if (run(job) != QKeychain::NoError)
-        throw keyringError(job);
+    const QString service = m_service;
+    const QString key = m_key;
+    const QString text = tokens.toSecret();
+    const Outcome outcome = run([service, key, text](QObject* parent) {
+        auto* job = new QKeychain::WritePasswordJob(service, parent);
+        job->setKey(key);
+        job->setTextData(text);
+        return job;
+    });
+    if (outcome.error != QKeychain::NoError)
+        throw keyringError(outcome);
 }
 
 void KeyringTokenStore::remove()
 {
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(m_key);
-    const QKeychain::Error error = run(job);
-    if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
-        throw keyringError(job);
+    const QString service = m_service;
+    const QString key = m_key;
+    const Outcome outcome = run([service, key](QObject* parent) {
+        auto* job = new QKeychain::DeletePasswordJob(service, parent);
+        job->setKey(key);
+        return job;
+    });
+    if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
+        throw keyringError(outcome);
 }

@@ -7,7 +7,8 @@
 
 // A sign-in's tokens in the system keyring, one entry per service kind and blog address, so
 // that the command line's sign-in and every publisher of that blog share them. Calls wait for
-// the keyring in a local event loop: only from a job's worker thread or the command line.
+// the keyring: only from a job's worker thread or the command line. From a worker thread the
+// keyring call runs in the main thread, which must keep its event loop running, as a window does.
 class KeyringTokenStore : public TokenStore
 {
 public:

@@ -1,6 +1,7 @@
 // marlet-cli signin against the local test servers, with the tokens kept in a private keyring.
 #include "HostedServices.h"
 #include "KeyringTokenStore.h"
+#include "MarletError.h"
 #include "ScriptServer.h"
 
 #include <QDeadlineTimer>
@@ -13,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -121,11 +123,26 @@ void TestHostedKeyring::micropubSignInInTheBrowser()
     QVERIFY(!out.contains(kept.refreshToken.toUtf8()) && !err.contains(kept.refreshToken.toUtf8()));
 
     // Later calls use the keyring; an expired token is refreshed and the new one kept there.
+    // They run in a worker thread, as a job runs them.
     QCOMPARE(server.control("POST", QStringLiteral("/control/expire")), 200);
     ServiceSettings settings;
     settings.kind = ServiceKind::Micropub;
     settings.site = site;
-    QVERIFY(!HostedServices::create(settings)->publish(samplePost()).id.isEmpty());
+    QString published;
+    QString failure;
+    std::unique_ptr<QThread> worker(QThread::create([&]() {
+        try {
+            published = HostedServices::create(settings)->publish(samplePost()).id;
+        } catch (const MarletError& e) {
+            failure = e.message();
+        }
+    }));
+    worker->start();
+    // The keyring's jobs are run by the main thread's event loop, which a window keeps running.
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 120000);
+    worker->wait();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(!published.isEmpty());
     const OAuthTokens refreshed = KeyringTokenStore(ServiceKind::Micropub, site).load();
     QVERIFY(refreshed.accessToken != kept.accessToken);
     QCOMPARE(refreshed.refreshToken, kept.refreshToken);
