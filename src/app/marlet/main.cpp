@@ -39,14 +39,22 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Marlet"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
+    // Window managers and Wayland match the windows to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.marlet.Marlet"));
+    QApplication::setWindowIcon(DesktopWindow::ProgramIcon());
+
     const AppFolders::DataPaths& paths = AppFolders::AppPaths();
+    // The data folder holds the lock that keeps a second copy off the database.
+    AppFolders::CreateDataFolders(paths);
     // One running copy per data folder: a second start hands its arguments over and ends.
     SecondStart secondStart(QStringLiteral("Marlet"), paths.DataFolder);
     const QStringList arguments = app.arguments().mid(1);
     if (secondStart.TryHandOver(arguments, QDir::currentPath()))
         return 0;
-    secondStart.Listen();
-    AppFolders::CreateDataFolders(paths);
+    if (!secondStart.Listen()) {
+        showStartError(secondStart.errorString());
+        return 1;
+    }
 
     try {
         // The windows answer what the store and the blog client ask of the user.
