@@ -16,6 +16,9 @@ packages=(
   # A font for Chinese and Japanese text: the posts of the tests and benches hold some. Without
   # one the engine looks for a fallback font on every line of it, which doubles the layout time.
   fonts-wqy-zenhei
+  # Checking the Debian package: its policy checker and hardening-check (in devscripts); the
+  # MIME database for the content-package type.
+  lintian devscripts shared-mime-info
 )
 
 missing=()
