@@ -82,7 +82,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libsecret is how the keyring library reaches the Secret Service; it loads it at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-en-us, mythes-en-us, libqt6svg6, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
-# The debug symbols go into a marlet-dbgsym package of their own, as Debian ships them.
-set(CPACK_STRIP_FILES ON)
+# The debug symbols go into a marlet-dbgsym package of their own, as Debian ships them: CPack
+# splits them out of the programs and strips these itself, so it must get them unstripped.
+set(CPACK_STRIP_FILES OFF)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)

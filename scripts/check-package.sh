@@ -93,16 +93,11 @@ grep -q 'application/x-marlet-content-package:\*\.mcp' "$tree/usr/share/mime/glo
   fail "no *.mcp pattern in the MIME database"
 grep -aq 'MarletContentPackage' "$tree/usr/share/mime/magic" || fail "no magic for content packages"
 
-# Debian's own checks. Each tag let through is listed with the reason.
-allowed_tags=(
-  # Not uploaded to Debian: there is no bug that asks for the package.
-  new-package-should-close-itp-bug
-)
-lintian_tags="$(IFS=,; echo "${allowed_tags[*]}")"
+# Debian's own checks: no lintian error or warning, none overridden.
 dbgsym="$(ls "$(dirname "$deb")"/marlet-dbgsym_*deb 2>/dev/null | head -n 1 || true)"
 [ -n "$dbgsym" ] || fail "no -dbgsym package beside $deb"
-lintian --fail-on error,warning --suppress-tags "$lintian_tags" --no-tag-display-limit \
-  "$deb" "$dbgsym" | tee "$work/lintian.log" >&2 || fail "lintian found errors or warnings"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$dbgsym" >&2 ||
+  fail "lintian found errors or warnings"
 for f in Marlet MarletDropPad marlet-cli; do
   hardening-check --color=never "$tree/usr/bin/$f" >&2 || fail "hardening-check: $f"
 done
