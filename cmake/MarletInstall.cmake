@@ -20,13 +20,27 @@ install(FILES ${_pkg}/${MARLET_APP_ID}.desktop ${_pkg}/org.marlet.MarletDropPad.
 configure_file(${_pkg}/${MARLET_APP_ID}.metainfo.xml ${_gen}/${MARLET_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${_gen}/${MARLET_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page, compressed as Debian keeps them (no time stamp, so builds are reproducible).
-configure_file(${_pkg}/marlet-cli.1 ${_gen}/marlet-cli.1 @ONLY)
-add_custom_command(OUTPUT ${_gen}/marlet-cli.1.gz
-                   COMMAND gzip -9 -n -c ${_gen}/marlet-cli.1 > ${_gen}/marlet-cli.1.gz
-                   DEPENDS ${_gen}/marlet-cli.1 VERBATIM)
-set(_generated ${_gen}/marlet-cli.1.gz)
-install(FILES ${_gen}/marlet-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages and the changelog, compressed as Debian keeps them (no time stamp, so builds
+# are reproducible).
+set(_generated "")
+foreach(page Marlet.1 MarletDropPad.1 marlet-cli.1)
+  configure_file(${_pkg}/${page} ${_gen}/${page} @ONLY)
+  add_custom_command(OUTPUT ${_gen}/${page}.gz
+                     COMMAND gzip -9 -n -c ${_gen}/${page} > ${_gen}/${page}.gz
+                     DEPENDS ${_gen}/${page} VERBATIM)
+  list(APPEND _generated ${_gen}/${page}.gz)
+  install(FILES ${_gen}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+configure_file(${_pkg}/changelog ${_gen}/changelog @ONLY)
+add_custom_command(OUTPUT ${_gen}/changelog.gz
+                   COMMAND gzip -9 -n -c ${_gen}/changelog > ${_gen}/changelog.gz
+                   DEPENDS ${_gen}/changelog VERBATIM)
+list(APPEND _generated ${_gen}/changelog.gz)
+install(FILES ${_pkg}/copyright ${_gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/marlet)
+
+# Content packages as a file type of their own (the desktop entries list it).
+install(FILES ${_pkg}/${MARLET_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${MARLET_APP_ID}.xml)
 
 # Icons: the drawing, and PNGs rendered from it at the usual sizes.
 set(_svg ${_pkg}/icons/${MARLET_APP_ID}.svg)
@@ -48,13 +62,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marlet)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Marlet developers")
-set(CPACK_PACKAGE_CONTACT "The Marlet developers <marlet@localhost>" CACHE STRING
+set(CPACK_PACKAGE_CONTACT "The Marlet developers <maintainers@marlet.org>" CACHE STRING
     "Maintainer of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://marlet.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop blogging suite: collect web content and publish posts")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Marlet collects links, pieces of pages, pictures and files on a WorkPad and in a Library,\n"
-    "edits them as HTML and publishes them as posts to blogs. The package holds the main\n"
-    "program, the Drop Pad and the command-line tool marlet-cli.")
+# One string: a CMake list would be joined with ";" into the control file. Lines stay under 80
+# columns as Debian's policy asks.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Marlet collects links, pieces of pages, pictures and files on a WorkPad\n"
+       "and in a Library, edits them as HTML and publishes them as posts to\n"
+       "blogs. The package holds the main program, the Drop Pad and the\n"
+       "command-line tool marlet-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -64,5 +82,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libsecret is how the keyring library reaches the Secret Service; it loads it at run time.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hunspell-en-us, mythes-en-us, libqt6svg6, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager")
-set(CPACK_STRIP_FILES ON)
+# The debug symbols go into a marlet-dbgsym package of their own, as Debian ships them: CPack
+# splits them out of the programs and strips these itself, so it must get them unstripped.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 include(CPack)

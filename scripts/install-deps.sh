@@ -31,6 +31,9 @@ packages=(
   qt6-networkauth-dev
   # The editor page script's linter (ESLint, pinned in resources/editor/package-lock.json).
   nodejs
+  # Checking the Debian package: its policy checker and hardening-check (in devscripts); the
+  # MIME database for the content-package type.
+  lintian devscripts shared-mime-info
 )
 
 missing=()

@@ -1,18 +1,34 @@
 #!/usr/bin/env bash
-# Builds the Debian package of Marlet into build/package/ and prints its path. Works on a fresh
-# Debian 12 machine: installs what is missing and reuses the build folder when there is one.
+# Builds the Debian package of Marlet (and its -dbgsym package of debug symbols) into
+# build/package/ and prints the package's path. Works on a fresh Debian 12 machine: installs what
+# is missing. The package has its own build folder, compiled with the flags dpkg-buildflags gives
+# a Debian package build (every hardening feature on), without tests.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${MARLET_BUILD_DIR:-$root/build}"
+"$root/scripts/install-deps.sh" >&2
+. "$root/scripts/build-env.sh"
+pkg_build="${MARLET_PACKAGE_BUILD_DIR:-$root/build-deb}"
+out="${MARLET_BUILD_DIR:-$root/build}/package"
 
-"$root/scripts/build.sh" --target Marlet MarletDropPad marlet-cli marlet_packaging_files >&2
+# From the checkout, so that the file-prefix map dpkg-buildflags adds points into it.
+cd "$root"
+export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
+# CMake does not read CPPFLAGS: the preprocessor flags (_FORTIFY_SOURCE) go with the compiler's.
+cppflags="$(dpkg-buildflags --get CPPFLAGS)"
+cflags="$(dpkg-buildflags --get CFLAGS) $cppflags"
+cxxflags="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
+# Given on every configure, so a changed dpkg-buildflags reaches an existing build folder.
+cmake -S "$root" -B "$pkg_build" -G Ninja -DCMAKE_BUILD_TYPE=None -DMARLET_BUILD_TESTS=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >&2
+cmake --build "$pkg_build" --target Marlet MarletDropPad marlet-cli marlet_packaging_files >&2
 
-out="$build_dir/package"
 rm -rf "$out"
 mkdir -p "$out"
-# CPack installs into its own staging folder and computes the library dependencies with
-# dpkg-shlibdeps.
-(cd "$build_dir" && cpack -G DEB -B "$out" >&2)
+# CPack installs into its own staging folder, computes the library dependencies with
+# dpkg-shlibdeps and moves the debug information into the -dbgsym package.
+(cd "$pkg_build" && cpack -G DEB -B "$out" >&2)
 rm -rf "$out/_CPack_Packages"
-deb="$(ls "$out"/*.deb)"
+deb="$(ls "$out"/marlet_*.deb)"
 echo "$deb"

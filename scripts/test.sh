@@ -2,6 +2,8 @@
 # Builds everything and runs the whole test suite. Exits non-zero on any failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Marks every process of this run: check-package.sh, last, finds any left running.
+export MARLET_TEST_RUN="test-$$-$(date +%s)"
 # The test build treats every compiler warning as an error.
 MARLET_WERROR=ON "$root/scripts/build.sh"
 "$root/scripts/check-format.sh"

@@ -1,5 +1,8 @@
 #include "AppFolders.h"
+#include "ContentPackage.h"
 #include "DropPadWindow.h"
+#include "Messages.h"
+#include "OpenArguments.h"
 #include "SecondStart.h"
 
 #include <QApplication>
@@ -13,15 +16,23 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("MarletDropPad"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
-    // One running copy per data folder: a second start brings the pad forward and ends.
-    // The running program's paths, handed to every part that needs them.
+    // Window managers and Wayland match the windows to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.marlet.MarletDropPad"));
+
+    // One running copy per data folder: a second start brings the pad forward, hands its
+    // content packages over and ends. The paths are handed to every part that needs them.
     const AppFolders::DataPaths paths =
         AppFolders::AppPathsForExecutable(QCoreApplication::applicationFilePath());
-    SecondStart secondStart(QStringLiteral("MarletDropPad"), paths.DataFolder);
-    if (secondStart.TryHandOver(app.arguments().mid(1), QDir::currentPath()))
-        return 0;
-    secondStart.Listen();
     AppFolders::CreateDataFolders(paths);
+    SecondStart secondStart(QStringLiteral("MarletDropPad"), paths.DataFolder);
+    const QStringList arguments = app.arguments().mid(1);
+    if (secondStart.TryHandOver(arguments, QDir::currentPath()))
+        return 0;
+    if (!secondStart.Listen()) {
+        Messages::MessageError(nullptr, secondStart.errorString(),
+                               QStringLiteral("Marlet Drop Pad"));
+        return 1;
+    }
 
     QApplication::setApplicationDisplayName(DropPadWindow::ApplicationTitle());
     // The pad lives on in the tray while its window is hidden; only "Exit Drop Pad" (or closing
@@ -31,6 +42,18 @@ int main(int argc, char* argv[])
     auto window = std::make_unique<DropPadWindow>(paths);
     QObject::connect(&secondStart, &SecondStart::activationRequested, window.get(),
                      &DropPadWindow::BringForward);
+    // Content packages opened with the pad go to the drop folder, as if dropped on it.
+    const ContentPackage dropFolder(paths.AppFolder);
+    const auto open = [pad = window.get(), &dropFolder](const QStringList& files) {
+        const QStringList errors = OpenArguments::CopyPackages(dropFolder, files);
+        if (!errors.isEmpty())
+            Messages::MessageError(pad, errors.join(QLatin1Char('\n')),
+                                   QStringLiteral("Marlet Drop Pad"));
+    };
+    QObject::connect(&secondStart, &SecondStart::argumentsReceived, window.get(), open);
+    if (const QStringList own = SecondStart::NormalizeArguments(arguments, QDir::currentPath());
+        !own.isEmpty())
+        open(own);
     QObject::connect(window.get(), &DropPadWindow::ProgramEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     const int result = app.exec();

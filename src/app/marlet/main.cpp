@@ -106,16 +106,24 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Marlet"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
 
+    // Window managers and Wayland match the windows to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.marlet.Marlet"));
+    QApplication::setWindowIcon(DesktopWindow::ProgramIcon());
+
     // The running program's paths, handed to every part that needs them.
     const AppFolders::DataPaths paths =
         AppFolders::AppPathsForExecutable(QCoreApplication::applicationFilePath());
+    // The data folder holds the lock that keeps a second copy off the database.
+    AppFolders::CreateDataFolders(paths);
     // One running copy per data folder: a second start hands its arguments over and ends.
     SecondStart secondStart(QStringLiteral("Marlet"), paths.DataFolder);
     const QStringList arguments = app.arguments().mid(1);
     if (secondStart.TryHandOver(arguments, QDir::currentPath()))
         return 0;
-    secondStart.Listen();
-    AppFolders::CreateDataFolders(paths);
+    if (!secondStart.Listen()) {
+        showStartError(app, secondStart.errorString());
+        return 1;
+    }
     if (!databaseOpens(app, paths))
         return 1;
 

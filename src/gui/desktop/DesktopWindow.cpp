@@ -6,7 +6,20 @@
 #include <QPointer>
 #include <QWidget>
 
+// Resources of a static library are registered by name, outside any namespace.
+static void initDesktopResources()
+{
+    Q_INIT_RESOURCE(DesktopResources);
+}
+
 namespace DesktopWindow {
+
+QIcon ProgramIcon()
+{
+    initDesktopResources();
+    return QIcon::fromTheme(QStringLiteral("org.marlet.Marlet"),
+                            QIcon(QStringLiteral(":/marlet/desktop/org.marlet.Marlet.svg")));
+}
 
 void BringForward(QWidget* window)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QStringList>
 
 #include <functional>
@@ -10,6 +11,9 @@ class SecondStart;
 
 // What a program window does for a second start of its program.
 namespace DesktopWindow {
+
+// The program's icon: the installed theme's, else the same drawing built in.
+QIcon ProgramIcon();
 
 // Shows the window if hidden or minimized, raises it and asks the window system to activate it.
 void BringForward(QWidget* window);

@@ -302,8 +302,7 @@ void DropPadWindow::Timer_AnimationTimer()
 
 void DropPadWindow::PopupMenu1Popup()
 {
-    act_LaunchMarlet->setEnabled(
-        !ProgramLauncher::IsProcessRunning(ProgramLauncher::MainProgramFileName()));
+    act_LaunchMarlet->setEnabled(!ProgramLauncher::IsMainProgramRunning(m_paths.DataFolder));
     // The entry may have been changed by the desktop's own settings meanwhile.
     act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
 }

@@ -1,5 +1,7 @@
 #include "ProgramLauncher.h"
 
+#include "SecondStart.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +119,11 @@ bool IsProcessRunning(const QString& fileName)
             return true;
     }
     return false;
+}
+
+bool IsMainProgramRunning(const QString& dataFolder)
+{
+    return SecondStart::isRunning(QStringLiteral("Marlet"), dataFolder);
 }
 
 bool LaunchProgram(const QString& path)

@@ -20,6 +20,11 @@ QStringList RunningProcessNames();
 // True when a running process has the executable file name `fileName`, compared ignoring case.
 bool IsProcessRunning(const QString& fileName);
 
+// True when this user's main program runs on `dataFolder`. Its second-start lock and socket
+// tell: copies of other users or of other data folders, and any other program of that name, do
+// not count.
+bool IsMainProgramRunning(const QString& dataFolder);
+
 // Starts the program `path` detached from this process, in its own folder. The result is not
 // reported to the user; the return value tells whether the start succeeded.
 bool LaunchProgram(const QString& path);

@@ -25,6 +25,20 @@ PreviewController::PreviewController(ContentStore& store, QWidget* window, QWidg
     m_followTimer->setInterval(kFollowInterval);
     connect(m_followTimer, &QTimer::timeout, this, &PreviewController::FollowOtherWriters);
     m_followTimer->start();
+    m_workPadTimer = new QTimer(this);
+    m_workPadTimer->setSingleShot(true);
+    m_workPadTimer->setInterval(0);
+    connect(m_workPadTimer, &QTimer::timeout, this, [this] {
+        if (m_source == Source::WorkPad)
+            RefreshWorkPad();
+    });
+    connect(&m_store, &ContentStore::workPadChanged, this, &PreviewController::workPadChanged);
+}
+
+void PreviewController::workPadChanged()
+{
+    if (!m_stopped)
+        m_workPadTimer->start();
 }
 
 PreviewController::~PreviewController()
@@ -49,6 +63,8 @@ void PreviewController::Refresh()
 
 void PreviewController::RefreshWorkPad()
 {
+    // Whoever asks now covers a change still waiting to be drawn.
+    m_workPadTimer->stop();
     if (!canShow())
         return;
     ShellCommands::Run(m_window, [this] {
@@ -94,5 +110,6 @@ void PreviewController::Stop()
     m_stopped = true;
     m_following = false;
     m_followTimer->stop();
+    m_workPadTimer->stop();
     m_view->stop();
 }

@@ -59,12 +59,16 @@ Q_SIGNALS:
 
 private:
     bool canShow() const;
+    // The WorkPad changed without a pane asking for a new preview (an item handed over by a
+    // second start, a package taken in): drawn once the event loop is free.
+    void workPadChanged();
 
     ContentStore& m_store;
     QWidget* m_window;
     // Guarded: the view lives in the window's page area, which may go first.
     QPointer<PreviewView> m_view;
     QTimer* m_followTimer = nullptr;
+    QTimer* m_workPadTimer = nullptr;
     std::function<bool()> m_shown;
     std::function<int()> m_libraryRow;
     Source m_source = Source::WorkPad;

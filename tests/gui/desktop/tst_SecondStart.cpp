@@ -3,6 +3,7 @@
 #include "DesktopWindow.h"
 #include "MainWindow.h"
 #include "Messages.h"
+#include "PreviewView.h"
 #include "SecondStart.h"
 #include "ShellTestSupport.h"
 #include "WorkPadModel.h"
@@ -78,6 +79,11 @@ void tst_SecondStart::addressAndFileReachTheRunningWindow()
 
     QTRY_COMPARE(window.workPadModel()->rowCount(), before + 2);
     QTRY_VERIFY(window.isActiveWindow());
+    // The Preview shows the handed-over items, not the empty WorkPad's quick information.
+    PreviewView* preview = window.previewControl();
+    QTRY_VERIFY(!preview->showsQuickInfo() &&
+                preview->lastHtml().contains(QStringLiteral("https://example.com/post")));
+    QVERIFY(preview->lastHtml().contains(QStringLiteral("Handed over")));
     const auto rows = parts.store->WorkPadItems(true);
     QCOMPARE(rows.size(), before + 2);
     QCOMPARE(rows.at(before).ItemURL, QStringLiteral("https://example.com/post"));

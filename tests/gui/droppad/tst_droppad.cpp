@@ -4,10 +4,12 @@
 #include "IniFile.h"
 #include "PackageIntake.h"
 #include "ProgramLauncher.h"
+#include "SecondStart.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -414,30 +416,43 @@ private Q_SLOTS:
 
     void launchFollowsARunningMainProgram_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::newRow("same name") << QStringLiteral("Marlet");
-        QTest::newRow("name in another case") << QStringLiteral("mARLET");
+        QTest::addColumn<bool>("sameDataFolder");
+        QTest::addColumn<bool>("greyed");
+        // Marlet of this data folder: greyed. Marlet of another folder (another portable copy,
+        // or another user's, whose data lives elsewhere) and any other process of that name
+        // leave the entry on.
+        QTest::newRow("this data folder") << true << true;
+        QTest::newRow("another data folder") << false << false;
     }
     void launchFollowsARunningMainProgram()
     {
-        QFETCH(QString, name);
-        if (ProgramLauncher::IsProcessRunning(QStringLiteral("Marlet")))
-            QSKIP("a main program runs on this machine");
+        QFETCH(bool, sameDataFolder);
+        QFETCH(bool, greyed);
         Pad pad;
         pad.start();
         QAction* launch = pad.action("act_LaunchMarlet");
         auto* menu = pad.child<QMenu>("PopupMenu1");
 
-        // A stand-in for the main program: any long-running executable under its name.
+        // Processes named as the main program that are not this user's copy of this folder.
         QTemporaryDir other;
-        const QString fake = other.path() + QLatin1Char('/') + name;
-        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), fake));
-        QProcess running;
-        running.start(fake, {QStringLiteral("60")});
-        QVERIFY(running.waitForStarted());
+        QProcess named[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString fake = other.path() + QLatin1Char('/') + QString::number(i) +
+                                 (i ? QStringLiteral("/mARLET") : QStringLiteral("/Marlet"));
+            QVERIFY(QDir().mkpath(QFileInfo(fake).absolutePath()));
+            QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), fake));
+            named[i].start(fake, {QStringLiteral("60")});
+            QVERIFY(named[i].waitForStarted());
+        }
+        // The main program as it runs: its second-start listener on a data folder.
+        QTemporaryDir otherData;
+        QVERIFY(QDir().mkpath(pad.paths.DataFolder));
+        auto running = std::make_unique<SecondStart>(
+            QStringLiteral("Marlet"), sameDataFolder ? pad.paths.DataFolder : otherData.path());
+        QVERIFY(running->Listen());
 
         menu->popup(QPoint(0, 0)); // opening the menu refreshes the state
-        QVERIFY(!launch->isEnabled());
+        QCOMPARE(!launch->isEnabled(), greyed);
         menu->hide();
 
         // A double click does nothing while the main program runs.
@@ -450,14 +465,14 @@ private Q_SLOTS:
         }
         QVERIFY(
             QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QTest::mouseDClick(pad.child<QLabel>("img_Logo"), Qt::LeftButton);
-
-        running.kill();
-        QVERIFY(running.waitForFinished());
-        menu->popup(QPoint(0, 0));
-        menu->hide();
-        QVERIFY(launch->isEnabled());
-        QVERIFY(!QFile::exists(marker));
+        if (greyed) {
+            QTest::mouseDClick(pad.child<QLabel>("img_Logo"), Qt::LeftButton);
+            running.reset();
+            menu->popup(QPoint(0, 0));
+            menu->hide();
+            QVERIFY(launch->isEnabled());
+            QVERIFY(!QFile::exists(marker));
+        }
 
         // Now a double click starts the main program from the pad's own folder.
         QTest::mouseDClick(pad.child<QLabel>("img_Logo"), Qt::LeftButton);
