@@ -2,6 +2,7 @@
 // discovery) and "publishers" (the Publishers table). Passwords never come from the command
 // line: --password-file FILE or the environment variable MARLET_BLOG_PASSWORD; "blog call"
 // takes the parameter text {{password}} as the place of that password.
+#include "CliSites.h"
 #include "CliSupport.h"
 
 #include "BlogClient.h"
@@ -165,7 +166,11 @@ struct KindOption
     const char* name;
 };
 const KindOption kKindOptions[] = {
-    {ServiceKind::WordPressRest, "rest-root"},
+    {ServiceKind::WordPressRest, "rest-root"},    {ServiceKind::StaticSite, "generator"},
+    {ServiceKind::StaticSite, "posts-folder"},    {ServiceKind::StaticSite, "drafts-folder"},
+    {ServiceKind::StaticSite, "pictures-folder"}, {ServiceKind::StaticSite, "pictures-url"},
+    {ServiceKind::StaticSite, "front-matter"},    {ServiceKind::StaticSite, "build-command"},
+    {ServiceKind::StaticSite, "remote"},
 };
 
 ServiceKind serviceKindOption(cli::Args& args)
@@ -620,6 +625,7 @@ int blogPublish(cli::Context& ctx, cli::Args& args)
     readPostOptions(args, post);
     scheduleFutureDate(*s.service, post);
     post.html = resolveImages(post.html, args.option(QStringLiteral("image-folder"), QString()));
+    const cli::SiteSteps steps = cli::siteStepsOption(args);
     args.finish();
     checkCapabilities(*s.service, post);
     const BlogPost sent = s.service->publish(post);
@@ -634,6 +640,7 @@ int blogPublish(cli::Context& ctx, cli::Args& args)
         out.insert(QStringLiteral("status"), postStatusName(sent.status));
     if (!sent.link.isEmpty())
         out.insert(QStringLiteral("link"), sent.link);
+    cli::runSiteSteps(steps, *s.service, sent, out);
     cli::printJson(out);
     return 0;
 }
@@ -663,10 +670,13 @@ int blogEdit(cli::Context& ctx, cli::Args& args)
     readPostOptions(args, post);
     scheduleFutureDate(*s.service, post);
     post.html = resolveImages(post.html, args.option(QStringLiteral("image-folder"), QString()));
+    const cli::SiteSteps steps = cli::siteStepsOption(args);
     args.finish();
     checkCapabilities(*s.service, post);
     const BlogPost sent = s.service->publish(post);
-    cli::printJson(postJson(sent));
+    QJsonObject out = postJson(sent);
+    cli::runSiteSteps(steps, *s.service, sent, out);
+    cli::printJson(out);
     return 0;
 }
 
@@ -946,7 +956,7 @@ const bool registered = cli::registerCommands({
     {QStringLiteral("blog publish"),
      QStringLiteral("--title T --content FILE [--category C]... [--tags T] [--excerpt E] "
                     "[--slug S] [--date ISO] [--draft|--status S] [--image-folder DIR] "
-                    "[--featured-image FILE [--alt TEXT]] ") +
+                    "[--featured-image FILE [--alt TEXT]] [--build] [--push] ") +
          kPublisherUsage,
      QStringLiteral("publishes a post or saves it as a draft (content: an HTML file in UTF-8; "
                     "local pictures are uploaded and their addresses replaced)"),
@@ -956,7 +966,8 @@ const bool registered = cli::registerCommands({
     {QStringLiteral("blog edit"),
      QStringLiteral("POSTID [--title T] [--content FILE] [--category C]... [--tags T] "
                     "[--excerpt E] [--slug S] [--date ISO] [--draft|--publish|--status S] "
-                    "[--image-folder DIR] [--featured-image FILE [--alt TEXT]] ") +
+                    "[--image-folder DIR] [--featured-image FILE [--alt TEXT]] [--build] "
+                    "[--push] ") +
          kPublisherUsage,
      QStringLiteral("changes a published post or draft; fields not given stay as they are"),
      blogEdit},

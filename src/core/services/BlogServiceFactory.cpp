@@ -1,6 +1,8 @@
 #include "BlogServiceFactory.h"
 
 #include "BlogError.h"
+#include "HostedServices.h"
+#include "StaticSiteService.h"
 #include "WordPressRestService.h"
 #include "XmlRpcBlogService.h"
 
@@ -12,6 +14,12 @@ BlogServicePtr createBlogService(const ServiceSettings& settings)
         return std::make_unique<XmlRpcBlogService>(settings);
     case ServiceKind::WordPressRest:
         return std::make_unique<WordPressRestService>(settings);
+    case ServiceKind::StaticSite:
+        return std::make_unique<StaticSiteService>(settings);
+    case ServiceKind::Blogger:
+    case ServiceKind::Ghost:
+    case ServiceKind::Micropub:
+        return HostedServices::create(settings);
     default:
         break;
     }
