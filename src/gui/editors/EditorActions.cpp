@@ -12,7 +12,7 @@ using C = EditCommand;
 using Menu = EditorMenuEntry::Kind;
 using Bar = EditorToolbarEntry::Kind;
 
-// In the order of EditorAction: spec() looks a row up by its id.
+// In the order of EditorAction: entry() looks a row up by its id.
 constexpr EditorActionSpec kActions[] = {
     {A::SaveAndClose, "act_FileSaveAndClose", "Save and Close", "Save", "", "", QKeySequence::Save},
     {A::SaveToFile, "act_FileSaveToFile", "Save To File..."},
@@ -270,7 +270,7 @@ std::span<const EditorActionSpec> actions()
     return kActions;
 }
 
-const EditorActionSpec& spec(EditorAction id)
+const EditorActionSpec& entry(EditorAction id)
 {
     return kActions[static_cast<std::size_t>(id)];
 }

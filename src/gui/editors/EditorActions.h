@@ -134,7 +134,7 @@ struct EditorToolbarEntry
 namespace EditorActions {
 
 std::span<const EditorActionSpec> actions();
-const EditorActionSpec& spec(EditorAction id);
+const EditorActionSpec& entry(EditorAction id);
 std::span<const EditorMenuEntry> menus();
 std::span<const EditorToolbarSpec> toolbars();
 std::span<const EditorToolbarEntry> toolbarEntries();

@@ -78,9 +78,9 @@ bool holdsTyping(BridgeCall call)
 
 std::optional<BridgeCall> byName(const QString& name)
 {
-    for (const BridgeCallSpec& spec : kCalls)
-        if (name == QLatin1String(spec.name))
-            return spec.id;
+    for (const BridgeCallSpec& entry : kCalls)
+        if (name == QLatin1String(entry.name))
+            return entry.id;
     return std::nullopt;
 }
 

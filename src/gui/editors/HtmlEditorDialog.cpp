@@ -254,9 +254,9 @@ HtmlEditorDialog::~HtmlEditorDialog()
 
 QAction* HtmlEditorDialog::action(const QString& name) const
 {
-    for (const EditorActionSpec& spec : EditorActions::actions())
-        if (name == QLatin1String(spec.name))
-            return action(spec.id);
+    for (const EditorActionSpec& entry : EditorActions::actions())
+        if (name == QLatin1String(entry.name))
+            return action(entry.id);
     return nullptr;
 }
 
@@ -267,26 +267,26 @@ QAction* HtmlEditorDialog::action(EditorAction id) const
 
 void HtmlEditorDialog::createActions()
 {
-    for (const EditorActionSpec& spec : EditorActions::actions()) {
-        const QString name = QString::fromLatin1(spec.name);
-        auto* a = new QAction(QString::fromLatin1(spec.caption), this);
+    for (const EditorActionSpec& entry : EditorActions::actions()) {
+        const QString name = QString::fromLatin1(entry.name);
+        auto* a = new QAction(QString::fromLatin1(entry.caption), this);
         a->setObjectName(name);
-        a->setData(static_cast<int>(spec.id));
-        a->setCheckable(spec.checkable);
+        a->setData(static_cast<int>(entry.id));
+        a->setCheckable(entry.checkable);
         // Our glyphs are named after the actions; actions without one show their caption.
         const QString glyph = QStringLiteral(":/editor/glyphs/") + name + QStringLiteral(".svg");
         if (QFile::exists(glyph))
             a->setIcon(QIcon(glyph));
-        if (*spec.hint)
-            Gui::SetActionHint(a, QString::fromLatin1(spec.hint));
+        if (*entry.hint)
+            Gui::SetActionHint(a, QString::fromLatin1(entry.hint));
         QList<QKeySequence> keys;
-        for (const char* key : {spec.key, spec.altKey})
+        for (const char* key : {entry.key, entry.altKey})
             if (*key)
                 keys << QKeySequence(QString::fromLatin1(key));
         if (!keys.isEmpty())
             a->setShortcuts(keys);
-        else if (spec.standardKey != QKeySequence::UnknownKey)
-            a->setShortcut(QKeySequence(spec.standardKey));
+        else if (entry.standardKey != QKeySequence::UnknownKey)
+            a->setShortcut(QKeySequence(entry.standardKey));
         connect(a, &QAction::triggered, this, [this, a] { runAction(a); });
         m_actions.append(a);
     }
@@ -389,7 +389,7 @@ void HtmlEditorDialog::runAction(QAction* chosen)
     case EditorAction::DeleteCells:
     case EditorAction::MergeCells:
     case EditorAction::SplitCells:
-        if (const std::optional<EditCommand> command = EditorActions::spec(*id).command)
+        if (const std::optional<EditCommand> command = EditorActions::entry(*id).command)
             m_edit->execCommand(*command);
         return;
     }
@@ -428,15 +428,15 @@ void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
     layout->setMenuBar(m_menuBar);
     QHash<QString, QToolBar*> bars;
     QList<QToolBar*> rows[2];
-    for (const EditorToolbarSpec& spec : EditorActions::toolbars()) {
-        auto* t = new QToolBar(QString::fromLatin1(spec.caption), this);
-        t->setObjectName(QString::fromLatin1(spec.name));
+    for (const EditorToolbarSpec& entry : EditorActions::toolbars()) {
+        auto* t = new QToolBar(QString::fromLatin1(entry.caption), this);
+        t->setObjectName(QString::fromLatin1(entry.name));
         t->setMovable(false);
         t->setFloatable(false);
         t->setIconSize(QSize(16, 16));
         m_toolbars << t;
         bars.insert(t->objectName(), t);
-        rows[spec.row] << t;
+        rows[entry.row] << t;
     }
     for (const EditorToolbarEntry& entry : EditorActions::toolbarEntries()) {
         QToolBar* t = bars.value(QString::fromLatin1(entry.bar));
@@ -958,9 +958,9 @@ void HtmlEditorDialog::ProfEditorDisplayChanged()
     };
 
     if (!wysiwyg) {
-        for (const EditorActionSpec& spec : EditorActions::actions())
-            if (spec.onDocument)
-                set(a(spec.id), false, false);
+        for (const EditorActionSpec& entry : EditorActions::actions())
+            if (entry.onDocument)
+                set(a(entry.id), false, false);
         a(EditorAction::BulletsNone)->setChecked(true);
         set(a(EditorAction::ShowGridlines), true, m_edit->showBorders());
         if (!Updating) {
@@ -976,14 +976,14 @@ void HtmlEditorDialog::ProfEditorDisplayChanged()
     auto la = [e](EditCommand c) { return e->queryLatched(c); };
     // An action that runs a page command follows that command's state: enabled as the page
     // says, and a toggle pressed while the command is latched (and then enabled, to release it).
-    for (const EditorActionSpec& spec : EditorActions::actions()) {
-        if (!spec.onDocument || !spec.command)
+    for (const EditorActionSpec& entry : EditorActions::actions()) {
+        if (!entry.onDocument || !entry.command)
             continue;
-        const EditCommand c = *spec.command;
-        if (spec.checkable)
-            set(a(spec.id), en(c) || la(c), la(c));
+        const EditCommand c = *entry.command;
+        if (entry.checkable)
+            set(a(entry.id), en(c) || la(c), la(c));
         else
-            set(a(spec.id), en(c));
+            set(a(entry.id), en(c));
     }
     set(a(EditorAction::AddRule), en(EditCommand::HorizontalLine) && !e->isBusy());
     const bool printer = m_printerInstalled;

@@ -352,8 +352,8 @@ void tst_editor::bridgeCallsMatchScript()
     // The page accepts exactly the calls of the application's table, and each is a function.
     load(QStringLiteral("<p>x</p>"));
     QStringList table;
-    for (const BridgeCallSpec& spec : EditorCalls::all())
-        table << QString::fromLatin1(spec.name);
+    for (const BridgeCallSpec& entry : EditorCalls::all())
+        table << QString::fromLatin1(entry.name);
     QStringList script = jsSync(edit(), QStringLiteral("marletEditor.CALLS")).toStringList();
     QVERIFY(!script.isEmpty());
     table.sort();
@@ -377,12 +377,12 @@ void tst_editor::actionsReachableFromMenus()
         }
     };
     walk(m_editor->findChild<QMenuBar*>(QStringLiteral("dxBarMainMenu"))->actions());
-    for (const EditorActionSpec& spec : EditorActions::actions()) {
-        QAction* a = m_editor->action(QString::fromLatin1(spec.name));
-        QVERIFY2(a, spec.name);
-        QCOMPARE(a, m_editor->action(spec.id));
-        QVERIFY(EditorActions::idOf(a) == spec.id);
-        QVERIFY2(inMenus.contains(a), spec.name);
+    for (const EditorActionSpec& entry : EditorActions::actions()) {
+        QAction* a = m_editor->action(QString::fromLatin1(entry.name));
+        QVERIFY2(a, entry.name);
+        QCOMPARE(a, m_editor->action(entry.id));
+        QVERIFY(EditorActions::idOf(a) == entry.id);
+        QVERIFY2(inMenus.contains(a), entry.name);
     }
 }
 
