@@ -80,7 +80,7 @@ private Q_SLOTS:
             drop.value(QStringLiteral("Content")).toString(),
             QStringLiteral(
                 "<HTML><HEAD></HEAD><BODY><p>Hello <a href=\"http://s.org/d/b.html\">there</a> "
-                "<img src=\"http://s.org/d/i/cat.png\" alt=\"Cat\"></p>\r\n</BODY></HTML>"));
+                "<img src=\"http://s.org/d/i/cat.png\" alt=\"Cat\"></p></BODY></HTML>"));
 
         // The package reads back field for field.
         const QString file = drop.value(QStringLiteral("PackageFile")).toString();

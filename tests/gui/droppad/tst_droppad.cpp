@@ -225,6 +225,7 @@ private Q_SLOTS:
         QTest::newRow("link") << QStringLiteral("link") << true << 1;
         QTest::newRow("link, beep off") << QStringLiteral("link") << false << 1;
         QTest::newRow("files") << QStringLiteral("files") << true << 2;
+        QTest::newRow("text file") << QStringLiteral("text file") << true << 3;
     }
     void dropsBecomePackagesTheMainProgramTakesIn()
     {
@@ -236,7 +237,10 @@ private Q_SLOTS:
             pad.writeIni("[Main]\nBeepOnDrop=0\n");
         DropPadWindow& w = pad.start();
 
-        const QString dropped = pad.app + QStringLiteral("notes.txt");
+        // A file that is neither a picture nor a page nor text is offered for upload.
+        const QString dropped =
+            pad.app + (kind == QLatin1String("files") ? QStringLiteral("notes.zip")
+                                                      : QStringLiteral("notes.txt"));
         QMimeData mime;
         if (kind == QLatin1String("html")) {
             mime.setHtml(QStringLiteral("<p>Hello <b>world</b> <a href=\"/more\">more</a></p>"));
@@ -249,6 +253,8 @@ private Q_SLOTS:
         } else {
             QFile f(dropped);
             QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == QLatin1String("text file"))
+                f.write("Plain words");
             mime.setUrls({QUrl::fromLocalFile(dropped)});
         }
         pad.drop(mime);
@@ -287,6 +293,8 @@ private Q_SLOTS:
             QCOMPARE(items.first().SourceURL, QStringLiteral("http://example.org/page.html"));
             QVERIFY(items.first().HTMLContent.contains(QLatin1String("<b>world</b>")));
             QVERIFY(items.first().HTMLContent.contains(QLatin1String("http://example.org/more")));
+        } else if (kind == QLatin1String("text file")) {
+            QVERIFY(items.first().HTMLContent.contains(QLatin1String("Plain words")));
         } else {
             QCOMPARE(items.first().Title, QStringLiteral("Example page"));
             QCOMPARE(items.first().ItemURL, QStringLiteral("http://example.org/a/page.html"));

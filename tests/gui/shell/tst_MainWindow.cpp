@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -146,6 +147,7 @@ private Q_SLOTS:
     void dropsFromOtherPrograms();
     void dropOnEmptyTreeSpaceIsRefused();
     void dropOfFilesOffersUploads();
+    void dropOfPictureAndTextFilesMakesItems();
     void dropOfImageFollowsOption_data();
     void dropOfImageFollowsOption();
     void bitmapWithoutAddressReportsError();
@@ -707,8 +709,9 @@ void tst_MainWindow::dropOnEmptyTreeSpaceIsRefused()
 void tst_MainWindow::dropOfFilesOffersUploads()
 {
     MainWindow& w = open();
-    QFile a(m_dir->filePath(QStringLiteral("a.txt")));
-    QFile b(m_dir->filePath(QStringLiteral("b.png")));
+    // Files that are neither pictures nor pages nor text are offered for upload.
+    QFile a(m_dir->filePath(QStringLiteral("a.zip")));
+    QFile b(m_dir->filePath(QStringLiteral("b.pdf")));
     QVERIFY(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
     auto* mime = new QMimeData;
     mime->setUrls({QUrl::fromLocalFile(a.fileName()), QUrl::fromLocalFile(b.fileName())});
@@ -719,6 +722,29 @@ void tst_MainWindow::dropOfFilesOffersUploads()
     QCOMPARE(w.workPadModel()->rowCount(), 0);
     QTRY_COMPARE(m_uploads, QStringList({a.fileName(), b.fileName()}));
     QCOMPARE(w.workPadModel()->rowCount(), 0);
+}
+
+void tst_MainWindow::dropOfPictureAndTextFilesMakesItems()
+{
+    MainWindow& w = open();
+    QFile text(m_dir->filePath(QStringLiteral("notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("Plain words");
+    text.close();
+    QImage pixels(4, 3, QImage::Format_RGB32);
+    pixels.fill(Qt::red);
+    const QString picture = m_dir->filePath(QStringLiteral("crème.png"));
+    QVERIFY(pixels.save(picture));
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(text.fileName()), QUrl::fromLocalFile(picture)});
+    dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
+    QTRY_COMPARE(w.workPadModel()->rowCount(), 2);
+    QVERIFY(m_uploads.isEmpty());
+    const QList<StoredItem> items = store().WorkPadItems(true);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).ItemType, ItemKind::HTML);
+    QVERIFY(items.at(0).HTMLContent.contains(QLatin1String("Plain words")));
+    QCOMPARE(items.at(1).ItemType, ItemKind::ImageLink);
 }
 
 void tst_MainWindow::dropOfImageFollowsOption_data()
