@@ -99,7 +99,7 @@ dbgsym="$(ls "$(dirname "$deb")"/marlet-dbgsym_*deb 2>/dev/null | head -n 1 || t
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$dbgsym" >&2 ||
   fail "lintian found errors or warnings"
 for f in Marlet MarletDropPad marlet-cli; do
-  hardening-check --color=never "$tree/usr/bin/$f" >&2 || fail "hardening-check: $f"
+  hardening-check "$tree/usr/bin/$f" >&2 || fail "hardening-check: $f"
 done
 # The debug symbols of each program sit in the -dbgsym package under the program's build id.
 dpkg-deb -x "$dbgsym" "$work/dbgsym"
