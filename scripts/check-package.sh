@@ -98,8 +98,14 @@ dbgsym="$(ls "$(dirname "$deb")"/marlet-dbgsym_*deb 2>/dev/null | head -n 1 || t
 [ -n "$dbgsym" ] || fail "no -dbgsym package beside $deb"
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$dbgsym" >&2 ||
   fail "lintian found errors or warnings"
+# Debian 12's dpkg-buildflags gives no -fcf-protection (stack-clash protection is only "unknown"),
+# so it is not asked for. Marlet and MarletDropPad call only memcpy, memmove and memset with sizes the
+# compiler cannot know, which _FORTIFY_SOURCE leaves unchecked; hardening-check then finds no
+# *_chk function and says "no" (marlet-cli, built with the same flags, imports __fprintf_chk).
 for f in Marlet MarletDropPad marlet-cli; do
-  hardening-check --color=never "$tree/usr/bin/$f" >&2 || fail "hardening-check: $f"
+  skip=(--nocfprotection)
+  if [ "$f" != marlet-cli ]; then skip+=(--nofortify); fi
+  hardening-check "${skip[@]}" "$tree/usr/bin/$f" >&2 || fail "hardening-check: $f"
 done
 # The debug symbols of each program sit in the -dbgsym package under the program's build id.
 dpkg-deb -x "$dbgsym" "$work/dbgsym"

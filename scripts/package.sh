@@ -30,5 +30,17 @@ mkdir -p "$out"
 # dpkg-shlibdeps and moves the debug information into the -dbgsym package.
 (cd "$pkg_build" && cpack -G DEB -B "$out" >&2)
 rm -rf "$out/_CPack_Packages"
+# CPack (3.25) lists the debug files in the -dbgsym package's md5sums by their staging path and
+# gives it no documentation folder; remade as dh_strip makes it: md5sums of its own files and
+# /usr/share/doc/marlet-dbgsym pointing to the package's own documentation.
+for ddeb in "$out"/marlet-dbgsym_*.ddeb; do
+  fix="$(mktemp -d)"
+  dpkg-deb -R "$ddeb" "$fix/pkg"
+  mkdir -p "$fix/pkg/usr/share/doc"
+  ln -s marlet "$fix/pkg/usr/share/doc/marlet-dbgsym"
+  (cd "$fix/pkg" && find usr -type f -print0 | sort -z | xargs -0 md5sum >DEBIAN/md5sums)
+  dpkg-deb --root-owner-group -Zxz -b "$fix/pkg" "$ddeb" >&2
+  rm -rf "$fix"
+done
 deb="$(ls "$out"/marlet_*.deb)"
 echo "$deb"
