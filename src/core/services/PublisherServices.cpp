@@ -1,5 +1,7 @@
 #include "PublisherServices.h"
 
+#include "PasswordKeeper.h"
+
 #include "BlogError.h"
 #include "BlogServiceFactory.h"
 #include "ContentStore.h"
@@ -60,15 +62,9 @@ BlogServicePtr open(ContentStore& store, int publisherID)
     const std::optional<PublisherRecord> row = store.Publisher(publisherID);
     if (!row)
         throw BlogCallerError(QStringLiteral("There is no publisher %1.").arg(publisherID));
-    // Read afresh at every call, in the store's thread: a password changed meanwhile is used.
-    QPointer<ContentStore> guard(&store);
-    const QString fallback = row->PWD;
-    auto secret = [guard, publisherID, fallback]() {
-        if (guard && guard->thread() == QThread::currentThread())
-            if (const auto p = guard->Publisher(publisherID))
-                return p->PWD;
-        return fallback;
-    };
+    // Read from the keyring at every call, from whichever thread makes it: a password changed
+    // meanwhile (by marlet-cli, say) is the one sent.
+    auto secret = PasswordKeeper::liveSecret(store.passwordKeeper(), publisherID, row->PWD);
     return createBlogService(settingsOf(*row, store.PublisherServiceOf(publisherID), secret));
 }
 
