@@ -45,6 +45,13 @@ private Q_SLOTS:
     void micropubSignInInTheBrowser();
 };
 
+// True once the command has ended: QProcess::waitForFinished() answers false for a process that
+// already ended while the test was busy being its browser.
+static bool ended(QProcess& process)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(120000);
+}
+
 void TestHostedKeyring::ghostKeyGivenOnce()
 {
     ScriptServer server(QStringLiteral("ghost_test_server.py"));
@@ -56,7 +63,7 @@ void TestHostedKeyring::ghostKeyGivenOnce()
     cli.setProcessEnvironment(env);
     cli.start(cliPath(), {QStringLiteral("signin"), QStringLiteral("--service"),
                           QStringLiteral("ghost"), QStringLiteral("--site"), site});
-    QVERIFY(cli.waitForFinished(120000));
+    QVERIFY(ended(cli));
     const QByteArray out = cli.readAllStandardOutput();
     const QByteArray err = cli.readAllStandardError();
     QVERIFY2(cli.exitCode() == 0, err.constData());
@@ -77,7 +84,7 @@ void TestHostedKeyring::ghostKeyGivenOnce()
     cli.setProcessEnvironment(env);
     cli.start(cliPath(), {QStringLiteral("signin"), QStringLiteral("--service"),
                           QStringLiteral("ghost"), QStringLiteral("--site"), site});
-    QVERIFY(cli.waitForFinished(120000));
+    QVERIFY(ended(cli));
     QCOMPARE(cli.exitCode(), 1);
     QCOMPARE(KeyringTokenStore(ServiceKind::Ghost, site).load().accessToken, kGhostKey);
 }
@@ -111,7 +118,7 @@ void TestHostedKeyring::micropubSignInInTheBrowser()
     QVERIFY2(back.host() == QLatin1String("127.0.0.1"), page->readAll().constData());
     std::unique_ptr<QNetworkReply> loopback(browser.get(QNetworkRequest(back)));
     QTRY_VERIFY_WITH_TIMEOUT(loopback->isFinished(), 60000);
-    QVERIFY(cli.waitForFinished(120000));
+    QVERIFY(ended(cli));
     err += cli.readAllStandardError();
     const QByteArray out = cli.readAllStandardOutput();
     QVERIFY2(cli.exitCode() == 0, err.constData());
