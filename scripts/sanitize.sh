@@ -10,6 +10,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${MARLET_ASAN_BUILD_DIR:-$root/build-asan}"
 . "$root/scripts/build-env.sh"
 marlet_configure_asan "$build_dir"
+# Configure again so that tests added since the last run are listed below.
+cmake -S "$root" -B "$build_dir" >/dev/null
 
 # Only what the core tests need: the core libraries, the command-line program and the tests.
 mapfile -t tests < <(cd "$build_dir" && ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: *//p')
