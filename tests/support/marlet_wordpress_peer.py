@@ -17,6 +17,7 @@ Options: --wordpress DIR (default /usr/share/wordpress), --keep (leave the folde
 """
 
 import argparse
+import getpass
 import json
 import os
 import shutil
@@ -203,8 +204,7 @@ def main():
         log = open(os.path.join(folder, "peer.log"), "wb")
         subprocess.run(["mariadb-install-db", "--no-defaults", "--datadir=" + data,
                         "--auth-root-authentication-method=normal", "--skip-test-db",
-                        "--skip-name-resolve", "--user=" + os.environ.get("USER", "root")
-                        if os.getuid() != 0 else "--user=root"],
+                        "--skip-name-resolve", "--user=" + getpass.getuser()],
                        check=True, stdout=log, stderr=subprocess.STDOUT)
         mariadb = ["mariadbd", "--no-defaults", "--datadir=" + data, "--socket=" + sock,
                    "--skip-networking", "--pid-file=" + os.path.join(folder, "mysql.pid"),
@@ -212,8 +212,8 @@ def main():
                    "--innodb-buffer-pool-size=32M", "--innodb-log-file-size=16M",
                    "--innodb-flush-log-at-trx-commit=0", "--skip-log-bin",
                    "--character-set-server=utf8mb4"]
-        if os.getuid() == 0:
-            mariadb.append("--user=root")
+        # The server runs as whoever runs the tests (it refuses root unless told so by name).
+        mariadb.append("--user=" + getpass.getuser())
         processes.append(subprocess.Popen(mariadb, stdout=log, stderr=subprocess.STDOUT,
                                           stdin=subprocess.DEVNULL, start_new_session=True))
         wait_until(lambda: can_connect_unix(sock) or processes[0].poll() is not None, 60,

@@ -5,6 +5,8 @@
 set -euo pipefail
 if [ "${1:-}" = "--inside" ]; then
   shift
+  # A test that is not there would leave the keyring daemon behind with nobody to end it.
+  [ -x "$1" ] || { echo "run-with-keyring: no program $1" >&2; exit 127; }
   # gnome-keyring creates and unlocks the "login" collection with the password given on stdin.
   printf 'marlet-test' | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null
   exec "$@"
