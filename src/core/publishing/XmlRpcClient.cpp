@@ -512,8 +512,18 @@ QByteArray postUntil(const QString& address, QIODevice& body, qint64 size, const
     bool redirected = false;
     while (true) {
         body.seek(start);
-        const HttpAnswer answer =
-            exchange(url, requestHead(url, size), body, size, limits, progress);
+        HttpAnswer answer;
+        try {
+            answer = exchange(url, requestHead(url, size), body, size, limits, progress);
+        } catch (const XmlRpcCancelledError&) {
+            throw;
+        } catch (const MarletError& e) {
+            // After the move to https the user did not type this address: name it.
+            if (!redirected)
+                throw;
+            throw MarletError(QStringLiteral("%1 (the blog server moved the address to %2)")
+                                  .arg(e.message(), url.toString().left(500)));
+        }
         if (answer.status >= 200 && answer.status < 300)
             return answer.body;
         if (answer.status >= 300 && answer.status < 400 && !answer.location.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "XmlRpcClient.h"
 
 #include <QBuffer>
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -223,6 +224,19 @@ void TestPublishing::tlsAndRedirectToHttps()
     QVERIFY(!secure.requests().isEmpty());
     QVERIFY(secure.requests().last().startsWith("POST /xmlrpc.php HTTP/1.1\r\nHost: 127.0.0.1:"));
     QVERIFY(secure.requests().last().endsWith(body));
+
+    // A failure after the move to https names the address that failed.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    const QByteArray nowhere = "https://127.0.0.1:" + QByteArray::number(closedPort);
+    TestHttpServer upgraded;
+    QVERIFY(upgraded.listen());
+    upgraded.addResponse(
+        TestHttpServer::httpResponse(301, "", {{"Location", nowhere + "/xmlrpc.php"}}));
+    const QString refused = callError(endpointOf(upgraded));
+    QVERIFY2(refused.contains(QString::fromLatin1(nowhere + "/xmlrpc.php")), qPrintable(refused));
 
     // A redirect to https on another path is refused.
     TestHttpServer moved;
