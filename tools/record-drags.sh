@@ -21,7 +21,9 @@
 # clipboard (clipboard: what a paste would get).
 #
 # Environment: RECORD_DISPLAY (default :77), FIREFOX_TOOLBAR (height of Firefox's tab and address
-# bars in pixels, default 85), RECORD_BROWSERS (default "chromium firefox"), RECORD_SET.
+# bars in pixels, default 85), RECORD_BROWSERS (default "chromium firefox"), RECORD_SET,
+# RECORD_CASES (today set only: the cases to record again, for example "responsive"; default all,
+# and the recordings of the other cases are left as they are).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -42,6 +44,7 @@ fi
 display="${RECORD_DISPLAY:-:77}"
 firefox_toolbar="${FIREFOX_TOOLBAR:-85}"
 browsers="${RECORD_BROWSERS:-chromium firefox}"
+cases="${RECORD_CASES:-}"
 recorder="$root/build/bin/marlet-droprecorder"
 
 # Debian's own browser builds and X tools.
@@ -245,19 +248,27 @@ record_clipboard() { # browser
     echo "$1 clipboard: $dir" || echo "$1 clipboard: nothing recorded" >&2
 }
 
+wanted() { # CASE -> whether it is recorded this time
+  [ -z "$cases" ] || [[ " $cases " == *" $1 "* ]]
+}
+record_case() { # browser case gesture...
+  wanted "$2" || return 0
+  record "$@" || true
+}
+
 if [ "$set_name" = today ]; then
   for browser in $browsers; do
     start_browser "$browser"
     import -window root "$work/$browser-page.png"
-    record "$browser" responsive picture_at 140 230 || true
-    record "$browser" picture picture_at 400 230 || true
-    record "$browser" lazy picture_at 660 230 || true
-    record "$browser" linked picture_at 140 440 || true
-    record "$browser" accented picture_at 400 440 || true
-    record "$browser" lazy-relative picture_at 660 440 || true
-    record "$browser" article article || true
+    record_case "$browser" responsive picture_at 140 230
+    record_case "$browser" picture picture_at 400 230
+    record_case "$browser" lazy picture_at 660 230
+    record_case "$browser" linked picture_at 140 440
+    record_case "$browser" accented picture_at 400 440
+    record_case "$browser" lazy-relative picture_at 660 440
+    record_case "$browser" article article
     clear_selection
-    record_clipboard "$browser"
+    wanted clipboard && record_clipboard "$browser"
     kill "$BROWSER_PID" 2>/dev/null || true
     sleep 2
   done

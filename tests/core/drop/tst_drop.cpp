@@ -369,12 +369,9 @@ private Q_SLOTS:
                        << b + QLatin1Char('/') + QString::fromLatin1(name);
             };
             // The largest candidate of srcset, resolved against the folder the browser used.
-            // Chromium's drag of it timed out while recording on a loaded machine; its linked
-            // picture covers a Chromium srcset drag.
-            if (b == QLatin1String("firefox"))
-                row("responsive") << 4 << QStringLiteral("tarte-960.jpg")
-                                  << img + QStringLiteral("tarte-960.jpg") << QString()
-                                  << QStringList() << QStringList() << QString();
+            row("responsive") << 4 << QStringLiteral("tarte-960.jpg")
+                              << img + QStringLiteral("tarte-960.jpg") << QString() << QStringList()
+                              << QStringList() << QString();
             row("picture") << 4 << QStringLiteral("figues-400.jpg")
                            << img + QStringLiteral("figues-400.jpg") << QString() << QStringList()
                            << QStringList() << QString();
