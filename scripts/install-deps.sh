@@ -34,6 +34,9 @@ packages=(
   # Checking the Debian package: its policy checker and hardening-check (in devscripts); the
   # MIME database for the content-package type.
   lintian devscripts shared-mime-info
+  # Showing paste and real browser drags under Xvfb: the clipboard tool and the browser the drag
+  # recordings come from (tools/record-drags.sh installs the rest it needs).
+  xclip chromium
 )
 
 missing=()

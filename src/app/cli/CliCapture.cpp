@@ -8,6 +8,7 @@
 #include "DropConversion.h"
 #include "DropMime.h"
 #include "DropRecording.h"
+#include "Markdown.h"
 #include "MarletError.h"
 #include "PackageIntake.h"
 #include "RtfToHtml.h"
@@ -79,6 +80,7 @@ int drop(cli::Context& ctx, cli::Args& args)
     const bool package = args.flag(QStringLiteral("package"));
     DropConversion::DropOptions options;
     options.KeepSourceFormatting = args.flag(QStringLiteral("keep-formatting"));
+    options.ReadMarkdown = &Markdown::newItemOfFile;
     args.finish();
     if (mimeDir && (clipboard || html || text || rtf || link || !files.isEmpty() || image))
         throw cli::EUsage(QStringLiteral("--mime-dir takes the whole drop from the recording"));

@@ -4,8 +4,10 @@
 #include "ContentStore.h"
 #include "DatabaseSchema.h"
 #include "DesktopWindow.h"
+#include "DropConversion.h"
 #include "IniFile.h"
 #include "MainWindow.h"
+#include "Markdown.h"
 #include "MarletError.h"
 #include "Messages.h"
 #include "PackageIntake.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +27,29 @@
 #include <memory>
 
 namespace {
+
+// Addresses and files given to this or a later start become WorkPad items in the order given;
+// a Markdown file becomes the HTML item of its rendered text. Errors are said once, together.
+void openInWorkPad(ContentStore& store, const QStringList& arguments, QWidget* window)
+{
+    QStringList errors;
+    const auto collect = [&errors](const QString& message) { errors.append(message); };
+    DropConversion::DropOptions options;
+    options.ReadMarkdown = &Markdown::newItemOfFile;
+    for (const QString& argument : arguments) {
+        if (!DropConversion::IsMarkdownFile(argument) || !QFileInfo(argument).isFile()) {
+            DesktopWindow::OpenInWorkPad(store, {argument}, collect);
+            continue;
+        }
+        try {
+            store.AddWorkPadItem(-1, -1, DropConversion::ConvertFile(argument, options));
+        } catch (const MarletError& e) {
+            errors.append(e.message());
+        }
+    }
+    if (!errors.isEmpty())
+        Messages::MessageError(window, errors.join(QLatin1Char('\n')), QStringLiteral("Marlet"));
+}
 
 // Said on stderr too, and the window waits: main() returns only once it was read.
 void showStartError(QApplication& app, const QString& text)
@@ -154,9 +180,7 @@ int main(int argc, char* argv[])
                                [&windows] { windows.preloadEditor(); });
             // Addresses and files given to this or a later start become WorkPad items.
             const auto open = [&store, &window](const QStringList& list) {
-                DesktopWindow::OpenInWorkPad(store, list, [&window](const QString& message) {
-                    Messages::MessageError(&window, message, QStringLiteral("Marlet"));
-                });
+                openInWorkPad(store, list, &window);
             };
             DesktopWindow::ConnectSecondStart(secondStart, &window, open);
             if (const QStringList own =

@@ -332,11 +332,30 @@ bool onlyFiles(const DropInputs& inputs)
 
 } // namespace
 
+bool IsMarkdownFile(const QString& fileName)
+{
+    static const QStringList suffixes{QStringLiteral("md"), QStringLiteral("markdown"),
+                                      QStringLiteral("mdown"), QStringLiteral("mkd")};
+    return suffixes.contains(QFileInfo(fileName).suffix(), Qt::CaseInsensitive);
+}
+
 NewItemValues ConvertFile(const QString& fileName, const DropOptions& options, QStringList* notices)
 {
     const QFileInfo info(fileName);
     const QString path = info.absoluteFilePath();
     const QUrl url = QUrl::fromLocalFile(path);
+    if (options.ReadMarkdown && info.isFile() && IsMarkdownFile(path)) {
+        // Rendered Markdown is HTML the user did not see: the same filter and preview as a
+        // drop, its relative pictures and links pointing beside the file.
+        NewItemValues item = options.ReadMarkdown(path);
+        const QString fragment = SafeHtml::RemoveActiveContent(
+            RelativeLinkFixer::FixRelativeURLs(url.toString(QUrl::FullyEncoded), item.HTMLContent));
+        item.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY>") + fragment +
+                           QStringLiteral("</BODY></HTML>");
+        item.PreviewText = DropText::PreviewOfHTML(item.HTMLContent, false).Preview;
+        item.SourceURL = url.toString(QUrl::FullyEncoded);
+        return item;
+    }
     NewItemValues item;
     switch (kindOfFile(path)) {
     case FileKind::Picture:

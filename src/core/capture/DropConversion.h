@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Turns the formats of one drop into one item. Both programs use it, so the same drop gives the
 // same item whether it lands on the main window or on the drop pad.
 namespace DropConversion {
@@ -16,7 +18,14 @@ struct DropOptions
     // HTML keeps the source site's presentation (fonts, colours, classes); otherwise it gets the
     // clean-up of a paste into the editor.
     bool KeepSourceFormatting = false;
+    // Renders a Markdown file (IsMarkdownFile) into its item; the renderer lives in a library
+    // this one does not link. Unset: such a file is read as plain text.
+    std::function<NewItemValues(const QString& fileName)> ReadMarkdown;
 };
+
+// Whether a file name is that of a Markdown text (.md, .markdown, .mdown, .mkd), which a drop
+// or an open renders through DropOptions::ReadMarkdown.
+bool IsMarkdownFile(const QString& fileName);
 
 // Looks at the inputs in the order image, link, files, text and returns the item (undated: it
 // is dated when stored or packed). Text that is

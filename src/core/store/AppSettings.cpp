@@ -93,6 +93,11 @@ AppSettings::Desktop AppSettings::desktop() const
     return d;
 }
 
+bool AppSettings::hasDesktop() const
+{
+    return m_ini.valueExists(kDesktop, kWidth);
+}
+
 void AppSettings::setDesktop(const Desktop& d)
 {
     m_ini.writeInteger(kDesktop, kLibraryHeight, d.LibraryHeight);

@@ -43,6 +43,8 @@ public:
     RenderOptions options() const;
     void setOptions(const RenderOptions& options);
     Desktop desktop() const;
+    // Whether a window layout was saved; the first start has none.
+    bool hasDesktop() const;
     void setDesktop(const Desktop& desktop);
     Pictures pictures() const;
     void setPictures(const Pictures& pictures);

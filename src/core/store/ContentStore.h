@@ -158,6 +158,11 @@ public:
     // is refused with an error.
     int CopyToWorkPad(ItemTable source, int uniqueID, int position);
     int CopyToLibrary(ItemTable source, int uniqueID, int folderID);
+    // Puts deleted rows back as they were read (UniqueID, dates, every column), for undo:
+    // Library rows in the order given (parents first), WorkPad rows each at its RecordOrder
+    // position (appended past the end). One transaction; a row whose UniqueID is in use again
+    // is refused with an error and nothing is restored.
+    void restoreItems(ItemTable table, const QList<StoredItem>& rows);
 
     // ---- Content styles ----------------------------------------------------------------------
     QList<ContentStyle> Styles(); // UniqueID order

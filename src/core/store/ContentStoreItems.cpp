@@ -845,3 +845,31 @@ QString ContentStore::RenderLibraryPreviewOf(int uniqueID)
     return style.HTMLPrvHead +
            renderItem(ItemTable::Library, *item, style, style.HTMLPrvRow, true) + style.HTMLPrvFoot;
 }
+
+void ContentStore::restoreItems(ItemTable table, const QList<StoredItem>& rows)
+{
+    requireWritable();
+    if (rows.isEmpty())
+        return;
+    {
+        SqliteTransaction transaction(m_db);
+        for (const StoredItem& row : rows) {
+            if (Item(table, row.UniqueID))
+                throw MarletError(QStringLiteral("The %1 item %2 exists already.")
+                                      .arg(tableName(table))
+                                      .arg(row.UniqueID));
+            if (table == ItemTable::Library) {
+                insertItem(table, row);
+                continue;
+            }
+            int order = LastRecordOrder() + 1;
+            if (row.RecordOrder > 0 && row.RecordOrder < order) {
+                openGap(row.RecordOrder);
+                order = row.RecordOrder;
+            }
+            insertItem(table, row, order);
+        }
+        transaction.commit();
+    }
+    notify(table);
+}

@@ -6,11 +6,13 @@
 #include "DropConversion.h"
 #include "DropMime.h"
 #include "DropPadSettings.h"
+#include "Markdown.h"
 #include "MarletError.h"
 #include "ProgramLauncher.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -174,6 +176,11 @@ void DropPadWindow::createActions()
         makeAction("act_StartWithDesktop", QStringLiteral("Start with the desktop"), true);
     act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
     act_Exit = makeAction("act_Exit", QStringLiteral("Exit Drop Pad"), false);
+    act_Paste = makeAction("act_Paste", tr("Paste"), false);
+    act_Paste->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    addAction(act_Paste);
+    connect(act_Paste, &QAction::triggered, this, &DropPadWindow::pasteClipboard);
 
     connect(act_LaunchMarlet, &QAction::triggered, this, &DropPadWindow::act_LaunchMarletExecute);
     connect(act_DropPadVisible, &QAction::triggered, this,
@@ -186,6 +193,7 @@ void DropPadWindow::createActions()
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(act_LaunchMarlet);
+    PopupMenu1->addAction(act_Paste);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(act_DropPadVisible);
     PopupMenu1->addAction(act_BeepOnDrop);
@@ -251,7 +259,11 @@ void DropPadWindow::showError(const QString& message)
         m_env.ShowError(this, message);
         return;
     }
-    QMessageBox::critical(isVisible() ? this : nullptr, ApplicationTitle(), message);
+    // The box does not wait: the pad keeps taking drops while it is open.
+    auto* box = new QMessageBox(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok,
+                                isVisible() ? this : nullptr);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void DropPadWindow::showNotice(const QString& message)
@@ -370,6 +382,7 @@ QString DropPadWindow::HandleDrop(const QMimeData& mime)
             AppSettings(
                 QFileInfo(m_paths.AppIniFile).absoluteDir().filePath(QStringLiteral("Marlet.ini")))
                 .keepDropFormatting();
+        options.ReadMarkdown = &Markdown::newItemOfFile;
         const DropConversion::DropResult dropped =
             DropConversion::ConvertDropItems(DropMime::FromMimeData(mime), options);
         // Nothing recognised gives no package: it would only make an empty item.
@@ -394,6 +407,17 @@ QString DropPadWindow::HandleDrop(const QMimeData& mime)
     QMetaObject::invokeMethod(
         this, [this, message] { showError(message); }, Qt::QueuedConnection);
     return {};
+}
+
+QString DropPadWindow::pasteClipboard()
+{
+    DoActivate();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !DropMime::FromMimeData(*mime).hasData()) {
+        showError(tr("The clipboard holds nothing that can become an item."));
+        return {};
+    }
+    return HandleDrop(*mime);
 }
 
 void DropPadWindow::endProgram()

@@ -73,6 +73,9 @@ public:
     // failure is shown and nothing is written. Returns the first package file written, or an
     // empty string.
     QString HandleDrop(const QMimeData& mime);
+    // The clipboard taken as a drop (Paste: Ctrl+V, Shift+Insert, the menu); an empty clipboard
+    // is said and writes nothing.
+    QString pasteClipboard();
 
     // Counts as use of the pad: opaque again, and the fade starts anew 10 s later.
     void DoActivate();
@@ -128,6 +131,7 @@ private:
     QAction* act_FadeWhenNotUsed = nullptr;
     QAction* act_StartWithDesktop = nullptr;
     QAction* act_Exit = nullptr;
+    QAction* act_Paste = nullptr;
 
     QPixmap m_resting;
     QPixmap m_drop;

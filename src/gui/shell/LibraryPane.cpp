@@ -6,15 +6,19 @@
 #include "DropMime.h"
 #include "Gui.h"
 #include "ItemWindows.h"
+#include "LastChange.h"
 #include "LibraryModel.h"
 #include "Messages.h"
+#include "NewLinkDialog.h"
 #include "NumberAction.h"
 #include "PaneDelegate.h"
 #include "PaneDrops.h"
 #include "ShellCommands.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -68,6 +72,8 @@ void LibraryPane::createActions()
     make(act_LibraryShowPreview, "act_LibraryShowPreview", tr("Show Preview"),
          [this] { applyShowPreview(); });
     act_LibraryShowPreview->setCheckable(true);
+    make(act_LibraryPaste, "act_LibraryPaste", tr("Paste"), [this] { paste(); });
+    make(act_LibraryNewLink, "act_LibraryNewLink", tr("New Link..."), [this] { newLink(); });
 
     act_LibraryAddRootFolder->setIcon(PaneDelegate::TypeIcon(ItemKind::Folder));
     act_LibraryAddFolder->setIcon(PaneDelegate::TypeIcon(ItemKind::Folder));
@@ -102,12 +108,15 @@ void LibraryPane::createMenus()
         return m;
     };
     m_menuNew = menu("mnu_LibraryNew", tr("New"));
-    m_menuNew->addActions({act_LibraryNewHTML, act_LibraryAddRootFolder, act_LibraryAddFolder});
+    m_menuNew->addActions(
+        {act_LibraryNewHTML, act_LibraryNewLink, act_LibraryAddRootFolder, act_LibraryAddFolder});
     m_menuTree = menu("mnu_LibraryTree", tr("Tree"));
     m_menuTree->addActions({act_LibraryExpandAll, act_LibraryCollapseAll, act_LibraryExpandBranch,
                             act_LibraryCollapseBranch});
     m_menu = menu("mnu_Library", tr("&Library"));
     m_menu->addMenu(m_menuNew);
+    m_menu->addAction(act_LibraryPaste);
+    m_menu->addSeparator();
     m_menu->addActions({act_LibraryEdit, act_LibraryRename, act_LibraryDelete});
     m_menu->addSeparator();
     m_menu->addAction(act_LibraryProperties);
@@ -148,6 +157,11 @@ void LibraryPane::createLayout()
     m_tree->setDropHandler(this);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     boxLayout()->addWidget(m_tree, 1);
+    // The keys act on the tree only: elsewhere (a text field, an in-place rename) they are the
+    // field's own.
+    ShellCommands::bindKeys(m_tree, act_LibraryPaste, ShellCommands::pasteKeys());
+    ShellCommands::bindKeys(m_tree, act_LibraryEdit, ShellCommands::openKeys());
+    ShellCommands::bindKeys(m_tree, act_LibraryDelete, {QKeySequence(QKeySequence::Delete)});
 
     connect(m_tree, &PaneView::doubleClickedRow, act_LibraryEdit, &QAction::trigger);
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -259,18 +273,55 @@ void LibraryPane::deleteCurrent()
     const QModelIndex node = m_tree->currentIndex();
     if (!node.isValid())
         return;
-    const QString question =
-        m_model->hasChildren(node)
-            ? QStringLiteral("Confirm deletion of the selected folder and all of its contents.")
-            : QStringLiteral("Confirm deletion of the selected item.");
     // The row is named now: the selection may move while the question is open.
     const int id = m_model->idOf(node);
+    const QString title = m_model->data(node).toString();
+    const QString question = m_model->hasChildren(node)
+                                 ? tr("Delete the folder “%1” and everything in it?").arg(title)
+                                 : tr("Delete “%1”?").arg(title);
     Messages::AskConfirm(
         window(), question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QString(),
-        [self = QPointer<LibraryPane>(this), id](QMessageBox::StandardButton answer) {
+        [self = QPointer<LibraryPane>(this), id, title](QMessageBox::StandardButton answer) {
             if (self && answer == QMessageBox::Yes)
-                self->run([&] { self->m_store.DeleteLibraryItem(id); });
+                self->run([&] { self->deleteBranch(id, title); });
         });
+}
+
+void LibraryPane::deleteBranch(int id, const QString& title)
+{
+    const QList<StoredItem> rows = rowsOfBranch(id);
+    m_store.DeleteLibraryItem(id);
+    if (!m_lastChange || rows.isEmpty())
+        return;
+    m_lastChange->record(tr("Delete “%1”").arg(title),
+                         [this, self = QPointer<LibraryPane>(this), rows, id] {
+                             m_store.restoreItems(ItemTable::Library, rows);
+                             if (self)
+                                 selectId(id);
+                         });
+}
+
+QList<StoredItem> LibraryPane::rowsOfBranch(int uniqueID)
+{
+    QList<StoredItem> rows;
+    QList<int> level{uniqueID};
+    if (const std::optional<StoredItem> row = m_store.Item(ItemTable::Library, uniqueID))
+        rows.append(*row);
+    else
+        return rows;
+    while (!level.isEmpty()) {
+        const QList<LibraryTreeRow> below =
+            m_store.LibraryRowsBelow(level, LibraryOrphans::LeftOut);
+        level.clear();
+        for (const LibraryTreeRow& child : below) {
+            if (const std::optional<StoredItem> row =
+                    m_store.Item(ItemTable::Library, child.Item.UniqueID)) {
+                rows.append(*row);
+                level.append(row->UniqueID);
+            }
+        }
+    }
+    return rows;
 }
 
 void LibraryPane::properties()
@@ -376,8 +427,19 @@ void LibraryPane::paneDrop(PaneView*, QDropEvent* event)
     const QModelIndex index = m_tree->indexAt(pos);
     run([&] {
         if (drag.fromLibrary) {
+            const int before = m_store.ParentOf(drag.id);
+            const QString title = m_model->data(m_model->indexOfId(drag.id)).toString();
             m_store.MoveLibraryItem(drag.id, m_model->idOf(index));
             selectId(drag.id);
+            if (m_lastChange && before != m_store.ParentOf(drag.id)) {
+                m_lastChange->record(
+                    tr("Move “%1”").arg(title),
+                    [this, self = QPointer<LibraryPane>(this), id = drag.id, before] {
+                        m_store.MoveLibraryItem(id, before);
+                        if (self)
+                            selectId(id);
+                    });
+            }
         } else {
             const int id =
                 m_store.CopyToLibrary(ItemTable::WorkPad, drag.id, TargetFolderOf(index));
@@ -399,15 +461,54 @@ void LibraryPane::dropExternal(QDropEvent* event)
     AcceptAs(event, CopyOrLink(event));
     m_tree->setCurrentIndex(index);
     const int folder = TargetFolderOf(index);
-    run([&] {
-        const DropConversion::DropResult dropped =
-            DropConversion::ConvertDropItems(inputs, PaneDrops::DropOptionsOf(m_store));
-        for (const NewItemValues& item : dropped.Items) {
-            const int id = m_store.AddLibraryItem(folder, item);
+    run([&] { addDropped(inputs, folder); });
+}
+
+void LibraryPane::addDropped(const DropInputs& inputs, int folder)
+{
+    const DropConversion::DropResult dropped =
+        DropConversion::ConvertDropItems(inputs, PaneDrops::DropOptionsOf(m_store));
+    for (const NewItemValues& item : dropped.Items) {
+        const int id = m_store.AddLibraryItem(folder, item);
+        if (id > 0)
+            selectId(id);
+    }
+    PaneDrops::ShowNotices(m_windows, dropped.Notices);
+    Q_EMIT previewOutdated();
+}
+
+void LibraryPane::paste()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !DropMime::FromMimeData(*mime).hasData()) {
+        m_windows.showMessage(NoticeKind::Information,
+                              tr("The clipboard holds nothing that can become an item."));
+        return;
+    }
+    pasteMime(*mime);
+}
+
+void LibraryPane::pasteMime(const QMimeData& mime)
+{
+    if (!m_connected)
+        return;
+    const DropInputs inputs = DropMime::FromMimeData(mime);
+    const int folder = TargetFolderOf(m_tree->currentIndex());
+    run([&] { addDropped(inputs, folder); });
+}
+
+void LibraryPane::newLink()
+{
+    auto* dialog = new NewLinkDialog(window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The folder is the one focused when the answer comes.
+    connect(dialog, &NewLinkDialog::linkChosen, this, [this](const NewItemValues& item) {
+        run([&] {
+            const int id = m_store.AddLibraryItem(TargetFolderOf(m_tree->currentIndex()), item);
             if (id > 0)
                 selectId(id);
-        }
-        PaneDrops::ShowNotices(m_windows, dropped.Notices);
-        Q_EMIT previewOutdated();
+            Q_EMIT previewOutdated();
+        });
     });
+    dialog->open();
 }

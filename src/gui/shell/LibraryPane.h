@@ -7,7 +7,11 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QToolButton;
+class LastChange;
+struct DropInputs;
+struct StoredItem;
 class LibraryModel;
 class NumberAction;
 class ContentStore;
@@ -27,6 +31,8 @@ public:
     LibraryModel* model() const { return m_model; }
     // WorkPad rows are dragged in from this list.
     void setWorkPadView(PaneView* list) { m_workPadList = list; }
+    // Deletes and moves are kept here so that the last one can be undone.
+    void setLastChange(LastChange* change) { m_lastChange = change; }
 
     // The "Library" menu (its "New" and "Tree" menus inside it).
     QMenu* menu() const { return m_menu; }
@@ -47,6 +53,13 @@ public:
     // The command of the bar's "New" button: the last one chosen from its menu.
     QAction* newDefault() const { return m_newDefault; }
 
+    // Paste: the clipboard becomes items in the current node's folder (the top level when there
+    // is none), as the same content dropped there would; an empty clipboard is said.
+    void paste();
+    void pasteMime(const QMimeData& mime);
+    // New Link...: asks for an address and a title; the link goes into the current folder.
+    void newLink();
+
     // Drops onto the tree (its own rows, WorkPad rows, and other programs' content).
     void paneDragEnter(PaneView* pane, QDragEnterEvent* event) override;
     void paneDragMove(PaneView* pane, QDragMoveEvent* event) override;
@@ -65,6 +78,8 @@ public:
     QAction* act_LibraryExpandBranch = nullptr;
     QAction* act_LibraryCollapseBranch = nullptr;
     QAction* act_LibraryShowPreview = nullptr;
+    QAction* act_LibraryPaste = nullptr;
+    QAction* act_LibraryNewLink = nullptr;
 
 Q_SIGNALS:
     // The focused node or what it shows changed: its preview is drawn again.
@@ -82,15 +97,20 @@ private:
     void addFolder();
     void edit();
     void deleteCurrent();
+    void deleteBranch(int id, const QString& title);
     void properties();
     void expandBranch();
     void collapseBranch();
     bool acceptRow(bool fromLibrary, int id, const QPoint& pos);
     void dropExternal(QDropEvent* event);
+    void addDropped(const DropInputs& inputs, int folder);
+    // The row and every row below it, each parent before its children.
+    QList<StoredItem> rowsOfBranch(int uniqueID);
 
     ContentStore& m_store;
     AppWindows& m_windows;
     PaneView* m_workPadList = nullptr;
+    LastChange* m_lastChange = nullptr;
     bool m_connected = false;
     PaneView* m_tree = nullptr;
     LibraryModel* m_model = nullptr;

@@ -7,6 +7,7 @@
 #include "BlogClient.h"
 #include "ContentStore.h"
 #include "Gui.h"
+#include "LastChange.h"
 #include "LibraryPane.h"
 #include "MarletError.h"
 #include "Messages.h"
@@ -14,6 +15,7 @@
 #include "PreviewController.h"
 #include "PreviewView.h"
 #include "ShellCommands.h"
+#include "WindowPlacement.h"
 #include "WorkPadPane.h"
 
 #include <QAction>
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -129,6 +132,25 @@ void MainWindow::createActions()
     act_ViewPreview->setChecked(true);
     make(act_HelpAbout, "act_HelpAbout", tr("About..."),
          [this] { AboutDialog::Execute(m_paths, this); });
+    make(act_EditUndo, "act_EditUndo", tr("&Undo"), [this] { undoLastChange(); });
+    act_EditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    act_EditUndo->setEnabled(false);
+    // Paste and New Link go to the pane that is active (framed), as a drop there would.
+    make(act_EditPaste, "act_EditPaste", tr("&Paste"), [this] {
+        if (m_libraryShadow)
+            m_library->paste();
+        else
+            m_workPad->paste();
+    });
+    make(act_EditNewLink, "act_EditNewLink", tr("New &Link..."), [this] {
+        if (m_libraryShadow)
+            m_library->newLink();
+        else
+            m_workPad->newLink();
+    });
+    // The menu shows the keys; they act in the panes' views (text fields keep their own).
+    act_EditPaste->setShortcuts(ShellCommands::pasteKeys());
+    act_EditPaste->setShortcutContext(Qt::WidgetShortcut);
 
     act_ViewPreview->setIcon(QIcon(QStringLiteral(":/marlet/shell/preview-on.svg")));
     act_ViewPreview->setProperty("imageIndex", 9);
@@ -190,6 +212,10 @@ void MainWindow::createLayout()
     m_workPad = new WorkPadPane(m_store, m_intake, m_windows, m_paneSplitter);
     m_library->setWorkPadView(m_workPad->view());
     m_workPad->setLibrary(m_library);
+    m_lastChange = new LastChange(this);
+    m_library->setLastChange(m_lastChange);
+    m_workPad->setLastChange(m_lastChange);
+    connect(m_lastChange, &LastChange::changed, this, &MainWindow::showLastChange);
     m_paneSplitter->addWidget(m_library);
     m_paneSplitter->addWidget(m_workPad);
     m_paneSplitter->setCollapsible(0, true);
@@ -261,6 +287,11 @@ void MainWindow::createMenus()
     file->addSeparator();
     file->addAction(act_FileExit);
 
+    QMenu* edit = menu("mnu_Edit", tr("&Edit"));
+    edit->addAction(act_EditUndo);
+    edit->addSeparator();
+    edit->addActions({act_EditPaste, act_EditNewLink});
+
     QMenu* publish = menu("mnu_Publish", tr("&Publish"));
     publish->addActions({m_workPad->act_WorkPadPublish, act_UploadFile});
     publish->addSeparator();
@@ -274,7 +305,7 @@ void MainWindow::createMenus()
     QMenu* help = menu("mnu_Help", tr("&Help"));
     help->addActions({act_HelpAbout, m_previewer->act_HelpQuickInfo});
 
-    for (QMenu* m : {file, m_library->menu(), m_workPad->menu(), publish, view, help})
+    for (QMenu* m : {file, edit, m_library->menu(), m_workPad->menu(), publish, view, help})
         m_menuBar->addMenu(m);
 }
 
@@ -330,22 +361,54 @@ void MainWindow::setLibraryCollapsed(bool collapsed)
         m_paneSplitter->setSizes({kReopenedLibraryHeight, qMax(0, total - kReopenedLibraryHeight)});
 }
 
+void MainWindow::undoLastChange()
+{
+    if (!m_lastChange->canUndo())
+        return;
+    m_lastChange->undo();
+    RefreshPreview();
+}
+
+void MainWindow::showLastChange()
+{
+    act_EditUndo->setEnabled(m_lastChange->canUndo());
+    act_EditUndo->setText(m_lastChange->canUndo() ? tr("&Undo %1").arg(m_lastChange->description())
+                                                  : tr("&Undo"));
+}
+
 void MainWindow::readDesktop()
 {
-    const AppSettings::Desktop d = AppSettings(m_paths.AppIniFile).desktop();
+    const AppSettings settings(m_paths.AppIniFile);
+    const AppSettings::Desktop d = settings.desktop();
     m_workPad->setPreviewLines(d.WorkPadPreviewLines);
     m_library->setPreviewLines(d.LibraryPreviewLines);
     act_ViewPreview->setChecked(d.ViewPreview);
     m_workPad->act_WorkPadShowPreview->setChecked(d.WorkPadPreview);
     m_library->act_LibraryShowPreview->setChecked(d.LibraryPreview);
 
-    move(d.Left, d.Top);
-    resize(d.Width, d.Height);
+    // The window is placed for the screen it opens on: sized to it at the first start, and a
+    // saved frame kept on it (a monitor may have gone since).
+    QRect frame(d.Left, d.Top, d.Width, d.Height);
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize designed(AppSettings::Desktop{}.Width, AppSettings::Desktop{}.Height);
+        frame = settings.hasDesktop()
+                    ? WindowPlacement::fitted(frame, screen->availableGeometry(), designed)
+                    : WindowPlacement::firstWindow(screen->availableGeometry(), designed);
+    }
+    move(frame.topLeft());
+    resize(frame.size());
     m_leftWidth = qMax(60, d.LeftWidth);
-    m_pageAreaWidth = qMax(60, d.Width - m_leftWidth - kSplitterWidth);
+    // At the first start every menu shows, none behind the overflow arrow.
+    if (!settings.hasDesktop())
+        m_leftWidth = qMax(m_leftWidth,
+                           m_menuBar->sizeHint().width() + m_viewPreviewButton->sizeHint().width());
+    m_pageAreaWidth = qMax(60, frame.width() - m_leftWidth - kSplitterWidth);
     m_mainSplitter->setSizes({m_leftWidth, m_pageAreaWidth});
     m_library->resize(m_library->width(), d.LibraryHeight);
-    m_paneSplitter->setSizes({d.LibraryHeight, qMax(1, d.Height - d.LibraryHeight)});
+    m_paneSplitter->setSizes({d.LibraryHeight, qMax(1, frame.height() - d.LibraryHeight)});
     setProperty("savedLeftWidth", d.LeftWidth);
     setProperty("savedLibraryHeight", d.LibraryHeight);
 }

@@ -22,6 +22,7 @@ class PackageIntake;
 class ContentStore;
 class AppWindows;
 class BasePage;
+class LastChange;
 
 // The main window: the Library and WorkPad panes on the left, the pages "Preview", "Library
 // Explorer" and "Blog Manager" on the right. The window holds the frame, the menus made of its
@@ -63,6 +64,8 @@ public:
     LibraryPane* libraryPane() const { return m_library; }
     WorkPadPane* workPadPane() const { return m_workPad; }
     PreviewController* previewController() const { return m_previewer; }
+    // The last delete or move in the window, which Edit › Undo takes back.
+    LastChange* lastChange() const { return m_lastChange; }
     PaneView* libraryTree() const;
     PaneView* workPadList() const;
     LibraryModel* libraryModel() const;
@@ -82,6 +85,10 @@ public:
     QAction* act_UploadFile = nullptr;
     QAction* act_ViewPreview = nullptr;
     QAction* act_HelpAbout = nullptr;
+    // Edit: Undo acts on the last delete or move; Paste and New Link on the active pane.
+    QAction* act_EditUndo = nullptr;
+    QAction* act_EditPaste = nullptr;
+    QAction* act_EditNewLink = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +110,8 @@ private:
     void pageChanged(int index);
 
     void configure();
+    void undoLastChange();
+    void showLastChange();
 
     AppFolders::DataPaths m_paths;
     bool m_closing = false;
@@ -121,6 +130,7 @@ private:
     LibraryPane* m_library = nullptr;
     WorkPadPane* m_workPad = nullptr;
     PreviewController* m_previewer = nullptr;
+    LastChange* m_lastChange = nullptr;
     BasePage* m_searchPage = nullptr;
     BasePage* m_blogPage = nullptr;
 

@@ -4,6 +4,7 @@
 #include "ContentStore.h"
 #include "DropMime.h"
 #include "LibraryModel.h"
+#include "Markdown.h"
 #include "PaneView.h"
 #include "UserInterface.h"
 
@@ -78,6 +79,7 @@ DropConversion::DropOptions DropOptionsOf(const ContentStore& store)
 {
     DropConversion::DropOptions options;
     options.KeepSourceFormatting = AppSettings(store.paths().AppIniFile).keepDropFormatting();
+    options.ReadMarkdown = &Markdown::newItemOfFile;
     return options;
 }
 

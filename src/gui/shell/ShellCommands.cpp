@@ -35,4 +35,21 @@ QAction* MakeAction(QObject* owner, QWidget* errorParent, const char* name, cons
     return action;
 }
 
+void bindKeys(QWidget* view, QAction* action, const QList<QKeySequence>& keys)
+{
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    view->addAction(action);
+}
+
+QList<QKeySequence> pasteKeys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)};
+}
+
+QList<QKeySequence> openKeys()
+{
+    return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+}
+
 } // namespace ShellCommands

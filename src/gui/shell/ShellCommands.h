@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -18,5 +20,12 @@ void Run(QWidget* parent, const std::function<void()>& command);
 // window errorParent belongs to).
 QAction* MakeAction(QObject* owner, QWidget* errorParent, const char* name, const QString& caption,
                     std::function<void()> handler);
+
+// Gives the action its keys on the view only: while a text field or an in-place edit has the
+// focus, the keys are the field's own.
+void bindKeys(QWidget* view, QAction* action, const QList<QKeySequence>& keys);
+// Paste: Ctrl+V and Shift+Insert. Open: Enter and Return.
+QList<QKeySequence> pasteKeys();
+QList<QKeySequence> openKeys();
 
 } // namespace ShellCommands

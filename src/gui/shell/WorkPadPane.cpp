@@ -7,9 +7,11 @@
 #include "Gui.h"
 #include "Html.h"
 #include "ItemWindows.h"
+#include "LastChange.h"
 #include "LibraryModel.h"
 #include "LibraryPane.h"
 #include "Messages.h"
+#include "NewLinkDialog.h"
 #include "NumberAction.h"
 #include "PackageIntake.h"
 #include "PaneDelegate.h"
@@ -18,10 +20,12 @@
 #include "WorkPadModel.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -86,6 +90,9 @@ void WorkPadPane::createActions()
     make(act_WorkPadEditStyles, "act_WorkPadEditStyles", tr("Edit Styles..."),
          &WorkPadPane::editStyles);
 
+    make(act_WorkPadPaste, "act_WorkPadPaste", tr("Paste"), &WorkPadPane::paste);
+    make(act_WorkPadNewLink, "act_WorkPadNewLink", tr("New Link..."), &WorkPadPane::newLink);
+
     act_WorkPadPublish->setIcon(PaneDelegate::TypeIcon(ItemKind::HTML));
     act_WorkPadNewHTML->setIcon(PaneDelegate::TypeIcon(ItemKind::HTML));
     act_WorkPadEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -105,8 +112,9 @@ void WorkPadPane::createMenus()
     m_menu = new QMenu(tr("&Work Pad"), this);
     m_menu->setObjectName(QStringLiteral("mnu_WorkPad"));
     m_menu->setToolTipsVisible(true);
-    m_menu->addActions({act_WorkPadNewHTML, act_WorkPadEdit, act_WorkPadRename, act_WorkPadDelete,
-                        act_WorkPadClear});
+    m_menu->addActions({act_WorkPadNewHTML, act_WorkPadNewLink, act_WorkPadPaste});
+    m_menu->addSeparator();
+    m_menu->addActions({act_WorkPadEdit, act_WorkPadRename, act_WorkPadDelete, act_WorkPadClear});
     m_menu->addSeparator();
     m_menu->addAction(act_WorkPadProperties);
     m_menu->addSeparator();
@@ -165,6 +173,11 @@ void WorkPadPane::createLayout()
     m_list->setDropHandler(this);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     boxLayout()->addWidget(m_list, 1);
+    // The keys act on the list only: elsewhere (a text field, an in-place rename) they are the
+    // field's own.
+    ShellCommands::bindKeys(m_list, act_WorkPadPaste, ShellCommands::pasteKeys());
+    ShellCommands::bindKeys(m_list, act_WorkPadEdit, ShellCommands::openKeys());
+    ShellCommands::bindKeys(m_list, act_WorkPadDelete, {QKeySequence(QKeySequence::Delete)});
 
     connect(m_list, &PaneView::doubleClickedRow, act_WorkPadEdit, &QAction::trigger);
     connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -333,9 +346,64 @@ void WorkPadPane::deleteCurrent()
     const int id = currentId();
     if (!id)
         return;
+    std::optional<StoredItem> row = m_store.Item(ItemTable::WorkPad, id);
+    if (!row)
+        return;
+    row->RecordOrder = m_store.RecordOrderOf(id);
     // The row now at the deleted row's place (or the last row) becomes current.
     selectId(m_store.DeleteWorkPadItem(id));
+    if (m_lastChange) {
+        m_lastChange->record(tr("Delete “%1”").arg(row->Title),
+                             [this, self = QPointer<WorkPadPane>(this), saved = *row] {
+                                 m_store.restoreItems(ItemTable::WorkPad, {saved});
+                                 if (!self)
+                                     return;
+                                 selectId(saved.UniqueID);
+                                 Q_EMIT previewOutdated();
+                             });
+    }
     Q_EMIT previewOutdated();
+}
+
+int WorkPadPane::positionAfterCurrent() const
+{
+    const QModelIndex index = m_list->currentIndex();
+    return index.isValid() ? m_model->recordOrderAt(index.row()) + 1 : -1;
+}
+
+void WorkPadPane::paste()
+{
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !DropMime::FromMimeData(*mime).hasData()) {
+        m_windows.showMessage(NoticeKind::Information,
+                              tr("The clipboard holds nothing that can become an item."));
+        return;
+    }
+    pasteMime(*mime);
+}
+
+void WorkPadPane::pasteMime(const QMimeData& mime)
+{
+    if (!m_connected)
+        return;
+    const DropInputs inputs = DropMime::FromMimeData(mime);
+    const int position = positionAfterCurrent();
+    run([&] { addDropped(inputs, position); });
+}
+
+void WorkPadPane::newLink()
+{
+    auto* dialog = new NewLinkDialog(window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &NewLinkDialog::linkChosen, this, [this](const NewItemValues& item) {
+        run([&] {
+            const int id = m_store.AddWorkPadItem(-1, positionAfterCurrent(), item);
+            if (id > 0)
+                selectId(id);
+            Q_EMIT previewOutdated();
+        });
+    });
+    dialog->open();
 }
 
 void WorkPadPane::clear()
@@ -439,8 +507,24 @@ void WorkPadPane::paneDrop(PaneView*, QDropEvent* event)
                 selectId(id);
         } else {
             const int position = index.isValid() ? m_model->recordOrderAt(index.row()) : -1;
+            const int before = m_store.RecordOrderOf(drag.id);
             m_store.MoveWorkPadItem(drag.id, position);
             selectId(drag.id);
+            if (m_lastChange && before != m_store.RecordOrderOf(drag.id)) {
+                const QString title =
+                    m_model
+                        ->data(m_model->index(m_model->rowOfId(drag.id), WorkPadModel::TitleColumn))
+                        .toString();
+                m_lastChange->record(
+                    tr("Move “%1”").arg(title),
+                    [this, self = QPointer<WorkPadPane>(this), id = drag.id, before] {
+                        m_store.MoveWorkPadItem(id, before);
+                        if (!self)
+                            return;
+                        selectId(id);
+                        Q_EMIT previewOutdated();
+                    });
+            }
         }
         Q_EMIT previewOutdated();
     });
@@ -456,19 +540,22 @@ void WorkPadPane::dropExternal(QDropEvent* event)
         m_list->setCurrentIndex(index.siblingAtColumn(WorkPadModel::TitleColumn));
         position = m_model->recordOrderAt(index.row()) + 1;
     }
-    run([&] {
-        const DropConversion::DropResult dropped =
-            DropConversion::ConvertDropItems(inputs, PaneDrops::DropOptionsOf(m_store));
-        // Several files follow each other in the order they were dropped.
-        for (const NewItemValues& item : dropped.Items) {
-            const int id = m_store.AddWorkPadItem(-1, position, item);
-            if (id > 0) {
-                selectId(id);
-                if (position >= 0)
-                    ++position;
-            }
+    run([&] { addDropped(inputs, position); });
+}
+
+void WorkPadPane::addDropped(const DropInputs& inputs, int position)
+{
+    const DropConversion::DropResult dropped =
+        DropConversion::ConvertDropItems(inputs, PaneDrops::DropOptionsOf(m_store));
+    // Several files follow each other in the order they were dropped.
+    for (const NewItemValues& item : dropped.Items) {
+        const int id = m_store.AddWorkPadItem(-1, position, item);
+        if (id > 0) {
+            selectId(id);
+            if (position >= 0)
+                ++position;
         }
-        PaneDrops::ShowNotices(m_windows, dropped.Notices);
-        Q_EMIT previewOutdated();
-    });
+    }
+    PaneDrops::ShowNotices(m_windows, dropped.Notices);
+    Q_EMIT previewOutdated();
 }

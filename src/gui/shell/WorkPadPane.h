@@ -8,6 +8,9 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class QMimeData;
+class LastChange;
+struct DropInputs;
 class LibraryPane;
 class NumberAction;
 class WorkPadModel;
@@ -30,6 +33,8 @@ public:
     WorkPadModel* model() const { return m_model; }
     // Drafts of Publish go into the Library's focused folder; Library rows are dragged in.
     void setLibrary(LibraryPane* library) { m_library = library; }
+    // Deletes and moves are kept here so that the last one can be undone.
+    void setLastChange(LastChange* change) { m_lastChange = change; }
 
     // The "Work Pad" menu and its popup; the content style entry of the "Publish" menu.
     QMenu* menu() const { return m_menu; }
@@ -49,6 +54,13 @@ public:
     int currentId() const;
     void selectId(int uniqueID);
 
+    // Paste: the clipboard becomes items after the current row, as the same content dropped
+    // there would; an empty clipboard is said.
+    void paste();
+    void pasteMime(const QMimeData& mime);
+    // New Link...: asks for an address and a title; the link goes after the current row.
+    void newLink();
+
     // Drops onto the list (its own rows, Library rows, and other programs' content).
     void paneDragEnter(PaneView* pane, QDragEnterEvent* event) override;
     void paneDragMove(PaneView* pane, QDragMoveEvent* event) override;
@@ -64,6 +76,8 @@ public:
     QAction* act_WorkPadShowPreview = nullptr;
     QAction* act_WorkPadPublish = nullptr;
     QAction* act_WorkPadEditStyles = nullptr;
+    QAction* act_WorkPadPaste = nullptr;
+    QAction* act_WorkPadNewLink = nullptr;
 
 Q_SIGNALS:
     // The WorkPad changed in a way its preview shows.
@@ -88,11 +102,15 @@ private:
     void publish();
     void editStyles();
     void dropExternal(QDropEvent* event);
+    // Adds what a drop or paste gives at a 1-based position (-1: the end), in its order.
+    void addDropped(const DropInputs& inputs, int position);
+    int positionAfterCurrent() const;
 
     ContentStore& m_store;
     PackageIntake& m_intake;
     AppWindows& m_windows;
     LibraryPane* m_library = nullptr;
+    LastChange* m_lastChange = nullptr;
     bool m_connected = false;
     PaneView* m_list = nullptr;
     WorkPadModel* m_model = nullptr;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -92,6 +93,29 @@ private Q_SLOTS:
                                 "<a href=\"http://h.org/a/next.html\">next</a></p>"
                                 "</BODY></HTML>"));
         QVERIFY(QFile::exists(drop.value(QStringLiteral("PackageFile")).toString()));
+    }
+
+    // A Markdown file is rendered as the windows render it (front matter title, relative
+    // picture beside the file), not taken as plain text.
+    void markdownFileIsRendered()
+    {
+        QTemporaryDir app;
+        const QString md = app.filePath(QStringLiteral("note.md"));
+        QFile f(md);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("---\ntitle: Winter\n---\nSome *pear* ![p](p.png)\n");
+        f.close();
+        const CliResult r = RunMarletCli({QStringLiteral("--app-folder"), app.path(),
+                                          QStringLiteral("drop"), QStringLiteral("--file"), md});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject drop = r.json();
+        QCOMPARE(drop.value(QStringLiteral("ItemType")).toInt(), 3);
+        QCOMPARE(drop.value(QStringLiteral("Title")).toString(), QStringLiteral("Winter"));
+        const QString content = drop.value(QStringLiteral("Content")).toString();
+        QVERIFY2(content.contains(QStringLiteral("<em>pear</em>")), qPrintable(content));
+        QVERIFY2(content.contains(QUrl::fromLocalFile(app.filePath(QStringLiteral("p.png")))
+                                      .toString(QUrl::FullyEncoded)),
+                 qPrintable(content));
     }
 
     void badRecordingsFail_data()

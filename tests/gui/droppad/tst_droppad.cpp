@@ -7,6 +7,7 @@
 #include "SecondStart.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -171,9 +172,9 @@ private Q_SLOTS:
         for (QAction* a : pad.child<QMenu>("PopupMenu1")->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(entries,
-                 (QStringList{QStringLiteral("Launch Marlet..."), QStringLiteral("-"),
-                              QStringLiteral("Show Drop Pad"), QStringLiteral("Beep On Drop"),
-                              QStringLiteral("Fade when not used"),
+                 (QStringList{QStringLiteral("Launch Marlet..."), QStringLiteral("Paste"),
+                              QStringLiteral("-"), QStringLiteral("Show Drop Pad"),
+                              QStringLiteral("Beep On Drop"), QStringLiteral("Fade when not used"),
                               QStringLiteral("Start with the desktop"), QStringLiteral("-"),
                               QStringLiteral("Exit Drop Pad")}));
     }
@@ -226,6 +227,9 @@ private Q_SLOTS:
         QTest::newRow("link, beep off") << QStringLiteral("link") << false << 1;
         QTest::newRow("files") << QStringLiteral("files") << true << 2;
         QTest::newRow("text file") << QStringLiteral("text file") << true << 3;
+        // Paste takes the clipboard as the same drop.
+        QTest::newRow("html, pasted") << QStringLiteral("html, pasted") << true << 3;
+        QTest::newRow("markdown file") << QStringLiteral("markdown file") << true << 3;
     }
     void dropsBecomePackagesTheMainProgramTakesIn()
     {
@@ -239,10 +243,11 @@ private Q_SLOTS:
 
         // A file that is neither a picture nor a page nor text is offered for upload.
         const QString dropped =
-            pad.app + (kind == QLatin1String("files") ? QStringLiteral("notes.zip")
-                                                      : QStringLiteral("notes.txt"));
+            pad.app + (kind == QLatin1String("files")           ? QStringLiteral("notes.zip")
+                       : kind == QLatin1String("markdown file") ? QStringLiteral("notes.md")
+                                                                : QStringLiteral("notes.txt"));
         QMimeData mime;
-        if (kind == QLatin1String("html")) {
+        if (kind.startsWith(QLatin1String("html"))) {
             mime.setHtml(QStringLiteral("<p>Hello <b>world</b> <a href=\"/more\">more</a></p>"));
             mime.setData(QStringLiteral("text/x-moz-url-priv"), "http://example.org/page.html");
             // Sources that offer clipboard HTML with rich text have it taken as the content.
@@ -255,9 +260,19 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
             if (kind == QLatin1String("text file"))
                 f.write("Plain words");
+            if (kind == QLatin1String("markdown file"))
+                f.write("# Notes\n\nSome *plain* words\n");
             mime.setUrls({QUrl::fromLocalFile(dropped)});
         }
-        pad.drop(mime);
+        if (kind.endsWith(QLatin1String("pasted"))) {
+            auto* copy = new QMimeData;
+            for (const QString& format : mime.formats())
+                copy->setData(format, mime.data(format));
+            QGuiApplication::clipboard()->setMimeData(copy);
+            pad.action("act_Paste")->trigger();
+        } else {
+            pad.drop(mime);
+        }
 
         QCOMPARE(pad.beeps, beep ? 1 : 0);
         QVERIFY(w.ShowingDropPicture());
@@ -289,12 +304,16 @@ private Q_SLOTS:
         }
         QCOMPARE(items.size(), 1);
         QCOMPARE(ItemTypeNumber(items.first().ItemType), itemType);
-        if (kind == QLatin1String("html")) {
+        if (kind.startsWith(QLatin1String("html"))) {
             QCOMPARE(items.first().SourceURL, QStringLiteral("http://example.org/page.html"));
             QVERIFY(items.first().HTMLContent.contains(QLatin1String("<b>world</b>")));
             QVERIFY(items.first().HTMLContent.contains(QLatin1String("http://example.org/more")));
         } else if (kind == QLatin1String("text file")) {
             QVERIFY(items.first().HTMLContent.contains(QLatin1String("Plain words")));
+        } else if (kind == QLatin1String("markdown file")) {
+            // Rendered, titled by its heading.
+            QCOMPARE(items.first().Title, QStringLiteral("Notes"));
+            QVERIFY(items.first().HTMLContent.contains(QLatin1String("<em>plain</em>")));
         } else {
             QCOMPARE(items.first().Title, QStringLiteral("Example page"));
             QCOMPARE(items.first().ItemURL, QStringLiteral("http://example.org/a/page.html"));
@@ -346,6 +365,18 @@ private Q_SLOTS:
             QCOMPARE(pad.packages().size(), 1);
             QCOMPARE(pad.errors.size(), 1);
         }
+    }
+
+    void pasteOfAnEmptyClipboardIsSaid()
+    {
+        Pad pad;
+        pad.start();
+        QGuiApplication::clipboard()->clear();
+        pad.action("act_Paste")->trigger();
+        QCOMPARE(pad.errors, QStringList{QStringLiteral(
+                                 "The clipboard holds nothing that can become an item.")});
+        QVERIFY(pad.packages().isEmpty());
+        QCOMPARE(pad.beeps, 0);
     }
 
     void aDragWithNothingUsableIsRefused()

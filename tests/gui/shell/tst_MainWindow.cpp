@@ -1,29 +1,40 @@
 #include "BasePage.h"
+#include "CliRunner.h"
 #include "ContentPackage.h"
 #include "ContentStore.h"
+#include "DropConversion.h"
+#include "DropMime.h"
+#include "DropRecording.h"
 #include "IniFile.h"
+#include "LastChange.h"
 #include "LibraryModel.h"
 #include "LibraryPane.h"
 #include "MainWindow.h"
 #include "MarletError.h"
 #include "Messages.h"
+#include "NewLinkDialog.h"
 #include "NumberAction.h"
 #include "PaneDelegate.h"
 #include "PreviewController.h"
 #include "PreviewView.h"
 #include "ShellTestSupport.h"
+#include "WindowPlacement.h"
 #include "WorkPadModel.h"
 #include "WorkPadPane.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -164,6 +175,17 @@ private Q_SLOTS:
     void previewRunsNoContentScript();
     void previewLinkClickDoesNotNavigate();
     void unusableDataFolderFailsCreation();
+    void pasteIsTheDropOfTheClipboard_data();
+    void pasteIsTheDropOfTheClipboard();
+    void pasteKeysLeaveTextFieldsAlone();
+    void newLinkAsksAddressAndTitle_data();
+    void newLinkAsksAddressAndTitle();
+    void workPadKeysAndUndo();
+    void libraryDeleteAndMoveUndo();
+    void markdownFileBecomesHtmlItem();
+    void recordedDropsMatchTheCommandLine_data();
+    void recordedDropsMatchTheCommandLine();
+    void fixLinksMatchesADroppedPage();
 
 private:
     MainWindow& open();
@@ -192,6 +214,8 @@ private:
     void dragAndDrop(PaneView* target, QMimeData* mime, const QPoint& pos,
                      bool* accepted = nullptr);
     QPoint centerOf(PaneView* view, const QModelIndex& index);
+    // The window active and the view focused, as when the user clicked into it.
+    void focus(PaneView* view);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ShellParts> m_parts;
@@ -279,6 +303,14 @@ QStringList tst_MainWindow::workPadTitles()
     return titles;
 }
 
+void tst_MainWindow::focus(PaneView* view)
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    view->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+}
+
 QPoint tst_MainWindow::centerOf(PaneView* view, const QModelIndex& index)
 {
     return view->visualRect(index).center();
@@ -307,8 +339,10 @@ void tst_MainWindow::firstStartLayoutAndDefaults()
 {
     MainWindow& w = open();
     QCOMPARE(w.windowTitle(), QStringLiteral("Marlet"));
-    QCOMPARE(w.size(), QSize(775, 575));
-    QCOMPARE(w.pos(), QPoint(0, 10));
+    // The first window is centred on the screen, at its designed size where that fits.
+    const QRect available = w.screen()->availableGeometry();
+    QCOMPARE(QRect(w.pos(), w.size()), WindowPlacement::firstWindow(available, QSize(775, 575)));
+    QVERIFY(available.contains(QRect(w.pos(), w.size())));
     QVERIFY(w.act_ViewPreview->isChecked());
     QVERIFY(w.libraryPane()->act_LibraryShowPreview->isChecked());
     QVERIFY(w.workPadPane()->act_WorkPadShowPreview->isChecked());
@@ -317,13 +351,14 @@ void tst_MainWindow::firstStartLayoutAndDefaults()
     QCOMPARE(pages->tabText(0), QStringLiteral("Preview"));
     QCOMPARE(pages->tabText(1), QStringLiteral("Library Explorer"));
     QCOMPARE(pages->tabText(2), QStringLiteral("Blog Manager"));
-    QCOMPARE(w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0), 325);
+    // The left side is as wide as its menu bar needs, at least as designed.
+    QVERIFY(w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0) >= 325);
     QCOMPARE(w.findChild<QSplitter*>(QStringLiteral("spl_LibraryWorkPad"))->sizes().value(0), 230);
-    // All six menus fit the menu bar at the first start's left width, "&Help" included.
+    // All seven menus fit the menu bar at the first start's left width, "&Help" included.
     auto* menuBar = w.findChild<QMenuBar*>(QStringLiteral("dxBar_MainMenu"));
     QVERIFY(menuBar);
     const QList<QAction*> menus = menuBar->actions();
-    QCOMPARE(menus.size(), 6);
+    QCOMPARE(menus.size(), 7);
     for (QAction* menu : menus)
         QVERIFY2(!menuBar->actionGeometry(menu).isEmpty() &&
                      menuBar->rect().contains(menuBar->actionGeometry(menu)),
@@ -352,16 +387,18 @@ void tst_MainWindow::menusActionsAndHints()
     QCOMPARE(menuEntries(menu("mnu_File")),
              L({"New HTML Item", "|", "Configure Marlet...", "Edit Publishers...", "Edit Styles...",
                 "|", "Exit"}));
+    QCOMPARE(menuEntries(menu("mnu_Edit")), L({"&Undo", "|", "&Paste", "New &Link..."}));
     QCOMPARE(menuEntries(menu("mnu_Library")),
-             L({"New", "Edit...", "Rename", "Delete Selected", "|", "Properties...", "|", "Tree",
-                "|", "Show Preview", "Preview Lines"}));
+             L({"New", "Paste", "|", "Edit...", "Rename", "Delete Selected", "|", "Properties...",
+                "|", "Tree", "|", "Show Preview", "Preview Lines"}));
     QCOMPARE(menuEntries(menu("mnu_LibraryNew")),
-             L({"New HTML Item", "Add Root Folder", "Add Sub Folder"}));
+             L({"New HTML Item", "New Link...", "Add Root Folder", "Add Sub Folder"}));
     QCOMPARE(menuEntries(menu("mnu_LibraryTree")),
              L({"Expand All", "Collapse All", "Expand Branch", "Collapse Branch"}));
-    QCOMPARE(menuEntries(menu("mnu_WorkPad")),
-             L({"New HTML Item", "Edit...", "Rename", "Delete Selected", "Clear WorkPad", "|",
-                "Properties...", "|", "Show Preview", "Preview Lines"}));
+    QCOMPARE(
+        menuEntries(menu("mnu_WorkPad")),
+        L({"New HTML Item", "New Link...", "Paste", "|", "Edit...", "Rename", "Delete Selected",
+           "Clear WorkPad", "|", "Properties...", "|", "Show Preview", "Preview Lines"}));
     QCOMPARE(menuEntries(menu("mnu_Publish")),
              L({"Publish...", "Upload File...", "|", "Edit Publishers...", "|", "Content Style",
                 "Edit Styles..."}));
@@ -371,14 +408,34 @@ void tst_MainWindow::menusActionsAndHints()
     QCOMPARE(menuEntries(menu("pop_Library")), menuEntries(menu("mnu_Library")));
     QCOMPARE(menuEntries(menu("pop_WorkPad")), menuEntries(menu("mnu_WorkPad")));
 
-    // Ctrl+N is the only shortcut; every captioned action has a hint.
+    // The keys: Ctrl+N and Ctrl+Z for the window; paste, open and delete on the panes' views
+    // only, so that text fields keep theirs. Every captioned action has a hint.
+    WorkPadPane* pad = w.workPadPane();
+    LibraryPane* lib = w.libraryPane();
+    const QList<QKeySequence> pasteKeys{QKeySequence(Qt::CTRL | Qt::Key_V),
+                                        QKeySequence(Qt::SHIFT | Qt::Key_Insert)};
+    const QList<QKeySequence> openKeys{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)};
+    const QList<QKeySequence> deleteKeys{QKeySequence(QKeySequence::Delete)};
+    const QHash<QAction*, QList<QKeySequence>> keyed{
+        {pad->act_WorkPadNewHTML, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+        {w.act_EditUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+        {w.act_EditPaste, pasteKeys},
+        {pad->act_WorkPadPaste, pasteKeys},
+        {lib->act_LibraryPaste, pasteKeys},
+        {pad->act_WorkPadEdit, openKeys},
+        {lib->act_LibraryEdit, openKeys},
+        {pad->act_WorkPadDelete, deleteKeys},
+        {lib->act_LibraryDelete, deleteKeys}};
     for (QAction* action : w.findChildren<QAction*>()) {
         if (action->objectName().startsWith(QStringLiteral("act_"))) {
-            QCOMPARE(action->shortcut().isEmpty(), action != w.workPadPane()->act_WorkPadNewHTML);
+            QCOMPARE(action->shortcuts(), keyed.value(action));
             QVERIFY2(!action->property("hint").toString().isEmpty(),
                      qPrintable(action->objectName()));
         }
     }
+    for (QAction* action : {pad->act_WorkPadPaste, pad->act_WorkPadEdit, pad->act_WorkPadDelete})
+        QVERIFY(action->shortcutContext() == Qt::WidgetShortcut &&
+                w.workPadList()->actions().contains(action));
     QCOMPARE(w.workPadPane()->act_WorkPadNewHTML->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     QCOMPARE(w.libraryPane()->act_LibraryEdit->property("hint").toString(),
              QStringLiteral("Edit...|Edit..."));
@@ -451,9 +508,9 @@ void tst_MainWindow::libraryDeleteAsks_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<int>("rowsLeft");
-    const QString item = QStringLiteral("Confirm deletion of the selected item.");
-    const QString folder =
-        QStringLiteral("Confirm deletion of the selected folder and all of its contents.");
+    // The question names the row.
+    const QString item = QStringLiteral("Delete “New Folder”?");
+    const QString folder = QStringLiteral("Delete the folder “New Folder” and everything in it?");
     QTest::newRow("empty folder, yes") << false << int(QMessageBox::Yes) << item << 0;
     QTest::newRow("folder with child, yes") << true << int(QMessageBox::Yes) << folder << 0;
     QTest::newRow("folder with child, no") << true << int(QMessageBox::No) << folder << 2;
@@ -500,7 +557,7 @@ void tst_MainWindow::libraryDeleteQuestionDoesNotWait()
             box = candidate;
     }
     QVERIFY(box);
-    QCOMPARE(box->text(), QStringLiteral("Confirm deletion of the selected item."));
+    QCOMPARE(box->text(), QStringLiteral("Delete “Doomed”?"));
     QVERIFY(store().Item(ItemTable::Library, doomed));
     w.libraryTree()->setCurrentIndex(libraryIndex(kept));
     box->button(QMessageBox::Yes)->click();
@@ -913,6 +970,8 @@ void tst_MainWindow::previewWindowOffAndOn()
 void tst_MainWindow::closeSequenceWritesDesktop()
 {
     MainWindow& w = open();
+    const int leftWidth = w.findChild<QSplitter*>(QStringLiteral("spl_Main"))->sizes().value(0);
+    const QRect frame(w.pos(), w.size());
     w.findChild<NumberAction*>(QStringLiteral("cxse_LibraryPreviewLines"))->setValue(3);
     w.workPadPane()->act_WorkPadShowPreview->trigger();
     w.setLibraryCollapsed(true);
@@ -925,16 +984,16 @@ void tst_MainWindow::closeSequenceWritesDesktop()
     const QString desktop = QStringLiteral("Desktop");
     // A collapsed Library box is reopened before its height is saved.
     QCOMPARE(ini.readInteger(desktop, QStringLiteral("LibraryHeight"), -1), 200);
-    QCOMPARE(ini.readInteger(desktop, QStringLiteral("LeftWidth"), -1), 325);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("LeftWidth"), -1), leftWidth);
     QCOMPARE(ini.readInteger(desktop, QStringLiteral("LibraryPreviewLines"), -1), 3);
     QCOMPARE(ini.readInteger(desktop, QStringLiteral("WorkPadPreviewLines"), -1), 5);
     QCOMPARE(ini.readBool(desktop, QStringLiteral("WorkPadpreview"), true), false);
     QCOMPARE(ini.readBool(desktop, QStringLiteral("Librarypreview"), false), true);
     QCOMPARE(ini.readBool(desktop, QStringLiteral("ViewPreview"), false), true);
-    QCOMPARE(ini.readInteger(desktop, QStringLiteral("width"), -1), 775);
-    QCOMPARE(ini.readInteger(desktop, QStringLiteral("height"), -1), 575);
-    QCOMPARE(ini.readInteger(desktop, QStringLiteral("left"), -1), 0);
-    QCOMPARE(ini.readInteger(desktop, QStringLiteral("top"), -1), 10);
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("width"), -1), frame.width());
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("height"), -1), frame.height());
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("left"), -1), frame.x());
+    QCOMPARE(ini.readInteger(desktop, QStringLiteral("top"), -1), frame.y());
     // The key names are written exactly as the program reads them.
     QFile file(iniPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -1077,7 +1136,7 @@ void tst_MainWindow::libraryFoldersLoadWhenOpened()
     QueueMessageAnswer(QMessageBox::No);
     w.libraryPane()->act_LibraryDelete->trigger();
     QCOMPARE(ShownMessages().last().text,
-             QStringLiteral("Confirm deletion of the selected folder and all of its contents."));
+             QStringLiteral("Delete the folder “Empty” and everything in it?"));
 }
 
 void tst_MainWindow::previewRunsNoContentScript()
@@ -1157,6 +1216,377 @@ void tst_MainWindow::unusableDataFolderFailsCreation()
         failed = !e.message().isEmpty();
     }
     QVERIFY(failed);
+}
+
+namespace {
+QString recording(const QString& name)
+{
+    return QStringLiteral(MARLET_TEST_DATA_DIR "/drop/") + name;
+}
+
+const QString kTodaysPage = QStringLiteral("http://127.0.0.1:8762/blog/2024/tarts.html");
+
+void compareItem(const StoredItem& stored, const NewItemValues& expected)
+{
+    QCOMPARE(stored.ItemType, expected.ItemType);
+    QCOMPARE(stored.Title, expected.Title);
+    QCOMPARE(stored.ItemURL, expected.ItemURL);
+    QCOMPARE(stored.SourceURL, expected.SourceURL);
+    QCOMPARE(stored.PreviewText, expected.PreviewText);
+    QCOMPARE(stored.HTMLContent, expected.HTMLContent);
+}
+} // namespace
+
+// Paste takes the clipboard through the drop's conversion: a Chromium copy of a whole page
+// (recorded) becomes the item the same drop gives, and the page only the clipboard names is its
+// source address.
+void tst_MainWindow::pasteIsTheDropOfTheClipboard_data()
+{
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("WorkPad, Ctrl+V") << false << int(Qt::Key_V) << int(Qt::ControlModifier);
+    QTest::newRow("WorkPad, Shift+Insert")
+        << false << int(Qt::Key_Insert) << int(Qt::ShiftModifier);
+    QTest::newRow("Library, Ctrl+V") << true << int(Qt::Key_V) << int(Qt::ControlModifier);
+}
+
+void tst_MainWindow::pasteIsTheDropOfTheClipboard()
+{
+    QFETCH(bool, library);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const QString clip = recording(QStringLiteral("today/chromium/clipboard"));
+    const DropConversion::DropResult dropped =
+        DropConversion::ConvertDropItems(DropMime::FromMimeData(*DropRecording::Load(clip)));
+    const QList<NewItemValues>& expected = dropped.Items;
+    QCOMPARE(expected.size(), 1);
+    QCOMPARE(expected.first().SourceURL, kTodaysPage);
+
+    MainWindow& w = open();
+    const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+    addLibraryItem(root, QStringLiteral("kept"));
+    addWorkPad(QStringLiteral("one"));
+    addWorkPad(QStringLiteral("two"));
+    QGuiApplication::clipboard()->setMimeData(DropRecording::Load(clip).release());
+    PaneView* view = library ? w.libraryTree() : w.workPadList();
+    view->setCurrentIndex(library ? libraryIndex(root) : workPadIndex(0));
+    focus(view);
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    if (library) {
+        // Into the focused folder.
+        const auto pasted = selectedLibraryItem();
+        QVERIFY(pasted);
+        QCOMPARE(pasted->ParentID, root);
+        compareItem(*pasted, expected.first());
+        QCOMPARE(w.workPadModel()->rowCount(), 2);
+    } else {
+        // After the current row, and current.
+        QCOMPARE(workPadTitles(), QStringList({QStringLiteral("one"), expected.first().Title,
+                                               QStringLiteral("two")}));
+        const auto pasted = selectedWorkPadItem();
+        QVERIFY(pasted);
+        compareItem(*pasted, expected.first());
+    }
+    // What the conversion changed (the page's video frame) is said, as for a drop.
+    QVERIFY(!dropped.Notices.isEmpty());
+    QCOMPARE(ShownMessages().size(), 1);
+    QCOMPARE(ShownMessages().first().text, dropped.Notices.join(QLatin1Char('\n')));
+}
+
+// While the in-place rename edits a title the keys paste into it; an empty clipboard is said and
+// adds nothing.
+void tst_MainWindow::pasteKeysLeaveTextFieldsAlone()
+{
+    MainWindow& w = open();
+    addWorkPad(QStringLiteral("one"));
+    w.workPadList()->setCurrentIndex(workPadIndex(0));
+    focus(w.workPadList());
+    QGuiApplication::clipboard()->setText(QStringLiteral(" and more"));
+    w.workPadList()->RenameCurrent();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->end(false);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QStringLiteral("one and more"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(store().WorkPadItems().value(0).Title, QStringLiteral("one and more"));
+    QCOMPARE(w.workPadModel()->rowCount(), 1);
+
+    QGuiApplication::clipboard()->clear();
+    focus(w.workPadList());
+    QTest::keyClick(w.workPadList(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.workPadModel()->rowCount(), 1);
+    QCOMPARE(ShownMessages().size(), 1);
+    QCOMPARE(ShownMessages().first().text,
+             QStringLiteral("The clipboard holds nothing that can become an item."));
+}
+
+void tst_MainWindow::newLinkAsksAddressAndTitle_data()
+{
+    QTest::addColumn<bool>("library");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("itemURL");
+    QTest::addColumn<QString>("itemTitle");
+    // Without a title the link is named as a dropped link is: by its readable file name.
+    QTest::newRow("WorkPad, typed as in an address bar, no title")
+        << false << QStringLiteral(" example.org/café menu ") << QString()
+        << QStringLiteral("http://example.org/caf%C3%A9%20menu")
+        << QStringLiteral("caf\u00e9 menu");
+    QTest::newRow("Library, with a title")
+        << true << QStringLiteral("https://example.org/a?b=c#d")
+        << QStringLiteral("  The   recipe ") << QStringLiteral("https://example.org/a?b=c#d")
+        << QStringLiteral("The recipe");
+    QTest::newRow("WorkPad, mail address")
+        << false << QStringLiteral("mailto:ana@example.org") << QStringLiteral("Ana")
+        << QStringLiteral("mailto:ana@example.org") << QStringLiteral("Ana");
+}
+
+void tst_MainWindow::newLinkAsksAddressAndTitle()
+{
+    QFETCH(bool, library);
+    QFETCH(QString, address);
+    QFETCH(QString, title);
+    MainWindow& w = open();
+    const int root = w.libraryModel()->idOf(w.libraryModel()->index(0, 0));
+    addWorkPad(QStringLiteral("one"));
+    addWorkPad(QStringLiteral("two"));
+    PaneView* view = library ? w.libraryTree() : w.workPadList();
+    view->setCurrentIndex(library ? libraryIndex(root) : workPadIndex(0));
+    focus(view);
+    w.act_EditNewLink->trigger();
+    // The question does not wait: the window goes on while it is open.
+    auto* dialog = w.findChild<NewLinkDialog*>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    QPushButton* ok = dialog->buttons()->button(QDialogButtonBox::Ok);
+    QVERIFY(!ok->isEnabled());
+    dialog->addressEdit()->setText(QStringLiteral("http://"));
+    QVERIFY(!ok->isEnabled());
+    dialog->addressEdit()->setText(address);
+    dialog->titleEdit()->setText(title);
+    QVERIFY(ok->isEnabled());
+    ok->click();
+    QTRY_VERIFY(!w.findChild<NewLinkDialog*>());
+
+    const auto item = library ? selectedLibraryItem() : selectedWorkPadItem();
+    QVERIFY(item);
+    QCOMPARE(item->ItemType, ItemKind::Hyperlink);
+    QTEST(item->ItemURL, "itemURL");
+    QTEST(item->Title, "itemTitle");
+    if (library)
+        QCOMPARE(item->ParentID, root);
+    else
+        QCOMPARE(workPadTitles().value(1), item->Title);
+}
+
+// Enter opens the current row, Delete deletes it, Ctrl+Z puts it back as it was; a move is
+// undone too.
+void tst_MainWindow::workPadKeysAndUndo()
+{
+    MainWindow& w = open();
+    for (const char* title : {"a", "b", "c"})
+        addWorkPad(QString::fromLatin1(title));
+    const int idB = w.workPadModel()->idAt(1);
+    StoredItem b = *store().Item(ItemTable::WorkPad, idB);
+    // An HTML item, so that opening it shows the editor.
+    b.ItemType = ItemKind::HTML;
+    b.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY><p>b</p></BODY></HTML>");
+    b.Comments = QStringLiteral("kept comment");
+    b.KeyWords = QStringLiteral("kept, words");
+    store().UpdateItem(ItemTable::WorkPad, b);
+    b = *store().Item(ItemTable::WorkPad, idB);
+    QVERIFY(!w.act_EditUndo->isEnabled());
+
+    w.workPadList()->setCurrentIndex(workPadIndex(1));
+    focus(w.workPadList());
+    QTest::keyClick(w.workPadList(), Qt::Key_Return);
+    QCOMPARE(m_edited, L({"b"}));
+    QTest::keyClick(w.workPadList(), Qt::Key_Delete);
+    QCOMPARE(workPadTitles(), L({"a", "c"}));
+    QVERIFY(w.act_EditUndo->isEnabled());
+    QCOMPARE(w.act_EditUndo->text(), QStringLiteral("&Undo Delete “b”"));
+
+    QTest::keyClick(w.workPadList(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(workPadTitles(), L({"a", "b", "c"}));
+    const auto restored = store().Item(ItemTable::WorkPad, idB);
+    QVERIFY(restored);
+    QCOMPARE(restored->ModifiedDate, b.ModifiedDate);
+    QCOMPARE(restored->CreationDate, b.CreationDate);
+    QCOMPARE(restored->Comments, b.Comments);
+    QCOMPARE(restored->KeyWords, b.KeyWords);
+    QCOMPARE(restored->IsModified, b.IsModified);
+    QCOMPARE(restored->HTMLContent, b.HTMLContent);
+    QCOMPARE(w.workPadModel()->idAt(w.workPadList()->currentIndex().row()), idB);
+    QVERIFY(!w.act_EditUndo->isEnabled());
+    QCOMPARE(w.act_EditUndo->text(), QStringLiteral("&Undo"));
+
+    // A move; the last change is the one undone.
+    dragAndDrop(w.workPadList(), w.workPadModel()->mimeData({workPadIndex(2)}),
+                centerOf(w.workPadList(), workPadIndex(0)));
+    QCOMPARE(workPadTitles(), L({"c", "a", "b"}));
+    QCOMPARE(w.act_EditUndo->text(), QStringLiteral("&Undo Move “c”"));
+    w.act_EditUndo->trigger();
+    QCOMPARE(workPadTitles(), L({"a", "b", "c"}));
+
+    // A row whose id is in use is never restored over it: refused, nothing changed.
+    const StoredItem c = *store().Item(ItemTable::WorkPad, w.workPadModel()->idAt(2));
+    QVERIFY_THROWS_EXCEPTION(MarletError, store().restoreItems(ItemTable::WorkPad, {c}));
+    QCOMPARE(workPadTitles(), L({"a", "b", "c"}));
+}
+
+// Deleting a folder keeps its rows for undo, which puts the whole branch back under the same
+// ids; a move in the tree is undone to the old folder.
+void tst_MainWindow::libraryDeleteAndMoveUndo()
+{
+    MainWindow& w = open();
+    LibraryModel* model = w.libraryModel();
+    const int root = model->idOf(model->index(0, 0));
+    const int sub = addLibraryItem(root, QStringLiteral("Sub"), ItemKind::Folder);
+    const int inside = addLibraryItem(sub, QStringLiteral("Inside"));
+    const int deeper = addLibraryItem(sub, QStringLiteral("Deeper"), ItemKind::Folder);
+    const int deepest = addLibraryItem(deeper, QStringLiteral("Deepest"));
+    const StoredItem insideBefore = *store().Item(ItemTable::Library, inside);
+    w.libraryTree()->expandAll();
+    w.libraryTree()->setCurrentIndex(libraryIndex(sub));
+    focus(w.libraryTree());
+    QueueMessageAnswer(QMessageBox::Yes);
+    QTest::keyClick(w.libraryTree(), Qt::Key_Delete);
+    QCOMPARE(ShownMessages().last().text,
+             QStringLiteral("Delete the folder “Sub” and everything in it?"));
+    for (int id : {sub, inside, deeper, deepest})
+        QVERIFY(!store().Item(ItemTable::Library, id));
+    QCOMPARE(w.act_EditUndo->text(), QStringLiteral("&Undo Delete “Sub”"));
+
+    QTest::keyClick(w.libraryTree(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(store().ParentOf(sub), root);
+    QCOMPARE(store().ParentOf(inside), sub);
+    QCOMPARE(store().ParentOf(deeper), sub);
+    QCOMPARE(store().ParentOf(deepest), deeper);
+    const auto insideAfter = store().Item(ItemTable::Library, inside);
+    QCOMPARE(insideAfter->ItemURL, insideBefore.ItemURL);
+    QCOMPARE(insideAfter->ModifiedDate, insideBefore.ModifiedDate);
+    QCOMPARE(model->idOf(w.libraryTree()->currentIndex()), sub);
+
+    // A move into another folder, undone.
+    const int other = addLibraryItem(-1, QStringLiteral("Other"), ItemKind::Folder);
+    w.libraryTree()->expandAll();
+    dragAndDrop(w.libraryTree(), model->mimeData({libraryIndex(inside)}),
+                centerOf(w.libraryTree(), libraryIndex(other)));
+    QCOMPARE(store().ParentOf(inside), other);
+    QCOMPARE(w.act_EditUndo->text(), QStringLiteral("&Undo Move “Inside”"));
+    w.act_EditUndo->trigger();
+    QCOMPARE(store().ParentOf(inside), sub);
+    QCOMPARE(model->parentIdOf(libraryIndex(inside)), sub);
+}
+
+// A Markdown file dropped onto the WorkPad becomes the HTML item of its rendered text: titled by
+// its front matter, pictures beside the file found, no script.
+void tst_MainWindow::markdownFileBecomesHtmlItem()
+{
+    MainWindow& w = open();
+    const QString file = m_dir->filePath(QStringLiteral("notes/winter tarts.md"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("---\ntitle: Tartes d\xE2\x80\x99hiver\ntags: [pie, winter]\n---\n"
+            "# Heading\n\nSome *pear* and ![fig](img/fig.png).\n\n"
+            "<script>alert(1)</script>\n");
+    f.close();
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(file)});
+    dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
+    const auto item = selectedWorkPadItem();
+    QVERIFY(item);
+    QCOMPARE(item->ItemType, ItemKind::HTML);
+    QCOMPARE(item->Title, QStringLiteral("Tartes d’hiver"));
+    QCOMPARE(item->KeyWords, QStringLiteral("pie, winter"));
+    QCOMPARE(item->SourceURL, QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded));
+    QVERIFY2(item->HTMLContent.contains(QStringLiteral("<em>pear</em>")),
+             qPrintable(item->HTMLContent));
+    QVERIFY2(item->HTMLContent.contains(
+                 QUrl::fromLocalFile(m_dir->filePath(QStringLiteral("notes/img/fig.png")))
+                     .toString(QUrl::FullyEncoded)),
+             qPrintable(item->HTMLContent));
+    QVERIFY(!item->HTMLContent.contains(QStringLiteral("alert"), Qt::CaseInsensitive));
+    QVERIFY(item->PreviewText.contains(QStringLiteral("pear")));
+}
+
+// The command line's drop gives what a drop onto the WorkPad stores, for recorded drags of each
+// browser; and its fix-links makes a page's addresses absolute as a dropped page file has them.
+void tst_MainWindow::recordedDropsMatchTheCommandLine_data()
+{
+    QTest::addColumn<QString>("folder");
+    for (const char* name :
+         {"today/chromium/clipboard", "today/chromium/article", "today/firefox/article",
+          "today/chromium/responsive", "today/firefox/responsive", "today/chromium/picture",
+          "today/firefox/lazy", "today/chromium/linked", "today/firefox/accented",
+          "firefox/selection"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_MainWindow::recordedDropsMatchTheCommandLine()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir app;
+    const CliResult r =
+        RunMarletCli({QStringLiteral("--app-folder"), app.path(), QStringLiteral("drop"),
+                      QStringLiteral("--mime-dir"), recording(folder)});
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject cli = r.json();
+
+    MainWindow& w = open();
+    dragAndDrop(w.workPadList(), DropRecording::Load(recording(folder)).release(),
+                QPoint(10, w.workPadList()->viewport()->height() - 2));
+    const auto item = selectedWorkPadItem();
+    QVERIFY(item);
+    QCOMPARE(ItemTypeNumber(item->ItemType), cli.value(QStringLiteral("ItemType")).toInt());
+    QCOMPARE(item->Title, cli.value(QStringLiteral("Title")).toString());
+    QCOMPARE(item->PreviewText, cli.value(QStringLiteral("PreviewText")).toString());
+    QCOMPARE(item->ItemURL, cli.value(QStringLiteral("ItemURL")).toString());
+    QCOMPARE(item->SourceURL, cli.value(QStringLiteral("SourceURL")).toString());
+    QCOMPARE(item->HTMLContent, cli.value(QStringLiteral("Content")).toString());
+}
+
+void tst_MainWindow::fixLinksMatchesADroppedPage()
+{
+    const QByteArray page =
+        "<html><head><title>Page</title></head><body><p><a href=\"next.html#s2\">next</a> "
+        "<a href=\"#s2\">here</a> <a href=\"mailto:ana@example.org\">mail</a> "
+        "<a href=\"../up/tel.html\">up</a> <img src=\"img/cr%C3%A8me.png\" alt=\"c\" "
+        "srcset=\"img/a-2x.png 2x, img/a-3x.png 3x\"></p></body></html>";
+    MainWindow& w = open();
+    const QString file = m_dir->filePath(QStringLiteral("site/blog/page.html"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(page);
+    f.close();
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(file)});
+    dragAndDrop(w.workPadList(), mime, QPoint(10, 10));
+    const auto item = selectedWorkPadItem();
+    QVERIFY(item);
+
+    const CliResult r = RunMarletCli({QStringLiteral("html"), QStringLiteral("fix-links"),
+                                      QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)},
+                                     page);
+    QCOMPARE(r.exitCode, 0);
+    const QString fixed = QString::fromUtf8(r.out);
+    const QRegularExpression address(QStringLiteral("\\b(?:href|src|srcset)=\"([^\"]*)\""),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QStringList stored;
+    for (const auto& m : address.globalMatch(item->HTMLContent))
+        stored << m.captured(1);
+    QStringList fromCli;
+    for (const auto& m : address.globalMatch(fixed))
+        fromCli << m.captured(1);
+    // The clean-up may leave an attribute out; every address kept is the one fix-links writes.
+    QVERIFY2(stored.size() >= 5, qPrintable(item->HTMLContent));
+    for (const QString& a : stored)
+        QVERIFY2(fromCli.contains(a), qPrintable(a + QStringLiteral(" not in ") + fixed));
 }
 
 MARLET_WEBENGINE_TEST_MAIN(tst_MainWindow)

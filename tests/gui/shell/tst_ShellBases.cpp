@@ -7,6 +7,7 @@
 #include "NewDeleteDialog.h"
 #include "SplitDelimited.h"
 #include "VersionInfo.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void fileFilterForms_data();
     void fileFilterForms();
     void fileDialogShowsDescriptionsAsWritten();
+    void windowPlacement_data();
+    void windowPlacement();
 };
 
 void tst_ShellBases::fillActionHints_data()
@@ -389,6 +392,43 @@ void tst_ShellBases::fileDialogShowsDescriptionsAsWritten()
     dialog->reject();
     QTRY_VERIFY(answered);
     QCOMPARE(chosen, QString());
+}
+
+void tst_ShellBases::windowPlacement_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("saved"); // invalid: the first start
+    QTest::addColumn<QRect>("expected");
+    // A panel on top: the available area starts below it.
+    const QRect fullHD(0, 32, 1920, 1048);
+    QTest::newRow("first start, large screen: most of it, centred, not too wide")
+        << fullHD << QRect() << QRect(260, 111, 1400, 890);
+    QTest::newRow("first start, small screen: the designed size, centred")
+        << QRect(0, 0, 800, 600) << QRect() << QRect(12, 12, 775, 575);
+    QTest::newRow("first start, screen smaller than the design: the screen")
+        << QRect(0, 0, 640, 480) << QRect() << QRect(0, 0, 640, 480);
+    QTest::newRow("first start, second monitor on the right")
+        << QRect(1920, 0, 1280, 1024) << QRect() << QRect(2016, 77, 1088, 870);
+    QTest::newRow("saved frame that fits is kept")
+        << fullHD << QRect(100, 100, 900, 700) << QRect(100, 100, 900, 700);
+    QTest::newRow("saved on a monitor that is gone: moved onto the screen")
+        << fullHD << QRect(2500, 200, 900, 700) << QRect(1020, 200, 900, 700);
+    QTest::newRow("saved above the panel: moved below it")
+        << fullHD << QRect(-40, 0, 900, 700) << QRect(0, 32, 900, 700);
+    QTest::newRow("saved larger than the screen: shrunk to it")
+        << QRect(0, 0, 1280, 800) << QRect(0, 0, 1600, 1200) << QRect(0, 0, 1280, 800);
+}
+
+void tst_ShellBases::windowPlacement()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, saved);
+    QFETCH(QRect, expected);
+    const QSize designed(775, 575);
+    const QRect placed = saved.isValid() ? WindowPlacement::fitted(saved, available, designed)
+                                         : WindowPlacement::firstWindow(available, designed);
+    QCOMPARE(placed, expected);
+    QVERIFY(available.contains(placed));
 }
 
 QTEST_MAIN(tst_ShellBases)
