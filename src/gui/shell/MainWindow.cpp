@@ -192,7 +192,7 @@ void MainWindow::createLayout()
     // The bar shares the left side's width (325 pixels at first start) with the Preview Window
     // button; with the style's roomy item margins "&Help" would go behind the overflow arrow.
     m_menuBar->setStyleSheet(
-        QStringLiteral("QMenuBar { spacing: 1px; } QMenuBar::item { padding: 3px 6px; }"));
+        QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 3px 4px; }"));
     menuLayout->addWidget(m_menuBar, 1);
     m_viewPreviewButton = new QToolButton(menuRow);
     m_viewPreviewButton->setObjectName(QStringLiteral("dxBarButton_ViewPreview"));
@@ -401,10 +401,15 @@ void MainWindow::readDesktop()
     move(frame.topLeft());
     resize(frame.size());
     m_leftWidth = qMax(60, d.LeftWidth);
-    // At the first start every menu shows, none behind the overflow arrow.
-    if (!settings.hasDesktop())
-        m_leftWidth = qMax(m_leftWidth,
-                           m_menuBar->sizeHint().width() + m_viewPreviewButton->sizeHint().width());
+    // At the first start every menu shows, none behind the overflow arrow, where the window has
+    // room for that beside the pages' designed width.
+    if (!settings.hasDesktop()) {
+        const AppSettings::Desktop designed;
+        const int menuWidth =
+            m_menuBar->sizeHint().width() + m_viewPreviewButton->sizeHint().width();
+        const int room = frame.width() - (designed.Width - designed.LeftWidth);
+        m_leftWidth = qMax(m_leftWidth, qMin(menuWidth, room));
+    }
     m_pageAreaWidth = qMax(60, frame.width() - m_leftWidth - kSplitterWidth);
     m_mainSplitter->setSizes({m_leftWidth, m_pageAreaWidth});
     m_library->resize(m_library->width(), d.LibraryHeight);

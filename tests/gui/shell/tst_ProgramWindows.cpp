@@ -6,12 +6,14 @@
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ShellTestSupport.h"
+#include "WindowPlacement.h"
 #include "WorkPadModel.h"
 #include "WorkPadPane.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -65,7 +67,9 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
     MainWindow& window = parts.openWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.size(), QSize(775, 575));
+    // The first window as placed for the screen: the controls fit at that size.
+    QCOMPARE(QRect(window.pos(), window.size()),
+             WindowPlacement::firstWindow(window.screen()->availableGeometry(), QSize(775, 575)));
 
     // Each pane's bar keeps all its buttons while its pane is the active one (thicker frame).
     const auto barFits = [&](const char* barName, const char* lastButton) {
