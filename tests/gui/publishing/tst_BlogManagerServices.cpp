@@ -1,5 +1,7 @@
 // The Blog Manager and the upload dialog on each kind of blog service: static sites in a
-// temporary folder, and the hosted services' test servers of tests/support on 127.0.0.1.
+// temporary folder, and the hosted services' test servers of tests/support on 127.0.0.1. Built a
+// second time with MARLET_WORDPRESS_PEER, the Blog Manager's table runs against a real WordPress
+// over its REST interface instead (label peer).
 
 #include "AppSettings.h"
 #include "BlogClient.h"
@@ -11,6 +13,7 @@
 #include "PublishingGui.h"
 #include "ScriptServer.h"
 #include "UploadDialog.h"
+#include "WordPressPeer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,12 +130,17 @@ private:
     std::unique_ptr<ContentStore> m_store;
     std::unique_ptr<QuietBlogUI> m_ui;
     std::unique_ptr<BlogClient> m_blog;
+#ifdef MARLET_WORDPRESS_PEER
+    WordPressPeer m_wp;
+#endif
 
     int addPublisher(ServiceKind kind, const QString& site, const QString& secret,
-                     const QVariantMap& options = {}, const QString& blogID = QString())
+                     const QVariantMap& options = {}, const QString& blogID = QString(),
+                     const QString& user = QString())
     {
         PublisherRecord row;
         row.DisplayName = serviceKindName(kind) + QStringLiteral(" blog");
+        row.UName = user;
         row.PWD = secret;
         row.BlogID = blogID;
         row.URL = site;
@@ -160,6 +168,11 @@ private:
             return addPublisher(ServiceKind::StaticSite, folder.filePath(QStringLiteral("site")),
                                 QString());
         }
+#ifdef MARLET_WORDPRESS_PEER
+        if (kind == QLatin1String("wordpress"))
+            return addPublisher(ServiceKind::WordPressRest, m_wp.home(), m_wp.appPassword(), {},
+                                QString(), m_wp.user());
+#endif
         if (kind == QLatin1String("ghost")) {
             server = std::make_unique<ScriptServer>(QStringLiteral("ghost_test_server.py"));
             if (!server->start())
@@ -180,6 +193,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+#ifdef MARLET_WORDPRESS_PEER
+        QVERIFY2(m_wp.start(), qPrintable(m_wp.errorText()));
+#endif
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(m_dir->path()));
@@ -207,12 +223,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("question"); // what the delete question says beside the title
+#ifdef MARLET_WORDPRESS_PEER
+        QTest::newRow("wordpress rest")
+            << QStringLiteral("wordpress") << QStringLiteral("to the blog's trash?");
+#else
         QTest::newRow("hugo site") << QStringLiteral("hugo") << QStringLiteral("from the site?");
         QTest::newRow("jekyll site")
             << QStringLiteral("jekyll") << QStringLiteral("from the site?");
         QTest::newRow("ghost") << QStringLiteral("ghost") << QStringLiteral("on the blog server?");
         QTest::newRow("blogger") << QStringLiteral("blogger")
                                  << QStringLiteral("on the blog server?");
+#endif
     }
 
     // Three posts (the middle one a draft, the oldest with a picture where the blog takes one)
@@ -228,6 +249,9 @@ private Q_SLOTS:
         BlogServicePtr blog = PublisherServices::open(*m_store, id);
         const bool isSite = blog->kind() == ServiceKind::StaticSite;
         const QString photo = picture(folder.filePath(QStringLiteral("in/teal box.png")), 40, 20);
+        if (kind == QLatin1String("wordpress")) // the new WordPress's sample post goes
+            for (const BlogPost& sample : blog->posts(1, 100).posts)
+                blog->remove(sample.id);
         QStringList ids;
         for (int i = 0; i < 3; ++i) {
             BlogPost post;
@@ -240,7 +264,7 @@ private Q_SLOTS:
             if (blog->can(BlogCapability::Categories))
                 post.categories = {QStringLiteral("Road & Rail"), QStringLiteral("News")};
             post.tags = {QStringLiteral("t%1").arg(i)};
-            if (isSite) // the list is ordered by date: give each its own
+            if (isSite || kind == QLatin1String("wordpress")) // each its own date: the order
                 post.date = QDateTime(QDate(2026, 1, 1 + i), QTime(10, 0), QTimeZone::utc());
             ids << blog->publish(post).id;
             QVERIFY(!ids.last().isEmpty());
@@ -261,8 +285,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("published"), QStringLiteral("draft")}));
         // Ids stay whole, however long (a site's ids are paths).
         QCOMPARE(columnOf(grid, BlogManagerPage::ColPostID), (QStringList{ids[2], ids[1]}));
-        if (kind == QLatin1String("hugo"))
-            shot(&page, QStringLiteral("blog-manager-static-site"));
+        if (kind == QLatin1String("hugo") || kind == QLatin1String("wordpress"))
+            shot(&page, QStringLiteral("blog-manager-") + kind);
         // What the blog cannot do is greyed before it is asked for.
         QCOMPARE(child<QAction>(&page, "act_BlogUploadFile")->isEnabled(),
                  blog->can(BlogCapability::MediaUpload));
@@ -298,9 +322,12 @@ private Q_SLOTS:
         QCOMPARE(opened.status, QStringLiteral("draft"));
         QVERIFY(!opened.publish);
         QCOMPARE(opened.tags, QStringLiteral("t1"));
-        if (blog->can(BlogCapability::Categories))
-            QCOMPARE(opened.categories,
-                     (QStringList{QStringLiteral("Road & Rail"), QStringLiteral("News")}));
+        if (blog->can(BlogCapability::Categories)) { // in the blog's own order
+            QStringList categories = opened.categories;
+            categories.sort();
+            QCOMPARE(categories,
+                     (QStringList{QStringLiteral("News"), QStringLiteral("Road & Rail")}));
+        }
         QTRY_VERIFY(page.AllowClose());
 
         // No keeps the post; Yes deletes it and the list follows.
@@ -325,13 +352,17 @@ private Q_SLOTS:
         QVERIFY2(questions[0].text.contains(QStringLiteral("\"%1 2\"").arg(kText)),
                  qPrintable(questions[0].text));
         QVERIFY2(questions[0].text.contains(question), qPrintable(questions[0].text));
-        QVERIFY_THROWS_EXCEPTION(BlogError, blog->post(ids[2]));
+        for (const BlogPost& remaining : blog->posts(1, 10).posts)
+            QVERIFY(remaining.id != ids[2]);
+        if (!blog->removeMovesToTrash())
+            QVERIFY_THROWS_EXCEPTION(BlogError, blog->post(ids[2]));
         if (kind == QLatin1String("hugo")) // the page bundle goes with it
             QVERIFY(!QFileInfo::exists(
                 QFileInfo(folder.filePath(QStringLiteral("site/")) + ids[2]).absolutePath()));
         QVERIFY(messagesOf(MessageKind::Error).isEmpty());
     }
 
+#ifndef MARLET_WORDPRESS_PEER
     // A picture goes through the user's picture settings on its way to the blog.
     void uploadPreparesPictures()
     {
@@ -400,6 +431,7 @@ private Q_SLOTS:
             QCOMPARE(server->state().value(QStringLiteral("posts")).toArray().size(), 0);
         }
     }
+#endif
 };
 
 QTEST_MAIN(TestBlogManagerServices)
