@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -253,6 +254,14 @@ UploadDialog::UploadDialog(BlogClient& blog, QWidget* parent) : BaseDialog(paren
     // Creation: fill the box; selecting the first publisher runs the publisher change.
     const bool before = dxBarCombo_Publishers->currentIndex() >= 0;
     PublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    // The publisher the window that opened the dialog works with, where there is one.
+    if (ContentStore* store = m_blog.publishersTable()) {
+        const int current = dxBarCombo_Publishers->findData(store->CurrentPublisherID());
+        if (current >= 0) {
+            const QSignalBlocker quiet(dxBarCombo_Publishers);
+            dxBarCombo_Publishers->setCurrentIndex(current);
+        }
+    }
     if (!before && dxBarCombo_Publishers->currentIndex() >= 0)
         PublishersChange();
     cxbe_URL->clear();

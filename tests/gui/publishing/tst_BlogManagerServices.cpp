@@ -368,7 +368,10 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         std::unique_ptr<ScriptServer> server;
-        setUpBlog(QStringLiteral("hugo"), folder, server);
+        // Another publisher before it in the list: the dialog takes the one in use.
+        addPublisher(ServiceKind::Blogger, QStringLiteral("http://127.0.0.1:9/"),
+                     QStringLiteral("tok"));
+        m_blog->SelectPublisher(setUpBlog(QStringLiteral("hugo"), folder, server));
         AppSettings settings(m_store->paths().AppIniFile);
         AppSettings::Pictures pictures;
         pictures.MaxLongSide = 100;
