@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 // Records exchanged between the blog client and its callers. Every record starts empty: texts
 // empty, numbers 0, dates null, lists empty.
@@ -114,4 +115,6 @@ struct PostDraft
     QString status;
     // WordPress: the media id of the featured image (wp_post_thumbnail); empty sends none.
     QString featuredMediaId;
+    // What the post's service needs to update it safely (BlogPost::serviceData of the opened post).
+    QVariantMap serviceData;
 };

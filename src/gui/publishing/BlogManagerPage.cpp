@@ -7,6 +7,7 @@
 #include "JobProgressBar.h"
 #include "Messages.h"
 #include "PublisherListDialog.h"
+#include "PublisherServices.h"
 #include "PublishingGui.h"
 #include "SortArrowStyle.h"
 #include "XmlRpcBlogService.h"
@@ -31,11 +32,10 @@
 
 namespace {
 
-constexpr int kPostIDLength = 30;
 constexpr int kTitleLength = 256;
 constexpr int kSortRole = Qt::UserRole + 1;
 
-// A post identifier read as a whole number, as the server's delete call takes it.
+// A post identifier read as a whole number, as the XML-RPC delete call takes it.
 int postNumber(const QString& text)
 {
     bool ok = false;
@@ -43,6 +43,30 @@ int postNumber(const QString& text)
     if (!ok)
         throw MarletError(QStringLiteral("'%1' is not a valid integer value.").arg(text));
     return number;
+}
+
+// One page of the list, as the job hands it over.
+struct PostRows
+{
+    QList<BlogPost> posts;
+    bool more = false;
+};
+
+QString statusText(PostStatus status)
+{
+    switch (status) {
+    case PostStatus::Draft:
+        return BlogManagerPage::tr("draft");
+    case PostStatus::Published:
+        return BlogManagerPage::tr("published");
+    case PostStatus::Scheduled:
+        return BlogManagerPage::tr("scheduled");
+    case PostStatus::Pending:
+        return BlogManagerPage::tr("pending");
+    case PostStatus::Private:
+        return BlogManagerPage::tr("private");
+    }
+    return QString();
 }
 
 } // namespace
@@ -296,10 +320,16 @@ void BlogManagerPage::updateActions()
     const bool hasRows = cds_CurrentBlogList->rowCount() > 0;
     act_BlogRefreshList->setEnabled(idle && hasPublisher);
     act_BlogOpen->setEnabled(idle && hasRows);
-    act_BlogDelete->setEnabled(idle && hasRows);
+    const bool canDelete = canDo(BlogCapability::DeletePosts);
+    act_BlogDelete->setEnabled(idle && hasRows && canDelete);
+    act_BlogDelete->setToolTip(canDelete ? tr("Delete the post")
+                                         : tr("This blog does not take deletions from Marlet."));
     act_BlogNewerPosts->setEnabled(idle && m_offset > 0);
     act_BlogOlderPosts->setEnabled(idle && m_lastPageFull);
-    act_BlogUploadFile->setEnabled(idle && hasPublisher);
+    const bool canUpload = canDo(BlogCapability::MediaUpload);
+    act_BlogUploadFile->setEnabled(idle && hasPublisher && canUpload);
+    act_BlogUploadFile->setToolTip(canUpload ? tr("Upload a file to the blog")
+                                             : tr("This blog takes no file uploads from Marlet."));
     act_BlogConfigure->setEnabled(idle);
     dxBarCombo_Publishers->setEnabled(idle);
     if (hasRows || m_offset > 0)
@@ -307,6 +337,20 @@ void BlogManagerPage::updateActions()
             tr("Posts %1-%2").arg(m_offset + 1).arg(m_offset + cds_CurrentBlogList->rowCount()));
     else
         m_pageLabel->clear();
+}
+
+bool BlogManagerPage::canDo(BlogCapability capability) const
+{
+    // Before a service was made nothing is known: the command then says what it finds.
+    return !m_capabilities || m_capabilities->testFlag(capability);
+}
+
+void BlogManagerPage::takeCapabilities(const BlogService& service)
+{
+    m_capabilities = service.capabilities();
+    m_kind = service.kind();
+    m_movesToTrash = service.removeMovesToTrash();
+    updateActions();
 }
 
 void BlogManagerPage::runJob(const QString& title,
@@ -332,9 +376,14 @@ BlogServicePtr BlogManagerPage::selectedService()
     ContentStore* store = m_blog.publishersTable();
     const auto stored =
         store && id >= 0 ? store->PublisherServiceOf(id) : std::optional<PublisherService>();
+    BlogServicePtr service;
     if (!stored || stored->Kind == serviceKindName(ServiceKind::XmlRpc))
-        return m_blog.IsConfigured() ? std::make_unique<XmlRpcBlogService>(m_blog) : nullptr;
-    return PublishingGui::OpenService(this, m_blog, id);
+        service = m_blog.IsConfigured() ? std::make_unique<XmlRpcBlogService>(m_blog) : nullptr;
+    else
+        service = PublishingGui::OpenService(this, m_blog, id);
+    if (service)
+        takeCapabilities(*service);
+    return service;
 }
 
 void BlogManagerPage::startJob(BlogJob* job, std::function<void(BlogJob&)> done)
@@ -387,19 +436,28 @@ QString BlogManagerPage::ClearPostList()
     return focused;
 }
 
-void BlogManagerPage::appendPost(const MtPostTitle& post)
+void BlogManagerPage::appendPost(const BlogPost& post)
 {
-    auto* id = new QStandardItem(post.postid.left(kPostIDLength));
-    id->setData(post.postid.left(kPostIDLength), kSortRole);
+    // The id is kept whole: a static site's ids are paths, a hosted blog's long numbers.
+    auto* id = new QStandardItem(post.id);
+    id->setData(post.id, kSortRole);
     auto* when = new QStandardItem(
-        post.dateCreated.isValid() ? post.dateCreated.toString(QStringLiteral("MM/dd/yyyy h:mm AP"))
-                                   : QString());
-    when->setData(post.dateCreated, kSortRole);
-    auto* status = new QStandardItem(post.status);
-    status->setData(post.dateCreated, kSortRole);
+        post.date.isValid() ? post.date.toLocalTime().toString(QStringLiteral("MM/dd/yyyy h:mm AP"))
+                            : QString());
+    when->setData(post.date, kSortRole);
+    auto* status = new QStandardItem(statusText(post.status));
+    status->setData(post.date, kSortRole);
     auto* text = new QStandardItem(post.title.left(kTitleLength));
     text->setData(post.title.left(kTitleLength), kSortRole);
     cds_CurrentBlogList->appendRow({id, when, status, text});
+}
+
+QString BlogManagerPage::focusedPostTitle() const
+{
+    const QModelIndex index = cxGrid1->currentIndex();
+    if (!index.isValid())
+        return QString();
+    return m_sorted->index(index.row(), ColTitle).data().toString();
 }
 
 void BlogManagerPage::UpdatePostRow(const QString& postID, const QString& title,
@@ -422,6 +480,9 @@ void BlogManagerPage::PublishersChange()
     ClearPostList();
     m_offset = 0;
     m_lastPageFull = false;
+    m_capabilities.reset();
+    m_kind.reset();
+    m_movesToTrash = false;
     m_blog.ResetPublisher();
     const int id = PublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
     showEmptyState(dxBarCombo_Publishers->count() == 0);
@@ -444,31 +505,36 @@ void BlogManagerPage::RefreshPosts()
         std::move(service), tr("Loading posts..."),
         [offset, count](BlogService& blog, BlogJob&) {
             // Pages of `count` posts: the window [offset, offset + count) spans at most two.
-            QList<BlogPost> posts;
+            PostRows rows;
             int page = offset / count + 1;
             qsizetype skip = offset % count;
-            while (posts.size() < count) {
+            while (rows.posts.size() < count) {
                 const BlogPostPage p = blog.posts(page++, count);
-                posts += p.posts.mid(skip);
+                rows.posts += p.posts.mid(skip);
                 skip = 0;
+                rows.more = p.more;
                 if (!p.more || p.posts.isEmpty())
                     break;
             }
-            static const char* words[] = {"draft", "published", "scheduled", "pending", "private"};
-            MtPostTitles titles;
-            for (const BlogPost& p : posts.mid(0, count))
-                titles.append(
-                    {p.date, QString(), p.id, p.title, QString::fromLatin1(words[int(p.status)])});
-            return std::any(titles);
+            if (rows.posts.size() > count) {
+                rows.posts = rows.posts.mid(0, count);
+                rows.more = true;
+            }
+            // Only the list's fields travel: the bodies are read when a post is opened.
+            for (BlogPost& p : rows.posts) {
+                p.html.clear();
+                p.serviceData.clear();
+            }
+            return std::any(rows);
         },
-        [this, count](BlogJob& job) {
-            const auto titles = job.result<MtPostTitles>();
+        [this](BlogJob& job) {
+            const auto rows = job.result<PostRows>();
             cxGrid1->setUpdatesEnabled(false);
             m_sorted->setDynamicSortFilter(false);
             const QString remembered = ClearPostList();
-            for (const MtPostTitle& post : titles)
+            for (const BlogPost& post : rows.posts)
                 appendPost(post);
-            m_lastPageFull = titles.size() >= count;
+            m_lastPageFull = rows.more;
             m_sorted->setDynamicSortFilter(true);
             m_sorted->sort(ColDate, Qt::DescendingOrder);
             cxGrid1->setUpdatesEnabled(true);
@@ -516,17 +582,19 @@ void BlogManagerPage::BlogOpen()
         [postID](BlogService& blog, BlogJob&) {
             const BlogPost p = blog.post(postID);
             PostDraft d;
-            d.postid = p.id;
+            d.postid = p.id.isEmpty() ? postID : p.id;
             d.title = p.title;
             d.content = p.html;
+            // Every category and the status come along, so that an update keeps them.
             d.categories = p.categories;
             d.tags = p.tags.join(QStringLiteral(", "));
             d.excerpt = p.excerpt;
             d.slug = p.slug;
             d.date = p.date;
-            d.publish = p.status == PostStatus::Published || p.status == PostStatus::Scheduled;
+            d.publish = p.status != PostStatus::Draft;
             d.status = postStatusName(p.status);
             d.featuredMediaId = p.serviceData.value(QStringLiteral("featuredMediaId")).toString();
+            d.serviceData = p.serviceData;
             return std::any(d);
         },
         [this, publisherID](BlogJob& job) {
@@ -539,16 +607,6 @@ void BlogManagerPage::BlogDelete()
     const QString postID = focusedPostID();
     if (cds_CurrentBlogList->rowCount() == 0 || postID.isEmpty() || m_job)
         return;
-    int number = 0;
-    try {
-        number = postNumber(postID);
-    } catch (const std::exception& error) {
-        PublishingGui::ShowErrorBox(this, error);
-        return;
-    }
-    if (number == 0)
-        return;
-    // Say what the server does where it is known: WordPress moves the post to its trash.
     BlogServicePtr probe = selectedService();
     if (!probe)
         return;
@@ -556,14 +614,35 @@ void BlogManagerPage::BlogDelete()
         Messages::MessageInfo(this, tr("This blog does not take deletions from Marlet."));
         return;
     }
-    const QString question =
-        m_blog.HasWordPressMethods() || probe->removeMovesToTrash()
-            ? tr("Move this post to the blog's trash?")
-            : tr("Delete this post on the blog server? Depending on the server, it is moved to "
-                 "a trash or removed for good.");
+    QString id = postID;
+    if (probe->kind() == ServiceKind::XmlRpc) {
+        // The XML-RPC interfaces number their posts: "0042" is post 42.
+        try {
+            const int number = postNumber(postID);
+            if (number == 0)
+                return;
+            id = QString::number(number);
+        } catch (const std::exception& error) {
+            PublishingGui::ShowErrorBox(this, error);
+            return;
+        }
+    }
+    const QString title = focusedPostTitle().trimmed();
+    const QString name = title.isEmpty() ? tr("post %1").arg(postID) : title;
+    QString question;
+    if (probe->kind() == ServiceKind::StaticSite)
+        question = tr("Delete \"%1\" from the site? Its file is removed from the site folder, "
+                      "together with its folder of pictures where it has one.")
+                       .arg(name);
+    else if (m_blog.HasWordPressMethods() || probe->removeMovesToTrash())
+        question = tr("Move \"%1\" to the blog's trash?").arg(name);
+    else
+        question = tr("Delete \"%1\" on the blog server? Depending on the server, it is moved to "
+                      "a trash or removed for good.")
+                       .arg(name);
     QPointer<BlogManagerPage> self(this);
     Messages::AskConfirm(this, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                         QString(), [self, number](QMessageBox::StandardButton answer) {
+                         QString(), [self, id](QMessageBox::StandardButton answer) {
                              // The list may have moved on while the question was open: delete only
                              // the post that was asked about, and only when nothing else runs.
                              if (!self || answer != QMessageBox::Yes || self->m_job)
@@ -573,8 +652,8 @@ void BlogManagerPage::BlogDelete()
                                  return;
                              self->runServiceJob(
                                  std::move(service), tr("Deleting the post..."),
-                                 [number](BlogService& blog, BlogJob&) {
-                                     blog.remove(QString::number(number));
+                                 [id](BlogService& blog, BlogJob&) {
+                                     blog.remove(id);
                                      return std::any(true);
                                  },
                                  [raw = self.data()](BlogJob&) { raw->m_refreshAfterJob = true; });
@@ -583,10 +662,15 @@ void BlogManagerPage::BlogDelete()
 
 void BlogManagerPage::BlogUploadFile()
 {
-    if (BlogClient::UploadApi(m_blog.SupportedAPI) > 1)
-        m_blog.UploadFileDialog(QString());
-    else
+    if (!canDo(BlogCapability::MediaUpload)) {
+        Messages::MessageInfo(this, tr("This blog takes no file uploads from Marlet."));
+        return;
+    }
+    if (m_kind == ServiceKind::XmlRpc && BlogClient::UploadApi(m_blog.SupportedAPI) <= 1) {
         Messages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
+        return;
+    }
+    m_blog.UploadFileDialog(QString());
 }
 
 void BlogManagerPage::BlogConfigure()

@@ -8,6 +8,7 @@
 
 #include <any>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -25,9 +26,11 @@ class JobProgressBar;
 
 // The "Blog Manager" page: one configured blog's posts a page at a time, newest first, with
 // their status and date; opening a post into the editor, deleting a post on the server,
-// uploading a file and maintaining the publisher list. Every server operation runs as a job:
-// the page stays usable, shows progress with Cancel after a moment, and AllowClose() is false
-// until the job ended. With no publisher the page says so and offers to add one.
+// uploading a file and maintaining the publisher list. Every kind of publisher (XML-RPC,
+// WordPress REST, a static site, the hosted services) is reached through its blog service, and
+// a command the service cannot do is greyed with the reason as its tip. Every server operation runs
+// as a job: the page stays usable, shows progress with Cancel after a moment, and AllowClose() is
+// false until the job ended. With no publisher the page says so and offers to add one.
 class BlogManagerPage : public BasePage
 {
     Q_OBJECT
@@ -82,7 +85,11 @@ private:
     void build();
     // The publishers box and the page follow a change of the publisher list.
     void publishersChanged();
-    void appendPost(const MtPostTitle& post);
+    void appendPost(const BlogPost& post);
+    // What the selected publisher's service can do, as learnt when it was last made.
+    void takeCapabilities(const BlogService& service);
+    bool canDo(BlogCapability capability) const;
+    QString focusedPostTitle() const;
     void showEmptyState(bool empty);
     void updateActions();
     // Runs one server operation; `done` gets the finished job on success.
@@ -115,6 +122,9 @@ private:
     JobProgressBar* m_progress = nullptr;
     QPointer<BlogJob> m_job;
     int m_offset = 0;
-    bool m_lastPageFull = false;
+    bool m_lastPageFull = false;                    // the service has posts after the shown page
+    std::optional<BlogCapabilities> m_capabilities; // unknown until a service was made
+    std::optional<ServiceKind> m_kind;
+    bool m_movesToTrash = false;
     bool m_refreshAfterJob = false;
 };

@@ -1,11 +1,17 @@
 #include "UploadDialog.h"
 
+#include "AppSettings.h"
 #include "BlogClient.h"
 #include "BlogError.h"
 #include "BlogJob.h"
+#include "ContentStore.h"
 #include "Gui.h"
 #include "Messages.h"
+#include "PictureFormat.h"
+#include "PicturePreparer.h"
+#include "PublisherServices.h"
 #include "PublishingGui.h"
+#include "XmlRpcBlogService.h"
 #include "XmlRpcClient.h"
 
 #include <QAction>
@@ -16,14 +22,19 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -38,6 +49,58 @@ QString fileNamePart(const QString& path)
     for (QChar separator : {QLatin1Char('\\'), QLatin1Char('/'), QLatin1Char(':')})
         cut = std::max(cut, path.lastIndexOf(separator));
     return path.mid(cut + 1);
+}
+
+// What an upload brings back to the window.
+struct UploadOutcome
+{
+    QString url;
+    QStringList pictureReport; // what was done to a picture, one line each
+};
+
+// A picture is sent as the user's picture settings say; any other file as it is. The prepared
+// picture is written to `scratch` under its (possibly new) name and type.
+MediaUpload preparedMedia(const QString& localPath, const QString& remoteName,
+                          const PictureOptions& options, const QTemporaryDir& scratch,
+                          QStringList& report)
+{
+    MediaUpload media;
+    media.localFile = localPath;
+    media.remoteName = remoteName;
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw MarletError(QCoreApplication::translate("UploadDialog", "Cannot read %1: %2")
+                              .arg(localPath, file.errorString()));
+    const PictureKind kind = PictureFormat::kindOf(file.read(64));
+    file.close();
+    if (kind == PictureKind::Unknown)
+        return media;
+    const PreparedPicture picture = PicturePreparer::prepareFile(localPath, options);
+    media.mimeType = picture.MimeType;
+    if (picture.unchanged())
+        return media;
+    report = picture.report();
+    if (!scratch.isValid())
+        throw MarletError(QCoreApplication::translate(
+            "UploadDialog", "There is no room for the prepared picture in the temporary folder."));
+    const QFileInfo name(remoteName.isEmpty() ? QFileInfo(localPath).fileName() : remoteName);
+    // A picture written in another format gets the ending of that format.
+    QString sentName = name.fileName();
+    if (name.suffix().compare(picture.Suffix, Qt::CaseInsensitive) != 0 &&
+        !(picture.Suffix == QLatin1String("jpg") &&
+          name.suffix().compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0))
+        sentName = name.completeBaseName() + QLatin1Char('.') + picture.Suffix;
+    const QString prepared = scratch.filePath(sentName);
+    QFile out(prepared);
+    if (!out.open(QIODevice::WriteOnly) || out.write(picture.Data) != picture.Data.size() ||
+        !out.flush())
+        throw MarletError(
+            QCoreApplication::translate("UploadDialog", "Cannot write the prepared picture: %1")
+                .arg(out.errorString()));
+    out.close();
+    media.localFile = prepared;
+    media.remoteName = sentName;
+    return media;
 }
 
 } // namespace
@@ -134,6 +197,32 @@ UploadDialog::UploadDialog(BlogClient& blog, QWidget* parent) : BaseDialog(paren
     form->addRow(QString(), m_btnUpload);
     outer->addWidget(body, 1);
 
+    // For a blog without uploads: said at once, with the other ways to go on.
+    m_noUploads = new QWidget(clientArea());
+    m_noUploads->setObjectName(QStringLiteral("pnl_NoUploads"));
+    auto* noUploadsLayout = new QVBoxLayout(m_noUploads);
+    noUploadsLayout->setContentsMargins(12, 0, 12, 6);
+    auto* noUploadsText =
+        new QLabel(tr("This blog takes no file uploads through its interface. Put the file on the "
+                      "web elsewhere and give its address, or leave it out."),
+                   m_noUploads);
+    noUploadsText->setObjectName(QStringLiteral("lbl_NoUploads"));
+    noUploadsText->setWordWrap(true);
+    noUploadsLayout->addWidget(noUploadsText);
+    auto* choices = new QHBoxLayout();
+    auto* useAddressButton = new QPushButton(tr("Use an Address..."), m_noUploads);
+    useAddressButton->setObjectName(QStringLiteral("cxbtn_UseAddress"));
+    auto* leaveOutButton = new QPushButton(tr("Leave It Out"), m_noUploads);
+    leaveOutButton->setObjectName(QStringLiteral("cxbtn_LeaveOut"));
+    choices->addStretch(1);
+    choices->addWidget(useAddressButton);
+    choices->addWidget(leaveOutButton);
+    noUploadsLayout->addLayout(choices);
+    connect(useAddressButton, &QPushButton::clicked, this, &UploadDialog::askAddress);
+    connect(leaveOutButton, &QPushButton::clicked, this, &UploadDialog::leaveOut);
+    m_noUploads->hide();
+    outer->addWidget(m_noUploads);
+
     // Shown only while a large file uploads; stays usable while the rest is disabled.
     m_progressPanel = new QWidget(clientArea());
     m_progressPanel->setObjectName(QStringLiteral("pnl_UploadProgress"));
@@ -165,6 +254,14 @@ UploadDialog::UploadDialog(BlogClient& blog, QWidget* parent) : BaseDialog(paren
     // Creation: fill the box; selecting the first publisher runs the publisher change.
     const bool before = dxBarCombo_Publishers->currentIndex() >= 0;
     PublishingGui::FillPublisherCombo(dxBarCombo_Publishers, m_blog);
+    // The publisher the window that opened the dialog works with, where there is one.
+    if (ContentStore* store = m_blog.publishersTable()) {
+        const int current = dxBarCombo_Publishers->findData(store->CurrentPublisherID());
+        if (current >= 0) {
+            const QSignalBlocker quiet(dxBarCombo_Publishers);
+            dxBarCombo_Publishers->setCurrentIndex(current);
+        }
+    }
     if (!before && dxBarCombo_Publishers->currentIndex() >= 0)
         PublishersChange();
     cxbe_URL->clear();
@@ -194,21 +291,85 @@ QString UploadDialog::uploadedURL() const
     return cxbe_URL->text();
 }
 
+BlogServicePtr UploadDialog::selectedService(bool quiet)
+{
+    const int id = PublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
+    if (id < 0)
+        return nullptr;
+    ContentStore* store = m_blog.publishersTable();
+    const auto stored = store ? store->PublisherServiceOf(id) : std::optional<PublisherService>();
+    BlogServicePtr service;
+    if (!stored || stored->Kind == serviceKindName(ServiceKind::XmlRpc)) {
+        if (quiet ? m_blog.SelectPublisher(id) && m_blog.IsConfigured()
+                  : m_blog.PreparePublisher(id))
+            service = std::make_unique<XmlRpcBlogService>(m_blog);
+    } else if (quiet) {
+        try {
+            service = PublisherServices::open(*store, id);
+        } catch (const MarletError&) {
+            service = nullptr; // said when the upload is asked for
+        }
+    } else {
+        service = PublishingGui::OpenService(this, m_blog, id);
+    }
+    if (service) {
+        m_capabilities = service->capabilities();
+        m_kind = service->kind();
+    }
+    return service;
+}
+
+bool UploadDialog::uploadsPossible() const
+{
+    return !m_capabilities || m_capabilities->testFlag(BlogCapability::MediaUpload);
+}
+
+void UploadDialog::showNoUploads(bool show)
+{
+    m_noUploads->setVisible(show);
+    act_UploadFile->setEnabled(!show);
+}
+
 void UploadDialog::PublishersChange()
 {
     m_blog.ResetPublisher();
-    const int id = PublishingGui::SelectedPublisherID(dxBarCombo_Publishers);
-    if (id < 0)
+    m_capabilities.reset();
+    m_kind.reset();
+    selectedService(true);
+    showNoUploads(!uploadsPossible());
+}
+
+void UploadDialog::askAddress()
+{
+    auto* dialog = new QInputDialog(this);
+    dialog->setObjectName(QStringLiteral("dlg_FileAddress"));
+    dialog->setWindowTitle(tr("Use an Address"));
+    dialog->setLabelText(tr("The address where the file is on the web:"));
+    dialog->setTextValue(QStringLiteral("https://"));
+    QPointer<UploadDialog> self(this);
+    Gui::OpenModal(dialog, [self, dialog](bool accepted) {
+        if (self && accepted)
+            self->useAddress(dialog->textValue().trimmed());
+    });
+}
+
+void UploadDialog::useAddress(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        Messages::MessageError(
+            this, tr("\"%1\" is not a web address (http:// or https://).").arg(address));
         return;
-    if (!m_blog.SelectPublisher(id))
-        return;
-    if (BlogClient::UploadApi(m_blog.SupportedAPI) > 1) {
-        act_UploadFile->setEnabled(true);
-    } else {
-        act_UploadFile->setEnabled(false);
-        Messages::MessageError(this,
-                               tr("MetaWebLog API or higher currently required to upload files."));
     }
+    cxbe_URL->setText(url.toString());
+    act_OK()->trigger();
+}
+
+void UploadDialog::leaveOut()
+{
+    cxbe_URL->clear();
+    reject();
 }
 
 void UploadDialog::BrowseLocalFile()
@@ -272,10 +433,6 @@ void UploadDialog::UploadFile()
     if (m_job)
         return;
     cxbe_URL->clear();
-    if (BlogClient::UploadApi(m_blog.SupportedAPI) <= 1) {
-        Messages::MessageInfo(this, tr("MetaWebLog API is required to upload files."));
-        return;
-    }
     const QString localPath = cxbe_LocalFile->text();
     const QFileInfo info(localPath);
     if (localPath.isEmpty() || !info.exists() || !info.isFile()) {
@@ -283,21 +440,38 @@ void UploadDialog::UploadFile()
                                tr("Unable to locate local file.") + kCRLF + kCRLF + localPath);
         return;
     }
+    BlogServicePtr service = selectedService(false);
+    if (!service)
+        return;
+    if (!service->can(BlogCapability::MediaUpload)) {
+        showNoUploads(true);
+        return;
+    }
+
+    PictureOptions options;
+    if (ContentStore* store = m_blog.publishersTable()) {
+        const AppSettings::Pictures chosen = AppSettings(store->paths().AppIniFile).pictures();
+        options.MaxLongSide = chosen.MaxLongSide;
+        options.KeepMetadata = chosen.KeepMetadata;
+        options.PreferWebP = chosen.PreferWebP;
+    }
+    // WordPress and a static site serve WebP; the others are not known to.
+    options.BlogAcceptsWebP =
+        service->kind() == ServiceKind::WordPressRest || service->kind() == ServiceKind::StaticSite;
 
     const bool withProgress = info.size() >= kProgressThreshold;
     setBusy(true, withProgress);
     m_busy.emplace();
-    const QString remoteName = cxte_RemoteFile->text();
+    const QString remoteName = cxte_RemoteFile->text().trimmed();
     auto* job = new BlogJob(
-        m_blog, tr("Uploading %1").arg(info.fileName()),
-        [remoteName, localPath](BlogClient& blog, BlogJob& running) {
-            QString url;
-            blog.UploadFile(blog.BlogID, remoteName, url, localPath,
-                            [&running](qint64 sent, qint64 total) {
-                                running.reportProgress(QString(), sent, total);
-                                return true;
-                            });
-            return std::any(url);
+        std::move(service), tr("Uploading %1").arg(info.fileName()),
+        [remoteName, localPath, options](BlogService& blog, BlogJob&) {
+            UploadOutcome outcome;
+            const QTemporaryDir scratch;
+            const MediaUpload media =
+                preparedMedia(localPath, remoteName, options, scratch, outcome.pictureReport);
+            outcome.url = blog.upload(media).url;
+            return std::any(outcome);
         },
         this);
     m_job = job;
@@ -320,11 +494,14 @@ void UploadDialog::UploadFile()
     });
     connect(job, &BlogJob::succeeded, this, [this, job, ended]() {
         ended();
-        const QString url = job->result<QString>();
-        if (!url.isEmpty()) {
-            cxbe_URL->setText(url);
-            Messages::MessageInfo(this, tr("File uploaded to") + QStringLiteral(" \"") + url +
-                                            QStringLiteral("\"."));
+        const auto outcome = job->result<UploadOutcome>();
+        if (!outcome.url.isEmpty()) {
+            cxbe_URL->setText(outcome.url);
+            QString text = tr("File uploaded to") + QStringLiteral(" \"") + outcome.url +
+                           QStringLiteral("\".");
+            if (!outcome.pictureReport.isEmpty())
+                text += kCRLF + outcome.pictureReport.join(kCRLF);
+            Messages::MessageInfo(this, text);
         } else {
             Messages::MessageInfo(this, tr("File Not uploaded."));
         }

@@ -19,8 +19,11 @@ class QToolButton;
 class BlogJob;
 class BlogClient;
 
-// Sends one local file to the media store of the chosen blog (metaWeblog.newMediaObject) and
-// shows the address the blog serves it under, ready to be copied.
+// Sends one local file to the media store of the chosen blog through its blog service and shows
+// the address the blog serves it under, ready to be copied. Pictures are prepared first as the
+// user's picture settings say (scaled, turned upright, metadata removed). For a blog that takes
+// no uploads the dialog says so at once and offers the other ways: a picture address, or leaving
+// the file out.
 class UploadDialog : public BaseDialog
 {
     Q_OBJECT
@@ -49,8 +52,19 @@ public:
 
     static QString FileFilter();
 
+    // The choices shown for a blog without uploads: the file's address on the web (returned as
+    // the dialog's address, as an upload's would be), or leaving the file out (an empty one).
+    void useAddress(const QString& address);
+    void leaveOut();
+    bool uploadsPossible() const;
+
 private:
     void setBusy(bool busy, bool withProgress);
+    // The selected publisher's service, or nullptr (an incomplete XML-RPC publisher says nothing
+    // here; its upload asks for the settings).
+    BlogServicePtr selectedService(bool quiet);
+    void showNoUploads(bool show);
+    void askAddress();
 
     BlogClient& m_blog;
     QMenuBar* m_menuBar = nullptr;
@@ -67,6 +81,9 @@ private:
     QWidget* m_progressPanel = nullptr;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_btnCancelUpload = nullptr;
+    QWidget* m_noUploads = nullptr;
     QPointer<BlogJob> m_job;
     std::optional<Gui::BusyPointer> m_busy;
+    std::optional<BlogCapabilities> m_capabilities;
+    std::optional<ServiceKind> m_kind;
 };

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -695,10 +696,11 @@ private Q_SLOTS:
         Q_UNUSED(id);
         QTemporaryDir files;
         const QString path = files.filePath(QStringLiteral("picture.png"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(300, 'x'));
-        file.close();
+        // A picture that needs no preparing is sent byte for byte.
+        QImage small(12, 8, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        QVERIFY(small.save(path, "PNG"));
+        const qint64 size = QFileInfo(path).size();
 
         QString url;
         QString remoteAtOpen;
@@ -736,7 +738,7 @@ private Q_SLOTS:
         // The real type, from the file's content and name.
         QCOMPARE(last.value(QStringLiteral("type")).toString(), QStringLiteral("image/png"));
         QCOMPARE(last.value(QStringLiteral("name")).toString(), QStringLiteral("picture.png"));
-        QCOMPARE(last.value(QStringLiteral("size")).toInt(), 308);
+        QCOMPARE(last.value(QStringLiteral("size")).toInt(), int(size));
     }
 
     void uploadOutcomes_data()
@@ -747,11 +749,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("no URL returned")
-            << 2 << QByteArray("<struct></struct>") << true << int(MessageKind::Information)
-            << QStringLiteral("File Not uploaded.");
-        QTest::newRow("Blogger-only publisher")
-            << 1 << QByteArray() << true << int(MessageKind::Information)
-            << QStringLiteral("MetaWebLog API is required to upload files.");
+            << 2 << QByteArray("<struct></struct>") << true << int(MessageKind::Error)
+            << QStringLiteral("The blog server returned no address for notes.txt.");
         QTest::newRow("missing local file")
             << 2 << QByteArray() << false << int(MessageKind::Error)
             << QStringLiteral("Unable to locate local file.\r\n\r\n@");
@@ -796,15 +795,7 @@ private Q_SLOTS:
         UploadDialog dialog(*m_blog);
         dialog.setLocalFile(path);
         dialog.show();
-        if (api == 1) {
-            QVERIFY(!child<QAction>(&dialog, "act_UploadFile")->isEnabled());
-            const auto errors = messagesOf(MessageKind::Error);
-            QCOMPARE(errors.size(), 1);
-            QCOMPARE(
-                errors[0].text,
-                QStringLiteral("MetaWebLog API or higher currently required to upload files."));
-            Messages::ClearShownMessages();
-        }
+        QVERIFY(child<QWidget>(&dialog, "pnl_NoUploads")->isHidden());
         dialog.UploadFile();
         QTRY_VERIFY(!dialog.isUploading());
         const auto shown = Messages::ShownMessages();
@@ -1018,8 +1009,9 @@ private Q_SLOTS:
         QCOMPARE(page.focusedPostID(), grid->model()->index(0, 0).data().toString());
         // Neutral words: what a delete does depends on the server.
         QCOMPARE(messagesOf(MessageKind::Confirmation).first().text,
-                 QStringLiteral("Delete this post on the blog server? Depending on the server, it "
-                                "is moved to a trash or removed for good."));
+                 QStringLiteral("Delete \"%1\" on the blog server? Depending on the server, it "
+                                "is moved to a trash or removed for good.")
+                     .arg(titles[1]));
     }
 
     void blogManagerDeleteSendsWholeNumber()
@@ -1113,11 +1105,13 @@ private Q_SLOTS:
         QTRY_VERIFY(page.AllowClose());
         m_ui->uploadDialogs = 0;
         Messages::ClearShownMessages();
+        // The interface has no uploads: the command is greyed before it is asked for.
+        QVERIFY(!child<QAction>(&page, "act_BlogUploadFile")->isEnabled());
         page.BlogUploadFile();
         QCOMPARE(m_ui->uploadDialogs, 0);
         const auto infos = messagesOf(MessageKind::Information);
         QCOMPARE(infos.size(), 1);
-        QCOMPARE(infos[0].text, QStringLiteral("MetaWebLog API is required to upload files."));
+        QCOMPARE(infos[0].text, QStringLiteral("This blog takes no file uploads from Marlet."));
     }
 
     void blogManagerOpensUpdatesAndPages()
