@@ -35,12 +35,25 @@ public:
     explicit PublishPanel(BlogClient* blog, QWidget* parent = nullptr);
     ~PublishPanel() override;
 
-    // Fills the fields from a post read from the blog; later sends update that post.
+    // Fills the fields from a post read from the blog; later sends update that post and keep its
+    // status (a draft stays a draft until "Publish Draft").
     void LoadPost(const PostDraft& post);
     // Back to a new post with empty fields.
     void Clear();
     bool isUpdate() const { return !m_postID.isEmpty(); }
     QString postID() const { return m_postID; }
+    // The opened post's status on the blog (meaningful with isUpdate()).
+    PostStatus postStatus() const { return m_status; }
+    // The opened post's categories: shown ticked, also where the blog's list lacks them.
+    QStringList postCategories() const { return m_postCategories; }
+    // The names a category list shows: the blog's list, then the opened post's categories it
+    // lacks.
+    QStringList categoryChoices(const QStringList& fetched) const;
+    // True while the blog's category list for an opened post has not been merged in yet.
+    bool needsCategoryList(int publisherID) const
+    {
+        return isUpdate() && m_categoriesMergedFor != publisherID;
+    }
     // Tags prefilled from the published items' key words.
     void setTags(const QString& tags);
     // The post's local pictures, offered as its featured image (the choice is kept while the
@@ -61,6 +74,7 @@ public:
     bool Send(const QString& title, const QString& content, const QStringList& categories,
               int publisherID, bool publish);
     BlogJob* currentJob() const { return m_job; }
+    bool isBusy() const { return m_job != nullptr; }
 
     // Asks for a category name in a small dialog (dlg_NewCategory, not waiting for it);
     // WordPress servers create the category at once, others with the post.
@@ -82,19 +96,39 @@ Q_SIGNALS:
     void updateModeChanged(bool update);
     // A post went to the blog (new or updated).
     void postSent(const QString& postID, const QString& title, bool published);
+    // The panel's "Publish Draft" button: the editor sends its text as for Update; this one send
+    // publishes the draft.
+    void publishDraftRequested();
+    // A server operation of the panel started (with what it does) or ended; the editor shows it
+    // whatever page is open.
+    void busyChanged(bool busy, const QString& text);
 
 private:
+    void showPostState();
+    void showNotice(const QString& text);
+    void updateButtons();
+    PostStatus statusToSend(bool publish, const QDateTime& date) const;
+    // After a cancelled publish: looks among the blog's recent posts for one with the title and
+    // offers to update it instead of making a second post.
+    void findCancelledPost(int publisherID, const BlogPost& post);
     void addCategory(int publisherID, const QString& name);
     // Runs one server operation with the panel's progress; `done` gets the finished job.
     void runJob(const QString& title, BlogJob::WorkFunction work,
                 std::function<void(BlogJob&)> done);
-    void runServiceJob(BlogServicePtr service, const QString& title, BlogJob::ServiceWork work,
-                       std::function<void(BlogJob&)> done);
-    void startJob(BlogJob* job, std::function<void(BlogJob&)> done);
+    BlogJob* runServiceJob(BlogServicePtr service, const QString& title, BlogJob::ServiceWork work,
+                           std::function<void(BlogJob&)> done);
+    BlogJob* startJob(BlogJob* job, std::function<void(BlogJob&)> done);
 
     BlogClient* m_blog;
     QString m_postID;
+    PostStatus m_status = PostStatus::Published;
+    QStringList m_postCategories;
+    int m_categoriesMergedFor = -1;
+    // "Publish Draft" was pressed: the next send publishes the opened draft.
+    bool m_publishDraft = false;
+    bool m_canDraft = true;
     QLabel* m_postLabel = nullptr;
+    QLabel* m_notice = nullptr;
     QLineEdit* cxte_Tags = nullptr;
     QPlainTextEdit* cxte_Excerpt = nullptr;
     QLineEdit* cxte_Slug = nullptr;
@@ -105,6 +139,7 @@ private:
     QDateTimeEdit* cxde_PostDate = nullptr;
     QPushButton* cxbtn_NewCategory = nullptr;
     QPushButton* cxbtn_SaveDraft = nullptr;
+    QPushButton* cxbtn_PublishDraft = nullptr;
     JobProgressBar* m_progress = nullptr;
     QPointer<BlogJob> m_job;
 };

@@ -1228,10 +1228,11 @@ private Q_SLOTS:
         QCOMPARE(post.value(QStringLiteral("wp_slug")).toString(), QStringLiteral("my-slug"));
         QCOMPARE(post.value(QStringLiteral("date_gmt")).toString(),
                  when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-        // The saved draft is now the panel's post: publishing it updates the same post.
+        // The saved draft is now the panel's post: "Publish Draft" publishes that same post.
         QVERIFY(panel.isUpdate());
         QCOMPARE(panel.postID(), post.value(QStringLiteral("postid")).toString());
         QTRY_VERIFY(!panel.currentJob());
+        child<QPushButton>(&panel, "cxbtn_PublishDraft")->click();
         QVERIFY(panel.Send(QStringLiteral("Draft"), QStringLiteral("<p>x</p>"), {}, id, true));
         QTRY_COMPARE(sent.size(), 2);
         QCOMPARE(m_server.state().value(QStringLiteral("posts")).toArray().size(), posts.size());

@@ -1,0 +1,345 @@
+// The editor's publishing panel against the Python blog server of tests/support on 127.0.0.1:
+// what the blogger opened (status, categories, date) goes back as they see it, and a cancelled
+// publish does not leave a second post behind.
+
+#include "BlogClient.h"
+#include "BlogManagerPage.h"
+#include "ContentStore.h"
+#include "Gui.h"
+#include "JobProgressBar.h"
+#include "Messages.h"
+#include "PublishPanel.h"
+#include "TestBlogServer.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Messages::MessageKind;
+
+namespace {
+
+class QuietBlogUI : public BlogUserInterface
+{
+public:
+    void showMessage(NoticeKind kind, const QString& text) override
+    {
+        if (kind == NoticeKind::Error)
+            Messages::MessageError(nullptr, text);
+        else
+            Messages::MessageInfo(nullptr, text);
+    }
+    void beginBusy() override {}
+    void endBusy() override {}
+    void showPublisherList(ListClosed done) override { done(false); }
+    void uploadFileDialog(const QString&, UploadClosed done) override { done(QString()); }
+    void uploadFileList(const QStringList&, UploadsClosed done) override { done({}); }
+};
+
+template <typename T> T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+QList<Messages::ShownMessage> messagesOf(MessageKind kind)
+{
+    QList<Messages::ShownMessage> result;
+    for (const auto& message : Messages::ShownMessages())
+        if (message.kind == kind)
+            result << message;
+    return result;
+}
+
+} // namespace
+
+class TestPublishPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ContentStore> m_store;
+    std::unique_ptr<QuietBlogUI> m_ui;
+    std::unique_ptr<BlogClient> m_blog;
+    TestBlogServer m_server;
+    int m_publisher = -1;
+
+    QJsonArray posts() const { return m_server.state().value(QStringLiteral("posts")).toArray(); }
+    QJsonObject postOnServer(const QString& id) const
+    {
+        for (const QJsonValue& p : posts())
+            if (p.toObject().value(QStringLiteral("postid")).toString() == id)
+                return p.toObject();
+        return {};
+    }
+    // A fresh blog with the given script options and a WordPress-style publisher on it.
+    bool freshBlog(const QStringList& arguments)
+    {
+        if (!m_server.startOrReset(arguments))
+            return false;
+        for (const PublisherRecord& row : m_store->Publishers())
+            m_store->DeletePublisher(row.UniqueID);
+        PublisherRecord row;
+        row.DisplayName = QStringLiteral("Test Blog");
+        row.SupportedAPI = 13;
+        row.Host = m_server.hostWithPort();
+        row.EndPoint = QStringLiteral("/xmlrpc");
+        row.Port = 80;
+        row.UName = QStringLiteral("alice");
+        row.PWD = QStringLiteral("secret");
+        row.BlogID = QStringLiteral("1");
+        row.URL = m_server.baseAddress() + QLatin1Char('/');
+        m_publisher = m_store->InsertPublisher(row);
+        m_blog->ResetPublisher();
+        return m_blog->SelectPublisher(m_publisher);
+    }
+    // The post as Blog Manager → Open reads it.
+    PostDraft openFromBlog(const QString& id)
+    {
+        BlogManagerPage page(*m_blog);
+        page.show();
+        page.Activate();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(page.AllowClose(), 20000); }();
+        PostDraft opened;
+        connect(&page, &BlogManagerPage::postOpened, this,
+                [&opened](const PostDraft& post, int) { opened = post; });
+        page.focusPost(id);
+        page.BlogOpen();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(opened.postid, id, 20000); }();
+        return opened;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_store = std::make_unique<ContentStore>(AppFolders::AppPathsForFolder(m_dir->path()));
+        m_store->OpenDatabase();
+        m_ui = std::make_unique<QuietBlogUI>();
+        m_blog = std::make_unique<BlogClient>(m_store.get(), m_ui.get());
+        m_blog->TimeoutSeconds = 20;
+        Messages::SetAutoAnswer(true);
+    }
+
+    void init() { Messages::ClearShownMessages(); }
+
+    void cleanup()
+    {
+        Gui::ForceEndBusy();
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Update keeps the post's status; only "Publish Draft" makes a draft public.
+    void updateKeepsStatus()
+    {
+        QVERIFY2(freshBlog({}), qPrintable(m_server.errorText()));
+        PublishPanel panel(m_blog.get());
+        panel.show();
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+        auto* saveDraft = child<QPushButton>(&panel, "cxbtn_SaveDraft");
+        auto* publishDraft = child<QPushButton>(&panel, "cxbtn_PublishDraft");
+        auto* state = child<QLabel>(&panel, "lbl_OpenedPost");
+        QVERIFY(!publishDraft->isVisible());
+
+        QVERIFY(panel.Send(QStringLiteral("Notes"), QStringLiteral("<p>one</p>"), {}, m_publisher,
+                           false));
+        QTRY_COMPARE(sent.size(), 1);
+        const QString id = panel.postID();
+        QCOMPARE(postOnServer(id).value(QStringLiteral("status")).toString(),
+                 QStringLiteral("draft"));
+        QCOMPARE(panel.postStatus(), PostStatus::Draft);
+        QVERIFY2(state->text().contains(QLatin1String("draft")), qPrintable(state->text()));
+        QVERIFY(publishDraft->isVisible());
+
+        // The Update command (publish true) sends the text and leaves the draft a draft.
+        QTRY_VERIFY(!panel.isBusy());
+        QVERIFY(panel.Send(QStringLiteral("Notes"), QStringLiteral("<p>two</p>"), {}, m_publisher,
+                           true));
+        QTRY_COMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().at(2).toBool(), false);
+        QJsonObject onServer = postOnServer(id);
+        QCOMPARE(onServer.value(QStringLiteral("status")).toString(), QStringLiteral("draft"));
+        QCOMPARE(onServer.value(QStringLiteral("content")).toString(),
+                 QStringLiteral("<p>two</p>"));
+        QCOMPARE(messagesOf(MessageKind::Information).last().text,
+                 QStringLiteral("Draft %1 updated on the blog.").arg(id));
+
+        // "Publish Draft" asks the editor for its text; that one send publishes.
+        QSignalSpy asked(&panel, &PublishPanel::publishDraftRequested);
+        connect(&panel, &PublishPanel::publishDraftRequested, this, [&] {
+            panel.Send(QStringLiteral("Notes"), QStringLiteral("<p>three</p>"), {}, m_publisher,
+                       true);
+        });
+        QTRY_VERIFY(!panel.isBusy());
+        publishDraft->click();
+        QCOMPARE(asked.size(), 1);
+        QTRY_COMPARE(sent.size(), 3);
+        QCOMPARE(sent.last().at(2).toBool(), true);
+        QCOMPARE(postOnServer(id).value(QStringLiteral("status")).toString(),
+                 QStringLiteral("publish"));
+        QCOMPARE(panel.postStatus(), PostStatus::Published);
+        QVERIFY(!publishDraft->isVisible());
+        // Saving a published post as a draft would take it off the blog: not offered.
+        QVERIFY(!saveDraft->isVisible());
+        disconnect(&panel, &PublishPanel::publishDraftRequested, this, nullptr);
+
+        // The next Update keeps it public; the blog still holds one post.
+        QTRY_VERIFY(!panel.isBusy());
+        QVERIFY(panel.Send(QStringLiteral("Notes"), QStringLiteral("<p>four</p>"), {}, m_publisher,
+                           true));
+        QTRY_COMPARE(sent.size(), 4);
+        QCOMPARE(postOnServer(id).value(QStringLiteral("status")).toString(),
+                 QStringLiteral("publish"));
+        QCOMPARE(posts().size(), 1);
+    }
+
+    // A draft opened from the blog stays a draft across Update, as one saved from the panel.
+    void openedDraftStaysDraft()
+    {
+        QVERIFY2(freshBlog({}), qPrintable(m_server.errorText()));
+        PostDraft d;
+        d.title = QStringLiteral("Caf\u00e9 draft");
+        d.content = QStringLiteral("<p>x</p>");
+        d.publish = false;
+        const QString id = m_blog->SendPost(d);
+        QVERIFY(!id.isEmpty());
+        const PostDraft opened = openFromBlog(id);
+        QCOMPARE(opened.status, QStringLiteral("draft"));
+        PublishPanel panel(m_blog.get());
+        panel.LoadPost(opened);
+        QCOMPARE(panel.postStatus(), PostStatus::Draft);
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+        QVERIFY(panel.Send(opened.title, QStringLiteral("<p>y</p>"), {}, m_publisher, true));
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(postOnServer(id).value(QStringLiteral("status")).toString(),
+                 QStringLiteral("draft"));
+        QCOMPARE(postOnServer(id).value(QStringLiteral("content")).toString(),
+                 QStringLiteral("<p>y</p>"));
+    }
+
+    // An opened post lists its categories, also those the blog's category list leaves out, and
+    // Update sends the whole set.
+    void openedPostKeepsCategories()
+    {
+        QVERIFY2(freshBlog({QStringLiteral("--unlisted=Travel Notes,Food & Drink")}),
+                 qPrintable(m_server.errorText()));
+        PostDraft d;
+        d.title = QStringLiteral("Three categories");
+        d.content = QStringLiteral("<p>x</p>");
+        d.categories = QStringList{QStringLiteral("Main Page"), QStringLiteral("Travel Notes"),
+                                   QStringLiteral("Food & Drink")};
+        const QString id = m_blog->SendPost(d);
+        QVERIFY(!id.isEmpty());
+        const PostDraft opened = openFromBlog(id);
+        QCOMPARE(opened.categories, d.categories);
+
+        PublishPanel panel(m_blog.get());
+        panel.LoadPost(opened);
+        QVERIFY(panel.needsCategoryList(m_publisher));
+        QSignalSpy loaded(&panel, &PublishPanel::categoriesLoaded);
+        QVERIFY(panel.LoadCategories(m_publisher));
+        QTRY_COMPARE(loaded.size(), 1);
+        const QStringList names = loaded.at(0).at(1).toStringList();
+        QCOMPARE(names,
+                 QStringList({QStringLiteral("Main Page"), QStringLiteral("Web Design"),
+                              QStringLiteral("Travel Notes"), QStringLiteral("Food & Drink")}));
+        QVERIFY(!panel.needsCategoryList(m_publisher));
+
+        // The user ticks one more: the blog then holds all four.
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+        QVERIFY(panel.Send(opened.title, opened.content, names, m_publisher, true));
+        QTRY_COMPARE(sent.size(), 1);
+        QJsonArray expected;
+        for (const QString& name : names)
+            expected.append(name);
+        QCOMPARE(postOnServer(id).value(QStringLiteral("categories")).toArray(), expected);
+    }
+
+    // The post's date goes back with the seconds the blog gave, shown in the field.
+    void postDateKeepsSeconds()
+    {
+        QVERIFY2(freshBlog({}), qPrintable(m_server.errorText()));
+        PublishPanel panel(m_blog.get());
+        PostDraft opened;
+        opened.postid = QStringLiteral("9");
+        opened.date = QDateTime(QDate(2023, 7, 8), QTime(10, 11, 7), Qt::UTC);
+        panel.LoadPost(opened);
+        auto* field = child<QDateTimeEdit>(&panel, "cxde_PostDate");
+        QVERIFY2(field->text().endsWith(QLatin1String(":07")), qPrintable(field->text()));
+        QCOMPARE(panel.draft({}, {}, {}, true).date.toUTC(), opened.date);
+    }
+
+    // Cancel while the blog is storing the post: the panel says the blog may hold it, finds it
+    // among the recent posts and, when the user agrees, later sends update it.
+    void cancelledPublishFindsThePost_data()
+    {
+        QTest::addColumn<bool>("adopt");
+        QTest::addColumn<int>("postsAfterSendingAgain");
+        QTest::newRow("update the found post") << true << 1;
+        QTest::newRow("make a new one") << false << 2;
+    }
+    void cancelledPublishFindsThePost()
+    {
+        QFETCH(bool, adopt);
+        QFETCH(int, postsAfterSendingAgain);
+        QTemporaryDir holdDir;
+        const QString hold = holdDir.filePath(QStringLiteral("release"));
+        QVERIFY2(freshBlog({QStringLiteral("--hold=") + hold}), qPrintable(m_server.errorText()));
+        PublishPanel panel(m_blog.get());
+        panel.show();
+        QSignalSpy busy(&panel, &PublishPanel::busyChanged);
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+        const QString title = QStringLiteral("Caf\u00e9 \u2014 held");
+        QVERIFY(panel.Send(title, QStringLiteral("<p>x</p>"), {}, m_publisher, true));
+        QCOMPARE(busy.first().at(0).toBool(), true);
+        QCOMPARE(busy.first().at(1).toString(), QStringLiteral("Publishing..."));
+
+        // The server has stored the post and holds its answer; the user cancels.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".waiting")), 20000);
+        auto* progress = child<JobProgressBar>(&panel, "frm_MRTJobProgress");
+        QTRY_VERIFY(progress->isVisible());
+        Messages::QueueMessageAnswer(adopt ? QMessageBox::Yes : QMessageBox::No);
+        child<QPushButton>(progress, "cxbtn_JobCancel")->click();
+        auto* notice = child<QLabel>(&panel, "lbl_PublishNotice");
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY2(notice->text().contains(QLatin1String("may already hold the post")),
+                 qPrintable(notice->text()));
+        QVERIFY(!panel.isUpdate());
+
+        // The blog answers again: the look finds the post and asks.
+        QFile release(hold);
+        QVERIFY(release.open(QIODevice::WriteOnly));
+        release.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!messagesOf(MessageKind::Confirmation).isEmpty(), 20000);
+        const QString question = messagesOf(MessageKind::Confirmation).first().text;
+        QVERIFY2(question.contains(title) && question.contains(QLatin1String("post 1")),
+                 qPrintable(question));
+        QTRY_VERIFY(!panel.isBusy());
+        QCOMPARE(panel.isUpdate(), adopt);
+        QCOMPARE(panel.postID(), adopt ? QStringLiteral("1") : QString());
+        QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+        QCOMPARE(sent.size(), 0);
+
+        QVERIFY(panel.Send(title, QStringLiteral("<p>again</p>"), {}, m_publisher, true));
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(posts().size(), postsAfterSendingAgain);
+        QCOMPARE(postOnServer(QStringLiteral("1")).value(QStringLiteral("content")).toString(),
+                 adopt ? QStringLiteral("<p>again</p>") : QStringLiteral("<p>x</p>"));
+        QTRY_COMPARE(busy.last().at(0).toBool(), false);
+    }
+};
+
+QTEST_MAIN(TestPublishPanel)
+#include "tst_PublishPanel.moc"
