@@ -6,6 +6,7 @@
 #include "Gui.h"
 #include "JobProgressBar.h"
 #include "Messages.h"
+#include "PictureTextsBox.h"
 #include "PublishingGui.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,6 +80,8 @@ PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent) : QWidget(parent),
             [this]() { cxte_FeaturedAlt->setEnabled(!featuredImage().isEmpty()); });
     cxte_FeaturedAlt->setEnabled(false);
     outer->addLayout(form);
+    m_pictureTexts = new PictureTextsBox(this);
+    outer->addWidget(m_pictureTexts);
 
     auto* buttons = new QHBoxLayout;
     cxbtn_NewCategory = new QPushButton(tr("New category..."), this);
@@ -342,8 +346,32 @@ bool PublishPanel::Send(const QString& title, const QString& content, const QStr
         return false;
     }
     setCapabilities(service->capabilities());
-    setPostPictures(BlogClient::LocalPictures(content));
+    m_pictureTexts->setUploads(service->can(BlogCapability::MediaUpload));
+    m_pictureTexts->setPictures(content);
     BlogPost post = servicePost(title, content, categories, publish);
+    if (const QStringList waiting = m_pictureTexts->unanswered();
+        !waiting.isEmpty() && post.status != PostStatus::Draft) {
+        m_publishDraft = false;
+        Messages::MessageInfo(
+            this, tr("Before the post goes out, Publish Properties needs a word about these "
+                     "pictures: %1.\n\nDescribe each for readers who cannot see it (or tick "
+                     "\"No text\" for one that only decorates)%2, then send again.")
+                      .arg(waiting.join(QStringLiteral(", ")),
+                           service->can(BlogCapability::MediaUpload)
+                               ? QString()
+                               : tr("; this blog takes no uploads: give each local picture's "
+                                    "address on the web or leave it out")));
+        return false;
+    }
+    const QString body = m_pictureTexts->applyTo(content);
+    setPostPictures(BlogClient::LocalPictures(body));
+    post = servicePost(title, body, categories, publish);
+    if (!post.featuredImage.isEmpty() && post.featuredImageAlt.isEmpty()) {
+        post.featuredImageAlt = m_pictureTexts->altTextOf(post.featuredImage);
+        if (post.featuredImageAlt.isEmpty())
+            post.featuredImageAlt =
+                m_pictureTexts->altTextOf(QUrl::fromLocalFile(post.featuredImage).toString());
+    }
     // "Publish Draft" counts for this one send only.
     const bool publishingDraft = std::exchange(m_publishDraft, false) && isUpdate() &&
                                  m_status == PostStatus::Draft && publish;

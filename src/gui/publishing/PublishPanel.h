@@ -19,6 +19,7 @@ class QPushButton;
 class BlogJob;
 class BlogClient;
 class JobProgressBar;
+class PictureTextsBox;
 
 // The editor's publishing panel: tags, excerpt, slug and an optional date and time for the post
 // (back-dated or scheduled), "New category...", "Save Draft to Blog", and the progress of the
@@ -70,7 +71,9 @@ public:
     PostDraft draft(const QString& title, const QString& content, const QStringList& categories,
                     bool publish) const;
     // Publishes (or saves as a draft) on the given publisher, as a job. Messages as the editor
-    // has always shown them; false when nothing was started.
+    // has always shown them; false when nothing was started (also while a picture of a post
+    // going public still waits for its alternative text, or, on a blog without uploads, for
+    // its address: the panel then shows what it needs).
     bool Send(const QString& title, const QString& content, const QStringList& categories,
               int publisherID, bool publish);
     BlogJob* currentJob() const { return m_job; }
@@ -129,6 +132,7 @@ private:
     bool m_canDraft = true;
     QLabel* m_postLabel = nullptr;
     QLabel* m_notice = nullptr;
+    PictureTextsBox* m_pictureTexts = nullptr;
     QLineEdit* cxte_Tags = nullptr;
     QPlainTextEdit* cxte_Excerpt = nullptr;
     QLineEdit* cxte_Slug = nullptr;

@@ -12,13 +12,16 @@
 #include "TestBlogServer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -338,6 +341,116 @@ private Q_SLOTS:
         QCOMPARE(postOnServer(QStringLiteral("1")).value(QStringLiteral("content")).toString(),
                  adopt ? QStringLiteral("<p>again</p>") : QStringLiteral("<p>x</p>"));
         QTRY_COMPARE(busy.last().at(0).toBool(), false);
+    }
+    // A picture without alternative text is asked about once, in the panel, before the post
+    // goes public; "No text" is an answer too.
+    void pictureWithoutTextAsksOnce_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: "No text" ticked
+        QTest::addColumn<QString>("sentAlt");
+        QTest::newRow("described")
+            << QStringLiteral("A teal box & a \u201cquote\u201d")
+            << QStringLiteral("alt=\"A teal box &amp; a \u201cquote\u201d\"");
+        QTest::newRow("no text on purpose") << QString() << QStringLiteral("alt=\"\"");
+    }
+    void pictureWithoutTextAsksOnce()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sentAlt);
+        QVERIFY2(freshBlog({}), qPrintable(m_server.errorText()));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("teal box.png"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'p'));
+        f.close();
+        // The second picture's empty text was chosen in the editor: it is not asked about.
+        const QString html =
+            QStringLiteral(
+                "<p>x</p><img src=\"%1\"><img src=\"https://example.org/b.png\" alt=\"\">")
+                .arg(QUrl::fromLocalFile(file).toString());
+        PublishPanel panel(m_blog.get());
+        panel.show();
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+
+        QVERIFY(!panel.Send(QStringLiteral("Pictures"), html, {}, m_publisher, true));
+        QVERIFY(messagesOf(MessageKind::Information)
+                    .last()
+                    .text.contains(QLatin1String("teal box.png")));
+        QVERIFY(child<QWidget>(&panel, "grp_PictureTexts")->isVisible());
+        const QList<QLineEdit*> texts =
+            panel.findChildren<QLineEdit*>(QStringLiteral("cxte_AltText"));
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(posts().size(), 0);
+        if (typed.isEmpty())
+            child<QCheckBox>(&panel, "cxcb_NoAltText")->setChecked(true);
+        else
+            texts.first()->setText(typed);
+
+        QVERIFY(panel.Send(QStringLiteral("Pictures"), html, {}, m_publisher, true));
+        QTRY_COMPARE(sent.size(), 1);
+        const QString body = posts().at(0).toObject().value(QStringLiteral("content")).toString();
+        QVERIFY2(body.contains(QStringLiteral("<img ") + sentAlt + QStringLiteral(" src=\"http")),
+                 qPrintable(body));
+        QVERIFY2(!body.contains(QLatin1String("file:")), qPrintable(body));
+        QCOMPARE(m_server.state().value(QStringLiteral("uploads")).toArray().size(), 1);
+
+        // Answered once: the next send (an update now) asks nothing.
+        QTRY_VERIFY(!panel.isBusy());
+        Messages::ClearShownMessages();
+        PostDraft opened;
+        opened.postid = posts().at(0).toObject().value(QStringLiteral("postid")).toString();
+        panel.LoadPost(opened);
+        QVERIFY(panel.Send(QStringLiteral("Pictures"), html, {}, m_publisher, true));
+        QTRY_COMPARE(sent.size(), 2);
+        QCOMPARE(posts().size(), 1);
+    }
+
+    // A blog without uploads says so beside the pictures and takes an address or leaves the
+    // picture out; nothing is sent that still points at this computer.
+    void blogWithoutUploads_data()
+    {
+        QTest::addColumn<QString>("address"); // empty: "Leave out"
+        QTest::newRow("address on the web") << QStringLiteral("https://pics.example/teal.png");
+        QTest::newRow("left out") << QString();
+    }
+    void blogWithoutUploads()
+    {
+        QFETCH(QString, address);
+        QVERIFY2(freshBlog({}), qPrintable(m_server.errorText()));
+        // A publisher on the plain Blogger interface: posts, but no uploads.
+        PublisherRecord row = m_store->Publisher(m_publisher).value();
+        row.SupportedAPI = 1;
+        m_store->UpdatePublisher(row);
+        m_blog->ResetPublisher();
+        QVERIFY(m_blog->SelectPublisher(m_publisher));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("teal.png"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n\x1a\n", 8));
+        f.close();
+        const QString html =
+            QStringLiteral("<p>x</p><p><img src=\"%1\" alt=\"teal\"></p>").arg(file);
+        PublishPanel panel(m_blog.get());
+        panel.show();
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+        QVERIFY(!panel.Send(QString(), html, {}, m_publisher, true));
+        QVERIFY(child<QLabel>(&panel, "lbl_NoUploads")->isVisible());
+        if (address.isEmpty())
+            child<QCheckBox>(&panel, "cxcb_LeaveOut")->setChecked(true);
+        else
+            child<QLineEdit>(&panel, "cxte_PictureAddress")->setText(address);
+        QVERIFY(panel.Send(QString(), html, {}, m_publisher, true));
+        QTRY_COMPARE(sent.size(), 1);
+        const QString body = posts().at(0).toObject().value(QStringLiteral("content")).toString();
+        // The Blogger interface carries the title inside the body.
+        const QString expected =
+            address.isEmpty()
+                ? QStringLiteral("<p>x</p><p></p>")
+                : QStringLiteral("<p>x</p><p><img src=\"%1\" alt=\"teal\"></p>").arg(address);
+        QVERIFY2(body.endsWith(expected), qPrintable(body));
+        QCOMPARE(m_server.state().value(QStringLiteral("uploads")).toArray().size(), 0);
     }
 };
 

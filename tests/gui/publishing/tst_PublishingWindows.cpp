@@ -1344,8 +1344,9 @@ private Q_SLOTS:
         const int id = m_store->InsertPublisher(serverPublisher(13));
         PublishPanel panel(m_blog.get());
         panel.show();
-        const QString html = QStringLiteral("<p>Two</p><img src=\"%1\"><img src=\"%2\">")
-                                 .arg(QUrl::fromLocalFile(files[0]).toString(), files[1]);
+        const QString html =
+            QStringLiteral("<p>Two</p><img src=\"%1\" alt=\"one\"><img src=\"%2\" alt=\"two\">")
+                .arg(QUrl::fromLocalFile(files[0]).toString(), files[1]);
         QSignalSpy sent(&panel, &PublishPanel::postSent);
         QVERIFY(panel.Send(QStringLiteral("Pictures"), html, {}, id, true));
         QSignalSpy progress(panel.currentJob(), &BlogJob::progress);
