@@ -894,6 +894,16 @@ void HtmlEditorDialog::onPageChanging(int index)
     } else if (m_pages->widget(index) == m_pageWysiwyg) {
         applySourceIfEdited();
         m_edit->focusDocument();
+    } else if (m_pages->widget(index) == m_pagePublish) {
+        // The post's pictures: the featured image is picked from them, and those without
+        // alternative text ask for it before the post goes out.
+        QPointer<HtmlEditorDialog> self(this);
+        m_edit->readDocumentHTML([self](const BridgeReply& r) {
+            if (self && r.ok)
+                self->m_publishPanel->showPostPictures(
+                    Html::ExtractBody(r.value.toString()),
+                    PublishingGui::SelectedPublisherID(self->m_server));
+        });
     }
 }
 

@@ -5,9 +5,12 @@
 #include "ContentStore.h"
 #include "Gui.h"
 #include "JobProgressBar.h"
+#include "MarletError.h"
 #include "Messages.h"
 #include "PictureTextsBox.h"
+#include "PublisherServices.h"
 #include "PublishingGui.h"
+#include "XmlRpcBlogService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -231,6 +234,26 @@ void PublishPanel::setPostPictures(const QStringList& files)
     cxcb_FeaturedImage->setCurrentIndex(at >= 0 ? at : 0);
 }
 
+void PublishPanel::showPostPictures(const QString& html, int publisherID)
+{
+    ContentStore* store = m_blog ? m_blog->publishersTable() : nullptr;
+    if (store && publisherID >= 0) {
+        const auto stored = store->PublisherServiceOf(publisherID);
+        if (!stored || stored->Kind == serviceKindName(ServiceKind::XmlRpc)) {
+            if (m_blog->SelectPublisher(publisherID))
+                setCapabilities(XmlRpcBlogService::capabilitiesOf(m_blog->SupportedAPI));
+        } else {
+            try {
+                setCapabilities(PublisherServices::open(*store, publisherID)->capabilities());
+            } catch (const MarletError&) {
+                // An unusable publisher says why when the post is sent; here nothing is asked.
+            }
+        }
+    }
+    m_pictureTexts->setPictures(html);
+    setPostPictures(BlogClient::LocalPictures(m_pictureTexts->applyTo(html)));
+}
+
 QString PublishPanel::featuredImage() const
 {
     return cxcb_FeaturedImage->currentData().toString();
@@ -244,6 +267,7 @@ void PublishPanel::setCapabilities(BlogCapabilities capabilities)
     const bool featured = capabilities.testFlag(BlogCapability::FeaturedImage);
     m_form->setRowVisible(cxcb_FeaturedImage, featured);
     m_form->setRowVisible(cxte_FeaturedAlt, featured);
+    m_pictureTexts->setUploads(capabilities.testFlag(BlogCapability::MediaUpload));
     m_canDraft = capabilities.testFlag(BlogCapability::Drafts);
     updateButtons();
 }

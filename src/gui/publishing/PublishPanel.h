@@ -61,6 +61,10 @@ public:
     // picture stays in the post).
     void setPostPictures(const QStringList& files);
     QString featuredImage() const;
+    // The post as it stands, for the Publish Properties page: its pictures are offered as the
+    // featured image and those that need a word show their rows, with the fields the
+    // publisher's blog can take. Asks nothing and sends nothing.
+    void showPostPictures(const QString& html, int publisherID);
     // Shows the fields the blog can take and hides the others.
     void setCapabilities(BlogCapabilities capabilities);
     // The post as the blog service takes it.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QJsonArray>
@@ -451,6 +452,49 @@ private Q_SLOTS:
                 : QStringLiteral("<p>x</p><p><img src=\"%1\" alt=\"teal\"></p>").arg(address);
         QVERIFY2(body.endsWith(expected), qPrintable(body));
         QCOMPARE(m_server.state().value(QStringLiteral("uploads")).toArray().size(), 0);
+    }
+    // Opening Publish Properties offers the post's pictures as the featured image where the blog
+    // takes one, and hides what the blog lacks instead of failing on send.
+    void picturesOfferedBeforeSending_data()
+    {
+        QTest::addColumn<int>("api");
+        QTest::addColumn<bool>("featured");
+        QTest::addColumn<bool>("uploads");
+        QTest::newRow("WordPress") << 13 << true << true;
+        QTest::newRow("Blogger") << 1 << false << false;
+    }
+    void picturesOfferedBeforeSending()
+    {
+        QFETCH(int, api);
+        QFETCH(bool, featured);
+        QFETCH(bool, uploads);
+        QVERIFY2(freshBlog({}), qPrintable(m_server.errorText()));
+        PublisherRecord row = m_store->Publisher(m_publisher).value();
+        row.SupportedAPI = api;
+        m_store->UpdatePublisher(row);
+        QTemporaryDir dir;
+        QStringList files;
+        for (const char* name : {"first.png", "second.png"}) {
+            files << dir.filePath(QLatin1String(name));
+            QFile f(files.last());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString html = QStringLiteral("<p><img src=\"%1\" alt=\"a\"><img src=\"%2\"></p>")
+                                 .arg(QUrl::fromLocalFile(files[0]).toString(), files[1]);
+        PublishPanel panel(m_blog.get());
+        panel.show();
+        panel.showPostPictures(html, m_publisher);
+        auto* picker = child<QComboBox>(&panel, "cxcb_FeaturedImage");
+        QCOMPARE(picker->isVisible(), featured);
+        QCOMPARE(picker->count(), 3);
+        QCOMPARE(picker->itemData(2).toString(), files[1]);
+        // Only the second picture lacks its text; without uploads both need an address.
+        QCOMPARE(panel.findChildren<QLineEdit*>(QStringLiteral("cxte_AltText")).size(), 1);
+        QCOMPARE(panel.findChildren<QLineEdit*>(QStringLiteral("cxte_PictureAddress")).size(),
+                 uploads ? 0 : 2);
+        QVERIFY(messagesOf(MessageKind::Information).isEmpty());
+        QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+        QCOMPARE(posts().size(), 0);
     }
 };
 
