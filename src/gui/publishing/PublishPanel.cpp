@@ -10,6 +10,8 @@
 #include "PictureTextsBox.h"
 #include "PublisherServices.h"
 #include "PublishingGui.h"
+#include "SiteStepsBox.h"
+#include "StaticSiteService.h"
 #include "XmlRpcBlogService.h"
 
 #include <QCheckBox>
@@ -30,6 +32,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+
+namespace {
+
+// What a publish job brings back: the post as the blog holds it, and for a static site its
+// layout, for the build and commit that may follow.
+struct SentPost
+{
+    BlogPost post;
+    std::optional<SiteLayout> site;
+};
+
+} // namespace
 
 PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent) : QWidget(parent), m_blog(blog)
 {
@@ -114,6 +129,9 @@ PublishPanel::PublishPanel(BlogClient* blog, QWidget* parent) : QWidget(parent),
     outer->addWidget(m_notice);
     m_progress = new JobProgressBar(this);
     outer->addWidget(m_progress);
+    m_siteSteps = new SiteStepsBox(this);
+    outer->addWidget(m_siteSteps);
+    connect(m_siteSteps, &SiteStepsBox::busyChanged, this, &PublishPanel::busyChanged);
     outer->addStretch(1);
     updateButtons();
 }
@@ -407,9 +425,22 @@ bool PublishPanel::Send(const QString& title, const QString& content, const QStr
                                                : tr("Updating...");
     BlogJob* started = runServiceJob(
         std::move(service), jobTitle,
-        [post](BlogService& blog, BlogJob&) { return std::any(blog.publish(post).id); },
+        [post](BlogService& blog, BlogJob&) {
+            SentPost result{blog.publish(post), std::nullopt};
+            if (const auto* site = dynamic_cast<const StaticSiteService*>(&blog))
+                result.site = site->layout();
+            return std::any(result);
+        },
         [this, post, publishingDraft](BlogJob& job) {
-            const QString id = job.result<QString>();
+            const SentPost result = job.result<SentPost>();
+            const QString id = result.post.id;
+            if (result.site) {
+                m_siteSteps->setPublished(
+                    *result.site,
+                    result.post.serviceData.value(QStringLiteral("files")).toStringList(),
+                    post.title);
+                showNotice(result.post.serviceData.value(QStringLiteral("warning")).toString());
+            }
             const bool isPublic =
                 post.status == PostStatus::Published || post.status == PostStatus::Scheduled;
             QString text;

@@ -20,6 +20,7 @@ class BlogJob;
 class BlogClient;
 class JobProgressBar;
 class PictureTextsBox;
+class SiteStepsBox;
 
 // The editor's publishing panel: tags, excerpt, slug and an optional date and time for the post
 // (back-dated or scheduled), "New category...", "Save Draft to Blog", and the progress of the
@@ -82,6 +83,8 @@ public:
               int publisherID, bool publish);
     BlogJob* currentJob() const { return m_job; }
     bool isBusy() const { return m_job != nullptr; }
+    // The build and commit steps of a static site, shown after a post went into its folder.
+    SiteStepsBox* siteSteps() const { return m_siteSteps; }
 
     // Asks for a category name in a small dialog (dlg_NewCategory, not waiting for it);
     // WordPress servers create the category at once, others with the post.
@@ -137,6 +140,7 @@ private:
     QLabel* m_postLabel = nullptr;
     QLabel* m_notice = nullptr;
     PictureTextsBox* m_pictureTexts = nullptr;
+    SiteStepsBox* m_siteSteps = nullptr;
     QLineEdit* cxte_Tags = nullptr;
     QPlainTextEdit* cxte_Excerpt = nullptr;
     QLineEdit* cxte_Slug = nullptr;

@@ -9,16 +9,22 @@
 #include "JobProgressBar.h"
 #include "Messages.h"
 #include "PublishPanel.h"
+#include "SiteStepsBox.h"
 #include "TestBlogServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -122,6 +128,43 @@ private:
         page.BlogOpen();
         [&] { QTRY_COMPARE_WITH_TIMEOUT(opened.postid, id, 20000); }();
         return opened;
+    }
+
+    static void git(const QString& folder, const QStringList& arguments)
+    {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start(QStringLiteral("git"), arguments);
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    }
+    // A site folder in git with a bare repository as its remote, and a publisher for it.
+    int staticSite(const QString& root, const QString& buildCommand)
+    {
+        const QString site = root + QStringLiteral("/site");
+        QDir().mkpath(site + QStringLiteral("/posts"));
+        git(root, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"),
+                   QStringLiteral("remote.git")});
+        git(site, {QStringLiteral("init"), QStringLiteral("-q")});
+        git(site, {QStringLiteral("config"), QStringLiteral("user.email"),
+                   QStringLiteral("tester@example.org")});
+        git(site,
+            {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Tester")});
+        git(site, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                   root + QStringLiteral("/remote.git")});
+        PublisherRecord row;
+        row.DisplayName = QStringLiteral("Site");
+        const int id = m_store->InsertPublisher(row);
+        PublisherService service;
+        service.PublisherID = id;
+        service.Kind = QStringLiteral("static");
+        service.Site = site;
+        QJsonObject options{{QStringLiteral("generator"), QStringLiteral("other")},
+                            {QStringLiteral("posts-folder"), QStringLiteral("posts")},
+                            {QStringLiteral("build-command"), buildCommand}};
+        service.Options = QString::fromUtf8(QJsonDocument(options).toJson());
+        m_store->SetPublisherService(service);
+        return id;
     }
 
 private Q_SLOTS:
@@ -495,6 +538,66 @@ private Q_SLOTS:
         QVERIFY(messagesOf(MessageKind::Information).isEmpty());
         QVERIFY(messagesOf(MessageKind::Error).isEmpty());
         QCOMPARE(posts().size(), 0);
+    }
+    // After a post went into a static site: the build and "Commit and Push" run as jobs with
+    // their output, and the commit reaches the remote.
+    void staticSiteBuildsAndPushes()
+    {
+        QTemporaryDir dir;
+        const int id =
+            staticSite(dir.path(), QStringLiteral("sh -c \"echo built-it; touch built.txt\""));
+        PublishPanel panel(m_blog.get());
+        panel.show();
+        SiteStepsBox* steps = panel.siteSteps();
+        QVERIFY(!steps->isVisible());
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+        const QString title = QStringLiteral("Caf\u00e9 \u2014 site post");
+        QVERIFY(panel.Send(title, QStringLiteral("<p>Hello</p>"), {}, id, true));
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 20000);
+        QVERIFY(steps->isVisible());
+        auto* output = child<QPlainTextEdit>(steps, "cxMemo_SiteOutput");
+
+        child<QPushButton>(steps, "cxbtn_SiteBuild")->click();
+        QVERIFY(steps->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!steps->isRunning(), 30000);
+        QVERIFY2(output->toPlainText().contains(QLatin1String("built-it")),
+                 qPrintable(output->toPlainText()));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("site/built.txt"))));
+
+        child<QPushButton>(steps, "cxbtn_SitePush")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!steps->isRunning(), 30000);
+        QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+        QProcess log;
+        log.setWorkingDirectory(dir.filePath(QStringLiteral("remote.git")));
+        log.start(QStringLiteral("git"), {QStringLiteral("log"), QStringLiteral("-1"),
+                                          QStringLiteral("--format=%s"), QStringLiteral("--all")});
+        QVERIFY(log.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(log.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("Post: ") + title);
+    }
+
+    // Cancel ends a build that would run on, and says so; the panel is usable again.
+    void staticSiteBuildCancels()
+    {
+        QTemporaryDir dir;
+        const int id =
+            staticSite(dir.path(), QStringLiteral("sh -c \"echo started; exec sleep 600\""));
+        PublishPanel panel(m_blog.get());
+        panel.show();
+        QSignalSpy sent(&panel, &PublishPanel::postSent);
+        QVERIFY(panel.Send(QStringLiteral("Long build"), QStringLiteral("<p>x</p>"), {}, id, true));
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 20000);
+        SiteStepsBox* steps = panel.siteSteps();
+        QSignalSpy busy(steps, &SiteStepsBox::busyChanged);
+        child<QPushButton>(steps, "cxbtn_SiteBuild")->click();
+        auto* output = child<QPlainTextEdit>(steps, "cxMemo_SiteOutput");
+        QTRY_VERIFY_WITH_TIMEOUT(output->toPlainText().contains(QLatin1String("started")), 30000);
+        child<QPushButton>(steps, "cxbtn_SiteCancel")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!steps->isRunning(), 30000);
+        QVERIFY(
+            child<QLabel>(steps, "lbl_SiteStep")->text().startsWith(QLatin1String("Cancelled")));
+        QCOMPARE(busy.last().at(0).toBool(), false);
+        QVERIFY(messagesOf(MessageKind::Error).isEmpty());
     }
 };
 
