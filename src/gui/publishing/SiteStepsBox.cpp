@@ -99,7 +99,11 @@ void SiteStepsBox::run(SiteCommandJob* job, const QString& title)
     Q_EMIT busyChanged(true, title);
     connect(job, &SiteCommandJob::progress, this, [this](const QString& step) {
         m_step->setText(step);
-        m_output->appendPlainText(QStringLiteral("$ ") + step);
+        m_output->moveCursor(QTextCursor::End);
+        const bool lineOpen = !m_output->document()->isEmpty() &&
+                              !m_output->toPlainText().endsWith(QLatin1Char('\n'));
+        m_output->insertPlainText((lineOpen ? QStringLiteral("\n") : QString()) +
+                                  QStringLiteral("$ ") + step + QLatin1Char('\n'));
         Q_EMIT busyChanged(true, step);
     });
     connect(job, &SiteCommandJob::outputReceived, this, [this](const QString& text) {

@@ -62,6 +62,16 @@ template <typename T> T* child(QObject* parent, const char* name)
     return found;
 }
 
+// With MARLET_TEST_SHOTS set to a folder, the panel as it is drawn is saved there (a look at
+// the panel under a real display; nothing is checked).
+void shot(QWidget* window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("MARLET_TEST_SHOTS");
+    if (folder.isEmpty())
+        return;
+    window->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 QList<Messages::ShownMessage> messagesOf(MessageKind kind)
 {
     QList<Messages::ShownMessage> result;
@@ -207,6 +217,8 @@ private Q_SLOTS:
         QCOMPARE(postOnServer(id).value(QStringLiteral("status")).toString(),
                  QStringLiteral("draft"));
         QCOMPARE(panel.postStatus(), PostStatus::Draft);
+        panel.resize(560, 300);
+        shot(&panel, "panel-draft");
         QVERIFY2(state->text().contains(QLatin1String("draft")), qPrintable(state->text()));
         QVERIFY(publishDraft->isVisible());
 
@@ -364,6 +376,8 @@ private Q_SLOTS:
         QVERIFY2(notice->text().contains(QLatin1String("may already hold the post")),
                  qPrintable(notice->text()));
         QVERIFY(!panel.isUpdate());
+        panel.resize(560, 360);
+        shot(&panel, "panel-cancelled-publish");
 
         // The blog answers again: the look finds the post and asks.
         QFile release(hold);
@@ -426,6 +440,8 @@ private Q_SLOTS:
             panel.findChildren<QLineEdit*>(QStringLiteral("cxte_AltText"));
         QCOMPARE(texts.size(), 1);
         QCOMPARE(posts().size(), 0);
+        panel.resize(560, 420);
+        shot(&panel, "panel-picture-text");
         if (typed.isEmpty())
             child<QCheckBox>(&panel, "cxcb_NoAltText")->setChecked(true);
         else
@@ -563,6 +579,8 @@ private Q_SLOTS:
         QVERIFY2(output->toPlainText().contains(QLatin1String("built-it")),
                  qPrintable(output->toPlainText()));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("site/built.txt"))));
+        panel.resize(560, 520);
+        shot(&panel, "panel-site-build");
 
         child<QPushButton>(steps, "cxbtn_SitePush")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!steps->isRunning(), 30000);
