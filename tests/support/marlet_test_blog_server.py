@@ -18,6 +18,9 @@ Options: --categories=struct|array  --int-ids  --generator=TEXT  --media-dir=DIR
          --cdata (strings holding "&" or "<" are answered as CDATA sections)
          --chunked (answers use chunked transfer coding)
          --delay=SECONDS (every XML-RPC answer waits that long: a slow server)
+         --hold=FILE (a new or edited post is stored at once, but its answer waits until FILE
+                      exists: a slow server whose pace the test decides)
+         --unlisted=NAME,... (categories that posts may carry but the category lists leave out)
 Prints "PORT <n>" on stdout once it listens; stops on SIGTERM.
 """
 import argparse
@@ -43,6 +46,8 @@ parser.add_argument("--media-dir", default="")
 parser.add_argument("--cdata", action="store_true")
 parser.add_argument("--chunked", action="store_true")
 parser.add_argument("--delay", type=float, default=0.0)
+parser.add_argument("--hold", default="")
+parser.add_argument("--unlisted", default="")
 options = parser.parse_args()
 
 state = {"posts": [], "deleted": [], "uploads": []}
@@ -94,6 +99,21 @@ def apply_fields(post, struct, publish):
     for name in post["categories"]:
         if name not in [c for _, c in CATEGORIES]:
             CATEGORIES.append((str(len(CATEGORIES) + 1), name))
+
+
+def hold():
+    """Waits, with the post already stored, until the test creates the hold file."""
+    if not options.hold:
+        return
+    # The test waits for this file to know that the post is stored and the answer held.
+    open(options.hold + ".waiting", "w").close()
+    while not os.path.exists(options.hold):
+        time.sleep(0.02)
+
+
+def listed_categories():
+    unlisted = [n for n in options.unlisted.split(",") if n]
+    return [(i, name) for i, name in CATEGORIES if name not in unlisted]
 
 
 def find_post(post_id):
@@ -175,8 +195,10 @@ class Blog:
 
     def metaWeblog_newPost(self, blog_id, user, password, content, publish):
         check(user, password)
-        return add_post(blog_id, content.get("title", ""), content.get("description", ""),
-                        content.get("categories", []), content, publish)
+        post_id = add_post(blog_id, content.get("title", ""), content.get("description", ""),
+                           content.get("categories", []), content, publish)
+        hold()
+        return post_id
 
     def metaWeblog_getPost(self, post_id, user, password):
         check(user, password)
@@ -190,6 +212,7 @@ class Blog:
             if key in content:
                 p[field] = content[key]
         apply_fields(p, content, publish)
+        hold()
         return True
 
     def metaWeblog_getRecentPosts(self, blog_id, user, password, count):
@@ -224,10 +247,10 @@ class Blog:
         check(user, password)
         items = [{"categoryId": ident(i), "description": name,
                   "htmlUrl": "%s/cat/%s" % (base_url(), i), "rssUrl": "%s/cat/%s/feed" % (base_url(), i)}
-                 for i, name in CATEGORIES]
+                 for i, name in listed_categories()]
         if options.categories == "array":
             return items
-        return {name: item for (i, name), item in zip(CATEGORIES, items)}
+        return {name: item for (i, name), item in zip(listed_categories(), items)}
 
     def metaWeblog_newMediaObject(self, blog_id, user, password, media):
         check(user, password)
@@ -243,7 +266,7 @@ class Blog:
     # MovableType API
     def mt_getCategoryList(self, blog_id, user, password):
         check(user, password)
-        return [{"categoryId": ident(i), "categoryName": name} for i, name in CATEGORIES]
+        return [{"categoryId": ident(i), "categoryName": name} for i, name in listed_categories()]
 
     def mt_getRecentPostTitles(self, blog_id, user, password, count):
         check(user, password)

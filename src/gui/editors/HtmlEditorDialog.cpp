@@ -202,12 +202,29 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
         action(EditorAction::BlogPost)
             ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
     });
+    connect(m_publishPanel, &PublishPanel::publishDraftRequested, this,
+            &HtmlEditorDialog::act_BlogPostExecute);
+    // A publish shows on every page, not only on Publish Properties.
+    connect(m_publishPanel, &PublishPanel::busyChanged, status,
+            [status](bool busy, const QString& text) {
+                if (busy || !text.isEmpty())
+                    status->showMessage(text);
+                else
+                    status->clearMessage();
+            });
     connect(m_publishPanel, &PublishPanel::categoriesLoaded, this,
-            [this](int publisherID, const QStringList& names) {
-                if (publisherID != PublishingGui::SelectedPublisherID(m_server) ||
-                    m_categories->entryCount() > 0)
+            [this](int publisherID, const QStringList& loaded) {
+                if (publisherID != PublishingGui::SelectedPublisherID(m_server))
                     return;
+                // What is ticked stays ticked and listed, also where the blog's list lacks it.
+                const QStringList ticked = m_categories->tickedCaptions();
+                QStringList names = loaded;
+                for (const QString& name : ticked)
+                    if (!names.contains(name))
+                        names << name;
                 m_categories->setCaptions(names);
+                for (int i = 0; i < names.size(); ++i)
+                    m_categories->setTicked(i, ticked.contains(names[i]));
                 // A list opened while it was read is shown again at its full length.
                 if (!names.isEmpty() && m_categories->hasFocus())
                     m_categories->showPopup();
@@ -877,6 +894,16 @@ void HtmlEditorDialog::onPageChanging(int index)
     } else if (m_pages->widget(index) == m_pageWysiwyg) {
         applySourceIfEdited();
         m_edit->focusDocument();
+    } else if (m_pages->widget(index) == m_pagePublish) {
+        // The post's pictures: the featured image is picked from them, and those without
+        // alternative text ask for it before the post goes out.
+        QPointer<HtmlEditorDialog> self(this);
+        m_edit->readDocumentHTML([self](const BridgeReply& r) {
+            if (self && r.ok)
+                self->m_publishPanel->showPostPictures(
+                    Html::ExtractBody(r.value.toString()),
+                    PublishingGui::SelectedPublisherID(self->m_server));
+        });
     }
 }
 

@@ -241,7 +241,9 @@ void HtmlEditorDialog::dxBarCombo_ServerChange()
 
 void HtmlEditorDialog::cxCheckComboBox1PropertiesInitPopup()
 {
-    if (m_categories->entryCount() > 0 || !m_blog)
+    if (!m_blog ||
+        (m_categories->entryCount() > 0 &&
+         !m_publishPanel->needsCategoryList(PublishingGui::SelectedPublisherID(m_server))))
         return;
     // Read as a job of the publishing panel; the list fills when the answer is there.
     if (!m_publishPanel->LoadCategories(PublishingGui::SelectedPublisherID(m_server)) &&

@@ -48,6 +48,9 @@ JobProgressBar::JobProgressBar(QWidget* parent) : QFrame(parent)
 
 void JobProgressBar::watch(BlogJob* job)
 {
+    // A job followed before no longer speaks for the bar.
+    if (m_job && m_job != job)
+        disconnect(m_job, nullptr, this, nullptr);
     m_job = job;
     m_text->setText(job->title());
     m_bar->setRange(0, 0);

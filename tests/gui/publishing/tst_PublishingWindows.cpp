@@ -1222,10 +1222,11 @@ private Q_SLOTS:
         QCOMPARE(post.value(QStringLiteral("wp_slug")).toString(), QStringLiteral("my-slug"));
         QCOMPARE(post.value(QStringLiteral("date_gmt")).toString(),
                  when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-        // The saved draft is now the panel's post: publishing it updates the same post.
+        // The saved draft is now the panel's post: "Publish Draft" publishes that same post.
         QVERIFY(panel.isUpdate());
         QCOMPARE(panel.postID(), post.value(QStringLiteral("postid")).toString());
         QTRY_VERIFY(!panel.currentJob());
+        child<QPushButton>(&panel, "cxbtn_PublishDraft")->click();
         QVERIFY(panel.Send(QStringLiteral("Draft"), QStringLiteral("<p>x</p>"), {}, id, true));
         QTRY_COMPARE(sent.size(), 2);
         QCOMPARE(m_server.state().value(QStringLiteral("posts")).toArray().size(), posts.size());
@@ -1337,8 +1338,9 @@ private Q_SLOTS:
         const int id = m_store->InsertPublisher(serverPublisher(13));
         PublishPanel panel(m_blog.get());
         panel.show();
-        const QString html = QStringLiteral("<p>Two</p><img src=\"%1\"><img src=\"%2\">")
-                                 .arg(QUrl::fromLocalFile(files[0]).toString(), files[1]);
+        const QString html =
+            QStringLiteral("<p>Two</p><img src=\"%1\" alt=\"one\"><img src=\"%2\" alt=\"two\">")
+                .arg(QUrl::fromLocalFile(files[0]).toString(), files[1]);
         QSignalSpy sent(&panel, &PublishPanel::postSent);
         QVERIFY(panel.Send(QStringLiteral("Pictures"), html, {}, id, true));
         QSignalSpy progress(panel.currentJob(), &BlogJob::progress);
