@@ -141,6 +141,7 @@ PublishPanel::~PublishPanel() = default;
 void PublishPanel::LoadPost(const PostDraft& post)
 {
     m_postID = post.postid;
+    m_serviceData = post.serviceData;
     const std::optional<PostStatus> status = postStatusOfName(post.status);
     m_status = status ? *status : post.publish ? PostStatus::Published : PostStatus::Draft;
     m_postCategories = post.categories;
@@ -306,6 +307,7 @@ BlogPost PublishPanel::servicePost(const QString& title, const QString& content,
     post.slug = d.slug;
     post.date = d.date;
     post.status = postStatusOfName(d.status).value_or(PostStatus::Published);
+    post.serviceData = m_serviceData;
     post.featuredImage = featuredImage();
     if (!post.featuredImage.isEmpty())
         post.featuredImageAlt = cxte_FeaturedAlt->text().trimmed();
@@ -456,10 +458,12 @@ bool PublishPanel::Send(const QString& title, const QString& content, const QStr
             if (!post.id.isEmpty() && post.id == m_postID) {
                 // The blog now holds what was sent, status included.
                 m_status = post.status;
+                m_serviceData = result.post.serviceData;
                 showPostState();
             } else if (post.status == PostStatus::Draft && m_postID.isEmpty()) {
                 // A saved draft is the post the next Update or Publish Draft sends.
                 m_postID = id;
+                m_serviceData = result.post.serviceData;
                 m_status = PostStatus::Draft;
                 m_postCategories = post.categories;
                 showPostState();

@@ -4,6 +4,7 @@
 #include "BlogRecords.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -133,6 +134,9 @@ private:
     QString m_postID;
     PostStatus m_status = PostStatus::Published;
     QStringList m_postCategories;
+    // What the opened post's service needs to update it safely (for example the time of the
+    // blog's last change, so that an update never overwrites a newer version unasked).
+    QVariantMap m_serviceData;
     int m_categoriesMergedFor = -1;
     // "Publish Draft" was pressed: the next send publishes the opened draft.
     bool m_publishDraft = false;
