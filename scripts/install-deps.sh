@@ -34,6 +34,8 @@ packages=(
   # Checking the Debian package: its policy checker and hardening-check (in devscripts); the
   # MIME database for the content-package type.
   lintian devscripts shared-mime-info
+  # Validating the HTML the editor saves (the editor tests).
+  tidy
 )
 
 missing=()
