@@ -59,7 +59,6 @@ Object.assign(marletEditor, {
       body.appendChild(tr);
     }
     t.appendChild(body);
-    self.caretToTableSpot();
     var index = self.tablesBeforeCaret();
     var ok = self.insertElement(t);
     var placed = document.querySelectorAll('table')[index];
@@ -70,47 +69,6 @@ Object.assign(marletEditor, {
     }
     self.schedulePush();
     return ok;
-  },
-
-  // A table may stand only where blocks may: not in a paragraph, a heading, preformatted text or
-  // inline markup. The caret moves out of those to just after the one that holds it; an empty
-  // one (a line left by Enter after a list) is selected so that the table takes its place.
-  caretToTableSpot: function () {
-    var sel = document.getSelection();
-    if (!document.body) return;
-    if (!sel.rangeCount) {
-      var end = document.createRange();
-      end.selectNodeContents(document.body);
-      end.collapse(false);
-      sel.addRange(end);
-    }
-    var r = sel.getRangeAt(0);
-    if (!document.body.contains(r.endContainer)) {
-      r = document.createRange();
-      r.selectNodeContents(document.body);
-    }
-    r.collapse(false);
-    var holders = ['BODY', 'DIV', 'BLOCKQUOTE', 'LI', 'TD', 'TH', 'DD', 'FIGURE', 'SECTION',
-      'ARTICLE', 'ASIDE', 'HEADER', 'FOOTER', 'NAV', 'MAIN'];
-    var node = r.endContainer;
-    var outer = null;
-    while (node && node !== document.body &&
-           !(node.nodeType === 1 && holders.indexOf(node.tagName) >= 0)) {
-      outer = node;
-      node = node.parentNode;
-    }
-    var spot = document.createRange();
-    if (!outer) {
-      spot = r;
-    } else if (outer.nodeType === 1 && !outer.textContent.replace(/\u00a0/g, ' ').trim() &&
-               !outer.querySelector('img, table, hr')) {
-      spot.selectNode(outer);
-    } else {
-      spot.setStartAfter(outer);
-      spot.collapse(true);
-    }
-    sel.removeAllRanges();
-    sel.addRange(spot);
   },
 
   // How many tables start before the caret: the index the next inserted table will have.

@@ -1433,12 +1433,15 @@ QString tidyErrors(const QString& html)
 void tst_editor::insertTableInEveryContext_data()
 {
     QTest::addColumn<QString>("html");
-    // The caret goes at the end of this element's text (empty: the end of the document).
+    // The caret goes at the end of this element's text (empty: the end of the document's
+    // text; "body": after the body's last element).
     QTest::addColumn<QString>("caretIn");
     QTest::newRow("empty document") << QString() << QString();
     QTest::newRow("end of a paragraph") << QStringLiteral("<p>before</p>") << QStringLiteral("p");
     QTest::newRow("after a list") << QStringLiteral("<ul><li>one</li><li>two</li></ul><p><br></p>")
                                   << QStringLiteral("p");
+    QTest::newRow("directly after a list")
+        << QStringLiteral("<ul><li>one</li><li>two</li></ul>") << QStringLiteral("body");
     QTest::newRow("inside a list item")
         << QStringLiteral("<ul><li>one</li><li>two</li></ul>") << QStringLiteral("li");
     QTest::newRow("blockquote") << QStringLiteral("<blockquote><p>quoted</p></blockquote>")
