@@ -2032,6 +2032,24 @@ void tst_editor::publish()
         QVERIFY(!editor.closeQuestion());
         editor.show();
     }
+
+    // A review of the WorkPad published as it stands is kept on the blog: closing asks nothing.
+    constexpr int kReviewBound = 60000;
+    auto review = std::make_shared<SessionEnd>();
+    QVERIFY(editor.EditPublishContent(QStringLiteral("Review"), QStringLiteral("<p>Review</p>"),
+                                      review->recorder()));
+    QTRY_VERIFY_WITH_TIMEOUT(editor.DHTMLEdit()->hasState(), kReviewBound);
+    typeInto(editor.DHTMLEdit(), QStringLiteral("fresh "));
+    QTRY_VERIFY_WITH_TIMEOUT(editor.DHTMLEdit()->isModified(), kReviewBound);
+    const qsizetype postsBefore = server.state().value(QStringLiteral("posts")).toArray().size();
+    editor.act_BlogPostExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(server.state().value(QStringLiteral("posts")).toArray().size(),
+                              postsBefore + 1, kReviewBound);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.DHTMLEdit()->isModified(), kReviewBound);
+    editor.close();
+    QTRY_VERIFY(review->ended);
+    QVERIFY(!review->saved);
+    QVERIFY(!editor.closeQuestion());
 }
 
 QTEST_MAIN(tst_editor)
