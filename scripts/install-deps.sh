@@ -37,6 +37,8 @@ packages=(
   # Showing paste and real browser drags under Xvfb: the clipboard tool and the browser the drag
   # recordings come from (tools/record-drags.sh installs the rest it needs).
   xclip chromium
+  # Validating the HTML the editor saves (the editor tests).
+  tidy
 )
 
 missing=()

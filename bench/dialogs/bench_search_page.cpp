@@ -29,7 +29,10 @@ const char* const kWords[] = {"garden", "travel", "recipe", "music",  "camera", 
 class NoItemWindows : public ItemWindows
 {
 public:
-    bool editHTMLItem(QWidget*, const QString&, const QString&, EditDone) override { return false; }
+    bool editHTMLItem(QWidget*, const QString&, const QString&, const QString&, EditDone) override
+    {
+        return false;
+    }
     bool editItemProperties(QWidget*, ContentStore&, ItemTable, int, DialogDone) override
     {
         return false;

@@ -156,6 +156,7 @@ int main(int argc, char* argv[])
     try {
         // The windows answer what the store and the blog client ask of the user.
         AppWindows windows(paths.AppFolder);
+        windows.setSettingsFile(paths.AppIniFile);
         // The store, then the package intake (it creates the drop folder), then the database.
         ContentStore store(paths, &windows);
         PackageIntake intake(store, paths.AppFolder);
@@ -178,6 +179,8 @@ int main(int argc, char* argv[])
             constexpr int kEditorPreloadDelayMs = 3000;
             QTimer::singleShot(kEditorPreloadDelayMs, &window,
                                [&windows] { windows.preloadEditor(); });
+            // Text kept from a run that ended without saving it is offered once the window is up.
+            QTimer::singleShot(0, &window, [&windows, &store] { windows.offerRecovery(store); });
             // Addresses and files given to this or a later start become WorkPad items.
             const auto open = [&store, &window](const QStringList& list) {
                 openInWorkPad(store, list, &window);

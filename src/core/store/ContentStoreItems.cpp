@@ -2,6 +2,7 @@
 #include "ContentStore.h"
 
 #include "DatabaseSchema.h"
+#include "DropText.h"
 #include "Html.h"
 #include "SafeHtml.h"
 #include "TemplateRenderer.h"
@@ -667,7 +668,8 @@ bool ContentStore::SaveEditedContent(ItemTable table, int uniqueID, const QStrin
     row->Title = title;
     row->HTMLContent = SafeHtml::RemoveActiveContent(html);
     if (row->AutoGeneratePreview == 1)
-        row->PreviewText = Html::MakePreview(row->HTMLContent).Preview;
+        // Read as characters: a pasted "&amp;" is shown as "&".
+        row->PreviewText = DropText::PreviewOfHTML(row->HTMLContent, false).Preview;
     UpdateItem(table, *row);
     return true;
 }

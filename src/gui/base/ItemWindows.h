@@ -2,6 +2,8 @@
 
 #include "StoredItem.h"
 
+#include <QtGlobal>
+
 #include <functional>
 
 class QString;
@@ -24,10 +26,20 @@ class ItemWindows
 public:
     virtual ~ItemWindows() = default;
 
-    // HTML item editor in edit mode on the values. While another session is open that editor
-    // comes to the front and false is returned.
-    virtual bool editHTMLItem(QWidget* parent, const QString& title, const QString& html,
-                              EditDone done) = 0;
+    // HTML item editor in edit mode on the values, in a window of its own. documentKey names
+    // the document (ItemCommands::documentKey): while a window holds that document it comes to
+    // the front and false is returned; other documents open beside it.
+    virtual bool editHTMLItem(QWidget* parent, const QString& documentKey, const QString& title,
+                              const QString& html, EditDone done) = 0;
+    // Gives the open editor of a document a way to save without closing (Ctrl+S): save gets the
+    // title and text and returns whether they were stored. Windows without one only save on
+    // closing.
+    using SaveInPlace = std::function<bool(const QString& title, const QString& html)>;
+    virtual void setSaveInPlace(const QString& documentKey, SaveInPlace save)
+    {
+        Q_UNUSED(documentKey);
+        Q_UNUSED(save);
+    }
     // Item properties dialog on one row; done(true) when it ended with OK (the dialog saved the
     // row).
     virtual bool editItemProperties(QWidget* parent, ContentStore& store, ItemTable table,
@@ -36,6 +48,9 @@ public:
 
 namespace ItemCommands {
 
+// The name of a stored item as a document: the same row always gives the same name.
+QString documentKey(ItemTable table, int uniqueID);
+
 // Opens a row for editing: an HTML item in the editor (saved through the store when the editor
 // is left with its save command), an item of types 1 to 4 in the properties dialog, anything
 // else not at all. Returns whether a window opened; done(changed) runs after it closed, with
@@ -43,5 +58,14 @@ namespace ItemCommands {
 // first), so the continuation may write to it.
 bool EditItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
               ItemWindows& windows, std::function<void(bool changed)> done);
+// Opens a row just made by a New command: like EditItem, but when its window closes without the
+// item ever having been saved, the row is deleted again.
+bool EditNewItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
+                 ItemWindows& windows, std::function<void(bool changed)> done);
+// Opens an HTML row in the editor on the given title and text (a recovered copy) instead of
+// the stored ones; saved like EditItem.
+bool EditItemText(QWidget* parent, ContentStore& store, ItemTable table, int uniqueID,
+                  const QString& title, const QString& html, ItemWindows& windows,
+                  std::function<void(bool changed)> done);
 
 } // namespace ItemCommands

@@ -1,5 +1,9 @@
 #include "ConfigureDialog.h"
 
+#include "AppSettings.h"
+#include "MarletError.h"
+#include "Messages.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -69,6 +73,11 @@ ConfigureDialog::ConfigureDialog(QWidget* parent) : BaseDialog(parent)
     ddLayout->addWidget(ddLabel);
     ddLayout->addWidget(m_dropImg);
     ddLayout->addWidget(m_dropA);
+    m_keepFormatting = new QCheckBox(
+        tr("Keep the source page's formatting (fonts, colours, backgrounds) in drops"), dragDrop);
+    m_keepFormatting->setObjectName(QStringLiteral("cxcb_KeepDropFormatting"));
+    m_keepFormatting->hide();
+    ddLayout->addWidget(m_keepFormatting);
     pageLayout->addWidget(dragDrop);
     pageLayout->addStretch(1);
 
@@ -99,13 +108,27 @@ RenderOptions ConfigureDialog::values() const
 
 ConfigureDialog*
 ConfigureDialog::ConfigureOptions(const RenderOptions& options, QWidget* parent,
-                                  std::function<void(bool, const RenderOptions&)> done)
+                                  std::function<void(bool, const RenderOptions&)> done,
+                                  const QString& settingsFile)
 {
     auto* dialog = new ConfigureDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setValues(options);
+    if (!settingsFile.isEmpty()) {
+        dialog->m_keepFormatting->setChecked(AppSettings(settingsFile).keepDropFormatting());
+        dialog->m_keepFormatting->show();
+    }
     connect(dialog, &QDialog::finished, dialog,
-            [dialog, options, done = std::move(done)](int result) {
+            [dialog, options, settingsFile, done = std::move(done)](int result) {
+                if (result == QDialog::Accepted && !settingsFile.isEmpty()) {
+                    try {
+                        AppSettings settings(settingsFile);
+                        settings.setKeepDropFormatting(dialog->m_keepFormatting->isChecked());
+                        settings.save();
+                    } catch (const MarletError& e) {
+                        Messages::MessageError(dialog->parentWidget(), e.message());
+                    }
+                }
                 if (!done)
                     return;
                 if (result == QDialog::Accepted)

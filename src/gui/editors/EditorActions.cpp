@@ -14,7 +14,7 @@ using Bar = EditorToolbarEntry::Kind;
 
 // In the order of EditorAction: entry() looks a row up by its id.
 constexpr EditorActionSpec kActions[] = {
-    {A::SaveAndClose, "act_FileSaveAndClose", "Save and Close", "Save", "", "", QKeySequence::Save},
+    {A::SaveAndClose, "act_FileSaveAndClose", "Save and Close", "Save and Close", "Ctrl+Return"},
     {A::SaveToFile, "act_FileSaveToFile", "Save To File..."},
     {A::LoadFromFile, "act_FileLoadFromFile", "Load From File..."},
     {A::SaveRtf, "act_FileSaveRTF", "Save as RTF..."},
@@ -90,7 +90,7 @@ constexpr EditorActionSpec kActions[] = {
      false, std::nullopt, true},
     {A::ShowGridlines, "act_Table_ShowGridlines", "Show Gridlines", "", "", "",
      QKeySequence::UnknownKey, true},
-    {A::SpellCheck, "act_SpellCheck", "Spell Check"},
+    {A::SpellCheck, "act_SpellCheck", "Spell Check", "", "F7"},
     {A::Thesaurus, "act_Thesaurus", "Thesaurus"},
     {A::SpellSetup, "act_SpellSetup", "Spell Setup..."},
     {A::SpellAsYouType, "act_SpellAsYouType", "Check Spelling as You Type", "", "", "",
@@ -99,6 +99,8 @@ constexpr EditorActionSpec kActions[] = {
     {A::UploadFile, "act_UploadFile", "Upload File..."},
     {A::BlogConfigure, "act_BlogConfigure", "Configure Publishers...",
      "Configure Publishers|Configure Publishers..."},
+    {A::Save, "act_FileSave", "Save", "Save|Saves the document and goes on editing", "", "",
+     QKeySequence::Save},
 };
 
 constexpr bool inIdOrder()
@@ -109,7 +111,7 @@ constexpr bool inIdOrder()
     return true;
 }
 static_assert(inIdOrder(), "the action table lists every action once, in the order of its id");
-static_assert(std::size(kActions) == static_cast<std::size_t>(EditorAction::BlogConfigure) + 1,
+static_assert(std::size(kActions) == static_cast<std::size_t>(EditorAction::Save) + 1,
               "every action has its row");
 
 constexpr EditorMenuEntry act(const char* path, EditorAction id)
@@ -127,6 +129,7 @@ constexpr EditorMenuEntry sub(const char* path, const char* title)
 
 const EditorMenuEntry kMenus[] = {
     sub("", "File"),
+    act("File", A::Save),
     act("File", A::SaveAndClose),
     act("File", A::SaveToFile),
     act("File", A::LoadFromFile),

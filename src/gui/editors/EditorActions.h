@@ -69,6 +69,7 @@ enum class EditorAction : int
     BlogPost,
     UploadFile,
     BlogConfigure,
+    Save,
 };
 
 struct EditorActionSpec

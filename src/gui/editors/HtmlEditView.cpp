@@ -19,6 +19,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -71,6 +73,13 @@ QString readResource(const QString& name)
 }
 
 } // namespace
+
+QString HtmlEditView::documentFontFamily()
+{
+    QFont f(QStringLiteral("sans-serif"));
+    f.setStyleHint(QFont::SansSerif);
+    return QFontInfo(f).family();
+}
 
 void HtmlEditView::registerUrlScheme()
 {
@@ -130,7 +139,11 @@ HtmlEditView::HtmlEditView(QWidget* parent) : QWebEngineView(parent)
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::AutoLoadImages, true);
-    s->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("Times New Roman"));
+    // A document without fonts of its own shows in the one family the font box then names,
+    // whatever fonts the system has; the engine's own default depends on them.
+    const QString family = documentFontFamily();
+    s->setFontFamily(QWebEngineSettings::StandardFont, family);
+    s->setFontFamily(QWebEngineSettings::SansSerifFont, family);
     s->setFontSize(QWebEngineSettings::DefaultFontSize, 16);
     s->setDefaultTextEncoding(QStringLiteral("windows-1252"));
 
@@ -377,6 +390,9 @@ void HtmlEditView::applyState(const QVariantMap& state)
     if (state.contains(QStringLiteral("keys")))
         m_bridge->keysSeen(state.value(QStringLiteral("keys")).toInt());
     m_state.read(state);
+    // Counts go stale with every change of the text; a document just loaded is not modified.
+    if (m_state.modified && state.value(QStringLiteral("countsDirty")).toBool())
+        Q_EMIT contentEdited();
     // Counting walks the whole document, and the words typed are looked up: once typing pauses,
     // not per key press.
     m_spellDirty = state.value(QStringLiteral("spellDirty")).toBool();
@@ -848,6 +864,10 @@ bool HtmlEditView::eventFilter(QObject* watched, QEvent* event)
         if (key->matches(QKeySequence::Paste) ||
             key->keyCombination() ==
                 QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V))
+            return true;
+        // Alt with a letter opens the window's menus; the page would type the letter.
+        if ((key->modifiers() & ~Qt::ShiftModifier) == Qt::AltModifier && key->key() >= Qt::Key_A &&
+            key->key() <= Qt::Key_Z)
             return true;
         break;
     }

@@ -62,6 +62,8 @@ public:
 
     // Must run before the application object exists (done automatically at program start).
     static void registerUrlScheme();
+    // The family a document without fonts of its own is shown in (the system's sans-serif).
+    static QString documentFontFamily();
 
     // ---- bridge ------------------------------------------------------------------------------
     // Runs a function of the page script; done (if any) gets its answer once, on the GUI thread.
@@ -181,6 +183,9 @@ Q_SIGNALS:
     // The loaded document answered for the first time: commands are live.
     void documentReady();
     void countsChanged();
+    // The user changed the document (typing, a command, a paste); comes again and again while
+    // typing goes on.
+    void contentEdited();
     // A picture file was pasted or dropped; the editor inserts it.
     void pictureFilesOffered(const QStringList& files);
 

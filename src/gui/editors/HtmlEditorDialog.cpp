@@ -15,6 +15,7 @@
 #include "PasteCleanup.h"
 #include "PublishPanel.h"
 #include "PublishingGui.h"
+#include "RecoveryStore.h"
 #include "SpellChecker.h"
 #include "Thesaurus.h"
 
@@ -42,6 +43,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -111,7 +113,7 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
     layout->setSpacing(2);
 
     m_edit = new HtmlEditView(this);
-    QFont f(QStringLiteral("Times New Roman"));
+    QFont f(HtmlEditView::documentFontFamily());
     f.setPixelSize(16);
     m_edit->setFont(f);
 
@@ -182,6 +184,19 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
     connect(m_edit, &HtmlEditView::displayChanged, this,
             &HtmlEditorDialog::ProfEditorDisplayChanged);
     connect(m_edit, &HtmlEditView::countsChanged, this, &HtmlEditorDialog::updateCounts);
+    // The copy is written once typing pauses, not on every key.
+    constexpr int kRecoveryDelayMs = 3000;
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setObjectName(QStringLiteral("tmr_RecoveryCopy"));
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setInterval(kRecoveryDelayMs);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &HtmlEditorDialog::writeRecoveryCopy);
+    const auto changed = [this] {
+        if (m_recovery && m_inSession)
+            m_recoveryTimer->start();
+    };
+    connect(m_edit, &HtmlEditView::contentEdited, this, changed);
+    connect(m_title, &QLineEdit::textEdited, this, changed);
     connect(m_edit, &HtmlEditView::pictureFilesOffered, this,
             &HtmlEditorDialog::InsertPictureFiles);
     // A document opened while the window is active gets the caret as soon as it is there.
@@ -321,6 +336,8 @@ void HtmlEditorDialog::runAction(QAction* chosen)
     switch (*id) {
     case EditorAction::SaveAndClose:
         return SaveAndClose();
+    case EditorAction::Save:
+        return saveInPlace();
     case EditorAction::SaveToFile:
         return chooseSaveHtml([self](const QString& file) {
             if (self && !file.isEmpty())
@@ -423,7 +440,8 @@ void HtmlEditorDialog::createMenus()
         switch (entry.kind) {
         case EditorMenuEntry::Kind::Submenu: {
             const QString title = QString::fromLatin1(entry.title);
-            QMenu* menu = parent ? parent->addMenu(title) : bar->addMenu(title);
+            // The menu bar's menus open with Alt and their first letter.
+            QMenu* menu = parent ? parent->addMenu(title) : bar->addMenu(QLatin1Char('&') + title);
             menus.insert(path.isEmpty() ? title : path + QLatin1Char('/') + title, menu);
             break;
         }
@@ -751,6 +769,44 @@ void HtmlEditorDialog::SaveAndClose()
     });
 }
 
+void HtmlEditorDialog::setSaveInPlace(SaveInPlace save)
+{
+    m_saveInPlace = std::move(save);
+    action(EditorAction::Save)->setEnabled(m_inSession && m_saveInPlace);
+}
+
+void HtmlEditorDialog::saveInPlace()
+{
+    if (m_saving || !m_inSession || !m_saveInPlace)
+        return;
+    m_saving = true;
+    applySourceIfEdited();
+    QPointer<HtmlEditorDialog> self(this);
+    m_edit->readDocumentHTML([self](const BridgeReply& r) {
+        if (!self)
+            return;
+        self->m_saving = false;
+        if (!r.ok) {
+            Messages::MessageError(self, r.error);
+            return;
+        }
+        if (!self->m_inSession || !self->m_saveInPlace)
+            return;
+        const QString title = self->m_title->text();
+        const QString html = r.value.toString();
+        if (!self->m_saveInPlace(title, html))
+            return;
+        // What is stored now is what closing without saving leaves.
+        self->m_edit->clearModified();
+        self->dropRecoveryCopy();
+        self->m_openedTitle = title;
+        self->m_openedHtml = html;
+        self->setWindowTitle(self->m_captionPrefix + title);
+        if (auto* status = self->findChild<QStatusBar*>(QStringLiteral("dxStatusBar")))
+            status->showMessage(tr("Saved"), 3000);
+    });
+}
+
 void HtmlEditorDialog::ClearDocument()
 {
     m_edit->clearDocument();
@@ -770,12 +826,19 @@ bool HtmlEditorDialog::refuseWhileEditing()
         endSession();
     if (!m_inSession)
         return false;
-    // One document at a time: the open one is never replaced under the user's hands.
+    // One document per window: the open one is never replaced under the user's hands.
+    bringToFront();
+    return true;
+}
+
+void HtmlEditorDialog::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
     raise();
     activateWindow();
     if (m_pages->currentWidget() == m_pageWysiwyg)
         m_edit->focusDocument();
-    return true;
 }
 
 bool HtmlEditorDialog::runEntry(const QString& captionPrefix, const QString& saveCaption,
@@ -783,8 +846,11 @@ bool HtmlEditorDialog::runEntry(const QString& captionPrefix, const QString& sav
 {
     if (refuseWhileEditing())
         return false;
+    m_captionPrefix = captionPrefix;
     setWindowTitle(captionPrefix + title);
     m_title->setText(title);
+    m_saveInPlace = nullptr;
+    action(EditorAction::Save)->setEnabled(false);
     m_openedTitle = title;
     m_openedHtml = html;
     m_file.forget();
@@ -801,18 +867,60 @@ bool HtmlEditorDialog::runEntry(const QString& captionPrefix, const QString& sav
     m_sessionDone = std::move(done);
     // Closing (saved or not) goes through QDialog::done, which ends the session.
     m_sessionEnd = connect(this, &QDialog::finished, this, &HtmlEditorDialog::endSession);
-    // Application modal as before, but the caller's command returns now: timers,
-    // sockets and activation run between the editor's commands, never inside one.
-    m_modalityBefore = windowModality();
-    if (!isVisible())
-        setWindowModality(Qt::ApplicationModal);
     show();
     return true;
+}
+
+void HtmlEditorDialog::keepRecoveryCopies(RecoveryStore* store, const QString& key,
+                                          const QJsonObject& extra)
+{
+    m_recovery = store;
+    m_recoveryKey = key;
+    m_recoveryExtra = extra;
+}
+
+void HtmlEditorDialog::setRecoveryDelay(int ms)
+{
+    m_recoveryTimer->setInterval(ms);
+}
+
+void HtmlEditorDialog::markModified()
+{
+    m_edit->call(BridgeCall::MarkModified);
+    if (m_recovery)
+        m_recoveryTimer->start();
+}
+
+void HtmlEditorDialog::writeRecoveryCopy()
+{
+    if (!m_recovery || !m_inSession)
+        return;
+    QPointer<HtmlEditorDialog> self(this);
+    const QString key = m_recoveryKey;
+    m_edit->readDocumentHTML([self, key](const BridgeReply& r) {
+        // The session may have ended (and its copy gone) while the document was read.
+        if (!self || !r.ok || !self->m_recovery || !self->m_inSession || self->m_recoveryKey != key)
+            return;
+        RecoveryCopy copy{key, self->m_title->text(), r.value.toString(),
+                          QDateTime::currentDateTimeUtc(), self->m_recoveryExtra};
+        if (!self->m_recovery->save(copy))
+            qWarning("Could not write the recovery copy in %s",
+                     qPrintable(self->m_recovery->folder()));
+    });
+}
+
+void HtmlEditorDialog::dropRecoveryCopy()
+{
+    m_recoveryTimer->stop();
+    if (m_recovery)
+        m_recovery->remove(m_recoveryKey);
 }
 
 void HtmlEditorDialog::endSession()
 {
     disconnect(m_sessionEnd);
+    dropRecoveryCopy();
+    m_recovery = nullptr;
     const bool saved = m_saved;
     const QString title = saved ? m_title->text() : m_openedTitle;
     const QString html = saved ? m_savedHtml : m_openedHtml;
@@ -820,9 +928,10 @@ void HtmlEditorDialog::endSession()
     m_source->clear();
     m_sourceShown.clear();
     m_openedHtml.clear();
-    if (!isVisible())
-        setWindowModality(m_modalityBefore);
     m_inSession = false;
+    m_saveInPlace = nullptr;
+    action(EditorAction::Save)->setEnabled(false);
+    m_blogPostSession = false;
     // Taken out first: done may open the next session.
     const EditDone done = std::exchange(m_sessionDone, nullptr);
     Q_EMIT sessionFinished(saved, title, html);
@@ -838,8 +947,11 @@ bool HtmlEditorDialog::EditItemContent(const QString& title, const QString& html
 
 bool HtmlEditorDialog::EditPublishContent(const QString& title, const QString& html, EditDone done)
 {
-    return runEntry(QStringLiteral("Publish Content - "), QStringLiteral("Save as Draft"), title,
-                    html, std::move(done));
+    const bool opened = runEntry(QStringLiteral("Publish Content - "),
+                                 QStringLiteral("Save as Draft"), title, html, std::move(done));
+    // Once published, the review is kept on the blog: closing it asks nothing.
+    m_blogPostSession = opened;
+    return opened;
 }
 
 bool HtmlEditorDialog::EditBlogPost(const PostDraft& post, int publisherID, EditDone done)
@@ -882,8 +994,9 @@ void HtmlEditorDialog::blogHoldsDocument()
             Html::ExtractBody(r.value.toString()) != body)
             return;
         self->m_edit->clearModified();
+        self->dropRecoveryCopy();
         self->m_openedTitle = title;
-        self->setWindowTitle(QLatin1String(kBlogPostCaption) + title);
+        self->setWindowTitle(self->m_captionPrefix + title);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QJsonObject>
 
 #include <functional>
 #include <memory>
@@ -25,12 +26,13 @@ struct PostDraft;
 class CheckComboBox;
 class HtmlEditView;
 class HtmlSourceHighlighter;
+class RecoveryStore;
 class SpellChecker;
 class Thesaurus;
 enum class EditorAction : int;
 
-// The HTML item editor: title and document of one HTML item, or the rendered WorkPad before it
-// is published. One instance per program, created on first use and kept.
+// The HTML item editor: title and document of one HTML item, a post opened from the blog, or the
+// rendered WorkPad before it is published. One window per open document; none is modal.
 class HtmlEditorDialog : public QDialog
 {
     Q_OBJECT
@@ -46,8 +48,8 @@ public:
     using EditDone = std::function<void(bool saved, const QString& title, const QString& html)>;
 
     // Each opens a session on the values and returns at once; done runs (and sessionFinished is
-    // emitted) when the window has closed. The window is application modal, as before, but no
-    // event loop waits for it. Closing with unsaved changes asks whether to save them. While a
+    // emitted) when the window has closed; no event loop waits for it and the rest of the
+    // program stays usable. Closing with unsaved changes asks whether to save them. While a
     // session is open a further request brings that window to the front and returns false;
     // its done never runs.
     bool EditItemContent(const QString& title, const QString& html, EditDone done);
@@ -56,6 +58,20 @@ public:
     bool EditBlogPost(const PostDraft& post, int publisherID, EditDone done);
     // Whether a session is open (the window is up on a document).
     bool isEditing() const;
+    // Raises and activates the window, with the caret in the document.
+    void bringToFront();
+    // Keeps a recovery copy of the open document under key a few seconds after each change
+    // (extra goes into it as it is); saving the document or ending the session removes it.
+    void keepRecoveryCopies(RecoveryStore* store, const QString& key,
+                            const QJsonObject& extra = {});
+    // How long after the last change the copy is written (3 seconds).
+    void setRecoveryDelay(int ms);
+    // How the open document saves without closing (Ctrl+S); without one that command is off.
+    // save returns whether the title and text were stored.
+    using SaveInPlace = std::function<bool(const QString& title, const QString& html)>;
+    void setSaveInPlace(SaveInPlace save);
+    // Counts the open document as changed (a recovered text): closing asks to save it.
+    void markModified();
     PublishPanel* publishPanel() const { return m_publishPanel; }
 
     // Asks for a post title without waiting; done runs with ok false when cancelled. Tests
@@ -149,6 +165,9 @@ private:
     void applySourceIfEdited();
     void showSource();
     void updateCounts();
+    void writeRecoveryCopy();
+    void saveInPlace();
+    void dropRecoveryCopy();
 
     BlogClient* m_blog;
     QString m_appFolder;
@@ -181,15 +200,15 @@ private:
     QString m_savedHtml;
     QString m_openedTitle;
     QString m_openedHtml;
-    // A post opened from the blog, and the title and body last sent to it: once the blog holds
-    // exactly what the window shows, closing has nothing to ask.
+    // A post opened from the blog or a review of the WorkPad, and the title and body last sent
+    // to the blog: once the blog holds exactly what the window shows, closing has nothing to
+    // ask.
     bool m_blogPostSession = false;
     QString m_sentTitle;
     QString m_sentBody;
     bool m_inSession = false;
     EditDone m_sessionDone;
     QMetaObject::Connection m_sessionEnd;
-    Qt::WindowModality m_modalityBefore = Qt::NonModal;
     // The source view's text as it was shown, to tell whether the user changed it.
     QString m_sourceShown;
     bool m_closing = false;
@@ -203,6 +222,12 @@ private:
     bool m_printerInstalled = false;
     int m_loadTimeoutMs = 5000;
     TitlePrompt m_titlePrompt;
+    SaveInPlace m_saveInPlace;
+    QString m_captionPrefix;
+    RecoveryStore* m_recovery = nullptr;
+    QString m_recoveryKey;
+    QJsonObject m_recoveryExtra;
+    class QTimer* m_recoveryTimer = nullptr;
     std::unique_ptr<SpellChecker> m_spell;
     std::unique_ptr<Thesaurus> m_thesaurus;
 };

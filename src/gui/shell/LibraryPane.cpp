@@ -248,7 +248,7 @@ void LibraryPane::newHTML()
     if (id <= 0)
         return;
     selectId(id);
-    act_LibraryEdit->trigger();
+    ItemCommands::EditNewItem(window(), m_store, ItemTable::Library, id, m_windows, {});
 }
 
 void LibraryPane::addRootFolder()

@@ -1,5 +1,7 @@
 #include "PreviewView.h"
 
+#include "HtmlEditView.h"
+
 #include <QBuffer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -59,7 +61,8 @@ void PreviewView::RegisterScheme()
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme |
-                    QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+                    QWebEngineUrlScheme::ContentSecurityPolicyIgnored |
+                    QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -82,8 +85,13 @@ PreviewView::PreviewView(QWidget* parent) : QWebEngineView(parent)
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    settings->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("Times New Roman"));
-    settings->setFontFamily(QWebEngineSettings::SerifFont, QStringLiteral("Times New Roman"));
+    // The same family as the editor's, so that a post looks alike in both.
+    const QString family = HtmlEditView::documentFontFamily();
+    settings->setFontFamily(QWebEngineSettings::StandardFont, family);
+    settings->setFontFamily(QWebEngineSettings::SansSerifFont, family);
+    // The document's own pictures on disk show; the scheme may read local files, pages of the
+    // web it shows may not.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setFontSize(QWebEngineSettings::DefaultFontSize, 16);
     setPage(page);
     setContextMenuPolicy(Qt::NoContextMenu);

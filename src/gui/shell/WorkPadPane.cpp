@@ -322,10 +322,16 @@ void WorkPadPane::newHTML()
     NewItemValues values = newHTMLItem();
     values.CreationDate = QDateTime::currentDateTime();
     const int id = m_store.AddWorkPadItem(-1, -1, values);
-    if (id > 0)
-        selectId(id);
+    if (id <= 0)
+        return;
+    selectId(id);
     Q_EMIT previewOutdated();
-    act_WorkPadEdit->trigger();
+    QPointer<WorkPadPane> self(this);
+    ItemCommands::EditNewItem(window(), m_store, ItemTable::WorkPad, id, m_windows,
+                              [this, self](bool changed) {
+                                  if (self && changed)
+                                      Q_EMIT previewOutdated();
+                              });
 }
 
 void WorkPadPane::edit()

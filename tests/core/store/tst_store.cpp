@@ -4,10 +4,13 @@
 #include "FakeStoreUI.h"
 #include "IdSequence.h"
 #include "IniFile.h"
+#include "RecoveryStore.h"
 #include "SplitDelimited.h"
 #include "SqliteDatabase.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -875,6 +878,55 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(MarletError, s.MoveLibraryItem(1007, 1007));
     }
 
+    void recoveryCopies()
+    {
+        // One private file per document, replaced whole; files that are not readable copies of
+        // ours are neither listed nor touched.
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Data/Recovery"));
+        RecoveryStore copies(folder);
+        QVERIFY(copies.copies().isEmpty());
+        const QDateTime t = QDateTime::currentDateTimeUtc();
+        QVERIFY(copies.save({QStringLiteral("post/3/a/b"), QStringLiteral("later"),
+                             QStringLiteral("<p>2</p>"), t.addSecs(5),
+                             QJsonObject{{QStringLiteral("postid"), QStringLiteral("a/b")}}}));
+        QVERIFY(copies.save({QStringLiteral("workpad/12"),
+                             QStringLiteral("first"),
+                             QStringLiteral("<p>old</p>"),
+                             t,
+                             {}}));
+        QVERIFY(copies.save({QStringLiteral("workpad/12"),
+                             QStringLiteral("first"),
+                             QStringLiteral("<p>1</p>"),
+                             t,
+                             {}}));
+        QFile junk(folder + QStringLiteral("/broken.json"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("{not json");
+        junk.close();
+        QFile misnamed(folder + QStringLiteral("/0000.json"));
+        QVERIFY(misnamed.open(QIODevice::WriteOnly));
+        misnamed.write(R"({"key":"workpad/12","html":"<p>x</p>"})");
+        misnamed.close();
+
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QList<RecoveryCopy> listed = copies.copies();
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed[0].key, QStringLiteral("workpad/12"));
+        QCOMPARE(listed[0].html, QStringLiteral("<p>1</p>"));
+        QCOMPARE(listed[1].extra.value(QStringLiteral("postid")).toString(), QStringLiteral("a/b"));
+        QCOMPARE(QFile::permissions(folder) & others, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(copies.fileOf(QStringLiteral("workpad/12"))) & others,
+                 QFileDevice::Permissions());
+
+        QVERIFY(copies.remove(QStringLiteral("workpad/12")));
+        QVERIFY(copies.remove(QStringLiteral("workpad/12")));
+        QCOMPARE(copies.copies().size(), 1);
+        QVERIFY(junk.exists() && misnamed.exists());
+    }
+
     void saveEditedContent()
     {
         ContentStore& s = open();
@@ -894,6 +946,12 @@ private Q_SLOTS:
         QVERIFY(s.SaveEditedContent(ItemTable::Library, regen, title, html));
         QCOMPARE(s.Item(ItemTable::Library, regen)->PreviewText, QStringLiteral("brand new text"));
         QCOMPARE(s.Item(ItemTable::Library, regen)->HTMLContent, html);
+        // The preview is text: references pasted into the editor read as their characters.
+        QVERIFY(s.SaveEditedContent(
+            ItemTable::Library, regen, title,
+            QStringLiteral("<HTML><BODY><p>Caf&eacute; &amp; Cr&#232;me</p></BODY></HTML>")));
+        QCOMPARE(s.Item(ItemTable::Library, regen)->PreviewText,
+                 QStringLiteral("Caf\u00E9 & Cr\u00E8me"));
         // A row deleted while the editor was open.
         QVERIFY(!s.SaveEditedContent(ItemTable::WorkPad, regen, title, html));
     }

@@ -1,4 +1,5 @@
 #include "AppFolders.h"
+#include "AppSettings.h"
 #include "CheckComboBox.h"
 #include "ConfigureDialog.h"
 #include "ContentStore.h"
@@ -55,7 +56,8 @@ public:
     void showMessage(NoticeKind, const QString&) override {}
     void beginBusy() override {}
     void endBusy() override {}
-    bool editHTMLItem(QWidget*, const QString& title, const QString&, EditDone done) override
+    bool editHTMLItem(QWidget*, const QString&, const QString& title, const QString&,
+                      EditDone done) override
     {
         htmlEdited << title;
         done(true, QStringLiteral("Edited title"),
@@ -582,7 +584,8 @@ private Q_SLOTS:
                     store->setOptions(options);
                     store->SaveOptions();
                 }
-            });
+            },
+            m_store->paths().AppIniFile);
         QVERIFY(dialog);
         QCOMPARE(QApplication::activeModalWidget(), dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Configure"));
@@ -591,6 +594,9 @@ private Q_SLOTS:
         dialog->cxrb_DropImg_A()->click();
         dialog->cxcb_ClearWorkpadOnExit()->click();
         dialog->cxckb_AutoArchiveOnClear()->click();
+        QVERIFY(dialog->cxcb_KeepDropFormatting()->isVisible());
+        QVERIFY(!dialog->cxcb_KeepDropFormatting()->isChecked());
+        dialog->cxcb_KeepDropFormatting()->click();
         (ok ? dialog->cxbtn_OK() : dialog->cxbtn_Cancel())->click();
         QTRY_VERIFY(ended->has_value());
         QCOMPARE(**ended, ok);
@@ -610,6 +616,7 @@ private Q_SLOTS:
                                      QStringLiteral("ini_Item_RegeneratePreviewOnEdit"), -1),
                      1);
             QCOMPARE(m_store->options().ImgDropResponse, 1);
+            QVERIFY(AppSettings(iniFile).keepDropFormatting());
         } else {
             QVERIFY(!QFile::exists(iniFile));
             QCOMPARE(m_store->options().ImgDropResponse, before.ImgDropResponse);

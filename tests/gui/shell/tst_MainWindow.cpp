@@ -89,12 +89,16 @@ public:
         : AppWindows(folder), m_edited(edited), m_uploads(uploads)
     {
     }
-    bool editHTMLItem(QWidget*, const QString& title, const QString& html, EditDone done) override
+    bool editHTMLItem(QWidget*, const QString&, const QString& title, const QString& html,
+                      EditDone done) override
     {
         m_edited << title;
-        done(false, title, html);
+        // The editor stays open: a new item left without saving would be deleted again.
+        Q_UNUSED(html);
+        m_openEdits << done;
         return true;
     }
+    QList<EditDone> m_openEdits;
     bool editPublishContent(QWidget*, const QString& title, const QString& html,
                             EditDone done) override
     {

@@ -2,9 +2,12 @@
 #include "HtmlEditView.h"
 #include "HtmlEditorDialog.h"
 #include "IniFile.h"
+#include "ItemWindows.h"
 #include "LibraryPane.h"
 #include "MainWindow.h"
 #include "Messages.h"
+#include "PreviewView.h"
+#include "RecoveryStore.h"
 #include "ShellTestSupport.h"
 #include "WindowPlacement.h"
 #include "WorkPadModel.h"
@@ -12,14 +15,24 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
 #include <QToolBar>
 #include <QToolButton>
+#include <memory>
+#include <optional>
 
 class tst_ProgramWindows : public QObject
 {
@@ -29,7 +42,9 @@ private Q_SLOTS:
     void pagesAreEmbeddedAndReleasedAtClose();
     void controlsFitAtFirstStartSize();
     void programRunsWhileEditorIsOpen();
-    void secondEditKeepsOpenSession();
+    void editorsOpenSideBySide();
+    void editRecoveredAfterCrash();
+    void previewShowsLocalPicturesInDocumentFont();
 };
 
 void tst_ProgramWindows::pagesAreEmbeddedAndReleasedAtClose()
@@ -138,8 +153,8 @@ void tst_ProgramWindows::controlsFitAtFirstStartSize()
 
 void tst_ProgramWindows::programRunsWhileEditorIsOpen()
 {
-    // The editor is modal for the user, but the command that opened it has returned: timers
-    // keep firing and the main window follows the writes of other processes meanwhile.
+    // The editor is not modal and the command that opened it has returned: timers keep firing
+    // and the main window follows the writes of other processes meanwhile.
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
@@ -151,7 +166,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     HtmlEditorDialog* editor = parts.windows->htmlEditor();
     QVERIFY(editor);
     QVERIFY(editor->isEditing());
-    QCOMPARE(QApplication::activeModalWidget(), editor);
+    QVERIFY(!QApplication::activeModalWidget());
     const int edited = parts.store->WorkPadItems().first().UniqueID;
 
     int ticks = 0;
@@ -175,7 +190,7 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     QTRY_VERIFY_WITH_TIMEOUT(checks >= 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
     QVERIFY(editor->isEditing());
-    QCOMPARE(QApplication::activeModalWidget(), editor);
+    QVERIFY(!QApplication::activeModalWidget());
 
     // Saving ends the session and writes the row through the store.
     QTRY_VERIFY(editor->DHTMLEdit()->hasState());
@@ -189,10 +204,10 @@ void tst_ProgramWindows::programRunsWhileEditorIsOpen()
     window.close();
 }
 
-void tst_ProgramWindows::secondEditKeepsOpenSession()
+void tst_ProgramWindows::editorsOpenSideBySide()
 {
-    // An edit request while the editor holds an item (an activation, a timer or a page may
-    // start one) brings the open editor to the front and neither replaces nor ends its session.
+    // Each document gets a window of its own; asking for an open one again brings its window to
+    // the front and neither replaces nor ends its session.
     Messages::SetAutoAnswer(true);
     QTemporaryDir dir;
     ShellParts parts(AppFolders::AppPathsForFolder(dir.path()),
@@ -201,31 +216,195 @@ void tst_ProgramWindows::secondEditKeepsOpenSession()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.workPadPane()->act_WorkPadNewHTML->trigger();
-    HtmlEditorDialog* editor = parts.windows->htmlEditor();
-    QVERIFY(editor && editor->isEditing());
-    const int edited = parts.store->WorkPadItems().first().UniqueID;
-    auto* title = editor->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"));
-    title->setText(QStringLiteral("Typed before"));
-    const int libraryRows = int(parts.store->LibraryItems().size());
+    HtmlEditorDialog* first = parts.windows->htmlEditor();
+    QVERIFY(first && first->isEditing());
+    const int firstId = parts.store->WorkPadItems().first().UniqueID;
+    auto* firstTitle = first->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"));
+    firstTitle->setText(QStringLiteral("Typed in the first"));
 
-    bool secondEnded = false;
+    // The main window takes the next command while the first editor is open.
+    window.workPadPane()->act_WorkPadNewHTML->trigger();
+    HtmlEditorDialog* second = parts.windows->htmlEditor();
+    QVERIFY(second && second != first && second->isEditing());
+    QCOMPARE(parts.windows->htmlEditors().size(), 2);
+    int secondId = 0;
+    for (const StoredItem& item : parts.store->WorkPadItems())
+        if (item.UniqueID != firstId)
+            secondId = item.UniqueID;
+    QCOMPARE(parts.windows->htmlEditorOf(ItemCommands::documentKey(ItemTable::WorkPad, secondId)),
+             second);
+
+    bool againEnded = false;
     QVERIFY(!parts.windows->editHTMLItem(
-        &window, QStringLiteral("Other"), QString(),
-        [&](bool, const QString&, const QString&) { secondEnded = true; }));
-    window.workPadPane()->act_WorkPadEdit->trigger();
-    window.workPadPane()->act_WorkPadPublish->trigger();
-    QVERIFY(editor->isEditing());
-    QCOMPARE(title->text(), QStringLiteral("Typed before"));
-    QCOMPARE(editor->windowTitle(), QStringLiteral("HTML Editor - New HTML Item"));
+        &window, ItemCommands::documentKey(ItemTable::WorkPad, firstId), QStringLiteral("Other"),
+        QString(), [&](bool, const QString&, const QString&) { againEnded = true; }));
+    QCOMPARE(parts.windows->htmlEditors().size(), 2);
+    QCOMPARE(firstTitle->text(), QStringLiteral("Typed in the first"));
+    QCOMPARE(first->windowTitle(), QStringLiteral("HTML Editor - New HTML Item"));
 
-    QTRY_VERIFY(editor->DHTMLEdit()->hasState());
-    editor->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
-    QTRY_VERIFY(!editor->isEditing());
-    QCOMPARE(parts.store->Item(ItemTable::WorkPad, edited)->Title, QStringLiteral("Typed before"));
-    // The refused requests never ran their continuations: no draft was stored.
-    QVERIFY(!secondEnded);
-    QCOMPARE(int(parts.store->LibraryItems().size()), libraryRows);
+    // Each saves its own row.
+    second->findChild<QLineEdit*>(QStringLiteral("cxte_ItemTitle"))
+        ->setText(QStringLiteral("Typed in the second"));
+    QTRY_VERIFY(second->DHTMLEdit()->hasState());
+    second->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+    QTRY_COMPARE(parts.windows->htmlEditors().size(), 1);
+    QTRY_VERIFY(first->DHTMLEdit()->hasState());
+    first->action(QStringLiteral("act_FileSaveAndClose"))->trigger();
+    QTRY_VERIFY(parts.windows->htmlEditors().isEmpty());
+    QCOMPARE(parts.store->Item(ItemTable::WorkPad, firstId)->Title,
+             QStringLiteral("Typed in the first"));
+    QCOMPARE(parts.store->Item(ItemTable::WorkPad, secondId)->Title,
+             QStringLiteral("Typed in the second"));
+    // The refused request never ran its continuation.
+    QVERIFY(!againEnded);
     window.close();
+}
+
+namespace {
+
+// Answers the open recovery question with the button of that object name.
+void answerRecovery(const char* button)
+{
+    const auto open = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("dlg_RecoverDocument") && w->isVisible())
+                return qobject_cast<QMessageBox*>(w);
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    QTRY_VERIFY(open());
+    QMessageBox* box = open();
+    // The question does not block the main window.
+    QVERIFY(!box->isModal());
+    box->findChild<QPushButton*>(QLatin1String(button))->click();
+    QTRY_VERIFY(open() != box);
+}
+
+} // namespace
+
+void tst_ProgramWindows::editRecoveredAfterCrash()
+{
+    // Typed text reaches a private recovery copy once typing pauses; after a crash the next
+    // start offers it, Restore opens it, saving keeps it and removes the copy.
+    Messages::SetAutoAnswer(true);
+    QTemporaryDir dir;
+    const AppFolders::DataPaths paths = AppFolders::AppPathsForFolder(dir.path());
+    int id = 0;
+    QString copyFile;
+    {
+        ShellParts parts(paths, std::make_unique<AppWindows>(paths.AppFolder));
+        MainWindow& window = parts.openWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.workPadPane()->act_WorkPadNewHTML->trigger();
+        HtmlEditorDialog* editor = parts.windows->htmlEditor();
+        QVERIFY(editor && editor->isEditing());
+        editor->setRecoveryDelay(50);
+        id = parts.store->WorkPadItems().first().UniqueID;
+        copyFile =
+            parts.windows->recovery().fileOf(ItemCommands::documentKey(ItemTable::WorkPad, id));
+        QTRY_VERIFY(editor->DHTMLEdit()->hasState());
+        editor->DHTMLEdit()->focusDocument();
+        QTest::keyClicks(editor->DHTMLEdit()->focusProxy(), QStringLiteral("kept after a crash"));
+        QTRY_VERIFY_WITH_TIMEOUT(parts.windows->recovery().copies().value(0).html.contains(
+                                     QLatin1String("kept after a crash")),
+                                 15000);
+        QCOMPARE(QFile::permissions(copyFile) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        // The program ends without the editor closing: its copy stays.
+    }
+    QVERIFY(QFile::exists(copyFile));
+    {
+        // Two more copies: one of a row that is gone comes back as a new item, one is discarded.
+        RecoveryStore extra(QDir(paths.DataFolder).filePath(QStringLiteral("Recovery")));
+        const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(60);
+        QVERIFY(extra.save({QStringLiteral("library/999"),
+                            QStringLiteral("Orphan"),
+                            QStringLiteral("<p>orphan text</p>"),
+                            later,
+                            {}}));
+        QVERIFY(extra.save({QStringLiteral("publish"),
+                            QStringLiteral("Review"),
+                            QStringLiteral("<p>not wanted</p>"),
+                            later.addSecs(1),
+                            {}}));
+    }
+    {
+        ShellParts parts(paths, std::make_unique<AppWindows>(paths.AppFolder));
+        MainWindow& window = parts.openWindow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(parts.store->Item(ItemTable::WorkPad, id)
+                    ->HTMLContent.indexOf(QLatin1String("kept after a crash")) < 0);
+        parts.windows->offerRecovery(*parts.store);
+        answerRecovery("btn_Restore");
+        const QString key = ItemCommands::documentKey(ItemTable::WorkPad, id);
+        HtmlEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = parts.windows->htmlEditorOf(key)));
+        answerRecovery("btn_Restore");
+        QTRY_COMPARE(parts.store->WorkPadItems().size(), 2);
+        answerRecovery("btn_Discard");
+        QTRY_VERIFY(parts.windows->recovery().copies().size() == 1);
+
+        // Ctrl+S stores the restored text and the window stays open on it.
+        QTRY_VERIFY(editor->DHTMLEdit()->hasState());
+        QTRY_VERIFY(editor->action(QStringLiteral("act_FileSave"))->isEnabled());
+        editor->action(QStringLiteral("act_FileSave"))->trigger();
+        QTRY_VERIFY(parts.store->Item(ItemTable::WorkPad, id)
+                        ->HTMLContent.contains(QLatin1String("kept after a crash")));
+        QTRY_VERIFY(!QFile::exists(copyFile));
+        QVERIFY(editor->isEditing());
+        bool orphanBack = false;
+        for (const StoredItem& item : parts.store->WorkPadItems())
+            orphanBack |= item.Title == QLatin1String("Orphan") &&
+                          parts.store->Item(ItemTable::WorkPad, item.UniqueID)
+                              ->HTMLContent.contains(QLatin1String("orphan text"));
+        QVERIFY(orphanBack);
+        // Nothing is left to ask about on closing.
+        QTRY_VERIFY(!editor->DHTMLEdit()->isModified());
+        editor->close();
+        QTRY_VERIFY(!parts.windows->htmlEditorOf(key));
+        QVERIFY(parts.windows->recovery().copies().isEmpty());
+        window.close();
+    }
+}
+
+void tst_ProgramWindows::previewShowsLocalPicturesInDocumentFont()
+{
+    // A picture on disk shows, however its address is spelled; text without a font of its own
+    // shows in the family the editor's font box names.
+    QTemporaryDir dir;
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString file = dir.filePath(QStringLiteral("teal box.png"));
+    QVERIFY(picture.save(file));
+    const QString html =
+        QStringLiteral("<html><body><p>text</p><img id=\"a\" src=\"%1\"><img id=\"b\" src=\"%2\">"
+                       "</body></html>")
+            .arg(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+                 QUrl::fromLocalFile(file).toString());
+    PreviewView view;
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy loaded(&view, &QWebEngineView::loadFinished);
+    view.ShowHTML(html);
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 15000);
+    const auto js = [&view](const QString& script) {
+        auto out = std::make_shared<std::optional<QVariant>>();
+        view.page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                   [out](const QVariant& v) { *out = v; });
+        static_cast<void>(QTest::qWaitFor([out] { return out->has_value(); }, 15000));
+        return out->value_or(QVariant());
+    };
+    for (const char* id : {"a", "b"})
+        QTRY_COMPARE_WITH_TIMEOUT(
+            js(QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id)))
+                .toInt(),
+            30, 15000);
+    QCOMPARE(js(QStringLiteral("getComputedStyle(document.querySelector('p')).fontFamily"))
+                 .toString()
+                 .remove(QLatin1Char('"')),
+             HtmlEditView::documentFontFamily());
 }
 
 MARLET_WEBENGINE_TEST_MAIN(tst_ProgramWindows)

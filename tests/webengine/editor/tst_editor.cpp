@@ -24,12 +24,14 @@
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -283,6 +285,8 @@ private Q_SLOTS:
     void focusAfterEveryOpening();
     void insertTableSavesValidTable();
     void tabMovesBetweenCells();
+    void insertTableInEveryContext_data();
+    void insertTableInEveryContext();
     void savedStructure_data();
     void savedStructure();
     void listTypedAfterParagraph();
@@ -294,6 +298,7 @@ private Q_SLOTS:
     void liveSpellingUnderlinesAndSuggests();
     void menuShortcuts_data();
     void menuShortcuts();
+    void altLetterOpensMenu();
     void spellingContextStartsAtWord_data();
     void spellingContextStartsAtWord();
 
@@ -1165,12 +1170,12 @@ void tst_editor::thesaurusReplacesSelectedWord()
 void tst_editor::editItemContentSaveAndCancel()
 {
     m_editor->hide();
-    // The entry returns at once with the window up and modal; the end comes through done.
+    // The entry returns at once with the window up, not modal; the end comes through done.
     auto end = std::make_shared<SessionEnd>();
     QVERIFY(m_editor->EditItemContent(QStringLiteral("Item"), QStringLiteral("<p>body</p>"),
                                       end->recorder()));
     QVERIFY(m_editor->isEditing());
-    QCOMPARE(QApplication::activeModalWidget(), m_editor.get());
+    QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(m_editor->windowTitle(), QStringLiteral("HTML Editor - Item"));
     QCOMPARE(m_editor->action(QStringLiteral("act_FileSaveAndClose"))->text(),
              QStringLiteral("Save and Close"));
@@ -1405,6 +1410,100 @@ void tst_editor::insertTableSavesValidTable()
         jsSync(edit(),
                QStringLiteral("document.querySelectorAll('td')[1].getBoundingClientRect().height"));
     QVERIFY2(height.toDouble() >= 10, qPrintable(height.toString()));
+}
+
+// What a validator says about a saved document: tidy's errors (not its warnings), or the
+// reason it could not run.
+QString tidyErrors(const QString& html)
+{
+    QProcess tidy;
+    tidy.start(QStringLiteral("tidy"),
+               {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-utf8"),
+                QStringLiteral("--show-warnings"), QStringLiteral("no")});
+    if (!tidy.waitForStarted())
+        return QStringLiteral("tidy did not start (scripts/install-deps.sh installs it)");
+    tidy.write(html.toUtf8());
+    tidy.closeWriteChannel();
+    if (!tidy.waitForFinished(30000))
+        return QStringLiteral("tidy did not finish");
+    // 0: clean, 1: warnings only, 2: errors.
+    return tidy.exitCode() < 2 ? QString() : QString::fromUtf8(tidy.readAllStandardError());
+}
+
+void tst_editor::insertTableInEveryContext_data()
+{
+    QTest::addColumn<QString>("html");
+    // The caret goes at the end of this element's text (empty: the end of the document's
+    // text; "body": after the body's last element).
+    QTest::addColumn<QString>("caretIn");
+    QTest::newRow("empty document") << QString() << QString();
+    QTest::newRow("end of a paragraph") << QStringLiteral("<p>before</p>") << QStringLiteral("p");
+    QTest::newRow("after a list") << QStringLiteral("<ul><li>one</li><li>two</li></ul><p><br></p>")
+                                  << QStringLiteral("p");
+    QTest::newRow("directly after a list")
+        << QStringLiteral("<ul><li>one</li><li>two</li></ul>") << QStringLiteral("body");
+    QTest::newRow("inside a list item")
+        << QStringLiteral("<ul><li>one</li><li>two</li></ul>") << QStringLiteral("li");
+    QTest::newRow("blockquote") << QStringLiteral("<blockquote><p>quoted</p></blockquote>")
+                                << QStringLiteral("blockquote p");
+    QTest::newRow("heading") << QStringLiteral("<h2>Heading</h2>") << QStringLiteral("h2");
+    QTest::newRow("table cell")
+        << QStringLiteral("<table border=\"1\"><tbody><tr><td>cell</td><td>next</td></tr>"
+                          "</tbody></table>")
+        << QStringLiteral("td");
+}
+
+void tst_editor::insertTableInEveryContext()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, caretIn);
+    load(html);
+    const int tablesBefore =
+        jsSync(edit(), QStringLiteral("document.querySelectorAll('table').length")).toInt();
+    edit()->focusDocument();
+    if (caretIn.isEmpty())
+        caretToEnd(edit());
+    else
+        jsSync(edit(), QStringLiteral("(function(){var e=document.querySelector('%1');"
+                                      "var r=document.createRange();r.selectNodeContents(e);"
+                                      "r.collapse(false);var s=document.getSelection();"
+                                      "s.removeAllRanges();s.addRange(r);})()")
+                           .arg(caretIn));
+    edit()->insertTable(2, 2, QString());
+    QTRY_COMPARE(
+        jsSync(edit(), QStringLiteral("document.querySelectorAll('table').length")).toInt(),
+        tablesBefore + 1);
+    // The caret is in the first cell of the new table: typing goes there, Tab to the next cell.
+    QTRY_VERIFY(edit()->inTableCell());
+    QWidget* keys = edit()->focusProxy();
+    QTest::keyClicks(keys, QStringLiteral("first"));
+    QTest::keyClick(keys, Qt::Key_Tab);
+    QTest::keyClicks(keys, QStringLiteral("second"));
+    QTRY_VERIFY2(bodyOf(edit()).contains(QLatin1String("second")), qPrintable(bodyOf(edit())));
+    const QString body = bodyOf(edit());
+    QVERIFY2(!body.contains(QLatin1String("&nbsp;&nbsp;&nbsp;&nbsp;")), qPrintable(body));
+    QVERIFY2(body.contains(QRegularExpression(
+                 QStringLiteral("<tr><td[^>]*>first</td><td[^>]*>second</td></tr>"))),
+             qPrintable(body));
+
+    // The saved document is what a parser makes of it: every row inside its table, the same
+    // tables after parsing it again, and no errors from a validator.
+    const QString saved = htmlOf(edit());
+    QVERIFY2(structureFaults(saved).isEmpty(),
+             qPrintable(structureFaults(saved).join(QLatin1Char(',')) + QLatin1Char('\n') + saved));
+    const QString reparse =
+        QStringLiteral("(function(h){var d=new DOMParser().parseFromString(h,'text/html');"
+                       "var bad=0;d.querySelectorAll('tr').forEach(function(r){"
+                       "if(!r.closest('table'))++bad;});"
+                       "return d.querySelectorAll('table').length+'/'+bad+'/'+"
+                       "d.querySelectorAll('table')[%1].rows.length;})(%2)")
+            .arg(tablesBefore)
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{saved}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1));
+    QCOMPARE(jsSync(edit(), reparse).toString(), QStringLiteral("%1/0/2").arg(tablesBefore + 1));
+    const QString errors = tidyErrors(saved);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors + QLatin1Char('\n') + saved));
 }
 
 void tst_editor::tabMovesBetweenCells()
@@ -1681,7 +1780,10 @@ void tst_editor::menuShortcuts_data()
     QTest::newRow("italic") << QStringLiteral("act_Italic") << QStringLiteral("Ctrl+I");
     QTest::newRow("underline") << QStringLiteral("act_Underline") << QStringLiteral("Ctrl+U");
     QTest::newRow("link") << QStringLiteral("act_HTMLAddHyperlink") << QStringLiteral("Ctrl+K");
-    QTest::newRow("save") << QStringLiteral("act_FileSaveAndClose") << QStringLiteral("Ctrl+S");
+    QTest::newRow("save") << QStringLiteral("act_FileSave") << QStringLiteral("Ctrl+S");
+    QTest::newRow("save and close")
+        << QStringLiteral("act_FileSaveAndClose") << QStringLiteral("Ctrl+Return");
+    QTest::newRow("spell check") << QStringLiteral("act_SpellCheck") << QStringLiteral("F7");
     QTest::newRow("find") << QStringLiteral("act_Find") << QStringLiteral("Ctrl+F");
     QTest::newRow("undo") << QStringLiteral("act_EditUndo") << QStringLiteral("Ctrl+Z");
     QTest::newRow("redo") << QStringLiteral("act_EditRedo") << QStringLiteral("Ctrl+Y");
@@ -1692,6 +1794,26 @@ void tst_editor::menuShortcuts_data()
     QTest::newRow("print") << QStringLiteral("act_FilePrint") << QStringLiteral("Ctrl+P");
     QTest::newRow("plain paste") << QStringLiteral("act_PastePlain")
                                  << QStringLiteral("Ctrl+Shift+V");
+}
+
+void tst_editor::altLetterOpensMenu()
+{
+    // Alt and a menu's first letter open that menu, also while the document has the keyboard;
+    // nothing is typed.
+    load(QStringLiteral("<p>text</p>"));
+    m_editor->activateWindow();
+    edit()->focusDocument();
+    QTRY_VERIFY(edit()->focusProxy() && edit()->focusProxy()->hasFocus());
+    QMenu* file = nullptr;
+    for (QMenu* m : m_editor->findChildren<QMenu*>())
+        if (m->title() == QLatin1String("&File"))
+            file = m;
+    QVERIFY(file);
+    QTest::keyClick(edit()->focusProxy(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(file->isVisible());
+    file->close();
+    QCOMPARE(bodyOf(edit()), QStringLiteral("<p>text</p>"));
+    QVERIFY(!edit()->isModified());
 }
 
 void tst_editor::menuShortcuts()
@@ -1884,17 +2006,21 @@ void tst_editor::publish()
     for (const bool typeAfterUpdate : {false, true}) {
         auto end = std::make_shared<SessionEnd>();
         QVERIFY(editor.EditBlogPost(opened, publisherID, end->recorder()));
-        waitReady(editor.DHTMLEdit());
+        // Each step waits for the state it needs (the bound only ends a hung run): on a loaded
+        // machine the page answers late, and a key typed before its bridge answered would
+        // wait unseen.
+        constexpr int kBound = 60000;
+        QTRY_VERIFY_WITH_TIMEOUT(editor.DHTMLEdit()->hasState(), kBound);
         const QString typed =
             typeAfterUpdate ? QStringLiteral("second ") : QStringLiteral("first ");
         typeInto(editor.DHTMLEdit(), typed);
-        QTRY_VERIFY(editor.DHTMLEdit()->isModified());
+        QTRY_VERIFY_WITH_TIMEOUT(editor.DHTMLEdit()->isModified(), kBound);
         editor.act_BlogPostExecute();
-        QTRY_VERIFY2(postText().contains(typed), qPrintable(postText()));
-        QTRY_VERIFY(!editor.DHTMLEdit()->isModified());
+        QTRY_VERIFY2_WITH_TIMEOUT(postText().contains(typed), qPrintable(postText()), kBound);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.DHTMLEdit()->isModified(), kBound);
         if (typeAfterUpdate) {
             typeInto(editor.DHTMLEdit(), QStringLiteral("more "));
-            QTRY_VERIFY(editor.DHTMLEdit()->isModified());
+            QTRY_VERIFY_WITH_TIMEOUT(editor.DHTMLEdit()->isModified(), kBound);
         }
         editor.close();
         if (typeAfterUpdate) {
@@ -1906,6 +2032,24 @@ void tst_editor::publish()
         QVERIFY(!editor.closeQuestion());
         editor.show();
     }
+
+    // A review of the WorkPad published as it stands is kept on the blog: closing asks nothing.
+    constexpr int kReviewBound = 60000;
+    auto review = std::make_shared<SessionEnd>();
+    QVERIFY(editor.EditPublishContent(QStringLiteral("Review"), QStringLiteral("<p>Review</p>"),
+                                      review->recorder()));
+    QTRY_VERIFY_WITH_TIMEOUT(editor.DHTMLEdit()->hasState(), kReviewBound);
+    typeInto(editor.DHTMLEdit(), QStringLiteral("fresh "));
+    QTRY_VERIFY_WITH_TIMEOUT(editor.DHTMLEdit()->isModified(), kReviewBound);
+    const qsizetype postsBefore = server.state().value(QStringLiteral("posts")).toArray().size();
+    editor.act_BlogPostExecute();
+    QTRY_COMPARE_WITH_TIMEOUT(server.state().value(QStringLiteral("posts")).toArray().size(),
+                              postsBefore + 1, kReviewBound);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.DHTMLEdit()->isModified(), kReviewBound);
+    editor.close();
+    QTRY_VERIFY(review->ended);
+    QVERIFY(!review->saved);
+    QVERIFY(!editor.closeQuestion());
 }
 
 QTEST_MAIN(tst_editor)
