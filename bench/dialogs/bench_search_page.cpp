@@ -162,5 +162,8 @@ int main(int argc, char** argv)
     world();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The page is a widget: it must go before the application object, not with the statics.
+    world().page.reset();
+    world().store.reset();
     return 0;
 }

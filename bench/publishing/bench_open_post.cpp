@@ -44,8 +44,9 @@ double nowMs()
     return double(g_clock.nsecsElapsed()) / 1e6;
 }
 
-// The bench may wait; the windows never do.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 30000)
+// The bench may wait; the windows never do. The bound only keeps a broken run from hanging: on a
+// loaded machine the web engine takes many seconds to show a 100 KB post.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 180000)
 {
     QElapsedTimer t;
     t.start();
@@ -178,16 +179,25 @@ struct OpenPostFixture
         page->Activate();
         ok = waitFor([this] { return page->AllowClose(); }) && !page->focusedPostID().isEmpty();
     }
-    ~OpenPostFixture()
+    ~OpenPostFixture() { close(); }
+    // The windows and the web pages go before the application object (the fixture is a static,
+    // which would outlive it).
+    void close()
     {
         delete editor;
+        editor = nullptr;
         page.reset();
+        blog.reset();
+        store.reset();
     }
 };
+
+OpenPostFixture* g_fixture = nullptr; // once made
 
 OpenPostFixture& fixture()
 {
     static OpenPostFixture f;
+    g_fixture = &f;
     return f;
 }
 
@@ -362,5 +372,7 @@ int main(int argc, char** argv)
         ->UseManualTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (g_fixture)
+        g_fixture->close();
     return 0;
 }

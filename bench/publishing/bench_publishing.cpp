@@ -5,6 +5,7 @@
 // and memory growth of calls to hostile servers with the default answer limit.
 #include "BenchMemory.h"
 #include "BlogClient.h"
+#include "CurlBaseline.h"
 #include "ProcessMemory.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
@@ -252,7 +253,7 @@ BENCHMARK(BM_Publish100KB_BuildRequest)->Unit(benchmark::kMillisecond);
 void BM_Publish100KB_SideBySide(benchmark::State& state)
 {
     PublishFixture& f = publishFixture();
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    const QString curl = CurlBaseline::program();
     if (!f.ok || curl.isEmpty()) {
         state.SkipWithError("no blog server or no curl");
         return;
@@ -262,33 +263,15 @@ void BM_Publish100KB_SideBySide(benchmark::State& state)
     body.open();
     body.write(f.requestBytes);
     body.flush();
-    const QStringList curlArgs = {QStringLiteral("-s"),
-                                  QStringLiteral("-o"),
-                                  QStringLiteral("/dev/null"),
-                                  QStringLiteral("-w"),
-                                  QStringLiteral("%{time_total}"),
-                                  QStringLiteral("-H"),
-                                  QStringLiteral("Content-Type: text/xml"),
-                                  QStringLiteral("-H"),
-                                  QStringLiteral("Expect:"),
-                                  QStringLiteral("--data-binary"),
-                                  QLatin1Char('@') + body.fileName(),
-                                  address};
+    const QStringList curlArgs = CurlBaseline::arguments(
+        address, body.fileName(), {QStringLiteral("Content-Type: text/xml")});
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml"));
     const int rounds = int(state.range(0));
     std::vector<double> publish, transport, curlWall, curlOwn, qnam;
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    // The fastest round: what each costs when nothing else runs at that moment.
-    auto fastest = [](const std::vector<double>& v) {
-        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
-    };
-    // Each round starts with the next of the four, so that none always runs right after the
-    // same neighbour (a server just woken, a process just ended).
+    using CurlBaseline::fastest;
+    using CurlBaseline::median;
     const std::vector<std::function<void()>> sends = {
         [&] {
             QElapsedTimer t;
@@ -306,13 +289,9 @@ void BM_Publish100KB_SideBySide(benchmark::State& state)
             transport.push_back(double(t.nsecsElapsed()) / 1e6);
         },
         [&] {
-            QProcess p;
-            QElapsedTimer t;
-            t.start();
-            p.start(curl, curlArgs);
-            p.waitForFinished(60000);
-            curlWall.push_back(double(t.nsecsElapsed()) / 1e6);
-            curlOwn.push_back(p.readAllStandardOutput().trimmed().toDouble() * 1000.0);
+            const CurlBaseline::Timing timing = CurlBaseline::run(curl, curlArgs);
+            curlWall.push_back(timing.processMs);
+            curlOwn.push_back(timing.transferMs);
         },
         [&] {
             QElapsedTimer t;
@@ -324,12 +303,8 @@ void BM_Publish100KB_SideBySide(benchmark::State& state)
             benchmark::DoNotOptimize(reply->readAll());
             qnam.push_back(double(t.nsecsElapsed()) / 1e6);
         }};
-    for (auto _ : state) {
-        for (int round = 0; round < rounds; ++round) {
-            for (std::size_t k = 0; k < sends.size(); ++k)
-                sends[(std::size_t(round) + k) % sends.size()]();
-        }
-    }
+    for (auto _ : state)
+        CurlBaseline::interleave(rounds, sends);
     const double curlTime = median(curlOwn);
     state.counters["marlet_publish_ms"] = median(publish);
     state.counters["marlet_transport_ms"] = median(transport);

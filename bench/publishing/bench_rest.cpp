@@ -1,6 +1,7 @@
 // WordPress REST: a 100 KB post published (against curl sending the same request to the same
 // server, in the same run) and the answer of 100 posts read (against Python's json.loads of the
 // same bytes, timed by Python itself).
+#include "CurlBaseline.h"
 #include "WordPressRestService.h"
 
 #include <QCoreApplication>
@@ -138,7 +139,7 @@ s.serve_forever()
 // (time_total), in turn, round after round; medians in ms.
 void BM_RestPublish100KB_SideBySide(benchmark::State& state)
 {
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    const QString curl = CurlBaseline::program();
     if (curl.isEmpty()) {
         state.SkipWithError("no curl");
         return;
@@ -178,26 +179,13 @@ void BM_RestPublish100KB_SideBySide(benchmark::State& state)
     bodyFile.open();
     bodyFile.write(QJsonDocument(body).toJson(QJsonDocument::Compact));
     bodyFile.flush();
-    const QStringList curlArgs = {QStringLiteral("-s"),
-                                  QStringLiteral("-o"),
-                                  QStringLiteral("/dev/null"),
-                                  QStringLiteral("-w"),
-                                  QStringLiteral("%{time_total}"),
-                                  QStringLiteral("-u"),
-                                  QStringLiteral("admin:abcd efgh ijkl mnop"),
-                                  QStringLiteral("-H"),
-                                  QStringLiteral("Content-Type: application/json; charset=utf-8"),
-                                  QStringLiteral("-H"),
-                                  QStringLiteral("Expect:"),
-                                  QStringLiteral("--data-binary"),
-                                  QLatin1Char('@') + bodyFile.fileName(),
-                                  root + QStringLiteral("wp/v2/posts?context=edit")};
+    const QStringList curlArgs = CurlBaseline::arguments(
+        root + QStringLiteral("wp/v2/posts?context=edit"), bodyFile.fileName(),
+        {QStringLiteral("Content-Type: application/json; charset=utf-8")},
+        QStringLiteral("admin:abcd efgh ijkl mnop"));
 
     std::vector<double> marlet, curlOwn, curlWall;
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
+    using CurlBaseline::median;
     const std::vector<std::function<void()>> sends = {
         [&] {
             QElapsedTimer t;
@@ -206,19 +194,12 @@ void BM_RestPublish100KB_SideBySide(benchmark::State& state)
             marlet.push_back(double(t.nsecsElapsed()) / 1e6);
         },
         [&] {
-            QProcess p;
-            QElapsedTimer t;
-            t.start();
-            p.start(curl, curlArgs);
-            p.waitForFinished(60000);
-            curlWall.push_back(double(t.nsecsElapsed()) / 1e6);
-            curlOwn.push_back(p.readAllStandardOutput().trimmed().toDouble() * 1000.0);
+            const CurlBaseline::Timing timing = CurlBaseline::run(curl, curlArgs);
+            curlWall.push_back(timing.processMs);
+            curlOwn.push_back(timing.transferMs);
         }};
-    const int rounds = int(state.range(0));
     for (auto _ : state)
-        for (int round = 0; round < rounds; ++round)
-            for (std::size_t k = 0; k < sends.size(); ++k)
-                sends[(std::size_t(round) + k) % sends.size()]();
+        CurlBaseline::interleave(int(state.range(0)), sends);
     server.kill();
     server.waitForFinished();
     state.counters["marlet_publish_ms"] = median(marlet);
@@ -226,6 +207,8 @@ void BM_RestPublish100KB_SideBySide(benchmark::State& state)
     state.counters["curl_process_ms"] = median(curlWall);
     state.counters["publish_per_curl_transfer"] =
         median(curlOwn) > 0 ? median(marlet) / median(curlOwn) : 0;
+    state.counters["min_marlet_publish_ms"] = CurlBaseline::fastest(marlet);
+    state.counters["min_curl_transfer_ms"] = CurlBaseline::fastest(curlOwn);
 }
 BENCHMARK(BM_RestPublish100KB_SideBySide)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -14,8 +14,9 @@
 // --generator=TEXT (the home page's generator), --media-dir=DIR (uploaded files are written
 // there).
 
+#include "PythonServer.h"
+
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -26,11 +27,11 @@ public:
     ~TestBlogServer();
 
     bool start();
-    void stop();
-    quint16 port() const { return m_port; }
+    void stop() { m_server.stop(); }
+    quint16 port() const { return m_server.port(); }
     QString baseAddress() const;  // "http://127.0.0.1:PORT"
     QString hostWithPort() const; // "127.0.0.1:PORT"
-    QString errorText() const { return m_error; }
+    QString errorText() const { return m_error.isEmpty() ? m_server.errorText() : m_error; }
     static QString scriptPath();
     // The server's recorded state (posts, deleted ids, uploads) as JSON, read over HTTP.
     QJsonObject state() const;
@@ -39,10 +40,6 @@ public:
     bool startOrReset(const QStringList& arguments);
 
 private:
-    QByteArray get(const QByteArray& path) const;
-
-    QStringList m_arguments;
-    QProcess m_process;
-    quint16 m_port = 0;
+    PythonServer m_server;
     QString m_error;
 };

@@ -19,6 +19,7 @@ address is "/" (me = http://127.0.0.1:PORT/); its page names the endpoints:
   POST /media          multipart "file" -> 201 + Location
   GET  /state          posts, deleted posts and uploads
 Options: --legacy-links  --no-media (q=config names no media endpoint)
+         --token T (a bearer token with every scope, as if issued elsewhere)
 Prints "PORT <n>" on stdout once it listens; stops on SIGTERM.
 """
 import argparse
@@ -31,6 +32,7 @@ from hosted_test_common import Authorization, Handler, parse_multipart, serve
 parser = argparse.ArgumentParser()
 parser.add_argument("--legacy-links", action="store_true")
 parser.add_argument("--no-media", action="store_true")
+parser.add_argument("--token", default="")
 options = parser.parse_args()
 
 lock = threading.Lock()
@@ -38,6 +40,8 @@ posts = {}  # url -> {"type": [...], "properties": {...}, "deleted": bool}
 order = []
 uploads = []
 auth = Authorization(scope_required=["create"])
+if options.token:
+    auth.static_tokens[options.token] = "create update delete media"
 
 
 def insufficient(handler, scope, needed):

@@ -159,18 +159,27 @@ std::unique_ptr<CliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
 }
 
 // Options a kind reads from the command line into ServiceSettings::options: "--NAME VALUE"
-// becomes options[NAME]. One line per option.
+// becomes options[KEY] (KEY: NAME where none is given). One line per option.
 struct KindOption
 {
     ServiceKind kind;
     const char* name;
+    const char* key = nullptr;
+
+    QString optionKey() const { return QString::fromLatin1(key ? key : name); }
 };
 const KindOption kKindOptions[] = {
-    {ServiceKind::WordPressRest, "rest-root"},    {ServiceKind::StaticSite, "generator"},
-    {ServiceKind::StaticSite, "posts-folder"},    {ServiceKind::StaticSite, "drafts-folder"},
-    {ServiceKind::StaticSite, "pictures-folder"}, {ServiceKind::StaticSite, "pictures-url"},
-    {ServiceKind::StaticSite, "front-matter"},    {ServiceKind::StaticSite, "build-command"},
+    {ServiceKind::WordPressRest, "rest-root"},
+    {ServiceKind::StaticSite, "generator"},
+    {ServiceKind::StaticSite, "posts-folder"},
+    {ServiceKind::StaticSite, "drafts-folder"},
+    {ServiceKind::StaticSite, "pictures-folder"},
+    {ServiceKind::StaticSite, "pictures-url"},
+    {ServiceKind::StaticSite, "front-matter"},
+    {ServiceKind::StaticSite, "build-command"},
     {ServiceKind::StaticSite, "remote"},
+    // Where the Blogger interface is (a mirror, a test server); Google's own by default.
+    {ServiceKind::Blogger, "api-base", "apiBase"},
 };
 
 ServiceKind serviceKindOption(cli::Args& args)
@@ -194,7 +203,7 @@ ServiceSettings serviceSettings(ServiceKind kind, cli::Args& args)
     for (const KindOption& o : kKindOptions)
         if (o.kind == kind)
             if (const auto v = args.option(QString::fromLatin1(o.name)))
-                s.options.insert(QString::fromLatin1(o.name), *v);
+                s.options.insert(o.optionKey(), *v);
     const std::optional<QString> password = readPassword(args);
     const QString secret = password.value_or(QString());
     s.secret = [secret]() { return secret; };
@@ -252,6 +261,8 @@ CliService openService(const cli::Context& ctx, cli::Args& args)
             throw cli::EUsage(e.message());
         }
     }
+    // Pictures are prepared with the installation's settings, whichever way the service came.
+    out.service->setPicturePreparation(PublisherServices::picturePreparation(ctx.paths.AppIniFile));
     out.service->setProgress([last = QString()](const QString& step, qint64, qint64) mutable {
         if (step != last)
             std::fprintf(stderr, "%s\n", qPrintable(step));
@@ -864,7 +875,7 @@ std::optional<PublisherService> readServiceOptions(cli::Args& args, PublisherRec
     for (const KindOption& o : kKindOptions)
         if (o.kind == *kind)
             if (const auto v = args.option(QString::fromLatin1(o.name)))
-                s.options.insert(QString::fromLatin1(o.name), *v);
+                s.options.insert(o.optionKey(), *v);
     if (p.URL.isEmpty())
         p.URL = s.site;
     if (p.Host.isEmpty())

@@ -14,6 +14,7 @@
 #include "PreviewView.h"
 #include "ProcessMemory.h"
 #include "PublisherPasswords.h"
+#include "PublisherServices.h"
 #include "SecondStart.h"
 
 #include <QApplication>
@@ -166,6 +167,8 @@ int main(int argc, char* argv[])
         // The one blog client, bound to the publishers of the store.
         BlogClient blog(&store, &windows);
         blog.LoadSettings(IniFile(paths.AppIniFile));
+        // Pictures are prepared for upload with the settings as they are at each upload.
+        blog.PreparePicture = PublisherServices::picturePreparation(paths.AppIniFile);
         windows.setBlog(&blog);
         // Options and the current content style.
         store.LoadSettings();

@@ -1,9 +1,11 @@
 #include "BloggerService.h"
 
 #include "BlogError.h"
+#include "LocalPictures.h"
 #include "MediaFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QUrlQuery>
 
@@ -213,6 +215,11 @@ BlogPost BloggerService::publish(const BlogPost& post)
     // Refused before anything is sent, so that nothing is left half done on the blog.
     if (MediaFile::isLocalFile(post.featuredImage))
         throw BlogError(pictureMessage());
+    if (const QStringList pictures = LocalPictures::find(post.html); !pictures.isEmpty())
+        throw BlogError(tr("The post holds the local picture %1.")
+                            .arg(QFileInfo(pictures.constFirst()).fileName()) +
+                        u' ' + pictureMessage());
+    LocalPictures::checkNoneLeft(post.html);
     if (post.status == PostStatus::Scheduled &&
         (!post.date.isValid() || post.date <= QDateTime::currentDateTimeUtc()))
         throw BlogError(tr("A scheduled post needs a date in the future."));

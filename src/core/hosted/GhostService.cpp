@@ -244,6 +244,7 @@ BlogPost GhostService::publish(const BlogPost& post)
         (!post.date.isValid() || post.date <= QDateTime::currentDateTimeUtc()))
         throw BlogError(tr("A scheduled post needs a date in the future."));
     BlogPost sent = post;
+    sent.html = uploadLocalPictures(post.html);
     if (MediaFile::isLocalFile(post.featuredImage)) {
         reportProgress(tr("Uploading the featured image"));
         MediaUpload image;
@@ -287,7 +288,7 @@ void GhostService::remove(const QString& id)
 
 UploadedMedia GhostService::upload(const MediaUpload& media)
 {
-    const MediaFile file = MediaFile::read(media);
+    const MediaFile file = MediaFile::of(readMedia(media));
     if (!file.mimeType.startsWith("image/"))
         throw BlogError(tr("Ghost takes pictures only; %1 is %2.")
                             .arg(file.name, QString::fromLatin1(file.mimeType)));

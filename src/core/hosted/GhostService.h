@@ -28,6 +28,7 @@ public:
     BlogPost publish(const BlogPost& post) override;
     void remove(const QString& id) override;
     UploadedMedia upload(const MediaUpload& media) override;
+    bool acceptsWebP() const override { return true; }
 
     // "https://blog.example/ghost/api/admin/"
     static QUrl adminAddress(const QString& site);

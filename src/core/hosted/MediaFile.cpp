@@ -30,6 +30,15 @@ MediaFile MediaFile::read(const MediaUpload& media, qint64 maxBytes)
     return result;
 }
 
+MediaFile MediaFile::of(const PreparedMedia& media)
+{
+    MediaFile result;
+    result.data = media.data;
+    result.name = media.name;
+    result.mimeType = media.mimeType.toLatin1();
+    return result;
+}
+
 bool MediaFile::isLocalFile(const QString& image)
 {
     if (image.isEmpty())

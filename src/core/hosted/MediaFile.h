@@ -14,6 +14,8 @@ struct MediaFile
 
     // Throws BlogError when the file cannot be read or is larger than maxBytes.
     static MediaFile read(const MediaUpload& media, qint64 maxBytes = 64 * 1024 * 1024);
+    // A file as a service's readMedia() gave it (a picture prepared as the user chose).
+    static MediaFile of(const PreparedMedia& media);
     // A featured image that names a file on this computer (not an address on the web).
     static bool isLocalFile(const QString& image);
 };

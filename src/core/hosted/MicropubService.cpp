@@ -232,6 +232,7 @@ QJsonObject MicropubService::propertiesOf(const BlogPost& post)
 BlogPost MicropubService::publish(const BlogPost& post)
 {
     BlogPost sent = post;
+    sent.html = uploadLocalPictures(post.html);
     if (MediaFile::isLocalFile(post.featuredImage)) {
         reportProgress(tr("Uploading the picture"));
         MediaUpload image;
@@ -339,7 +340,7 @@ UploadedMedia MicropubService::upload(const MediaUpload& media)
     if (mediaEndpoint.isEmpty())
         throw BlogError(tr("This Micropub site takes no files (it names no media endpoint). Give "
                            "the picture's address on the web instead, or leave it out."));
-    const MediaFile file = MediaFile::read(media);
+    const MediaFile file = MediaFile::of(readMedia(media));
     HttpRequest request;
     request.method = "POST";
     request.url = endpoint().resolved(QUrl(mediaEndpoint));

@@ -1,11 +1,17 @@
 #include "BlogClient.h"
+#include "AppSettings.h"
 
+#include "BloggerRequests.h"
 #include "ContentStore.h"
 #include "Html.h"
 #include "IniFile.h"
+#include "LocalPictures.h"
+#include "MetaWeblogRequests.h"
+#include "MovableTypeRequests.h"
 #include "PasswordScramble.h"
 #include "UrlParts.h"
 #include "Urls.h"
+#include "WordPressXmlRpcRequests.h"
 #include "XmlRpcClient.h"
 
 #include "HtmlEntities.h"
@@ -217,15 +223,10 @@ QString BlogClient::DefaultAppKey()
 
 void BlogClient::LoadSettings(const IniFile& ini)
 {
-    AppKey = ini.readString(QStringLiteral("Blog"), QStringLiteral("AppKey"), DefaultAppKey());
-    if (AppKey.isEmpty())
-        AppKey = DefaultAppKey();
-    const int timeout = ini.readInteger(QStringLiteral("Network"), QStringLiteral("TimeoutSeconds"),
-                                        DefaultTimeoutSeconds);
-    TimeoutSeconds = timeout > 0 ? timeout : DefaultTimeoutSeconds;
-    const int maxMB = ini.readInteger(QStringLiteral("Network"), QStringLiteral("MaxAnswerMB"),
-                                      DefaultMaxAnswerMB);
-    MaxAnswerBytes = qint64(maxMB > 0 ? maxMB : DefaultMaxAnswerMB) * 1024 * 1024;
+    const AppSettings::BlogConnection c = AppSettings::blogConnection(ini);
+    AppKey = c.AppKey.isEmpty() ? DefaultAppKey() : c.AppKey;
+    TimeoutSeconds = c.TimeoutSeconds > 0 ? c.TimeoutSeconds : DefaultTimeoutSeconds;
+    MaxAnswerBytes = qint64(c.MaxAnswerMB > 0 ? c.MaxAnswerMB : DefaultMaxAnswerMB) * 1024 * 1024;
 }
 
 void BlogClient::showMessage(NoticeKind kind, const QString& text)
@@ -459,20 +460,9 @@ QString BlogClient::MimeTypeOf(const QString& localFile)
 
 // ---- Remote calls ---------------------------------------------------------------------------
 
-XmlRpcRequest BlogClient::bloggerRequest(const QString& method) const
+XmlRpcSignIn BlogClient::signIn() const
 {
-    XmlRpcRequest request(method);
-    request.addString(AppKey);
-    return request;
-}
-
-XmlRpcRequest BlogClient::blogRequest(const QString& method, const QString& blogID) const
-{
-    XmlRpcRequest request(method);
-    request.addString(blogID);
-    request.addString(UserName);
-    request.addString(Password);
-    return request;
+    return XmlRpcSignIn{AppKey, UserName, Password};
 }
 
 XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request, const XmlRpcProgress& progress)
@@ -512,10 +502,7 @@ XmlRpcValue BlogClient::Execute(const XmlRpcRequest& request, const XmlRpcProgre
 bool BlogClient::BloggerGetUsersBlogs(BloggerUserBlogs& blogs)
 {
     blogs.clear();
-    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUsersBlogs"));
-    request.addString(UserName);
-    request.addString(Password);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(BloggerRequests(signIn()).getUsersBlogs());
     return readStructArray(result, blogs, [](const XmlRpcValue& s, BloggerUserBlog& b) {
         b.url = requiredString(s, "url");
         b.blogid = requiredIdentifier(s, "blogid");
@@ -526,12 +513,7 @@ bool BlogClient::BloggerGetUsersBlogs(BloggerUserBlogs& blogs)
 bool BlogClient::BloggerGetRecentPosts(const QString& blogID, int count, BloggerPosts& posts)
 {
     posts.clear();
-    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getRecentPosts"));
-    request.addString(blogID);
-    request.addString(UserName);
-    request.addString(Password);
-    request.addInt(count);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(BloggerRequests(signIn()).getRecentPosts(blogID, count));
     return readStructArray(result, posts, [](const XmlRpcValue& s, BloggerPost& p) {
         p.dateCreated = optionalDate(s, "dateCreated");
         p.userid = requiredIdentifier(s, "userid");
@@ -544,14 +526,11 @@ bool BlogClient::BloggerNewPost(const QString& blogID, const BloggerPost& post, 
                                 QString& postID)
 {
     postID.clear();
-    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.newPost"));
-    request.addString(blogID);
-    request.addString(UserName);
-    request.addString(Password);
-    request.addString(QStringLiteral("<title>") + prepareTitle(post.title) +
-                      QStringLiteral("</title>") + prepareContent(post.content));
-    request.addBoolean(publish);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(BloggerRequests(signIn()).newPost(
+        blogID,
+        QStringLiteral("<title>") + prepareTitle(post.title) + QStringLiteral("</title>") +
+            prepareContent(post.content),
+        publish));
     if (!result.isString() && !result.isInt())
         return false;
     postID = readIdentifier(result);
@@ -560,22 +539,14 @@ bool BlogClient::BloggerNewPost(const QString& blogID, const BloggerPost& post, 
 
 bool BlogClient::BloggerDeletePost(const QString& postID)
 {
-    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.deletePost"));
-    request.addString(postID);
-    request.addString(UserName);
-    request.addString(Password);
-    request.addBoolean(true);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(BloggerRequests(signIn()).deletePost(postID, true));
     return result.isBoolean() && result.asBoolean();
 }
 
 bool BlogClient::BloggerGetUserInfo(BloggerUserInfo& info)
 {
     info = BloggerUserInfo();
-    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getUserInfo"));
-    request.addString(UserName);
-    request.addString(Password);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(BloggerRequests(signIn()).getUserInfo());
     if (!result.isStruct())
         return false;
     info.userid = optionalIdentifier(result, "userid");
@@ -605,10 +576,8 @@ bool BlogClient::MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& 
     if (!description.isEmpty())
         content.addMember(QStringLiteral("description"), XmlRpcValue::fromString(description));
 
-    XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newPost"), blogID);
-    request.addParam(content);
-    request.addBoolean(publish);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result =
+        Execute(MetaWeblogRequests(signIn()).newPost(blogID, content, publish));
     if (!result.isString() && !result.isInt())
         return false;
     postID = readIdentifier(result);
@@ -618,17 +587,14 @@ bool BlogClient::MetaWeblogNewPost(const QString& blogID, const MetaWeblogPost& 
 bool BlogClient::MetaWeblogGetRecentPosts(const QString& blogID, int count, MetaWeblogPosts& posts)
 {
     posts.clear();
-    XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.getRecentPosts"), blogID);
-    request.addInt(count);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(MetaWeblogRequests(signIn()).getRecentPosts(blogID, count));
     return readStructArray(result, posts, readMetaWeblogPost);
 }
 
 bool BlogClient::MetaWeblogGetCategories(const QString& blogID, MetaWeblogCategories& items)
 {
     items.clear();
-    const XmlRpcValue result =
-        Execute(blogRequest(QStringLiteral("metaWeblog.getCategories"), blogID));
+    const XmlRpcValue result = Execute(MetaWeblogRequests(signIn()).getCategories(blogID));
     auto read = [&](const XmlRpcValue& s) {
         MetaWeblogCategory item;
         item.description = optionalString(s, "description");
@@ -663,9 +629,28 @@ bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const QString& 
     file.addMember(QStringLiteral("type"),
                    XmlRpcValue::fromString(mimeType.isEmpty() ? MimeTypeOf(localFile) : mimeType));
     file.addMember(QStringLiteral("bits"), XmlRpcValue::fromBase64File(localFile));
-    XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newMediaObject"), blogID);
-    request.addParam(file);
-    const XmlRpcValue result = Execute(request, progress);
+    const XmlRpcValue result =
+        Execute(MetaWeblogRequests(signIn()).newMediaObject(blogID, file), progress);
+    if (result.isString())
+        url = result.asString();
+    else if (result.isStruct())
+        url = optionalString(result, "url");
+    if (mediaId)
+        *mediaId = result.isStruct() ? optionalIdentifier(result, "id") : QString();
+    return !url.isEmpty();
+}
+
+bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const PreparedMedia& media,
+                                          QString& url, const XmlRpcProgress& progress,
+                                          QString* mediaId)
+{
+    url.clear();
+    XmlRpcValue file = XmlRpcValue::makeStruct();
+    file.addMember(QStringLiteral("name"), XmlRpcValue::fromString(media.name));
+    file.addMember(QStringLiteral("type"), XmlRpcValue::fromString(media.mimeType));
+    file.addMember(QStringLiteral("bits"), XmlRpcValue::fromBase64Data(media.data));
+    const XmlRpcValue result =
+        Execute(MetaWeblogRequests(signIn()).newMediaObject(blogID, file), progress);
     if (result.isString())
         url = result.asString();
     else if (result.isStruct())
@@ -678,7 +663,7 @@ bool BlogClient::MetaWeblogNewMediaObject(const QString& blogID, const QString& 
 bool BlogClient::MtGetCategoryList(const QString& blogID, MtCategories& items)
 {
     items.clear();
-    const XmlRpcValue result = Execute(blogRequest(QStringLiteral("mt.getCategoryList"), blogID));
+    const XmlRpcValue result = Execute(MovableTypeRequests(signIn()).getCategoryList(blogID));
     return readStructArray(result, items, [](const XmlRpcValue& s, MtCategory& c) {
         c.categoryId = requiredIdentifier(s, "categoryId");
         c.categoryName = optionalString(s, "categoryName");
@@ -688,9 +673,8 @@ bool BlogClient::MtGetCategoryList(const QString& blogID, MtCategories& items)
 bool BlogClient::MtGetRecentPostTitles(const QString& blogID, int count, MtPostTitles& titles)
 {
     titles.clear();
-    XmlRpcRequest request = blogRequest(QStringLiteral("mt.getRecentPostTitles"), blogID);
-    request.addInt(count);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result =
+        Execute(MovableTypeRequests(signIn()).getRecentPostTitles(blogID, count));
     return readStructArray(result, titles, [](const XmlRpcValue& s, MtPostTitle& t) {
         t.dateCreated = s.member(QStringLiteral("dateCreated")).asDate();
         t.userid = requiredIdentifier(s, "userid");
@@ -736,11 +720,7 @@ XmlRpcValue BlogClient::PostStruct(const PostDraft& post)
 bool BlogClient::MetaWeblogGetPost(const QString& postID, MetaWeblogPost& post)
 {
     post = MetaWeblogPost();
-    XmlRpcRequest request(QStringLiteral("metaWeblog.getPost"));
-    request.addString(postID);
-    request.addString(UserName);
-    request.addString(Password);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(MetaWeblogRequests(signIn()).getPost(postID));
     if (!result.isStruct())
         return false;
     readMetaWeblogPost(result, post);
@@ -751,24 +731,15 @@ bool BlogClient::MetaWeblogGetPost(const QString& postID, MetaWeblogPost& post)
 
 bool BlogClient::MetaWeblogEditPost(const QString& postID, const PostDraft& post)
 {
-    XmlRpcRequest request(QStringLiteral("metaWeblog.editPost"));
-    request.addString(postID);
-    request.addString(UserName);
-    request.addString(Password);
-    request.addParam(PostStruct(post));
-    request.addBoolean(post.publish);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result =
+        Execute(MetaWeblogRequests(signIn()).editPost(postID, PostStruct(post), post.publish));
     return !result.isBoolean() || result.asBoolean();
 }
 
 bool BlogClient::BloggerGetPost(const QString& postID, BloggerPost& post)
 {
     post = BloggerPost();
-    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.getPost"));
-    request.addString(postID);
-    request.addString(UserName);
-    request.addString(Password);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(BloggerRequests(signIn()).getPost(postID));
     if (!result.isStruct())
         return false;
     post.dateCreated = optionalDate(result, "dateCreated");
@@ -782,39 +753,25 @@ bool BlogClient::BloggerGetPost(const QString& postID, BloggerPost& post)
 
 bool BlogClient::BloggerEditPost(const QString& postID, const PostDraft& post)
 {
-    XmlRpcRequest request = bloggerRequest(QStringLiteral("blogger.editPost"));
-    request.addString(postID);
-    request.addString(UserName);
-    request.addString(Password);
-    request.addString(QStringLiteral("<title>") + prepareTitle(post.title) +
-                      QStringLiteral("</title>") + prepareContent(post.content));
-    request.addBoolean(post.publish);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(BloggerRequests(signIn()).editPost(
+        postID,
+        QStringLiteral("<title>") + prepareTitle(post.title) + QStringLiteral("</title>") +
+            prepareContent(post.content),
+        post.publish));
     return !result.isBoolean() || result.asBoolean();
 }
 
 QString BlogClient::WpNewCategory(const QString& blogID, const QString& name)
 {
-    XmlRpcRequest request = blogRequest(QStringLiteral("wp.newCategory"), blogID);
-    XmlRpcValue category = XmlRpcValue::makeStruct();
-    category.addMember(QStringLiteral("name"), XmlRpcValue::fromString(name));
-    request.addParam(category);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result = Execute(WordPressXmlRpcRequests(signIn()).newCategory(blogID, name));
     return result.isInt() || result.isString() ? readIdentifier(result) : QString();
 }
 
 bool BlogClient::WpGetPosts(const QString& blogID, int offset, int count, MtPostTitles& titles)
 {
     titles.clear();
-    XmlRpcRequest request = blogRequest(QStringLiteral("wp.getPosts"), blogID);
-    XmlRpcValue filter = XmlRpcValue::makeStruct();
-    filter.addMember(QStringLiteral("post_type"), XmlRpcValue::fromString(QStringLiteral("post")));
-    filter.addMember(QStringLiteral("number"), XmlRpcValue::fromInt(count));
-    filter.addMember(QStringLiteral("offset"), XmlRpcValue::fromInt(offset));
-    filter.addMember(QStringLiteral("orderby"), XmlRpcValue::fromString(QStringLiteral("date")));
-    filter.addMember(QStringLiteral("order"), XmlRpcValue::fromString(QStringLiteral("DESC")));
-    request.addParam(filter);
-    const XmlRpcValue result = Execute(request);
+    const XmlRpcValue result =
+        Execute(WordPressXmlRpcRequests(signIn()).getPosts(blogID, offset, count));
     return readStructArray(result, titles, [](const XmlRpcValue& s, MtPostTitle& t) {
         t.postid = optionalIdentifier(s, "post_id");
         t.title = optionalString(s, "post_title");
@@ -831,35 +788,7 @@ bool BlogClient::WpGetPosts(const QString& blogID, int offset, int count, MtPost
 
 QStringList BlogClient::LocalPictures(const QString& html)
 {
-    static const QRegularExpression img(
-        QStringLiteral("<img\\b[^>]*?\\bsrc\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList files;
-    // The pattern is tried only where an <img opens: run over a whole long post it would cost
-    // more than sending the post.
-    for (qsizetype at = html.indexOf(QLatin1Char('<')); at >= 0;
-         at = html.indexOf(QLatin1Char('<'), at + 1)) {
-        if (QStringView(html).mid(at + 1, 3).compare(QLatin1StringView("img"),
-                                                     Qt::CaseInsensitive) != 0)
-            continue;
-        const auto m = img.match(html, at, QRegularExpression::NormalMatch,
-                                 QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
-            continue;
-        const QString src = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
-        QString path;
-        // A file address is always a local picture (a missing file stops the publish). A bare
-        // absolute path is one only where such a file exists: "/media/x.png" in a post opened
-        // from the blog is the blog's own address relative to its site.
-        if (src.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-            path = QUrl(src).toLocalFile();
-        else if (const QFileInfo file(src);
-                 file.isAbsolute() && !src.startsWith(QLatin1String("//")) && file.isFile())
-            path = src;
-        if (!path.isEmpty() && !files.contains(path))
-            files.append(path);
-    }
-    return files;
+    return ::LocalPictures::find(html);
 }
 
 QString BlogClient::SendPost(const PostDraft& draft, const StepProgress& progress)
@@ -869,12 +798,14 @@ QString BlogClient::SendPost(const PostDraft& draft, const StepProgress& progres
     PostDraft post = draft;
 
     // Pictures first: a post never goes out with addresses that only exist on this computer.
-    const QStringList pictures = LocalPictures(post.content);
+    const QStringList pictures = ::LocalPictures::find(post.content);
+    ::LocalPictures::checkNoneLeft(post.content, pictures);
     if (!pictures.isEmpty()) {
         if (UploadApi(SupportedAPI) < apiMetaWeblog)
-            throw MarletError(
-                QStringLiteral("The post holds local pictures, and this publisher cannot upload "
-                               "files."));
+            throw BlogCallerError(
+                QStringLiteral("The post holds the local picture %1, and this publisher cannot "
+                               "upload files.")
+                    .arg(QFileInfo(pictures.constFirst()).fileName()));
         QJsonObject cache;
         if (!PictureCacheFile.isEmpty()) {
             QFile f(PictureCacheFile);
@@ -883,6 +814,7 @@ QString BlogClient::SendPost(const PostDraft& draft, const StepProgress& progres
         }
         // The files still to send, known before the first goes, so that progress can count them.
         QStringList pending;
+        QHash<QString, QString> addresses;
         for (const QString& path : pictures) {
             const QFileInfo info(path);
             if (!info.isFile())
@@ -909,12 +841,19 @@ QString BlogClient::SendPost(const PostDraft& draft, const StepProgress& progres
                 try {
                     // The request carries the file base64-encoded inside XML: its bytes are
                     // shown as the share of the file they hold.
-                    MetaWeblogNewMediaObject(
-                        BlogID, info.fileName(), url, path, [&](qint64 sent, qint64 total) {
-                            if (progress && total > 0)
-                                progress(step, fileSize * sent / total, fileSize);
-                            return true;
-                        });
+                    const XmlRpcProgress sending = [&](qint64 sent, qint64 total) {
+                        if (progress && total > 0)
+                            progress(step, fileSize * sent / total, fileSize);
+                        return true;
+                    };
+                    if (PreparePicture) {
+                        PreparedMedia media = PreparePicture(path, AcceptsWebP);
+                        if (media.name.isEmpty())
+                            media.name = info.fileName();
+                        MetaWeblogNewMediaObject(BlogID, media, url, sending);
+                    } else {
+                        MetaWeblogNewMediaObject(BlogID, info.fileName(), url, path, sending);
+                    }
                 } catch (const XmlRpcCancelledError&) {
                     throw;
                 } catch (const MarletError& e) {
@@ -936,15 +875,11 @@ QString BlogClient::SendPost(const PostDraft& draft, const StepProgress& progres
                 }
             }
             m_uploaded.insert(key, url);
-            // Every way the document names the file gets the new address.
-            const QString fileUrl = QUrl::fromLocalFile(path).toString();
-            for (const QString& form : {fileUrl, fileUrl.toHtmlEscaped(), path}) {
-                post.content.replace(QStringLiteral("\"") + form + QLatin1Char('"'),
-                                     QStringLiteral("\"") + url.toHtmlEscaped() + QLatin1Char('"'));
-                post.content.replace(QStringLiteral("'") + form + QLatin1Char('\''),
-                                     QStringLiteral("'") + url.toHtmlEscaped() + QLatin1Char('\''));
-            }
+            addresses.insert(path, url);
         }
+        // Every way the document names each file gets its new address.
+        post.content = ::LocalPictures::replace(post.content, addresses);
+        ::LocalPictures::checkNoneLeft(post.content);
     }
 
     if (progress)
@@ -961,10 +896,8 @@ QString BlogClient::SendPost(const PostDraft& draft, const StepProgress& progres
             p.content = post.content;
             created = BloggerNewPost(BlogID, p, post.publish, id);
         } else if (api == apiMetaWeblog || api == apiMovableType) {
-            XmlRpcRequest request = blogRequest(QStringLiteral("metaWeblog.newPost"), BlogID);
-            request.addParam(PostStruct(post));
-            request.addBoolean(post.publish);
-            const XmlRpcValue result = Execute(request);
+            const XmlRpcValue result = Execute(
+                MetaWeblogRequests(signIn()).newPost(BlogID, PostStruct(post), post.publish));
             if (result.isString() || result.isInt())
                 id = readIdentifier(result);
             created = !id.isEmpty();

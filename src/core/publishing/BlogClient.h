@@ -3,9 +3,11 @@
 #include "BlogError.h"
 #include "BlogRecords.h"
 #include "BlogUserInterface.h"
+#include "PreparedMedia.h"
 #include "StoredItem.h"
 #include "XmlRpcClient.h"
 #include "XmlRpcRequest.h"
+#include "XmlRpcSignIn.h"
 #include "XmlRpcValue.h"
 
 #include <QHash>
@@ -23,9 +25,11 @@ class IniFile;
 // user-level operations that pick the interface from the publisher's API code and show their
 // own messages through the user interface.
 //
-// Settings (the program's ini file): section "Blog" key "AppKey" (the application key sent with
-// every blogger.* call; a built-in default), section "Network" keys "TimeoutSeconds" (default
-// 60, a deadline for each whole call) and "MaxAnswerMB" (default 64, the longest answer taken).
+// Settings (AppSettings::blogConnection): the application key sent with every blogger.* call (a
+// built-in default), a deadline for each whole call (default 60 s) and the longest answer taken
+// (default 64 MB). The requests of each interface come from its builder (BloggerRequests,
+// MetaWeblogRequests, MovableTypeRequests, WordPressXmlRpcRequests); this class sends them and
+// reads the answers.
 //
 // Everything sent to a blog is the user's text as UTF-8 characters (XML-escaped only): titles,
 // bodies, category names and tags are never turned into entity numbers or cut to ASCII.
@@ -79,6 +83,10 @@ public:
     // Where the addresses of uploaded local pictures are remembered (a JSON file; empty: only
     // for the life of this object).
     QString PictureCacheFile;
+    // Local pictures of a post go through this before upload (none: sent as they are), and
+    // whether the blog takes WebP.
+    PicturePreparation PreparePicture;
+    bool AcceptsWebP = false;
 
     // ---- Publisher selection ------------------------------------------------------------------
     void ResetPublisher();
@@ -149,6 +157,9 @@ public:
     bool MetaWeblogNewMediaObject(const QString& blogID, const QString& remoteName, QString& url,
                                   const QString& localFile, const XmlRpcProgress& progress = {},
                                   QString* mediaId = nullptr, const QString& mimeType = {});
+    // The same with the file's bytes already in memory (a picture prepared for upload).
+    bool MetaWeblogNewMediaObject(const QString& blogID, const PreparedMedia& media, QString& url,
+                                  const XmlRpcProgress& progress = {}, QString* mediaId = nullptr);
     bool MtGetCategoryList(const QString& blogID, MtCategories& items);
     bool MtGetRecentPostTitles(const QString& blogID, int count, MtPostTitles& titles);
     bool MetaWeblogGetPost(const QString& postID, MetaWeblogPost& post);
@@ -204,8 +215,10 @@ public:
 
 private:
     void showMessage(NoticeKind kind, const QString& text);
-    XmlRpcRequest bloggerRequest(const QString& method) const; // AppKey first
-    XmlRpcRequest blogRequest(const QString& method, const QString& blogID) const;
+    // What each call carries to sign in; the requests themselves come from the builder of each
+    // interface (BloggerRequests, MetaWeblogRequests, MovableTypeRequests,
+    // WordPressXmlRpcRequests).
+    XmlRpcSignIn signIn() const;
 
     BlogUserInterface* m_ui = nullptr;
     QHash<QString, QString> m_uploaded; // picture uploads of this object's life

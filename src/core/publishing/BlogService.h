@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppSettings.h"
+#include "PreparedMedia.h"
 #include "XmlRpcClient.h"
 
 #include <QDateTime>
@@ -128,6 +130,8 @@ struct ServiceSettings
     QString blogId;      // the blog on a service that holds several
     QVariantMap options; // per service (content section, front matter, build command, ...)
     std::function<QString()> secret;
+    // How local pictures are prepared before they are uploaded (the user's settings).
+    AppSettings::Pictures pictures;
 };
 
 class BlogService
@@ -160,7 +164,25 @@ public:
     virtual bool removeMovesToTrash() const { return false; }
     virtual UploadedMedia upload(const MediaUpload& media) = 0;
 
+    // Pictures uploaded by this service go through `preparation` first (none: sent as they are).
+    void setPicturePreparation(PicturePreparation preparation)
+    {
+        m_preparePicture = std::move(preparation);
+    }
+    const PicturePreparation& picturePreparation() const { return m_preparePicture; }
+    // Whether the blog takes WebP pictures (they are then offered where the user prefers them).
+    virtual bool acceptsWebP() const { return false; }
+
 protected:
+    // The bytes, name and type of a file to upload: a picture through the preparation, any other
+    // file as it is. Throws BlogCallerError when the file cannot be read or is larger than
+    // maxBytes.
+    PreparedMedia readMedia(const MediaUpload& media, qint64 maxBytes = 64 * 1024 * 1024) const;
+    // The body with each local picture uploaded once through upload() and every spelling of it
+    // replaced by its address; throws BlogCallerError, before anything is sent, naming a local
+    // file the body refers to that is no picture to upload.
+    QString uploadLocalPictures(const QString& html);
+
     void reportProgress(const QString& step, qint64 done = 0, qint64 total = 0) const
     {
         if (m_progress)
@@ -172,6 +194,7 @@ protected:
 private:
     XmlRpcCancelToken m_cancel;
     Progress m_progress;
+    PicturePreparation m_preparePicture;
 };
 
 using BlogServicePtr = std::unique_ptr<BlogService>;

@@ -3,11 +3,15 @@
 #include "MarletError.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,6 +29,48 @@ public:
         return systemProxyForQuery(query);
     }
 };
+
+// Cookies are never kept between calls: the blogs are signed in to by the request's own headers,
+// and a cookie one call left would change what the next one means to the blog.
+class NoCookies : public QNetworkCookieJar
+{
+public:
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+QNetworkAccessManager* newManager()
+{
+    auto* manager = new QNetworkAccessManager;
+    manager->setProxyFactory(new SystemProxies);
+    manager->setCookieJar(new NoCookies);
+    return manager;
+}
+
+// One manager per thread, kept for the thread's life and used by every call made in it:
+// a new manager starts its own network thread and opens new connections, which cost more than
+// sending a 100 KB post to a near server. `own` holds a manager for this call only where no
+// lasting one can be kept (no application object).
+QNetworkAccessManager& threadManager(std::unique_ptr<QNetworkAccessManager>& own)
+{
+    thread_local QPointer<QNetworkAccessManager> kept;
+    if (kept)
+        return *kept;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        own.reset(newManager());
+        return *own;
+    }
+    QNetworkAccessManager* manager = newManager();
+    QThread* thread = QThread::currentThread();
+    if (thread == app->thread())
+        manager->setParent(app);
+    else
+        // Emitted in the ending thread: the manager goes with it.
+        QObject::connect(thread, &QThread::finished, manager, &QObject::deleteLater,
+                         Qt::DirectConnection);
+    kept = manager;
+    return *manager;
+}
 
 bool isWebAddress(const QUrl& url)
 {
@@ -66,8 +112,8 @@ HttpResponse HttpTransport::send(const QByteArray& verb, const QUrl& url, const 
     if (m_limits.cancel && m_limits.cancel->isCancelled())
         throw XmlRpcCancelledError();
 
-    QNetworkAccessManager manager;
-    manager.setProxyFactory(new SystemProxies);
+    std::unique_ptr<QNetworkAccessManager> own;
+    QNetworkAccessManager& manager = threadManager(own);
     QNetworkRequest request(url);
     const bool isGet = verb == "GET";
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

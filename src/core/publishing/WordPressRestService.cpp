@@ -5,6 +5,7 @@
 #include "HtmlEntities.h"
 #include "ServiceDiscovery.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -459,27 +460,6 @@ BlogPost WordPressRestService::post(const QString& id)
                     termNames(QStringLiteral("tags"), tags));
 }
 
-QString WordPressRestService::uploadLocalPictures(const QString& html)
-{
-    QString out = html;
-    const QStringList pictures = BlogClient::LocalPictures(html);
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        const QString& path = pictures.at(i);
-        if (!QFileInfo(path).isFile())
-            throw BlogCallerError(
-                QStringLiteral("The picture %1 cannot be read.").arg(QFileInfo(path).fileName()));
-        MediaUpload m;
-        m.localFile = path;
-        const QString url = upload(m).url;
-        // Every way the document names the file gets the new address.
-        const QString fileUrl = QUrl::fromLocalFile(path).toString();
-        for (const QString& form : {fileUrl, fileUrl.toHtmlEscaped(), path})
-            for (const QChar quote : {QLatin1Char('"'), QLatin1Char('\'')})
-                out.replace(quote + form + quote, quote + url.toHtmlEscaped() + quote);
-    }
-    return out;
-}
-
 BlogPost WordPressRestService::publish(const BlogPost& post)
 {
     if (post.status == PostStatus::Scheduled && !post.date.isValid())
@@ -530,15 +510,8 @@ void WordPressRestService::remove(const QString& id)
 UploadedMedia WordPressRestService::upload(const MediaUpload& media)
 {
     throwIfCancelled();
-    QFile file(media.localFile);
-    const QFileInfo info(media.localFile);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        throw BlogCallerError(QStringLiteral("The file %1 cannot be read.").arg(media.localFile));
-    const QString name = media.remoteName.isEmpty() ? info.fileName() : media.remoteName;
-    const QString type =
-        media.mimeType.isEmpty()
-            ? QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchDefault).name()
-            : media.mimeType;
+    const PreparedMedia prepared = readMedia(media);
+    const QString& name = prepared.name;
     // Alt text and caption go with the file itself: one request.
     QUrlQuery q;
     if (!media.alt.isEmpty())
@@ -546,11 +519,14 @@ UploadedMedia WordPressRestService::upload(const MediaUpload& media)
     if (!media.caption.isEmpty())
         q.addQueryItem(QStringLiteral("caption"), media.caption);
     HttpTransport::Headers headers = authHeaders();
-    headers.append({QByteArray("Content-Type"), type.toLatin1()});
+    headers.append({QByteArray("Content-Type"), prepared.mimeType.toLatin1()});
     headers.append({QByteArray("Content-Disposition"), contentDisposition(name)});
     const QString step = QStringLiteral("Uploading %1").arg(name);
-    const qint64 size = info.size();
+    const qint64 size = prepared.data.size();
     reportProgress(step, 0, size);
+    QBuffer file;
+    file.setData(prepared.data);
+    file.open(QIODevice::ReadOnly);
     HttpTransport http(limits());
     const HttpResponse r = http.send("POST", routeUrl(root(), QStringLiteral("wp/v2/media"), q),
                                      headers, &file, [&](qint64 sent, qint64 total) {

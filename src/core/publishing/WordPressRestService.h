@@ -36,6 +36,7 @@ public:
     void remove(const QString& id) override;
     bool removeMovesToTrash() const override { return true; }
     UploadedMedia upload(const MediaUpload& media) override;
+    bool acceptsWebP() const override { return true; }
 
     // The address of an API route ("wp/v2/posts") under a root in either form.
     static QUrl routeUrl(const QString& root, const QString& route, const QUrlQuery& query = {});
@@ -80,7 +81,6 @@ private:
                            const QUrlQuery& query = {}, const QJsonObject& body = {});
     QHash<int, QString> termNames(const QString& taxonomy, const QList<int>& ids);
     QList<int> termIds(const QString& taxonomy, const QStringList& names);
-    QString uploadLocalPictures(const QString& html);
 
     ServiceSettings m_settings;
     QString m_root;

@@ -3,6 +3,7 @@
 #include "BlogError.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUrl>
 
 namespace {
@@ -123,6 +124,7 @@ XmlRpcBlogService::XmlRpcBlogService(const BlogClient& publisher, std::function<
     b.TimeoutSeconds = publisher.TimeoutSeconds;
     b.MaxAnswerBytes = publisher.MaxAnswerBytes;
     b.PictureCacheFile = publisher.PictureCacheFile;
+    setPicturePreparation(publisher.PreparePicture);
 }
 
 ServiceSettings XmlRpcBlogService::settingsOf(const PublisherRecord& publisher)
@@ -165,6 +167,11 @@ BlogCapabilities XmlRpcBlogService::capabilitiesOf(int apiCode)
     return caps;
 }
 
+bool XmlRpcBlogService::acceptsWebP() const
+{
+    return m_client.SupportedAPI == kWordPressApi;
+}
+
 BlogCapabilities XmlRpcBlogService::capabilities() const
 {
     return capabilitiesOf(m_client.SupportedAPI);
@@ -174,6 +181,8 @@ void XmlRpcBlogService::prepare()
 {
     throwIfCancelled();
     m_client.Cancel = cancelToken();
+    m_client.PreparePicture = picturePreparation();
+    m_client.AcceptsWebP = acceptsWebP();
     if (m_secret)
         m_client.SetPassword(m_secret());
 }
@@ -307,19 +316,27 @@ UploadedMedia XmlRpcBlogService::upload(const MediaUpload& media)
     const QFileInfo info(media.localFile);
     if (!info.isFile())
         throw BlogCallerError(QStringLiteral("The file %1 cannot be read.").arg(media.localFile));
-    const QString name = media.remoteName.isEmpty() ? info.fileName() : media.remoteName;
+    const bool picture =
+        picturePreparation() &&
+        QMimeDatabase().mimeTypeForFile(info).name().startsWith(QLatin1String("image/"));
+    const PreparedMedia prepared = picture ? readMedia(media) : PreparedMedia();
+    const QString name = picture                      ? prepared.name
+                         : media.remoteName.isEmpty() ? info.fileName()
+                                                      : media.remoteName;
     const QString step = QStringLiteral("Uploading %1").arg(name);
-    const qint64 size = info.size();
+    const qint64 size = picture ? prepared.data.size() : info.size();
     reportProgress(step, 0, size);
     UploadedMedia out;
-    m_client.MetaWeblogNewMediaObject(
-        m_client.BlogID, name, out.url, media.localFile,
-        [&](qint64 sent, qint64 total) {
-            if (total > 0)
-                reportProgress(step, size * sent / total, size);
-            return !cancelToken() || !cancelToken()->isCancelled();
-        },
-        &out.id, media.mimeType);
+    const XmlRpcProgress sending = [&](qint64 sent, qint64 total) {
+        if (total > 0)
+            reportProgress(step, size * sent / total, size);
+        return !cancelToken() || !cancelToken()->isCancelled();
+    };
+    if (picture)
+        m_client.MetaWeblogNewMediaObject(m_client.BlogID, prepared, out.url, sending, &out.id);
+    else
+        m_client.MetaWeblogNewMediaObject(m_client.BlogID, name, out.url, media.localFile, sending,
+                                          &out.id, media.mimeType);
     if (out.url.isEmpty())
         throw BlogError(QStringLiteral("The blog server returned no address for %1.").arg(name));
     return out;

@@ -38,6 +38,8 @@ public:
     // WordPress's blogger.deletePost moves the post to the trash.
     bool removeMovesToTrash() const override;
     UploadedMedia upload(const MediaUpload& media) override;
+    // WordPress takes WebP; the older interfaces are not known to.
+    bool acceptsWebP() const override;
 
     // The client behind the service, for the calls only XML-RPC has (blog call, blogs, userinfo).
     BlogClient& client();

@@ -2,11 +2,14 @@
 
 #include "BlogError.h"
 #include "HostedServices.h"
+#include "PublisherServices.h"
 #include "StaticSiteService.h"
 #include "WordPressRestService.h"
 #include "XmlRpcBlogService.h"
 
-BlogServicePtr createBlogService(const ServiceSettings& settings)
+namespace {
+
+BlogServicePtr createService(const ServiceSettings& settings)
 {
     // One case per kind, each a line of its own.
     switch (settings.kind) {
@@ -26,4 +29,13 @@ BlogServicePtr createBlogService(const ServiceSettings& settings)
     throw BlogCallerError(QStringLiteral("This version of Marlet cannot reach a blog of kind "
                                          "\"%1\".")
                               .arg(serviceKindName(settings.kind)));
+}
+
+} // namespace
+
+BlogServicePtr createBlogService(const ServiceSettings& settings)
+{
+    BlogServicePtr service = createService(settings);
+    service->setPicturePreparation(PublisherServices::picturePreparation(settings.pictures));
+    return service;
 }

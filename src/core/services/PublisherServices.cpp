@@ -5,7 +5,10 @@
 #include "BlogError.h"
 #include "BlogServiceFactory.h"
 #include "ContentStore.h"
+#include "PicturePreparer.h"
 #include "XmlRpcBlogService.h"
+
+#include <QFileInfo>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -57,6 +60,34 @@ PublisherService recordOf(int publisherID, const ServiceSettings& settings)
     return r;
 }
 
+PicturePreparation picturePreparation(const AppSettings::Pictures& pictures)
+{
+    return [pictures](const QString& localFile, bool blogAcceptsWebP) {
+        PictureOptions options;
+        options.MaxLongSide = pictures.MaxLongSide;
+        options.KeepMetadata = pictures.KeepMetadata;
+        options.PreferWebP = pictures.PreferWebP;
+        options.BlogAcceptsWebP = blogAcceptsWebP;
+        const PreparedPicture picture = PicturePreparer::prepareFile(localFile, options);
+        PreparedMedia media;
+        media.data = picture.Data;
+        media.mimeType = picture.MimeType;
+        const QFileInfo info(localFile);
+        media.name =
+            picture.Converted ? info.completeBaseName() + u'.' + picture.Suffix : info.fileName();
+        if (!picture.unchanged())
+            media.report = picture.report();
+        return media;
+    };
+}
+
+PicturePreparation picturePreparation(const QString& appIniFile)
+{
+    return [appIniFile](const QString& localFile, bool blogAcceptsWebP) {
+        return picturePreparation(AppSettings(appIniFile).pictures())(localFile, blogAcceptsWebP);
+    };
+}
+
 BlogServicePtr open(ContentStore& store, int publisherID)
 {
     const std::optional<PublisherRecord> row = store.Publisher(publisherID);
@@ -65,7 +96,10 @@ BlogServicePtr open(ContentStore& store, int publisherID)
     // Read from the keyring at every call, from whichever thread makes it: a password changed
     // meanwhile (by marlet-cli, say) is the one sent.
     auto secret = PasswordKeeper::liveSecret(store.passwordKeeper(), publisherID, row->PWD);
-    return createBlogService(settingsOf(*row, store.PublisherServiceOf(publisherID), secret));
+    BlogServicePtr service =
+        createBlogService(settingsOf(*row, store.PublisherServiceOf(publisherID), secret));
+    service->setPicturePreparation(picturePreparation(store.paths().AppIniFile));
+    return service;
 }
 
 } // namespace PublisherServices

@@ -19,6 +19,11 @@ ServiceSettings settingsOf(const PublisherRecord& publisher,
 // The service row for settings (never the secret).
 PublisherService recordOf(int publisherID, const ServiceSettings& settings);
 
+// Prepares pictures with these settings (the user's size, metadata and WebP choices).
+PicturePreparation picturePreparation(const AppSettings::Pictures& pictures);
+// The same with the settings as the ini file holds them at the moment of each upload.
+PicturePreparation picturePreparation(const QString& appIniFile);
+
 // The service of a stored publisher; the password is read from the store (and so the keyring)
 // at each call. Throws BlogCallerError when there is no such publisher.
 BlogServicePtr open(ContentStore& store, int publisherID);

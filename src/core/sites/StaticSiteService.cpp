@@ -1,5 +1,7 @@
 #include "StaticSiteService.h"
 
+#include "LocalPictures.h"
+
 #include "BlogError.h"
 #include "HtmlTree.h"
 #include "Markdown.h"
@@ -91,14 +93,10 @@ QByteArray fileHash(const QString& path)
     return hash.result();
 }
 
-// A local picture a post refers to: a file: address or an absolute path.
+// A local picture a post refers to, however it is spelled.
 QString localFileOf(const QString& src)
 {
-    if (src.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
-        return QUrl(src).toLocalFile();
-    if (src.startsWith(u'/') && !src.startsWith(QStringLiteral("//")) && QFileInfo::exists(src))
-        return src;
-    return QString();
+    return LocalPictures::fileOf(src);
 }
 
 QString relativeTo(const QString& root, const QString& path)
@@ -429,18 +427,30 @@ BlogPost StaticSiteService::publish(const BlogPost& source)
                relativeTo(m_layout.path(m_layout.picturesFolder), destination);
     };
 
+    const QStringList pictures = LocalPictures::find(source.html);
+    // Refused before any file is written.
+    LocalPictures::checkNoneLeft(source.html, pictures);
     const auto document = HtmlTree::parse(source.html);
     std::vector<HtmlNode*> stack{document.get()};
     while (!stack.empty()) {
         HtmlNode* node = stack.back();
         stack.pop_back();
-        if (node->isElement(u"img")) {
+        // Every spelling of a local picture, in a picture's address or a link to it.
+        const bool img = node->isElement(u"img");
+        if (img || node->isElement(u"source") || node->isElement(u"a")) {
+            const bool link = node->isElement(u"a");
             for (auto& [name, value] : node->attributes) {
-                if (name != u"src")
+                const bool address = img    ? name == u"src" || name == u"srcset"
+                                     : link ? name == u"href"
+                                            : name == u"srcset";
+                if (!address)
                     continue;
-                const QString local = localFileOf(value);
-                if (!local.isEmpty())
-                    value = placePicture(local);
+                value = LocalPictures::replaceInValue(name, value, [&](const QString& local) {
+                    // A link to a local file that is no picture of the post stays for the check.
+                    if (link && !pictures.contains(local))
+                        return QString();
+                    return placePicture(local);
+                });
             }
         }
         for (auto& child : node->children)
@@ -450,6 +460,7 @@ BlogPost StaticSiteService::publish(const BlogPost& source)
     QString body;
     for (const auto& child : HtmlTree::body(*document).children)
         body += HtmlTree::serialize(*child);
+    LocalPictures::checkNoneLeft(body);
     const QString markdown = Markdown::fromHtml(body);
 
     front.set(QStringLiteral("title"), source.title);

@@ -31,9 +31,28 @@ const QString kPictures = QStringLiteral("Pictures");
 const QString kMaxLongSide = QStringLiteral("MaxLongSide");
 const QString kKeepMetadata = QStringLiteral("KeepMetadata");
 const QString kPreferWebP = QStringLiteral("PreferWebP");
+const QString kBlog = QStringLiteral("Blog");
+const QString kAppKey = QStringLiteral("AppKey");
+const QString kNetwork = QStringLiteral("Network");
+const QString kTimeoutSeconds = QStringLiteral("TimeoutSeconds");
+const QString kMaxAnswerMB = QStringLiteral("MaxAnswerMB");
 } // namespace
 
 AppSettings::AppSettings(const QString& iniFile) : m_ini(iniFile) {}
+
+AppSettings::BlogConnection AppSettings::blogConnection() const
+{
+    return blogConnection(m_ini);
+}
+
+AppSettings::BlogConnection AppSettings::blogConnection(const IniFile& ini)
+{
+    BlogConnection c;
+    c.AppKey = ini.readString(kBlog, kAppKey);
+    c.TimeoutSeconds = ini.readInteger(kNetwork, kTimeoutSeconds, 0);
+    c.MaxAnswerMB = ini.readInteger(kNetwork, kMaxAnswerMB, 0);
+    return c;
+}
 
 int AppSettings::currentStyleID() const
 {

@@ -34,6 +34,15 @@ public:
         bool PreferWebP = false;   // where the blog accepts it
     };
 
+    // Sections "Blog" and "Network": how XML-RPC blogs are reached. Empty and 0: the program's
+    // own application key, deadline and answer limit.
+    struct BlogConnection
+    {
+        QString AppKey;
+        int TimeoutSeconds = 0; // a whole call, in seconds
+        int MaxAnswerMB = 0;    // the largest answer read
+    };
+
     explicit AppSettings(const QString& iniFile);
 
     // Section "General".
@@ -48,6 +57,8 @@ public:
     void setDesktop(const Desktop& desktop);
     Pictures pictures() const;
     void setPictures(const Pictures& pictures);
+    BlogConnection blogConnection() const;
+    static BlogConnection blogConnection(const IniFile& ini);
     // Section "DragDrop": dropped HTML keeps the source site's presentation instead of getting
     // the clean-up of a paste into the editor (off by default).
     bool keepDropFormatting() const;

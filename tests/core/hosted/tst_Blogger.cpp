@@ -2,7 +2,7 @@
 
 #include "BloggerService.h"
 #include "HostedServices.h"
-#include "ScriptServer.h"
+#include "PythonServer.h"
 #include "SignInNeededError.h"
 
 #include <QJsonArray>
@@ -10,7 +10,7 @@
 
 namespace {
 
-ServiceSettings bloggerSettings(const ScriptServer& server)
+ServiceSettings bloggerSettings(const PythonServer& server)
 {
     ServiceSettings settings;
     settings.kind = ServiceKind::Blogger;
@@ -26,7 +26,7 @@ ServiceSettings bloggerSettings(const ScriptServer& server)
     return settings;
 }
 
-QJsonArray storedPosts(ScriptServer& server)
+QJsonArray storedPosts(PythonServer& server)
 {
     return server.state().value(QStringLiteral("posts")).toArray();
 }
@@ -35,7 +35,7 @@ QJsonArray storedPosts(ScriptServer& server)
 
 void TestHosted::bloggerRoundTrip()
 {
-    ScriptServer server(QStringLiteral("blogger_test_server.py"));
+    PythonServer server(QStringLiteral("blogger_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     const ServiceSettings settings = bloggerSettings(server);
     QString error;
@@ -118,7 +118,7 @@ void TestHosted::bloggerRoundTrip()
 
 void TestHosted::bloggerExpiredAndRevokedTokens()
 {
-    ScriptServer server(QStringLiteral("blogger_test_server.py"),
+    PythonServer server(QStringLiteral("blogger_test_server.py"),
                         {QStringLiteral("--token=given-elsewhere")});
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     ServiceSettings settings = bloggerSettings(server);
@@ -147,7 +147,7 @@ void TestHosted::bloggerExpiredAndRevokedTokens()
 
     // A token obtained elsewhere, given as the secret, is used as it is.
     QCOMPARE(server.control("POST", QStringLiteral("/control/revoke")), 200);
-    ScriptServer fresh(QStringLiteral("blogger_test_server.py"),
+    PythonServer fresh(QStringLiteral("blogger_test_server.py"),
                        {QStringLiteral("--token=given-elsewhere")});
     QVERIFY2(fresh.start(), qPrintable(fresh.errorText()));
     ServiceSettings given = bloggerSettings(fresh);

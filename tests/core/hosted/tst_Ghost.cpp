@@ -3,7 +3,7 @@
 #include "GhostAdminKey.h"
 #include "GhostService.h"
 #include "HttpSession.h"
-#include "ScriptServer.h"
+#include "PythonServer.h"
 #include "SignInNeededError.h"
 #include "UpdateConflictError.h"
 
@@ -18,7 +18,7 @@ namespace {
 const QString kGhostKey = QStringLiteral(
     "6500c0ffee0000000000beef:a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
 
-ServiceSettings ghostSettings(const ScriptServer& server, const QString& key = kGhostKey)
+ServiceSettings ghostSettings(const PythonServer& server, const QString& key = kGhostKey)
 {
     ServiceSettings settings;
     settings.kind = ServiceKind::Ghost;
@@ -56,7 +56,7 @@ QByteArray signedToken(const QString& aud, qint64 iat, qint64 exp)
 
 void TestHosted::ghostRoundTrip()
 {
-    ScriptServer server(QStringLiteral("ghost_test_server.py"));
+    PythonServer server(QStringLiteral("ghost_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     GhostService ghost(ghostSettings(server));
     QCOMPARE(ghost.verify(), QStringLiteral("Test Ghost Blog"));
@@ -124,7 +124,7 @@ void TestHosted::ghostRoundTrip()
 
 void TestHosted::ghostLostRaceIsReported()
 {
-    ScriptServer server(QStringLiteral("ghost_test_server.py"));
+    PythonServer server(QStringLiteral("ghost_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     GhostService ghost(ghostSettings(server));
     BlogPost post;
@@ -173,7 +173,7 @@ void TestHosted::ghostTokenChecks()
     QFETCH(bool, tampered);
     QFETCH(int, status);
     if (!m_ghostServer) {
-        m_ghostServer = std::make_unique<ScriptServer>(QStringLiteral("ghost_test_server.py"));
+        m_ghostServer = std::make_unique<PythonServer>(QStringLiteral("ghost_test_server.py"));
         QVERIFY2(m_ghostServer->start(), qPrintable(m_ghostServer->errorText()));
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -189,7 +189,7 @@ void TestHosted::ghostTokenChecks()
 
 void TestHosted::ghostRefusedKey()
 {
-    ScriptServer server(QStringLiteral("ghost_test_server.py"));
+    PythonServer server(QStringLiteral("ghost_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     // A key of the right shape that the blog does not know: sign in again, nothing created.
     GhostService wrong(ghostSettings(

@@ -1,6 +1,6 @@
 #include "tst_Hosted.h"
 
-#include "ScriptServer.h"
+#include "PythonServer.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class ScriptServer;
+class PythonServer;
 
 // The text every round trip sends: accents, dashes, curly quotes, Japanese and an emoji.
 inline const QString kText = QStringLiteral("Café — “quotes” 日本語 😀");
@@ -60,5 +60,5 @@ private:
     // A small PNG in the temporary folder.
     QString pictureFile();
     QTemporaryDir m_dir;
-    std::unique_ptr<ScriptServer> m_ghostServer; // shared by the rows of one test
+    std::unique_ptr<PythonServer> m_ghostServer; // shared by the rows of one test
 };

@@ -2,7 +2,7 @@
 #include "HostedServices.h"
 #include "KeyringTokenStore.h"
 #include "MarletError.h"
-#include "ScriptServer.h"
+#include "PythonServer.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -54,7 +54,7 @@ static bool ended(QProcess& process)
 
 void TestHostedKeyring::ghostKeyGivenOnce()
 {
-    ScriptServer server(QStringLiteral("ghost_test_server.py"));
+    PythonServer server(QStringLiteral("ghost_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     const QString site = server.base() + QStringLiteral("/");
     QProcess cli;
@@ -91,7 +91,7 @@ void TestHostedKeyring::ghostKeyGivenOnce()
 
 void TestHostedKeyring::micropubSignInInTheBrowser()
 {
-    ScriptServer server(QStringLiteral("micropub_test_server.py"));
+    PythonServer server(QStringLiteral("micropub_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     const QString site = server.base() + QStringLiteral("/");
     QProcess cli;

@@ -3,7 +3,7 @@
 #include "HostedDiscovery.h"
 #include "HostedServices.h"
 #include "MicropubService.h"
-#include "ScriptServer.h"
+#include "PythonServer.h"
 #include "SignInNeededError.h"
 
 #include <QJsonArray>
@@ -11,7 +11,7 @@
 
 namespace {
 
-ServiceSettings micropubSettings(const ScriptServer& server)
+ServiceSettings micropubSettings(const PythonServer& server)
 {
     const QList<ServiceSettings> found =
         HostedDiscovery::discover(server.base() + QStringLiteral("/"));
@@ -21,7 +21,7 @@ ServiceSettings micropubSettings(const ScriptServer& server)
     return {};
 }
 
-QJsonObject storedPost(ScriptServer& server, int index = 0)
+QJsonObject storedPost(PythonServer& server, int index = 0)
 {
     return server.state().value(QStringLiteral("posts")).toArray().at(index).toObject();
 }
@@ -30,7 +30,7 @@ QJsonObject storedPost(ScriptServer& server, int index = 0)
 
 void TestHosted::micropubRoundTrip()
 {
-    ScriptServer server(QStringLiteral("micropub_test_server.py"));
+    PythonServer server(QStringLiteral("micropub_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     const ServiceSettings settings = micropubSettings(server);
     QCOMPARE(settings.kind, ServiceKind::Micropub);
@@ -101,7 +101,7 @@ void TestHosted::micropubRoundTrip()
 
 void TestHosted::micropubRevokedTokenLosesNothing()
 {
-    ScriptServer server(QStringLiteral("micropub_test_server.py"));
+    PythonServer server(QStringLiteral("micropub_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     const ServiceSettings settings = micropubSettings(server);
     QString error;

@@ -2,7 +2,7 @@
 
 #include "HostedDiscovery.h"
 #include "HostedServices.h"
-#include "ScriptServer.h"
+#include "PythonServer.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -22,7 +22,7 @@ void TestHosted::signInChecks()
 {
     QFETCH(QString, behaviour);
     QFETCH(QString, failure);
-    ScriptServer server(QStringLiteral("micropub_test_server.py"));
+    PythonServer server(QStringLiteral("micropub_test_server.py"));
     QVERIFY2(server.start(), qPrintable(server.errorText()));
     ServiceSettings settings;
     settings.kind = ServiceKind::Micropub;
@@ -50,9 +50,9 @@ void TestHosted::signInChecks()
 
 void TestHosted::discovery()
 {
-    ScriptServer ghost(QStringLiteral("ghost_test_server.py"));
-    ScriptServer micropub(QStringLiteral("micropub_test_server.py"));
-    ScriptServer legacy(QStringLiteral("micropub_test_server.py"),
+    PythonServer ghost(QStringLiteral("ghost_test_server.py"));
+    PythonServer micropub(QStringLiteral("micropub_test_server.py"));
+    PythonServer legacy(QStringLiteral("micropub_test_server.py"),
                         {QStringLiteral("--legacy-links")});
     QVERIFY2(ghost.start(), qPrintable(ghost.errorText()));
     QVERIFY2(micropub.start(), qPrintable(micropub.errorText()));

@@ -3,14 +3,17 @@
 #include "BlogClient.h"
 #include "BlogError.h"
 #include "BlogJob.h"
+#include "BlogServiceFactory.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
+#include "XmlRpcBlogService.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -287,6 +290,150 @@ void TestPublishing::failedUploadSendsNoPost()
                  qPrintable(e.message()));
     }
     QVERIFY(server.state().value(QStringLiteral("posts")).toArray().isEmpty());
+}
+
+// One picture, "teal box.png", written every way a document may name it: each spelling is
+// uploaded once and replaced, and nothing of the local folder reaches the blog.
+void TestPublishing::localPictureSpellings_data()
+{
+    QTest::addColumn<QString>("body"); // {dir}: the folder's path, {url}: the file's address
+    QTest::newRow("file address, encoded") << QStringLiteral("<img src=\"{url}\">");
+    QTest::newRow("file address, space as typed")
+        << QStringLiteral("<p><img alt=\"t\" src=\"file://{dir}/teal box.png\"></p>");
+    QTest::newRow("plain path") << QStringLiteral("<img src=\"{dir}/teal box.png\">");
+    QTest::newRow("plain path, encoded") << QStringLiteral("<img src='{dir}/teal%20box.png'>");
+    QTest::newRow("entities in the attribute")
+        << QStringLiteral("<img src=\"file://{dir}/teal&#32;box&#x2E;png\">");
+    QTest::newRow("upper-case scheme, localhost")
+        << QStringLiteral("<IMG SRC=\"FILE://localhost{dir}/teal%20box.png\">");
+    QTest::newRow("unquoted") << QStringLiteral("<img src=file://{dir}/teal%20box.png>");
+    QTest::newRow("dot segments") << QStringLiteral("<img src=\"{dir}/./teal box.png\">");
+    QTest::newRow("srcset candidate")
+        << QStringLiteral("<img src=\"https://example.com/a.png\" "
+                          "srcset=\"{url} 2x, https://example.com/b.png 3x\">");
+    QTest::newRow("picture source")
+        << QStringLiteral("<picture><source srcset=\"{url}\"><img src=\"{dir}/teal box.png\">"
+                          "</picture>");
+    QTest::newRow("link around the picture, two spellings")
+        << QStringLiteral("<a href=\"{url}\"><img src=\"{dir}/teal box.png\"></a>");
+}
+
+void TestPublishing::localPictureSpellings()
+{
+    QFETCH(QString, body);
+    QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    QFile f(folder + QStringLiteral("/teal box.png"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(tinyPng());
+    f.close();
+
+    static TestBlogServer server; // one for all rows
+    QVERIFY2(server.startOrReset({}), qPrintable(server.errorText()));
+    BlogClient blog;
+    blog.LoadPublisher(publisherOf(server.hostWithPort(), 13));
+    XmlRpcBlogService service(blog, {});
+    BlogPost post;
+    post.title = QStringLiteral("Teal");
+    post.html = QString(body)
+                    .replace(QLatin1String("{dir}"), folder)
+                    .replace(QLatin1String("{url}"),
+                             QUrl::fromLocalFile(f.fileName()).toString(QUrl::FullyEncoded));
+    service.publish(post);
+
+    QCOMPARE(server.state().value(QStringLiteral("uploads")).toArray().size(), qsizetype(1));
+    const QString sent = lastPost(server).value(QStringLiteral("content")).toString();
+    QVERIFY2(sent.contains(server.baseAddress() + QStringLiteral("/media/teal box.png")),
+             qPrintable(sent));
+    QVERIFY2(!sent.contains(folder), qPrintable(sent));
+    QVERIFY2(!sent.contains(QLatin1String("file:"), Qt::CaseInsensitive), qPrintable(sent));
+    QVERIFY2(!sent.contains(QLatin1String("teal%20box")), qPrintable(sent));
+}
+
+// A post that would still refer to a file on this computer is stopped before anything is sent,
+// with the file's name.
+void TestPublishing::localFilesStopThePublish_data()
+{
+    QTest::addColumn<int>("api");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("link to a local document")
+        << 13 << QStringLiteral("<p><a href=\"file://{dir}/notes%20v2.pdf\">notes</a></p>")
+        << QStringLiteral("notes v2.pdf");
+    QTest::newRow("video poster") << 13
+                                  << QStringLiteral(
+                                         "<video poster=\"file://{dir}/teal%20box.png\"></video>")
+                                  << QStringLiteral("teal box.png");
+    QTest::newRow("missing picture") << 13 << QStringLiteral("<img src=\"file:///gone/lost.png\">")
+                                     << QStringLiteral("lost.png");
+    QTest::newRow("interface without uploads")
+        << 1 << QStringLiteral("<img src=\"{dir}/teal box.png\">")
+        << QStringLiteral("teal box.png");
+}
+
+void TestPublishing::localFilesStopThePublish()
+{
+    QFETCH(int, api);
+    QFETCH(QString, body);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("teal box.png")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(tinyPng());
+    f.close();
+
+    static TestBlogServer server; // one for all rows
+    QVERIFY2(server.startOrReset({}), qPrintable(server.errorText()));
+    BlogClient blog;
+    blog.LoadPublisher(publisherOf(server.hostWithPort(), api));
+    XmlRpcBlogService service(blog, {});
+    BlogPost post;
+    post.title = QStringLiteral("Local");
+    post.html = QString(body).replace(QLatin1String("{dir}"), dir.path());
+    try {
+        service.publish(post);
+        QFAIL("published");
+    } catch (const MarletError& e) {
+        QVERIFY2(e.message().contains(named), qPrintable(e.message()));
+    }
+    const QJsonObject state = server.state();
+    QVERIFY(state.value(QStringLiteral("posts")).toArray().isEmpty());
+    QVERIFY(state.value(QStringLiteral("uploads")).toArray().isEmpty());
+}
+
+// Uploads go through the user's picture settings: a picture larger than the chosen size
+// arrives scaled down.
+void TestPublishing::picturesPreparedBeforeUpload()
+{
+    QTemporaryDir dir;
+    QTemporaryDir media;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString file = dir.filePath(QStringLiteral("wide picture.png"));
+    QVERIFY(image.save(file, "PNG"));
+
+    TestBlogServer server({QStringLiteral("--media-dir=") + media.path()});
+    QVERIFY2(server.start(), qPrintable(server.errorText()));
+    ServiceSettings settings =
+        XmlRpcBlogService::settingsOf(publisherOf(server.hostWithPort(), 13));
+    settings.secret = [] { return QStringLiteral("secret"); };
+    settings.pictures.MaxLongSide = 8;
+    const BlogServicePtr service = createBlogService(settings);
+    BlogPost post;
+    post.title = QStringLiteral("Scaled");
+    post.html = QStringLiteral("<img src=\"%1\">").arg(QUrl::fromLocalFile(file).toString());
+    service->publish(post);
+
+    const QImage sent(media.filePath(QStringLiteral("wide picture.png")));
+    QCOMPARE(sent.size(), QSize(8, 4));
+    QCOMPARE(server.state()
+                 .value(QStringLiteral("uploads"))
+                 .toArray()
+                 .at(0)
+                 .toObject()
+                 .value(QStringLiteral("type"))
+                 .toString(),
+             QStringLiteral("image/png"));
 }
 
 void TestPublishing::longFaultTextIsCut()

@@ -66,6 +66,11 @@ private Q_SLOTS:
     void newRequestsOnTheWire();
     void localPicturesUploadedOnce();
     void failedUploadSendsNoPost();
+    void localPictureSpellings_data();
+    void localPictureSpellings();
+    void localFilesStopThePublish_data();
+    void localFilesStopThePublish();
+    void picturesPreparedBeforeUpload();
     void longFaultTextIsCut();
     void postPagesAndStatus();
     void displayTextDecodedOnce();
