@@ -8,10 +8,12 @@
 #include "MainWindow.h"
 #include "MarletError.h"
 #include "Messages.h"
+#include "OpenArguments.h"
 #include "PackageIntake.h"
 #include "PreviewView.h"
 #include "ProcessMemory.h"
 #include "PublisherPasswords.h"
+#include "PublisherWizard.h"
 #include "SecondStart.h"
 
 #include <QApplication>
@@ -154,7 +156,15 @@ int main(int argc, char* argv[])
                                [&windows] { windows.preloadEditor(); });
             // Addresses and files given to this or a later start become WorkPad items.
             const auto open = [&store, &window](const QStringList& list) {
-                DesktopWindow::OpenInWorkPad(store, list, [&window](const QString& message) {
+                // A browser's sign-in answer goes to the publisher wizard that waits for it.
+                const OpenArguments::SplitArguments split = OpenArguments::splitSignInAnswers(list);
+                QStringList items = split.items;
+                for (const QString& answer : split.signInAnswers)
+                    if (!PublisherWizard::takeSignInAnswer(QUrl(answer)))
+                        items.append(answer);
+                if (items.isEmpty())
+                    return;
+                DesktopWindow::OpenInWorkPad(store, items, [&window](const QString& message) {
                     Messages::MessageError(&window, message, QStringLiteral("Marlet"));
                 });
             };
