@@ -929,8 +929,8 @@ void PublisherWizard::showOffers()
     cxlst_Services->setCurrentRow(preferred < 0 ? 0 : preferred);
     cxlst_Services->setVisible(true);
     cxlbl_RSD->setMinimumHeight(0);
-    cxlbl_RSD->setText(tr("Found %n way(s) to reach this blog. Choose one and click \"Next\".",
-                          nullptr, int(m_offers.size())));
+    cxlbl_RSD->setText(tr("Marlet can reach this blog in the ways listed below, the one it "
+                          "suggests chosen. Choose one and click \"Next\"."));
 }
 
 void PublisherWizard::takeOffer(int index)
@@ -1132,9 +1132,10 @@ void PublisherWizard::enterStaticSite(const QString& folder)
     // A stored publisher's choices win over what the folder's files say.
     const QVariantMap stored =
         m_settings.kind == ServiceKind::StaticSite ? m_settings.options : QVariantMap();
+    const QString site = QDir::cleanPath(folder); // `folder` may be the site being replaced
     m_settings = ServiceSettings();
     m_settings.kind = ServiceKind::StaticSite;
-    m_settings.site = QDir::cleanPath(folder);
+    m_settings.site = site;
     SiteLayout layout;
     try {
         layout = SiteLayout::detect(m_settings.site);
@@ -1227,8 +1228,10 @@ void PublisherWizard::verifyService()
         case ServiceKind::Blogger:
         case ServiceKind::Micropub:
             if (m_tokens.isEmpty()) {
-                status->setText(tr("Sign in with the browser first."));
-                return;
+                // A sign-in of this blog kept earlier (by another publisher or marlet-cli) is
+                // used; without one the check says to sign in.
+                service = HostedServices::create(settings);
+                break;
             }
             tokens = std::make_shared<MemoryTokenStore>(m_tokens);
             service = HostedServices::create(settings, tokens);

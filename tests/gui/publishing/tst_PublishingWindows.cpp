@@ -579,6 +579,30 @@ private Q_SLOTS:
             QByteArray("Authorization: Basic ") + QByteArray("alice:abcd EFGH ijkl").toBase64())));
     }
 
+    // Micropub's IndieAuth sign-in in the browser as a job, with the browser's step played:
+    // the wizard opens the authorization address and takes the loopback answer.
+    void micropubBrowserSignIn()
+    {
+        ScriptServer server(QStringLiteral("micropub_test_server.py"));
+        QVERIFY2(server.start(), qPrintable(server.errorText()));
+        PlayedBrowser browser;
+        browser.approve = true;
+        PublisherWizard wizard(*m_blog);
+        wizard.show();
+        edit(&wizard, "cxte_RSDURL")->setText(server.base() + QLatin1Char('/'));
+        clickNext(wizard);
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageService));
+        child<QPushButton>(&wizard, "cxbtn_BrowserSignIn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            label(&wizard, "cxlbl_Service")->text().startsWith(QStringLiteral("Signed in.")),
+            30000);
+        QCOMPARE(browser.opened.size(), 1);
+        QCOMPARE(browser.opened.first().toString().section(QLatin1Char('?'), 0, 0),
+                 server.base() + QStringLiteral("/auth"));
+        QVERIFY(!child<QPushButton>(&wizard, "cxbtn_CancelSignIn")->isVisibleTo(&wizard));
+    }
+
     // What the wizard stores per kind: the row, the kind with its site and options (never the
     // secret), and the password where the kind has one.
     void storedRecordPerKind_data()
@@ -688,6 +712,26 @@ private Q_SLOTS:
                      QStringLiteral("make site"));
         if (!secret.isEmpty())
             QVERIFY(!service->Options.contains(secret.left(8)));
+
+        // Editing it opens its own page with what was stored.
+        PublisherListDialog list(*m_blog);
+        QPointer<PublisherWizard> edited;
+        connect(&list, &PublisherListDialog::wizardCreated, this,
+                [&edited](QWidget* w) { edited = qobject_cast<PublisherWizard*>(w); });
+        list.EditPublisher();
+        QVERIFY(edited);
+        const auto closeEdited = qScopeGuard([edited] {
+            if (edited)
+                edited->reject();
+        });
+        if (kind == QLatin1String("static")) {
+            QVERIFY2(edited->currentPage() == int(PublisherWizard::PageStaticSite),
+                     qPrintable(label(edited, "cxlbl_RSD")->text()));
+            QCOMPARE(edit(edited, "cxte_BuildCommand")->text(), QStringLiteral("make site"));
+        } else {
+            QCOMPARE(edited->currentPage(), int(PublisherWizard::PageService));
+            QCOMPARE(int(edited->serviceKind()), int(*serviceKindOfName(kind)));
+        }
     }
 
     // ---- Wizard: server types, buttons ------------------------------------------------------
