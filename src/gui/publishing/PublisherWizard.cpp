@@ -648,7 +648,6 @@ void PublisherWizard::updateButtons()
     const int page = currentPage();
     m_btnPrevious->setEnabled(page != PageRSD);
     m_btnNext->setEnabled(page != PageFinished);
-    m_btnPrevious->setVisible(true);
     act_OK()->setEnabled(!m_btnNext->isEnabled());
 }
 
