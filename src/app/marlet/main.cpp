@@ -10,11 +10,13 @@
 #include "Markdown.h"
 #include "MarletError.h"
 #include "Messages.h"
+#include "OpenArguments.h"
 #include "PackageIntake.h"
 #include "PreviewView.h"
 #include "ProcessMemory.h"
 #include "PublisherPasswords.h"
 #include "PublisherServices.h"
+#include "PublisherWizard.h"
 #include "SecondStart.h"
 
 #include <QApplication>
@@ -186,7 +188,14 @@ int main(int argc, char* argv[])
             QTimer::singleShot(0, &window, [&windows, &store] { windows.offerRecovery(store); });
             // Addresses and files given to this or a later start become WorkPad items.
             const auto open = [&store, &window](const QStringList& list) {
-                openInWorkPad(store, list, &window);
+                // A browser's sign-in answer goes to the publisher wizard that waits for it.
+                const OpenArguments::SplitArguments split = OpenArguments::splitSignInAnswers(list);
+                QStringList items = split.items;
+                for (const QString& answer : split.signInAnswers)
+                    if (!PublisherWizard::takeSignInAnswer(QUrl(answer)))
+                        items.append(answer);
+                if (!items.isEmpty())
+                    openInWorkPad(store, items, &window);
             };
             DesktopWindow::ConnectSecondStart(secondStart, &window, open);
             if (const QStringList own =

@@ -7,6 +7,7 @@
 #include "HtmlEntities.h"
 #include "MarletError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -164,10 +165,31 @@ static NewItemValues valuesFor(const QString& argument)
     return DropConversion::ConvertDrop(InputsFor(argument));
 }
 
+bool isSignInAnswer(const QString& argument)
+{
+    const QUrl url(argument);
+    return url.isValid() && url.scheme().compare(QLatin1String("marlet"), Qt::CaseInsensitive) == 0;
+}
+
+SplitArguments splitSignInAnswers(const QStringList& arguments)
+{
+    SplitArguments split;
+    for (const QString& argument : arguments)
+        (isSignInAnswer(argument) ? split.signInAnswers : split.items).append(argument);
+    return split;
+}
+
 OpenResult AddToWorkPad(ContentStore& store, const QStringList& arguments)
 {
     OpenResult result;
     for (const QString& argument : arguments) {
+        if (isSignInAnswer(argument)) {
+            // The answer holds a password: the message must not repeat it.
+            result.Errors.append(QCoreApplication::translate(
+                "OpenArguments", "A sign-in answer from the browser arrived, but no publisher "
+                                 "wizard waits for it. Start the sign-in again from the wizard."));
+            continue;
+        }
         try {
             const NewItemValues values = valuesFor(argument);
             if (values.ItemType == ItemKind::None) {

@@ -26,7 +26,21 @@ struct OpenResult
     QStringList Errors; // one message per argument that gave nothing
 };
 
-// Adds one WorkPad item per argument, at the end of the list.
+// Whether an argument is the answer of a browser sign-in on Marlet's own scheme
+// ("marlet://wp-auth/callback?..."): it goes to the publisher wizard waiting for it, never into
+// the WorkPad, and it carries a password, so it is never written to a log or a message.
+bool isSignInAnswer(const QString& argument);
+
+// The arguments without the sign-in answers, and the answers.
+struct SplitArguments
+{
+    QStringList items;
+    QStringList signInAnswers;
+};
+SplitArguments splitSignInAnswers(const QStringList& arguments);
+
+// Adds one WorkPad item per argument, at the end of the list. A sign-in answer adds nothing and
+// gives an error that does not repeat it.
 OpenResult AddToWorkPad(ContentStore& store, const QStringList& arguments);
 
 // Whether the file is a content package: its name ends in ".mcp" or its bytes begin as a

@@ -4,6 +4,11 @@
 #include "PasswordScramble.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QMutexLocker>
@@ -132,6 +137,39 @@ std::optional<KeyringAnswer> readAndWait(const QString& service, const QString& 
     return std::nullopt;
 }
 
+// The keyring library names every item after its service ("Marlet"); the desktop's keyring
+// window should show whose password it is. The item is found by the attributes the library
+// stores (its key and service), so the keys stay what they are; only the label changes.
+// Runs in the keyring thread; a keyring without the Secret Service (KWallet's own interface)
+// keeps its labels.
+void relabelItem(const QString& service, const QString& key, const QString& label)
+{
+    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        secrets, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    using Attributes = QMap<QString, QString>;
+    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
+    Q_UNUSED(registered);
+    const Attributes attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}};
+    search << QVariant::fromValue(attributes);
+    const QDBusMessage found = bus.call(search, QDBus::Block, PublisherPasswords::kReadTimeoutMs);
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty())
+        return;
+    const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().constFirst());
+    for (const QDBusObjectPath& item : unlocked) {
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            secrets, item.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Set"));
+        set << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Label")
+            << QVariant::fromValue(QDBusVariant(label));
+        bus.call(set, QDBus::Block, PublisherPasswords::kReadTimeoutMs);
+    }
+}
+
 bool meansUnavailable(QKeychain::Error error)
 {
     return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
@@ -199,11 +237,25 @@ void PublisherPasswords::start()
     }
 }
 
+QString PublisherPasswords::labelOf(const QString& service, const QString& publisherName)
+{
+    return publisherName.isEmpty() ? service : service + QStringLiteral(": ") + publisherName;
+}
+
 void PublisherPasswords::call(Call kind, int publisherID, const QString& password)
 {
     ++m_running;
     const QString service = m_service;
     const QString key = KeyOf(publisherID);
+    QString label;
+    if (kind == Call::Write) {
+        try {
+            if (const auto row = m_store.Publisher(publisherID))
+                label = labelOf(service, row->DisplayName);
+        } catch (const std::exception&) {
+            // Without the name the item keeps the library's label; the password is what counts.
+        }
+    }
     KeyringThread::instance().run(
         [kind, service, key, password]() -> QKeychain::Job* {
             switch (kind) {
@@ -225,7 +277,10 @@ void PublisherPasswords::call(Call kind, int publisherID, const QString& passwor
             job->setKey(key);
             return job;
         },
-        [relay = m_relay, kind, publisherID, password](const KeyringAnswer& answer) {
+        [relay = m_relay, kind, publisherID, password, service, key,
+         label](const KeyringAnswer& answer) {
+            if (kind == Call::Write && answer.error == QKeychain::NoError && !label.isEmpty())
+                relabelItem(service, key, label);
             // Posted while the keeper cannot go away; once it went, the event goes with it.
             QMutexLocker lock(&relay->mutex);
             if (PublisherPasswords* keeper = relay->keeper)

@@ -51,6 +51,8 @@ public:
                                       const QString& service = QStringLiteral("Marlet"));
 
     static QString KeyOf(int publisherID); // "publisher-1001"
+    // The label the keyring shows for a publisher's password: "Marlet: My Blog".
+    static QString labelOf(const QString& service, const QString& publisherName);
 
     // The keyring's entry for `key` now; nullopt when it has none or does not answer within
     // `timeoutMs`. Blocks the calling thread (never the keyring's own).

@@ -1,5 +1,7 @@
 #include "SecondStart.h"
 
+#include "OpenArguments.h"
+
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -176,7 +178,7 @@ QStringList SecondStart::NormalizeArguments(const QStringList& arguments,
     for (const QString& argument : arguments) {
         if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
             continue; // options belong to the program that was started (Qt's own, for example)
-        if (isAddress(argument)) {
+        if (isAddress(argument) || OpenArguments::isSignInAnswer(argument)) {
             out.append(argument);
             continue;
         }

@@ -135,22 +135,42 @@ void PublisherListDialog::runWizard(BlogClient& blog, QWidget* parent,
 {
     auto* wizard = new PublisherWizard(blog, parent);
     wizard->setValues(values);
+    if (ContentStore* store = blog.publishersTable(); store && values.UniqueID > 0) {
+        try {
+            wizard->setService(store->PublisherServiceOf(values.UniqueID));
+        } catch (const std::exception& error) {
+            PublishingGui::ShowErrorBox(parent, error);
+        }
+    }
     if (announce)
         announce(wizard);
     Gui::OpenModal(wizard, [wizard, finished = std::move(finished)](bool accepted) {
         // Runs from the wizard's finished signal; the wizard is deleted later.
         if (finished)
-            finished(accepted, wizard->values());
+            finished(accepted, wizard->values(), wizard->serviceRecord());
     });
 }
 
 namespace {
 
+// Stores the kind of service beside the row; an XML-RPC publisher that never had another kind
+// keeps having no such row, as older versions wrote it.
+void storeService(ContentStore& store, int id, PublisherService service)
+{
+    service.PublisherID = id;
+    if (service.Kind == serviceKindName(ServiceKind::XmlRpc) && !store.PublisherServiceOf(id))
+        return;
+    store.SetPublisherService(service);
+}
+
 // Inserts a publisher made by the wizard; -1 (and the error shown) when the table refused it.
-int insertPublisher(ContentStore& store, const PublisherRecord& values, QWidget* parent)
+int insertPublisher(ContentStore& store, const PublisherRecord& values,
+                    const PublisherService& service, QWidget* parent)
 {
     try {
-        return store.InsertPublisher(values);
+        const int id = store.InsertPublisher(values);
+        storeService(store, id, service);
+        return id;
     } catch (const std::exception& error) {
         // The row is not kept; say why instead of dropping the user's settings unnoticed.
         PublishingGui::ShowErrorBox(parent, error);
@@ -164,10 +184,11 @@ void PublisherListDialog::NewPublisherWizard(BlogClient& blog, QWidget* parent, 
 {
     QPointer<QWidget> owner(parent);
     runWizard(blog, parent, newPublisherValues(), {},
-              [&blog, owner, done = std::move(done)](bool accepted, const PublisherRecord& values) {
+              [&blog, owner, done = std::move(done)](bool accepted, const PublisherRecord& values,
+                                                     const PublisherService& service) {
                   int id = -1;
                   if (accepted && blog.publishersTable())
-                      id = insertPublisher(*blog.publishersTable(), values, owner);
+                      id = insertPublisher(*blog.publishersTable(), values, service, owner);
                   if (done)
                       done(id);
               });
@@ -184,11 +205,12 @@ void PublisherListDialog::NewPublisher(ChangedHandler done)
     runWizard(
         m_blog, this, newPublisherValues(),
         [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
-        [self, done = std::move(done)](bool accepted, const PublisherRecord& values) {
+        [self, done = std::move(done)](bool accepted, const PublisherRecord& values,
+                                       const PublisherService& service) {
             int id = -1;
             if (self && accepted) {
                 if (ContentStore* store = self->m_blog.publishersTable())
-                    id = insertPublisher(*store, values, self);
+                    id = insertPublisher(*store, values, service, self);
                 self->refill(id);
             }
             if (done)
@@ -216,7 +238,8 @@ void PublisherListDialog::EditPublisher(ChangedHandler done)
     QPointer<PublisherListDialog> self(this);
     runWizard(
         m_blog, this, *row, [this](QWidget* wizard) { Q_EMIT wizardCreated(wizard); },
-        [self, id, done = std::move(done)](bool accepted, const PublisherRecord& values) {
+        [self, id, done = std::move(done)](bool accepted, const PublisherRecord& values,
+                                           const PublisherService& service) {
             ContentStore* table = self ? self->m_blog.publishersTable() : nullptr;
             if (!accepted || !table) {
                 if (done)
@@ -233,6 +256,7 @@ void PublisherListDialog::EditPublisher(ChangedHandler done)
                 updated.PublisherType = current->PublisherType;
                 try {
                     table->UpdatePublisher(updated);
+                    storeService(*table, id, service);
                 } catch (const std::exception& error) {
                     PublishingGui::ShowErrorBox(self, error);
                 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NewDeleteDialog.h"
+#include "StoredItem.h"
 
 #include <functional>
 
@@ -45,7 +46,8 @@ private:
     // Opens the wizard on values without waiting; `finished` runs when it closed, with whether
     // that was with "&Finish" and the values. `announce` (when set) gets the wizard before it
     // shows.
-    using WizardDone = std::function<void(bool accepted, const PublisherRecord& values)>;
+    using WizardDone = std::function<void(bool accepted, const PublisherRecord& values,
+                                          const PublisherService& service)>;
     static void runWizard(BlogClient& blog, QWidget* parent, const PublisherRecord& values,
                           const std::function<void(QWidget*)>& announce, WizardDone finished);
 

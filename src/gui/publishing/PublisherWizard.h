@@ -4,11 +4,15 @@
 #include "BlogJob.h"
 
 #include "BlogRecords.h"
+#include "BlogService.h"
 #include "Gui.h"
+#include "OAuthTokens.h"
 #include "StoredItem.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <any>
 #include <functional>
@@ -16,8 +20,10 @@
 #include <memory>
 #include <optional>
 
+class BrowserSignIn;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -27,10 +33,15 @@ class BlogClient;
 class BlogJob;
 class PageFetcher;
 struct DiscoveryResult;
+struct SignInEndpoints;
+struct SiteLayout;
 
-// Five-page wizard that discovers a blog's XML-RPC interface from the address the user reads
-// the blog at, lets the server settings be corrected by hand, tests the login, lists the user's
-// blogs and collects the title and addresses of the chosen one.
+// The wizard that sets up a publisher from the address the user reads the blog at (or, for a
+// static site, its folder). Discovery runs as a job and offers every way it found to reach the
+// blog: WordPress REST, XML-RPC, Blogger, Ghost, Micropub. XML-RPC goes on through the server
+// settings, the login test and the user's blogs; the others sign in on one page (an application
+// password, the browser sign-in or a pasted key) and are checked against the blog. A static site
+// is recognised from its own files, or its folders and format are chosen by hand.
 class PublisherWizard : public BaseDialog
 {
     Q_OBJECT
@@ -43,7 +54,17 @@ public:
         PageBlogServer = 1,
         PageLogin = 2,
         PageSelectBlog = 3,
-        PageFinished = 4
+        PageFinished = 4,
+        PageService = 5,   // sign-in of WordPress REST, Blogger, Ghost and Micropub
+        PageStaticSite = 6 // a site folder
+    };
+
+    // One way to reach the blog that discovery found, as offered to the user.
+    struct Offer
+    {
+        ServiceSettings settings; // kind, site and options; XML-RPC: the site only
+        QString text;
+        bool blocked = false; // found, but the host refuses its calls
     };
 
     PublisherWizard(BlogClient& blogManager, QWidget* parent = nullptr);
@@ -53,6 +74,23 @@ public:
     PublisherRecord& values() { return m_values; }
     const PublisherRecord& values() const { return m_values; }
     void setValues(const PublisherRecord& values) { m_values = values; }
+
+    // The kind of service, its site and options: set them with the values of a stored
+    // publisher; read them once the wizard was accepted (the secret is never part of them).
+    void setService(const std::optional<PublisherService>& service);
+    PublisherService serviceRecord() const;
+    ServiceKind serviceKind() const { return m_settings.kind; }
+    // What the last discovery offered, in order.
+    const QList<Offer>& offers() const { return m_offers; }
+    // Options put into every offer of a kind (another API or sign-in address).
+    void setServiceOptions(ServiceKind kind, const QVariantMap& options);
+
+    // "Sign in with the browser" of the sign-in page.
+    void signInWithBrowser();
+    // The browser's answer to WordPress's application-password approval, handed over by a
+    // second start (marlet://wp-auth/callback?...): given to the open wizard that waits for it.
+    // False when no wizard waits.
+    static bool takeSignInAnswer(const QUrl& answer);
 
     QString DiscoveredBlogID() const { return m_discoveredBlogID; }
     int NextPage() const { return m_nextPage; }
@@ -83,6 +121,8 @@ private:
     void buildLoginPage();
     void buildSelectBlogPage();
     void buildFinishedPage();
+    void buildServicePage();
+    void buildStaticSitePage();
 
     void loadValues();
     // Moves to page; runs the checks of the page entered and returns false when it refused.
@@ -91,11 +131,30 @@ private:
     void enterSelectBlog();
     void fillBlogList(const BloggerUserBlogs& blogs);
     void applyDiscovery(const DiscoveryResult& found);
+    struct Found;
+    void applyFound(const Found& found);
+    void showOffers();
+    // Goes on with the offer chosen on the first page.
+    void takeOffer(int index);
+    void enterServicePage();
+    void enterStaticSite(const QString& folder);
+    void fillStaticFields(const SiteLayout& layout);
+    ServiceSettings staticSettings() const;
+    ServiceSettings currentServiceSettings() const;
+    // Checks the sign-in (or the site folder) against the blog, as a job, and enters the last
+    // page with the blog's name.
+    void verifyService();
+    void startBrowserSignIn(const SignInEndpoints& endpoints);
+    void endBrowserSignIn();
+    void setHostAndPort(const QString& host, int port);
+    QString hostWithPort() const;
     // Runs one server call of the wizard as a job; the wizard waits for it disabled, but paints
     // and offers Cancel in its progress panel.
     void runJob(const QString& title, std::function<std::any(BlogClient&, BlogJob&)> work,
                 std::function<void(BlogJob&)> done,
                 std::function<void(const QString&)> failed = {});
+    void watchJob(BlogJob* job, std::function<void(BlogJob&)> done,
+                  std::function<void(const QString&)> failed);
     void enterFinished();
     void updateButtons();
     void serverChanged();
@@ -115,6 +174,17 @@ private:
     int m_nextPage = PageNone;
     bool m_shownOnce = false;
     QString m_lastServerText;
+    // Discovery's offers, the address they were found for and the XML-RPC details.
+    QList<Offer> m_offers;
+    QString m_offersAddress;
+    std::unique_ptr<DiscoveryResult> m_xmlRpcFound;
+    QHash<int, QVariantMap> m_serviceOptions;
+    // The service being set up; XmlRpc while the XML-RPC pages are in use.
+    ServiceSettings m_settings;
+    OAuthTokens m_tokens;
+    QPointer<BrowserSignIn> m_signIn;
+    bool m_waitingForAnswer = false;
+    QString m_verifiedName;
 
     QStackedWidget* m_pages = nullptr;
     QPushButton* m_btnPrevious = nullptr;
@@ -123,6 +193,27 @@ private:
     QLineEdit* cxte_RSDURL = nullptr;
     QLabel* cxlbl_RSD = nullptr;
     QPushButton* btn_TestRSD = nullptr;
+    QPushButton* cxbtn_ChooseFolder = nullptr;
+    QListWidget* cxlst_Services = nullptr;
+
+    QLabel* cxlbl_ServiceIntro = nullptr;
+    QLineEdit* cxte_ServiceUser = nullptr;
+    QLineEdit* cxte_ServiceSecret = nullptr;
+    QLineEdit* cxte_ClientId = nullptr;
+    QLineEdit* cxte_ClientSecret = nullptr;
+    QLabel* cxlbl_ClientHelp = nullptr;
+    QPushButton* cxbtn_BrowserSignIn = nullptr;
+    QPushButton* cxbtn_CancelSignIn = nullptr;
+    QLabel* cxlbl_Service = nullptr;
+
+    QLineEdit* cxte_SiteFolder = nullptr;
+    QComboBox* cxcb_Generator = nullptr;
+    QLineEdit* cxte_PostsFolder = nullptr;
+    QLineEdit* cxte_DraftsFolder = nullptr;
+    QComboBox* cxcb_FrontMatter = nullptr;
+    QLineEdit* cxte_BuildCommand = nullptr;
+    QLabel* cxlbl_StaticSite = nullptr;
+    QVariantMap m_siteOptions; // what the folder's own files told, before the fields' choices
 
     QComboBox* cxcb_Server = nullptr;
     QLineEdit* cxte_Host = nullptr;

@@ -277,6 +277,51 @@ private Q_SLOTS:
         QCOMPARE(received.size(), 1);
     }
 
+    // The browser hands WordPress's application password to Marlet's own scheme: a second
+    // start passes the address on unchanged (not as a file name), it is told apart from WorkPad
+    // arguments, and no message or log line repeats the password.
+    void signInAnswerHandedOver()
+    {
+        QTemporaryDir data;
+        QTemporaryDir work;
+        const QString program =
+            QStringLiteral("MarletSignIn%1").arg(QCoreApplication::applicationPid());
+        const QString answer =
+            QStringLiteral("marlet://wp-auth/callback?site_url=http%3A%2F%2F127.0.0.1%3A8189"
+                           "&user_login=alice&password=abcd%20EFGH%20ijkl");
+        g_log.clear();
+        const QtMessageHandler old = qInstallMessageHandler(recordLog);
+        SecondStart first(program, data.path());
+        QVERIFY(first.Listen());
+        QSignalSpy received(&first, &SecondStart::argumentsReceived);
+        QVERIFY(SecondStart(program, data.path())
+                    .TryHandOver({answer, QStringLiteral("https://example.com/a")}, work.path()));
+        QTRY_COMPARE(received.size(), 1);
+        const QStringList arguments = received.first().first().toStringList();
+        QCOMPARE(arguments, (QStringList{answer, QStringLiteral("https://example.com/a")}));
+
+        const OpenArguments::SplitArguments split = OpenArguments::splitSignInAnswers(
+            arguments + QStringList{QStringLiteral("/tmp/marlet:odd.html"),
+                                    QStringLiteral("MARLET://wp-auth/callback")});
+        QCOMPARE(split.items, (QStringList{QStringLiteral("https://example.com/a"),
+                                           QStringLiteral("/tmp/marlet:odd.html")}));
+        QCOMPARE(split.signInAnswers,
+                 (QStringList{answer, QStringLiteral("MARLET://wp-auth/callback")}));
+
+        // Without a wizard to take it, the answer adds nothing and the error keeps it secret.
+        HeadlessUserInterface ui;
+        ContentStore store(AppPathsForFolder(data.path() + QStringLiteral("/app")), &ui);
+        store.OpenDatabase();
+        const auto result = OpenArguments::AddToWorkPad(store, {answer});
+        qInstallMessageHandler(old);
+        QVERIFY(result.Added.isEmpty());
+        QCOMPARE(result.Errors.size(), 1);
+        for (const QString& text : result.Errors + g_log)
+            QVERIFY2(!text.contains(QStringLiteral("abcd")) &&
+                         !text.contains(QStringLiteral("password=")),
+                     qPrintable(text));
+    }
+
     void secondStartReplacesLeftSocket()
     {
         // A copy that died leaves its socket file; the next start takes the name over.

@@ -6,6 +6,10 @@
 #include "PublisherPasswords.h"
 #include "UserInterface.h"
 
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,6 +24,30 @@ namespace {
 std::optional<QString> keyringEntry(const QString& key)
 {
     return PublisherPasswords::readEntry(QStringLiteral("Marlet"), key, 30000);
+}
+
+// The labels of the keyring's items for a key, as the desktop's keyring window shows them.
+QStringList keyringLabels(const QString& key)
+{
+    using Attributes = QMap<QString, QString>;
+    qDBusRegisterMetaType<Attributes>();
+    QDBusInterface service(QStringLiteral("org.freedesktop.secrets"),
+                           QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusMessage found = service.call(
+        QStringLiteral("SearchItems"),
+        QVariant::fromValue(Attributes{{QStringLiteral("user"), key},
+                                       {QStringLiteral("server"), QStringLiteral("Marlet")}}));
+    QStringList labels;
+    if (found.arguments().isEmpty())
+        return labels;
+    for (const QDBusObjectPath& item :
+         qdbus_cast<QList<QDBusObjectPath>>(found.arguments().constFirst())) {
+        QDBusInterface props(QStringLiteral("org.freedesktop.secrets"), item.path(),
+                             QStringLiteral("org.freedesktop.Secret.Item"));
+        labels.append(props.property("Label").toString());
+    }
+    return labels;
 }
 
 // The password file marlet-cli reads.
@@ -98,6 +126,9 @@ private Q_SLOTS:
             QCOMPARE(db.column(id), QString());
             QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), password);
             QCOMPARE(db.store->Publisher(id)->PWD, password);
+            // The item is named after its publisher, under the same key.
+            QCOMPARE(keyringLabels(PublisherPasswords::KeyOf(id)),
+                     QStringList{QStringLiteral("Marlet: Blog")});
         }
         {
             // The next start reads it from the keyring.
@@ -108,10 +139,13 @@ private Q_SLOTS:
             // A changed password replaces the entry; a deleted publisher takes its entry along.
             PublisherRecord p = *db.store->Publisher(id);
             p.PWD = QStringLiteral("second");
+            p.DisplayName = QStringLiteral("Caf\u00e9 Notes");
             db.store->UpdatePublisher(p);
             QCOMPARE(db.store->Publisher(id)->PWD, QStringLiteral("second"));
             QVERIFY(db.keeper->waitIdle());
             QCOMPARE(keyringEntry(PublisherPasswords::KeyOf(id)), QStringLiteral("second"));
+            QCOMPARE(keyringLabels(PublisherPasswords::KeyOf(id)),
+                     QStringList{QStringLiteral("Marlet: Caf\u00e9 Notes")});
             QCOMPARE(db.column(id), QString());
 
             db.store->DeletePublisher(id);

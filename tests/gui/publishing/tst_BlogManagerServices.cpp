@@ -11,7 +11,7 @@
 #include "Messages.h"
 #include "PublisherServices.h"
 #include "PublishingGui.h"
-#include "ScriptServer.h"
+#include "PythonServer.h"
 #include "UploadDialog.h"
 #include "WordPressPeer.h"
 
@@ -154,7 +154,7 @@ private:
     }
 
     // The kind's publisher, with its server (hosted kinds) or its site folder (static sites).
-    int setUpBlog(const QString& kind, QTemporaryDir& folder, std::unique_ptr<ScriptServer>& server)
+    int setUpBlog(const QString& kind, QTemporaryDir& folder, std::unique_ptr<PythonServer>& server)
     {
         if (kind == QLatin1String("hugo")) {
             writeFile(folder.filePath(QStringLiteral("site/hugo.toml")), "title = \"Site\"\n");
@@ -174,12 +174,12 @@ private:
                                 QString(), m_wp.user());
 #endif
         if (kind == QLatin1String("ghost")) {
-            server = std::make_unique<ScriptServer>(QStringLiteral("ghost_test_server.py"));
+            server = std::make_unique<PythonServer>(QStringLiteral("ghost_test_server.py"));
             if (!server->start())
                 qFatal("%s", qPrintable(server->errorText()));
             return addPublisher(ServiceKind::Ghost, server->base() + QLatin1Char('/'), kGhostKey);
         }
-        server = std::make_unique<ScriptServer>(QStringLiteral("blogger_test_server.py"),
+        server = std::make_unique<PythonServer>(QStringLiteral("blogger_test_server.py"),
                                                 QStringList{QStringLiteral("--token=tok-1")});
         if (!server->start())
             qFatal("%s", qPrintable(server->errorText()));
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, question);
         QTemporaryDir folder;
-        std::unique_ptr<ScriptServer> server;
+        std::unique_ptr<PythonServer> server;
         const int id = setUpBlog(kind, folder, server);
         BlogServicePtr blog = PublisherServices::open(*m_store, id);
         const bool isSite = blog->kind() == ServiceKind::StaticSite;
@@ -367,7 +367,7 @@ private Q_SLOTS:
     void uploadPreparesPictures()
     {
         QTemporaryDir folder;
-        std::unique_ptr<ScriptServer> server;
+        std::unique_ptr<PythonServer> server;
         // Another publisher before it in the list: the dialog takes the one in use.
         addPublisher(ServiceKind::Blogger, QStringLiteral("http://127.0.0.1:9/"),
                      QStringLiteral("tok"));
@@ -407,7 +407,7 @@ private Q_SLOTS:
     void uploadWithoutMediaOffersChoices()
     {
         QTemporaryDir folder;
-        std::unique_ptr<ScriptServer> server;
+        std::unique_ptr<PythonServer> server;
         setUpBlog(QStringLiteral("blogger"), folder, server);
         const QString file = picture(folder.filePath(QStringLiteral("in/p.png")), 10, 10);
         for (const bool useAddress : {true, false}) {

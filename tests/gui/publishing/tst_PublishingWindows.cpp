@@ -13,6 +13,7 @@
 #include "PublisherListDialog.h"
 #include "PublisherWizard.h"
 #include "PublishingGui.h"
+#include "PythonServer.h"
 #include "SortArrowStyle.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
@@ -24,20 +25,29 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QInputDialog>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -150,6 +160,82 @@ template <typename T> T* child(QObject* parent, const char* name)
         qFatal("no child %s", name);
     return found;
 }
+
+// Plays the system browser: the wizard's QDesktopServices::openUrl lands here. With `approve`
+// it opens the page as a user who approves would, and follows the redirect back to Marlet.
+class PlayedBrowser : public QObject
+{
+    Q_OBJECT
+
+public:
+    PlayedBrowser()
+    {
+        m_net.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        m_net.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+    }
+    ~PlayedBrowser() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+    QList<QUrl> opened;
+    bool approve = false;
+
+public Q_SLOTS:
+    void open(const QUrl& url)
+    {
+        opened.append(url);
+        if (!approve)
+            return;
+        QNetworkReply* page = m_net.get(QNetworkRequest(url));
+        connect(page, &QNetworkReply::finished, this, [this, page] {
+            page->deleteLater();
+            const QUrl to = page->header(QNetworkRequest::LocationHeader).toUrl();
+            if (!to.isValid())
+                return;
+            QNetworkReply* back = m_net.get(QNetworkRequest(page->url().resolved(to)));
+            connect(back, &QNetworkReply::finished, back, &QObject::deleteLater);
+        });
+    }
+
+private:
+    QNetworkAccessManager m_net;
+};
+
+// A static site's folder with its configuration and one post in its front-matter format.
+void makeSite(const QString& root, const QString& kind)
+{
+    const auto write = [&root](const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(root + QLatin1Char('/') + name).path());
+        QFile f(root + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    if (kind == QLatin1String("hugo")) {
+        write(QStringLiteral("hugo.toml"), "title = 'Field Notes'\n");
+        write(QStringLiteral("content/blog/first.md"), "+++\ntitle = 'First'\n+++\nText\n");
+    } else if (kind == QLatin1String("jekyll")) {
+        write(QStringLiteral("_config.yml"), "title: Garden Log\n");
+        write(QStringLiteral("_posts/2024-01-02-first.md"), "---\ntitle: First\n---\nText\n");
+    } else {
+        write(QStringLiteral("pages/first.md"), "---\ntitle: First\n---\nText\n");
+    }
+}
+
+// The answer of a WordPress blog whose every address gives the signed-in user and the blog's
+// name, and whose Link header names its REST root.
+QByteArray wordpressAnswer(const QString& base)
+{
+    return TestHttpServer::httpResponse(
+        200, QByteArray(R"({"id": 1, "name": "Peer Blog"})"),
+        {{"Content-Type", "application/json"},
+         {"Link", "<" + base.toUtf8() + "/wp-json/>; rel=\"https://api.w.org/\""}});
+}
+
+const QString kGhostKey = QStringLiteral(
+    "6500c0ffee0000000000beef:a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718293a4b5c6d7e8f90");
 
 } // namespace
 
@@ -295,7 +381,9 @@ private Q_SLOTS:
                 qPrintable(status));
             return;
         }
-        QCOMPARE(edit(&wizard, "cxte_Host")->text(), http.baseAddress().mid(7));
+        // The host and its port are shown apart, and stored together as before.
+        QCOMPARE(edit(&wizard, "cxte_Host")->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(edit(&wizard, "cxte_ServerPort")->text(), QString::number(http.port()));
         QCOMPARE(edit(&wizard, "cxte_EndPoint")->text(), endPoint);
         QVERIFY2(status.startsWith(QStringLiteral("Success.") + kCRLF +
                                    QStringLiteral("Blog server found at ")),
@@ -330,6 +418,14 @@ private Q_SLOTS:
         wizard.show();
         edit(&wizard, "cxte_RSDURL")->setText(typed);
         clickNext(wizard);
+        // Blogger's current API is offered and chosen first; its old interface is still there.
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageRSD));
+        auto* offers = child<QListWidget>(&wizard, "cxlst_Services");
+        QCOMPARE(offers->count(), 2);
+        QCOMPARE(wizard.offers().at(offers->currentRow()).settings.kind, ServiceKind::Blogger);
+        QCOMPARE(wizard.offers().at(0).settings.kind, ServiceKind::XmlRpc);
+        offers->setCurrentRow(0);
+        clickNext(wizard);
         QCOMPARE(edit(&wizard, "cxte_RSDURL")->text(), writtenBack);
         QCOMPARE(edit(&wizard, "cxte_UserName")->text(), QStringLiteral("carol"));
         QCOMPARE(child<QComboBox>(&wizard, "cxcb_Server")->currentText(),
@@ -358,6 +454,285 @@ private Q_SLOTS:
         QVERIFY(status.endsWith(QStringLiteral("Proceed to Manual Setup.")));
         QVERIFY(wizard.isEnabled());
         QVERIFY(messagesOf(MessageKind::Error).isEmpty());
+    }
+
+    // ---- Wizard: every kind of blog ---------------------------------------------------------
+
+    // From the address alone (or a folder), discovery offers the service and its page follows.
+    void discoveryOffersEachKind_data()
+    {
+        QTest::addColumn<QString>("blog"); // what serves the address
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("detail"); // static: posts folder; else the offer's words
+        QTest::newRow("wordpress")
+            << "wordpress" << int(ServiceKind::WordPressRest) << "WordPress REST API";
+        QTest::newRow("blogger") << "blogger" << int(ServiceKind::Blogger) << "Blogger API";
+        QTest::newRow("ghost") << "ghost" << int(ServiceKind::Ghost) << "Ghost Admin API";
+        QTest::newRow("micropub") << "micropub" << int(ServiceKind::Micropub) << "Micropub";
+        QTest::newRow("hugo") << "hugo" << int(ServiceKind::StaticSite) << "content/blog";
+        QTest::newRow("jekyll") << "jekyll" << int(ServiceKind::StaticSite) << "_posts";
+        QTest::newRow("other generator") << "other" << int(ServiceKind::StaticSite) << "";
+    }
+
+    void discoveryOffersEachKind()
+    {
+        QFETCH(QString, blog);
+        QFETCH(int, kind);
+        QFETCH(QString, detail);
+        TestHttpServer http;
+        std::unique_ptr<PythonServer> script;
+        QTemporaryDir site;
+        QString address;
+        if (blog == QLatin1String("wordpress")) {
+            QVERIFY(http.listen());
+            http.addResponse(wordpressAnswer(http.baseAddress()));
+            address = http.baseAddress() + QLatin1Char('/');
+        } else if (blog == QLatin1String("ghost") || blog == QLatin1String("micropub")) {
+            script = std::make_unique<PythonServer>(blog + QStringLiteral("_test_server.py"));
+            QVERIFY2(script->start(), qPrintable(script->errorText()));
+            address = script->base() + QLatin1Char('/');
+        } else if (blog == QLatin1String("blogger")) {
+            address = QStringLiteral("https://carol.blogspot.com/");
+        } else {
+            makeSite(site.path(), blog);
+            address = site.path();
+        }
+
+        PublisherWizard wizard(*m_blog);
+        wizard.show();
+        // The user types at once: the address field has the focus.
+        QCOMPARE(wizard.focusWidget(), edit(&wizard, "cxte_RSDURL"));
+        edit(&wizard, "cxte_RSDURL")->setText(address);
+        clickNext(wizard);
+        if (kind == int(ServiceKind::StaticSite)) {
+            QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageStaticSite));
+            QCOMPARE(edit(&wizard, "cxte_PostsFolder")->text(), detail);
+            const QString generator =
+                child<QComboBox>(&wizard, "cxcb_Generator")->currentData().toString();
+            const QString format =
+                child<QComboBox>(&wizard, "cxcb_FrontMatter")->currentData().toString();
+            QCOMPARE(generator, blog);
+            QCOMPARE(format, blog == QLatin1String("hugo") ? QStringLiteral("toml")
+                                                           : QStringLiteral("yaml"));
+            shot(&wizard, qPrintable(QStringLiteral("wizard-site-") + blog));
+            return;
+        }
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageRSD));
+        auto* offers = child<QListWidget>(&wizard, "cxlst_Services");
+        QVERIFY(offers->isVisible());
+        const PublisherWizard::Offer chosen = wizard.offers().at(offers->currentRow());
+        QCOMPARE(int(chosen.settings.kind), kind);
+        QVERIFY2(offers->currentItem()->text().startsWith(detail),
+                 qPrintable(offers->currentItem()->text()));
+        shot(&wizard, qPrintable(QStringLiteral("wizard-found-") + blog));
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageService));
+        QCOMPARE(child<QPushButton>(&wizard, "cxbtn_BrowserSignIn")->isVisibleTo(&wizard),
+                 kind != int(ServiceKind::Ghost));
+        QCOMPARE(label(&wizard, "cxlbl_ClientHelp")->isVisibleTo(&wizard),
+                 kind == int(ServiceKind::Blogger));
+        shot(&wizard, qPrintable(QStringLiteral("wizard-signin-") + blog));
+    }
+
+    // WordPress's approval in the browser: the address Marlet opens, and the answer a second
+    // start hands over, which fills the waiting wizard (a refused one fills nothing).
+    void wordpressBrowserSignIn()
+    {
+        TestHttpServer http;
+        QVERIFY(http.listen());
+        http.addResponse(wordpressAnswer(http.baseAddress()));
+        PlayedBrowser browser;
+        PublisherWizard wizard(*m_blog);
+        wizard.show();
+        edit(&wizard, "cxte_RSDURL")->setText(http.baseAddress() + QStringLiteral("/blog/"));
+        clickNext(wizard);
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageService));
+        // Nobody waits before the button was pressed.
+        const QUrl approved(QStringLiteral("marlet://wp-auth/callback?site_url=x&user_login="
+                                           "alice&password=abcd%20EFGH%20ijkl"));
+        QVERIFY(!PublisherWizard::takeSignInAnswer(approved));
+
+        child<QPushButton>(&wizard, "cxbtn_BrowserSignIn")->click();
+        QCOMPARE(browser.opened.size(), 1);
+        const QUrl opened = browser.opened.first();
+        QCOMPARE(opened.path(), QStringLiteral("/blog/wp-admin/authorize-application.php"));
+        const QUrlQuery query(opened);
+        QCOMPARE(query.queryItemValue(QStringLiteral("app_name")), QStringLiteral("Marlet"));
+        QVERIFY(!query.queryItemValue(QStringLiteral("app_id")).isEmpty());
+        QCOMPARE(query.queryItemValue(QStringLiteral("success_url"), QUrl::FullyDecoded),
+                 QStringLiteral("marlet://wp-auth/callback"));
+
+        QVERIFY(PublisherWizard::takeSignInAnswer(
+            QUrl(QStringLiteral("marlet://wp-auth/callback?success=false"))));
+        QVERIFY(edit(&wizard, "cxte_ServiceSecret")->text().isEmpty());
+        child<QPushButton>(&wizard, "cxbtn_BrowserSignIn")->click();
+        QVERIFY(PublisherWizard::takeSignInAnswer(approved));
+        QCOMPARE(edit(&wizard, "cxte_ServiceUser")->text(), QStringLiteral("alice"));
+        QCOMPARE(edit(&wizard, "cxte_ServiceSecret")->text(), QStringLiteral("abcd EFGH ijkl"));
+        // Taken once: a second answer finds nobody waiting.
+        QVERIFY(!PublisherWizard::takeSignInAnswer(approved));
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageFinished));
+        QCOMPARE(edit(&wizard, "cxte_PublisherName")->text(), QStringLiteral("Peer Blog"));
+        // The password went to the blog as Basic authorization.
+        QVERIFY(http.requests().last().contains(QByteArray(
+            QByteArray("Authorization: Basic ") + QByteArray("alice:abcd EFGH ijkl").toBase64())));
+    }
+
+    // Micropub's IndieAuth sign-in in the browser as a job, with the browser's step played:
+    // the wizard opens the authorization address and takes the loopback answer.
+    void micropubBrowserSignIn()
+    {
+        PythonServer server(QStringLiteral("micropub_test_server.py"));
+        QVERIFY2(server.start(), qPrintable(server.errorText()));
+        PlayedBrowser browser;
+        browser.approve = true;
+        PublisherWizard wizard(*m_blog);
+        wizard.show();
+        edit(&wizard, "cxte_RSDURL")->setText(server.base() + QLatin1Char('/'));
+        clickNext(wizard);
+        clickNext(wizard);
+        QCOMPARE(wizard.currentPage(), int(PublisherWizard::PageService));
+        child<QPushButton>(&wizard, "cxbtn_BrowserSignIn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            label(&wizard, "cxlbl_Service")->text().startsWith(QStringLiteral("Signed in.")),
+            30000);
+        QCOMPARE(browser.opened.size(), 1);
+        QCOMPARE(browser.opened.first().toString().section(QLatin1Char('?'), 0, 0),
+                 server.base() + QStringLiteral("/auth"));
+        QVERIFY(!child<QPushButton>(&wizard, "cxbtn_CancelSignIn")->isVisibleTo(&wizard));
+    }
+
+    // What the wizard stores per kind: the row, the kind with its site and options (never the
+    // secret), and the password where the kind has one.
+    void storedRecordPerKind_data()
+    {
+        QTest::addColumn<QString>("blog");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("option"); // NAME=VALUE expected among the stored options
+        QTest::newRow("wordpress") << "wordpress"
+                                   << "wordpress"
+                                   << "Peer Blog"
+                                   << "rest-root=";
+        QTest::newRow("ghost") << "ghost"
+                               << "ghost"
+                               << "Test Ghost Blog"
+                               << "title=";
+        QTest::newRow("hugo") << "hugo"
+                              << "static"
+                              << "Field Notes"
+                              << "posts-folder=content/blog";
+        QTest::newRow("other generator, chosen by hand") << "other"
+                                                         << "static"
+                                                         << ""
+                                                         << "posts-folder=pages";
+    }
+
+    void storedRecordPerKind()
+    {
+        QFETCH(QString, blog);
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QFETCH(QString, option);
+        TestHttpServer http;
+        std::unique_ptr<PythonServer> script;
+        QTemporaryDir site;
+        QString address;
+        QString secret;
+        if (blog == QLatin1String("wordpress")) {
+            QVERIFY(http.listen());
+            http.addResponse(wordpressAnswer(http.baseAddress()));
+            address = http.baseAddress() + QLatin1Char('/');
+            secret = QStringLiteral("abcd EFGH ijkl");
+        } else if (blog == QLatin1String("ghost")) {
+            script = std::make_unique<PythonServer>(QStringLiteral("ghost_test_server.py"));
+            QVERIFY2(script->start(), qPrintable(script->errorText()));
+            address = script->base() + QLatin1Char('/');
+            secret = kGhostKey;
+        } else {
+            makeSite(site.path(), blog);
+            address = site.path();
+        }
+        int stored = -2;
+        PublisherListDialog::NewPublisherWizard(*m_blog, nullptr,
+                                                [&stored](int id) { stored = id; });
+        PublisherWizard* wizard = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<PublisherWizard*>(top); w && w->isVisible())
+                wizard = w;
+        QVERIFY(wizard);
+        // A failed check must not leave the modal wizard to the next test.
+        const QPointer<PublisherWizard> open(wizard);
+        const auto closeWizard = qScopeGuard([open] {
+            if (open && open->isVisible())
+                open->reject();
+        });
+        edit(wizard, "cxte_RSDURL")->setText(address);
+        clickNext(*wizard);
+        if (site.path() == address) {
+            if (blog == QLatin1String("other")) {
+                // Nothing recognised: the folders and format are chosen by hand.
+                QVERIFY(edit(wizard, "cxte_PostsFolder")->text().isEmpty());
+                edit(wizard, "cxte_PostsFolder")->setText(QStringLiteral("pages"));
+            }
+            edit(wizard, "cxte_BuildCommand")->setText(QStringLiteral("make site"));
+        } else {
+            clickNext(*wizard); // the offer chosen for it
+            if (blog == QLatin1String("wordpress"))
+                edit(wizard, "cxte_ServiceUser")->setText(QStringLiteral("alice"));
+            edit(wizard, "cxte_ServiceSecret")->setText(secret);
+        }
+        clickNext(*wizard);
+        QCOMPARE(wizard->currentPage(), int(PublisherWizard::PageFinished));
+        if (title.isEmpty())
+            title = QFileInfo(site.path()).fileName();
+        QCOMPARE(edit(wizard, "cxte_PublisherName")->text(), title);
+        child<QPushButton>(wizard, "cxbtn_OK")->click();
+        QTRY_VERIFY(stored > 0);
+
+        const std::optional<PublisherRecord> row = m_store->Publisher(stored);
+        QVERIFY(row);
+        QCOMPARE(row->DisplayName, title);
+        QCOMPARE(row->PWD, secret);
+        const std::optional<PublisherService> service = m_store->PublisherServiceOf(stored);
+        QVERIFY(service);
+        QCOMPARE(service->Kind, kind);
+        QCOMPARE(service->Site, kind == QLatin1String("static")
+                                    ? QFileInfo(site.path()).canonicalFilePath()
+                                    : address);
+        const QVariantMap options =
+            QJsonDocument::fromJson(service->Options.toUtf8()).object().toVariantMap();
+        const QString name = option.section(QLatin1Char('='), 0, 0);
+        QVERIFY2(options.contains(name), qPrintable(service->Options));
+        if (!option.section(QLatin1Char('='), 1).isEmpty())
+            QCOMPARE(options.value(name).toString(), option.section(QLatin1Char('='), 1));
+        if (kind == QLatin1String("static"))
+            QCOMPARE(options.value(QStringLiteral("build-command")).toString(),
+                     QStringLiteral("make site"));
+        if (!secret.isEmpty())
+            QVERIFY(!service->Options.contains(secret.left(8)));
+
+        // Editing it opens its own page with what was stored.
+        PublisherListDialog list(*m_blog);
+        QPointer<PublisherWizard> edited;
+        connect(&list, &PublisherListDialog::wizardCreated, this,
+                [&edited](QWidget* w) { edited = qobject_cast<PublisherWizard*>(w); });
+        list.EditPublisher();
+        QVERIFY(edited);
+        const auto closeEdited = qScopeGuard([edited] {
+            if (edited)
+                edited->reject();
+        });
+        if (kind == QLatin1String("static")) {
+            QVERIFY2(edited->currentPage() == int(PublisherWizard::PageStaticSite),
+                     qPrintable(label(edited, "cxlbl_RSD")->text()));
+            QCOMPARE(edit(edited, "cxte_BuildCommand")->text(), QStringLiteral("make site"));
+        } else {
+            QCOMPARE(edited->currentPage(), int(PublisherWizard::PageService));
+            QCOMPARE(int(edited->serviceKind()), int(*serviceKindOfName(kind)));
+        }
     }
 
     // ---- Wizard: server types, buttons ------------------------------------------------------
