@@ -4,6 +4,7 @@
 #include "MarletError.h"
 #include "Messages.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -32,10 +33,12 @@ bool EditItem(QWidget* parent, ContentStore& store, ItemTable table, int uniqueI
                 try {
                     changed = store.SaveEditedContent(table, uniqueID, title, html);
                     if (!changed)
-                        Messages::MessageError(
-                            window, QStringLiteral("\u201C%1\u201D was deleted while it was open "
+                        Messages::MessageError(window,
+                                               QCoreApplication::translate(
+                                                   "ItemCommands",
+                                                   "“%1” was deleted while it was open "
                                                    "in the editor; the edited text was not saved.")
-                                        .arg(title));
+                                                   .arg(title));
                 } catch (const MarletError& e) {
                     Messages::MessageError(window, e.message());
                 }

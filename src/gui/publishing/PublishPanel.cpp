@@ -252,7 +252,7 @@ bool PublishPanel::Send(const QString& title, const QString& content, const QStr
                 text = sent.publish ? tr("Post %1 updated.").arg(id)
                                     : tr("Draft %1 updated on the blog.").arg(id);
             else
-                text = sent.publish ? QStringLiteral("Content Published to PostID ") + id
+                text = sent.publish ? tr("Content Published to PostID %1").arg(id)
                                     : tr("Draft saved to the blog as PostID %1.").arg(id);
             // A saved draft is the post the next Publish completes.
             if (!sent.publish && m_postID.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "ShellCommands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -228,7 +229,7 @@ void LibraryPane::newHTML()
         return;
     NewItemValues values;
     values.ItemType = ItemKind::HTML;
-    values.Title = QStringLiteral("New HTML Item");
+    values.Title = QCoreApplication::translate("NewItem", "New HTML Item");
     values.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
     const int id = m_store.AddLibraryItem(folder, values);
     if (id <= 0)
@@ -239,13 +240,12 @@ void LibraryPane::newHTML()
 
 void LibraryPane::addRootFolder()
 {
-    selectId(m_store.AddFolder(-1, QStringLiteral("New Folder")));
+    selectId(m_store.AddFolder(-1, tr("New Folder")));
 }
 
 void LibraryPane::addFolder()
 {
-    selectId(
-        m_store.AddFolder(TargetFolderOf(m_tree->currentIndex()), QStringLiteral("New Folder")));
+    selectId(m_store.AddFolder(TargetFolderOf(m_tree->currentIndex()), tr("New Folder")));
 }
 
 void LibraryPane::edit()
@@ -261,8 +261,8 @@ void LibraryPane::deleteCurrent()
         return;
     const QString question =
         m_model->hasChildren(node)
-            ? QStringLiteral("Confirm deletion of the selected folder and all of its contents.")
-            : QStringLiteral("Confirm deletion of the selected item.");
+            ? tr("Confirm deletion of the selected folder and all of its contents.")
+            : tr("Confirm deletion of the selected item.");
     // The row is named now: the selection may move while the question is open.
     const int id = m_model->idOf(node);
     Messages::AskConfirm(
