@@ -3,6 +3,7 @@
 #include "CliSupport.h"
 #include "MarletError.h"
 #include "ProcessMemory.h"
+#include "Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
