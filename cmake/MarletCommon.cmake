@@ -9,6 +9,10 @@ target_compile_definitions(marlet_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_STRICT_ITERATORS
   QT_NO_KEYWORDS
+  # Nothing Qt deprecated up to 6.4, the version Debian 12 ships, is used. Qt 6.4 reads the
+  # older name of the setting, later versions the newer one.
+  QT_DISABLE_DEPRECATED_BEFORE=0x060400
+  QT_DISABLE_DEPRECATED_UP_TO=0x060400
   MARLET_VERSION_STRING="${PROJECT_VERSION}"
   MARLET_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
   MARLET_VERSION_MINOR=${PROJECT_VERSION_MINOR}

@@ -39,6 +39,9 @@ packages=(
   xclip chromium
   # Validating the HTML the editor saves (the editor tests).
   tidy
+  # Translations: lupdate and lrelease, Qt's own German messages, and a German locale to try
+  # the translated programs under.
+  qt6-l10n-tools qt6-translations-l10n locales
 )
 
 missing=()
@@ -68,4 +71,15 @@ editor_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/resources/editor"
 if ! cmp -s "$editor_dir/package-lock.json" "$editor_dir/node_modules/.marlet-lock"; then
   (cd "$editor_dir" && npm ci --no-audit --no-fund --loglevel=error &&
     cp package-lock.json node_modules/.marlet-lock)
+fi
+
+# A German locale, so that the translated programs can be started under LANG=de_DE.UTF-8.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+  fi
+  $SUDO sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi

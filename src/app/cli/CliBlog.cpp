@@ -20,6 +20,7 @@
 #include "XmlRpcReader.h"
 #include "XmlRpcRequest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -64,9 +65,9 @@ void refusePasswordOption(const cli::Args& args)
 {
     for (const QString& a : args.remaining()) {
         if (a == QLatin1String("--password") || a.startsWith(QLatin1String("--password=")))
-            throw cli::EUsage(QStringLiteral(
-                "passwords are never taken from the command line; use "
-                "--password-file FILE or the environment variable MARLET_BLOG_PASSWORD"));
+            throw cli::EUsage(QCoreApplication::translate(
+                "Cli", "passwords are never taken from the command line; use "
+                       "--password-file FILE or the environment variable MARLET_BLOG_PASSWORD"));
     }
 }
 
@@ -94,12 +95,12 @@ int apiFromText(const QString& text)
     const int code = text.trimmed().toInt(&isNumber);
     if (isNumber) {
         if (BlogClient::ApiName(code) == QLatin1String("(None)") && code != 0)
-            throw cli::EUsage(QStringLiteral("unknown API code %1").arg(code));
+            throw cli::EUsage(QCoreApplication::translate("Cli", "unknown API code %1").arg(code));
         return code;
     }
     const int byName = BlogClient::ApiCode(text.trimmed());
     if (byName == 0 && text.trimmed().compare(QLatin1String("(None)"), Qt::CaseInsensitive) != 0)
-        throw cli::EUsage(QStringLiteral("unknown API \"%1\"").arg(text));
+        throw cli::EUsage(QCoreApplication::translate("Cli", "unknown API \"%1\"").arg(text));
     return byName;
 }
 
@@ -134,7 +135,8 @@ std::unique_ptr<CliBlog> openBlog(const cli::Context& ctx, cli::Args& args)
         b->manager = std::make_unique<BlogClient>(b->store.get(), &b->ui);
         const int uniqueID = cli::toInt(*id, QStringLiteral("--publisher"));
         if (!b->manager->SelectPublisher(uniqueID))
-            throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(uniqueID));
+            throw cli::EFailure(
+                QCoreApplication::translate("Cli", "no publisher with UniqueID %1").arg(uniqueID));
     } else {
         b->manager = std::make_unique<BlogClient>(nullptr, &b->ui);
         const QString ini = ctx.paths.AppIniFile;
@@ -187,7 +189,7 @@ ServiceKind serviceKindOption(cli::Args& args)
     const QString name = args.option(QStringLiteral("service"), QStringLiteral("xmlrpc"));
     const auto kind = serviceKindOfName(name.trimmed().toLower());
     if (!kind)
-        throw cli::EUsage(QStringLiteral("unknown service \"%1\"").arg(name));
+        throw cli::EUsage(QCoreApplication::translate("Cli", "unknown service \"%1\"").arg(name));
     return *kind;
 }
 
@@ -230,7 +232,8 @@ CliService openService(const cli::Context& ctx, cli::Args& args)
         const int uniqueID = cli::toInt(*id, QStringLiteral("--publisher"));
         const std::optional<PublisherRecord> row = b->store->Publisher(uniqueID);
         if (!row)
-            throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(uniqueID));
+            throw cli::EFailure(
+                QCoreApplication::translate("Cli", "no publisher with UniqueID %1").arg(uniqueID));
         const auto stored = b->store->PublisherServiceOf(uniqueID);
         try {
             if (stored && stored->Kind != serviceKindName(ServiceKind::XmlRpc)) {
@@ -292,7 +295,8 @@ QString dateText(const QDateTime& d)
 QJsonValue toJson(const XmlRpcValue& v, int depth = 0)
 {
     if (depth > XmlRpcReader::kMaxDepth + 1)
-        throw cli::EFailure(QStringLiteral("The blog server's answer is nested too deeply."));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "The blog server's answer is nested too deeply."));
     switch (v.kind()) {
     case XmlRpcKind::None:
         return QJsonValue();
@@ -334,16 +338,16 @@ const QString kPasswordPlaceholder = QStringLiteral("{{password}}");
 XmlRpcValue fromJson(const QJsonValue& j, const std::optional<QString>& password, int depth = 0)
 {
     if (depth > XmlRpcReader::kMaxDepth)
-        throw cli::EUsage(QStringLiteral("PARAMS_JSON is nested too deeply"));
+        throw cli::EUsage(QCoreApplication::translate("Cli", "PARAMS_JSON is nested too deeply"));
     switch (j.type()) {
     case QJsonValue::Bool:
         return XmlRpcValue::fromBoolean(j.toBool());
     case QJsonValue::String:
         if (j.toString() == kPasswordPlaceholder) {
             if (!password)
-                throw cli::EUsage(
-                    QStringLiteral("the parameter {{password}} needs --password-file FILE or "
-                                   "MARLET_BLOG_PASSWORD"));
+                throw cli::EUsage(QCoreApplication::translate(
+                    "Cli", "the parameter {{password}} needs --password-file FILE or "
+                           "MARLET_BLOG_PASSWORD"));
             return XmlRpcValue::fromString(*password);
         }
         return XmlRpcValue::fromString(j.toString());
@@ -367,8 +371,8 @@ XmlRpcValue fromJson(const QJsonValue& j, const std::optional<QString>& password
         return s;
     }
     default:
-        throw cli::EUsage(QStringLiteral(
-            "parameters may hold strings, numbers, booleans, arrays and objects, not null"));
+        throw cli::EUsage(QCoreApplication::translate(
+            "Cli", "parameters may hold strings, numbers, booleans, arrays and objects, not null"));
     }
 }
 
@@ -380,7 +384,8 @@ int blogCall(cli::Context& ctx, cli::Args& args)
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(paramsText->toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !doc.isArray())
-            throw cli::EUsage(QStringLiteral("PARAMS_JSON must be a JSON array of the parameters"));
+            throw cli::EUsage(QCoreApplication::translate(
+                "Cli", "PARAMS_JSON must be a JSON array of the parameters"));
         std::optional<QString> password;
         if (!b->manager->Password.isEmpty() || qEnvironmentVariableIsSet("MARLET_BLOG_PASSWORD"))
             password = b->manager->Password;
@@ -398,7 +403,7 @@ int blogDiscover(cli::Context&, cli::Args& args)
     const QString user = args.option(QStringLiteral("user"), QString());
     args.finish();
     if (address.trimmed().isEmpty())
-        throw cli::EUsage(QStringLiteral("the address is empty"));
+        throw cli::EUsage(QCoreApplication::translate("Cli", "the address is empty"));
     // Every way to the blog, usable ones first (REST before XML-RPC).
     const ServiceDiscovery::Found found = ServiceDiscovery::discover(address);
     QJsonArray services;
@@ -444,7 +449,8 @@ int blogUserInfo(cli::Context& ctx, cli::Args& args)
     args.finish();
     BloggerUserInfo info;
     if (!b->manager->BloggerGetUserInfo(info))
-        throw cli::EFailure(QStringLiteral("The blog server sent no user information."));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "The blog server sent no user information."));
     cli::printJson(QJsonObject{{QStringLiteral("userid"), info.userid},
                                {QStringLiteral("firstname"), info.firstname},
                                {QStringLiteral("lastname"), info.lastname},
@@ -503,8 +509,9 @@ QDateTime dateOption(cli::Args& args)
         return QDateTime();
     QDateTime d = QDateTime::fromString(text->trimmed(), Qt::ISODate);
     if (!d.isValid())
-        throw cli::EUsage(QStringLiteral("--date takes an ISO 8601 date and time, such as "
-                                         "2030-01-31T09:00:00Z"));
+        throw cli::EUsage(
+            QCoreApplication::translate("Cli", "--date takes an ISO 8601 date and time, such as "
+                                               "2030-01-31T09:00:00Z"));
     return d;
 }
 
@@ -551,7 +558,8 @@ void readPostOptions(cli::Args& args, BlogPost& post)
         post.categories = categories;
     if (const auto v = args.option(QStringLiteral("featured-image"))) {
         if (!QFileInfo(*v).isFile())
-            throw cli::EFailure(QStringLiteral("cannot read %1: no such file").arg(*v));
+            throw cli::EFailure(
+                QCoreApplication::translate("Cli", "cannot read %1: no such file").arg(*v));
         post.featuredImage = QFileInfo(*v).absoluteFilePath();
     }
     if (const auto v = args.option(QStringLiteral("alt")))
@@ -565,12 +573,13 @@ PostStatus statusOption(cli::Args& args, PostStatus fallback)
     const bool publish = args.flag(QStringLiteral("publish"));
     const auto status = args.option(QStringLiteral("status"));
     if (int(draft) + int(publish) + int(status.has_value()) > 1)
-        throw cli::EUsage(QStringLiteral("--draft, --publish and --status exclude each other"));
+        throw cli::EUsage(QCoreApplication::translate(
+            "Cli", "--draft, --publish and --status exclude each other"));
     if (status) {
         const auto s = postStatusOfName(status->trimmed().toLower());
         if (!s)
-            throw cli::EUsage(
-                QStringLiteral("--status takes draft, publish, future, pending or private"));
+            throw cli::EUsage(QCoreApplication::translate(
+                "Cli", "--status takes draft, publish, future, pending or private"));
         return *s;
     }
     if (draft)
@@ -593,7 +602,8 @@ void checkCapabilities(const BlogService& service, const BlogPost& post)
 {
     auto need = [&](bool used, BlogCapability c, const char* what) {
         if (used && !service.can(c))
-            throw cli::EUsage(QStringLiteral("this blog takes no %1").arg(QLatin1String(what)));
+            throw cli::EUsage(QCoreApplication::translate("Cli", "this blog takes no %1")
+                                  .arg(QLatin1String(what)));
     };
     need(!post.featuredImage.isEmpty(), BlogCapability::FeaturedImage, "featured image");
     need(post.status == PostStatus::Pending, BlogCapability::PendingPosts, "pending posts");
@@ -698,7 +708,8 @@ int blogPosts(cli::Context& ctx, cli::Args& args)
     const int count = args.intOption(QStringLiteral("count"), 10);
     args.finish();
     if (offset < 0 || count < 1)
-        throw cli::EUsage(QStringLiteral("--offset must be 0 or more and --count 1 or more"));
+        throw cli::EUsage(
+            QCoreApplication::translate("Cli", "--offset must be 0 or more and --count 1 or more"));
     // Pages of `count` posts: the window [offset, offset + count) spans at most two of them.
     QList<BlogPost> posts;
     int page = offset / count + 1;
@@ -729,9 +740,10 @@ int blogCategoriesAdd(cli::Context& ctx, cli::Args& args)
     const QString name = args.positional(QStringLiteral("NAME"));
     args.finish();
     if (name.trimmed().isEmpty())
-        throw cli::EUsage(QStringLiteral("the category name is empty"));
+        throw cli::EUsage(QCoreApplication::translate("Cli", "the category name is empty"));
     if (!b->manager->HasWordPressMethods())
-        throw cli::EFailure(QStringLiteral(
+        throw cli::EFailure(QCoreApplication::translate(
+            "Cli",
             "this publisher's interface has no call for new categories; name the category with "
             "--category when publishing"));
     const QString id = b->manager->WpNewCategory(b->manager->BlogID, name.trimmed());
@@ -766,7 +778,8 @@ int blogUpload(cli::Context& ctx, cli::Args& args)
     media.caption = args.option(QStringLiteral("caption"), QString());
     args.finish();
     if (!QFileInfo(media.localFile).isFile())
-        throw cli::EFailure(QStringLiteral("cannot read %1: no such file").arg(media.localFile));
+        throw cli::EFailure(QCoreApplication::translate("Cli", "cannot read %1: no such file")
+                                .arg(media.localFile));
     const UploadedMedia m = s.service->upload(media);
     QJsonObject out{{QStringLiteral("url"), m.url}};
     if (!m.id.isEmpty())
@@ -853,14 +866,16 @@ std::optional<PublisherService> readServiceOptions(cli::Args& args, PublisherRec
     if (name) {
         kind = serviceKindOfName(name->trimmed().toLower());
         if (!kind)
-            throw cli::EUsage(QStringLiteral("unknown service \"%1\"").arg(*name));
+            throw cli::EUsage(
+                QCoreApplication::translate("Cli", "unknown service \"%1\"").arg(*name));
     } else if (current) {
         kind = serviceKindOfName(current->Kind);
     }
     const auto site = args.option(QStringLiteral("site"));
     if (!kind || *kind == ServiceKind::XmlRpc) {
         if (site)
-            throw cli::EUsage(QStringLiteral("--site is for services other than xmlrpc"));
+            throw cli::EUsage(
+                QCoreApplication::translate("Cli", "--site is for services other than xmlrpc"));
         if (name && current)
             return PublisherService{p.UniqueID, serviceKindName(ServiceKind::XmlRpc), {}, {}};
         return std::nullopt;
@@ -869,7 +884,8 @@ std::optional<PublisherService> readServiceOptions(cli::Args& args, PublisherRec
     s.kind = *kind;
     s.site = site.value_or(current ? current->Site : QString());
     if (s.site.trimmed().isEmpty())
-        throw cli::EUsage(QStringLiteral("--service %1 needs --site URL").arg(*name));
+        throw cli::EUsage(
+            QCoreApplication::translate("Cli", "--service %1 needs --site URL").arg(*name));
     if (current && current->Kind == serviceKindName(*kind) && !current->Options.isEmpty())
         s.options = QJsonDocument::fromJson(current->Options.toUtf8()).object().toVariantMap();
     for (const KindOption& o : kKindOptions)
@@ -908,7 +924,8 @@ int publishersEdit(cli::Context& ctx, cli::Args& args)
     auto store = openStore(ctx, &ui);
     std::optional<PublisherRecord> p = store->Publisher(id);
     if (!p)
-        throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "no publisher with UniqueID %1").arg(id));
     applyPublisherOptions(args, *p);
     std::optional<PublisherService> service =
         readServiceOptions(args, *p, store->PublisherServiceOf(id));
@@ -930,7 +947,8 @@ int publishersDelete(cli::Context& ctx, cli::Args& args)
     HeadlessUserInterface ui;
     auto store = openStore(ctx, &ui);
     if (!store->Publisher(id))
-        throw cli::EFailure(QStringLiteral("no publisher with UniqueID %1").arg(id));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "no publisher with UniqueID %1").arg(id));
     store->DeletePublisher(id);
     waitForKeyring(*store);
     cli::printJson(
@@ -948,55 +966,72 @@ const QString kFieldUsage = QStringLiteral("[--name N] [--api CODE] [--host H] [
 
 const bool registered = cli::registerCommands({
     {QStringLiteral("blog call"), QStringLiteral("METHOD [PARAMS_JSON] ") + kPublisherUsage,
-     QStringLiteral("raw XML-RPC call; PARAMS_JSON is a JSON array; prints the result as JSON"),
+     QStringLiteral(QT_TRANSLATE_NOOP(
+         "Cli", "raw XML-RPC call; PARAMS_JSON is a JSON array; prints the result as JSON")),
      blogCall},
     {QStringLiteral("blog discover"), QStringLiteral("URL [--user U]"),
-     QStringLiteral("discovers every interface of a blog from its address (WordPress REST, "
-                    "XML-RPC), usable ones first"),
+     QStringLiteral(QT_TRANSLATE_NOOP(
+         "Cli", "discovers every interface of a blog from its address (WordPress REST, "
+                "XML-RPC), usable ones first")),
      blogDiscover},
-    {QStringLiteral("blog userinfo"), kPublisherUsage, QStringLiteral("blogger.getUserInfo"),
-     blogUserInfo},
+    {QStringLiteral("blog userinfo"), kPublisherUsage,
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "blogger.getUserInfo")), blogUserInfo},
     {QStringLiteral("blog blogs"), kPublisherUsage,
-     QStringLiteral("the user's blogs (blogger.getUsersBlogs)"), blogBlogs},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "the user's blogs (blogger.getUsersBlogs)")),
+     blogBlogs},
     {QStringLiteral("blog recent"), QStringLiteral("[--count N] ") + kPublisherUsage,
-     QStringLiteral("recent post titles of the publisher's blog"), blogRecent},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "recent post titles of the publisher's blog")),
+     blogRecent},
     {QStringLiteral("blog categories"), kPublisherUsage,
-     QStringLiteral("category names of the publisher's blog"), blogCategories},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "category names of the publisher's blog")),
+     blogCategories},
     {QStringLiteral("blog categories add"), QStringLiteral("NAME ") + kPublisherUsage,
-     QStringLiteral("adds a category (wp.newCategory)"), blogCategoriesAdd},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "adds a category (wp.newCategory)")),
+     blogCategoriesAdd},
     {QStringLiteral("blog publish"),
      QStringLiteral("--title T --content FILE [--category C]... [--tags T] [--excerpt E] "
                     "[--slug S] [--date ISO] [--draft|--status S] [--image-folder DIR] "
                     "[--featured-image FILE [--alt TEXT]] [--build] [--push] ") +
          kPublisherUsage,
-     QStringLiteral("publishes a post or saves it as a draft (content: an HTML file in UTF-8; "
-                    "local pictures are uploaded and their addresses replaced)"),
+     QStringLiteral(QT_TRANSLATE_NOOP(
+         "Cli", "publishes a post or saves it as a draft (content: an HTML file in UTF-8; "
+                "local pictures are uploaded and their addresses replaced)")),
      blogPublish},
     {QStringLiteral("blog get"), QStringLiteral("POSTID ") + kPublisherUsage,
-     QStringLiteral("a post with its categories, tags, excerpt, slug and date"), blogGet},
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "a post with its categories, tags, excerpt, slug and date")),
+     blogGet},
     {QStringLiteral("blog edit"),
      QStringLiteral("POSTID [--title T] [--content FILE] [--category C]... [--tags T] "
                     "[--excerpt E] [--slug S] [--date ISO] [--draft|--publish|--status S] "
                     "[--image-folder DIR] [--featured-image FILE [--alt TEXT]] [--build] "
                     "[--push] ") +
          kPublisherUsage,
-     QStringLiteral("changes a published post or draft; fields not given stay as they are"),
+     QStringLiteral(QT_TRANSLATE_NOOP(
+         "Cli", "changes a published post or draft; fields not given stay as they are")),
      blogEdit},
     {QStringLiteral("blog posts"), QStringLiteral("[--offset N] [--count N] ") + kPublisherUsage,
-     QStringLiteral("a page of posts, newest first, with status and date"), blogPosts},
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "a page of posts, newest first, with status and date")),
+     blogPosts},
     {QStringLiteral("blog delete"), QStringLiteral("POSTID ") + kPublisherUsage,
-     QStringLiteral("deletes a post (WordPress REST: moves it to the trash)"), blogDelete},
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "deletes a post (WordPress REST: moves it to the trash)")),
+     blogDelete},
     {QStringLiteral("blog upload"),
      QStringLiteral("FILE [--remote-name N] [--alt TEXT] [--caption TEXT] ") + kPublisherUsage,
-     QStringLiteral("uploads a file to the blog; prints its address"), blogUpload},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "uploads a file to the blog; prints its address")),
+     blogUpload},
     {QStringLiteral("publishers list"), QString(),
-     QStringLiteral("the Publishers table (passwords are not shown)"), publishersList},
-    {QStringLiteral("publishers add"), kFieldUsage, QStringLiteral("adds a publisher"),
-     publishersAdd},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "the Publishers table (passwords are not shown)")),
+     publishersList},
+    {QStringLiteral("publishers add"), kFieldUsage,
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "adds a publisher")), publishersAdd},
     {QStringLiteral("publishers edit"), QStringLiteral("ID ") + kFieldUsage,
-     QStringLiteral("changes the given fields of a publisher"), publishersEdit},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "changes the given fields of a publisher")),
+     publishersEdit},
     {QStringLiteral("publishers delete"), QStringLiteral("ID"),
-     QStringLiteral("deletes a publisher"), publishersDelete},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "deletes a publisher")), publishersDelete},
 });
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "RtfToHtml.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -83,13 +84,15 @@ int drop(cli::Context& ctx, cli::Args& args)
     options.ReadMarkdown = &Markdown::newItemOfFile;
     args.finish();
     if (mimeDir && (clipboard || html || text || rtf || link || !files.isEmpty() || image))
-        throw cli::EUsage(QStringLiteral("--mime-dir takes the whole drop from the recording"));
+        throw cli::EUsage(QCoreApplication::translate(
+            "Cli", "--mime-dir takes the whole drop from the recording"));
     if (clipboard && html)
-        throw cli::EUsage(QStringLiteral("--html-clipboard and --html exclude each other"));
+        throw cli::EUsage(
+            QCoreApplication::translate("Cli", "--html-clipboard and --html exclude each other"));
     if (!sourceURL.isEmpty() && !html)
-        throw cli::EUsage(QStringLiteral("--source-url goes with --html"));
+        throw cli::EUsage(QCoreApplication::translate("Cli", "--source-url goes with --html"));
     if (!linkTitle.isEmpty() && !link)
-        throw cli::EUsage(QStringLiteral("--link-title goes with --link"));
+        throw cli::EUsage(QCoreApplication::translate("Cli", "--link-title goes with --link"));
 
     if (mimeDir) {
         // A recorded drop goes through the adapter the windows use.
@@ -145,13 +148,14 @@ int packageRead(cli::Context&, cli::Args& args)
     args.finish();
     const std::optional<QByteArray> data = ContentPackage::LoadFile(file);
     if (!data)
-        throw cli::EFailure(QStringLiteral("%1: no such file").arg(file));
+        throw cli::EFailure(QCoreApplication::translate("Cli", "%1: no such file").arg(file));
     PackageFields f;
     QBuffer buffer;
     buffer.setData(*data);
     buffer.open(QIODevice::ReadOnly);
     if (!ContentPackage::ReadPackage(&buffer, f))
-        throw cli::EFailure(QStringLiteral("%1: not a readable content package").arg(file));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "%1: not a readable content package").arg(file));
     const QDateTime date = ContentPackage::FromPackageDate(f.PackageDate);
     cli::printJson(
         QJsonObject{{QStringLiteral("ItemType"), ItemTypeNumber(f.ItemType)},
@@ -188,14 +192,16 @@ int packageWrite(cli::Context&, cli::Args& args)
             date = QDateTime::fromString(*dateText, Qt::ISODate);
         if (!date.isValid())
             throw cli::EUsage(
-                QStringLiteral("--date needs an ISO date and time, not %1").arg(*dateText));
+                QCoreApplication::translate("Cli", "--date needs an ISO date and time, not %1")
+                    .arg(*dateText));
     }
     const QByteArray content = contentFile ? cli::readFileBytes(*contentFile) : QByteArray();
     const QByteArray bytes = ContentPackage::WritePackage(type, title, preview, source, itemURL,
                                                           keyWords, content, nullptr, date);
     QSaveFile file(out);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw cli::EFailure(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "cannot write %1: %2").arg(out, file.errorString()));
     cli::printJson(
         QJsonObject{{QStringLiteral("File"), out}, {QStringLiteral("Size"), qint64(bytes.size())}});
     return 0;
@@ -240,25 +246,31 @@ int workpadImport(cli::Context& ctx, cli::Args& args)
 
 const bool registered = cli::registerCommands({
     {QStringLiteral("rtf to-html"), QString(),
-     QStringLiteral("RTF, HTML or text on stdin to body HTML on stdout"), rtfToHtml},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "RTF, HTML or text on stdin to body HTML on stdout")),
+     rtfToHtml},
     {QStringLiteral("rtf from-html"), QString(),
-     QStringLiteral("HTML, RTF or text on stdin to an RTF document on stdout"), rtfFromHtml},
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "HTML, RTF or text on stdin to an RTF document on stdout")),
+     rtfFromHtml},
     {QStringLiteral("drop"),
      QStringLiteral("--mime-dir DIR [--package] | [--html-clipboard FILE] [--html FILE "
                     "[--source-url URL]] [--text FILE] [--rtf FILE] [--link URL [--link-title T]] "
                     "[--file PATH]... [--image] [--package] [--keep-formatting]"),
-     QStringLiteral("interpret dropped data as the programs do (--mime-dir: a recorded drop, "
-                    "index.txt and its .bin files); --package also writes it to the drop folder; "
-                    "--keep-formatting keeps the source site's presentation"),
+     QStringLiteral(QT_TRANSLATE_NOOP(
+         "Cli", "interpret dropped data as the programs do (--mime-dir: a recorded drop, "
+                "index.txt and its .bin files); --package also writes it to the drop folder; "
+                "--keep-formatting keeps the source site's presentation")),
      drop},
     {QStringLiteral("package read"), QStringLiteral("FILE"),
-     QStringLiteral("the fields of a content package file"), packageRead},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "the fields of a content package file")), packageRead},
     {QStringLiteral("package write"),
      QStringLiteral("--out FILE --type N [--title T] [--preview T] [--source-url U] "
                     "[--item-url U] [--keywords K] [--content FILE] [--date ISO]"),
-     QStringLiteral("write a content package file"), packageWrite},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "write a content package file")), packageWrite},
     {QStringLiteral("workpad import"), QString(),
-     QStringLiteral("take the packages of the drop folder into the WorkPad"), workpadImport},
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "take the packages of the drop folder into the WorkPad")),
+     workpadImport},
 });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "UrlParts.h"
 #include "Urls.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QStringDecoder>
 
@@ -17,7 +18,8 @@ QString readStdinText()
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        throw cli::EFailure(QStringLiteral("standard input is not valid UTF-8"));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "standard input is not valid UTF-8"));
     return text;
 }
 
@@ -75,28 +77,36 @@ int urlResolve(cli::Context&, cli::Args& args)
 
 const bool registered = cli::registerCommands({
     {QStringLiteral("html to-text"), QString(),
-     QStringLiteral("HTML on stdin to plain text (block tags become line breaks)"),
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "HTML on stdin to plain text (block tags become line breaks)")),
      filter(&Html::HTMLToText)},
     {QStringLiteral("html body"), QString(),
-     QStringLiteral("the part of the HTML on stdin inside <BODY> ... </BODY>"),
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "the part of the HTML on stdin inside <BODY> ... </BODY>")),
      filter(&Html::ExtractBody)},
     {QStringLiteral("html preview"), QString(),
-     QStringLiteral("preview text and short title of the HTML on stdin, as JSON"), &htmlPreview},
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "preview text and short title of the HTML on stdin, as JSON")),
+     &htmlPreview},
     {QStringLiteral("html from-text"), QString(),
-     QStringLiteral("plain text on stdin to HTML, one DIV per line"), filter(&Html::TextToHTML)},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "plain text on stdin to HTML, one DIV per line")),
+     filter(&Html::TextToHTML)},
     {QStringLiteral("html escape"), QString(),
-     QStringLiteral("write the high characters of stdin as numeric entities"),
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "write the high characters of stdin as numeric entities")),
      filter(&Html::EscapeHighChars)},
     {QStringLiteral("html utf8-entities"), QString(),
-     QStringLiteral("replace UTF-8 sequences read as Windows-1252 by HTML entities"),
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "replace UTF-8 sequences read as Windows-1252 by HTML entities")),
      filter(&Html::ReplaceUTF8Sequences)},
     {QStringLiteral("html fix-links"), QStringLiteral("BASE"),
-     QStringLiteral("make the links of A and IMG tags on stdin absolute against BASE"),
+     QStringLiteral(QT_TRANSLATE_NOOP(
+         "Cli", "make the links of A and IMG tags on stdin absolute against BASE")),
      &htmlFixLinks},
     {QStringLiteral("url parse"), QStringLiteral("URL"),
-     QStringLiteral("the parts of an address, as JSON"), &urlParse},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "the parts of an address, as JSON")), &urlParse},
     {QStringLiteral("url resolve"), QStringLiteral("BASE LINK"),
-     QStringLiteral("LINK made absolute against BASE"), &urlResolve},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "LINK made absolute against BASE")), &urlResolve},
 });
 
 } // namespace

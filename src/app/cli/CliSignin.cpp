@@ -43,8 +43,9 @@ ServiceSettings settingsOf(cli::Args& args)
     const std::optional<ServiceKind> kind = serviceKindOfName(service);
     if (!kind || (*kind != ServiceKind::Blogger && *kind != ServiceKind::Ghost &&
                   *kind != ServiceKind::Micropub))
-        throw cli::EUsage(
-            QStringLiteral("--service must be blogger, ghost or micropub, not %1").arg(service));
+        throw cli::EUsage(QCoreApplication::translate(
+                              "Cli", "--service must be blogger, ghost or micropub, not %1")
+                              .arg(service));
     settings.kind = *kind;
     settings.site = args.requiredOption(QStringLiteral("site"));
     if (const auto id = args.option(QStringLiteral("client-id")))
@@ -58,7 +59,9 @@ ServiceSettings settingsOf(cli::Args& args)
     for (const QString& option : args.options(QStringLiteral("option"))) {
         const qsizetype eq = option.indexOf(QLatin1Char('='));
         if (eq <= 0)
-            throw cli::EUsage(QStringLiteral("--option takes NAME=VALUE, not %1").arg(option));
+            throw cli::EUsage(
+                QCoreApplication::translate("Cli", "--option takes NAME=VALUE, not %1")
+                    .arg(option));
         settings.options.insert(option.left(eq), option.mid(eq + 1));
     }
     return settings;
@@ -106,8 +109,9 @@ int signin(cli::Context&, cli::Args& args)
     if (!given.isEmpty())
         tokens = OAuthTokens::fromSecret(given);
     else if (settings.kind == ServiceKind::Ghost)
-        throw cli::EUsage(QStringLiteral("Ghost signs in with its Admin API key: give it with "
-                                         "--password-file FILE or MARLET_BLOG_PASSWORD"));
+        throw cli::EUsage(QCoreApplication::translate(
+            "Cli", "Ghost signs in with its Admin API key: give it with "
+                   "--password-file FILE or MARLET_BLOG_PASSWORD"));
     else
         tokens = browserSignIn(settings, openBrowser);
 
@@ -128,8 +132,9 @@ const bool registered = cli::registerCommands({
      QStringLiteral("--service blogger|ghost|micropub --site URL [--client-id ID] "
                     "[--client-secret-file FILE] [--option NAME=VALUE]... [--no-browser] "
                     "[--password-file FILE]"),
-     QStringLiteral("signs in to a hosted blog in the browser (or takes a key or token from "
-                    "--password-file or MARLET_BLOG_PASSWORD) and keeps it in the keyring"),
+     QStringLiteral(QT_TRANSLATE_NOOP(
+         "Cli", "signs in to a hosted blog in the browser (or takes a key or token from "
+                "--password-file or MARLET_BLOG_PASSWORD) and keeps it in the keyring")),
      signin},
 });
 

@@ -3,6 +3,7 @@
 #include "SiteCommandJob.h"
 #include "StaticSiteService.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 #include <cstdio>
@@ -44,7 +45,8 @@ void runSiteSteps(const SiteSteps& steps, const BlogService& service, const Blog
         return;
     const auto* site = dynamic_cast<const StaticSiteService*>(&service);
     if (!site)
-        throw EUsage(QStringLiteral("--build and --push work on a static site (--service static)"));
+        throw EUsage(QCoreApplication::translate(
+            "Cli", "--build and --push work on a static site (--service static)"));
     if (steps.build) {
         runJob(SiteCommandJob::build(site->layout()));
         out.insert(QStringLiteral("built"), true);

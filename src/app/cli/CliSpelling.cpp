@@ -4,6 +4,7 @@
 #include "SpellChecker.h"
 #include "Thesaurus.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -94,15 +95,18 @@ int thesaurus(cli::Context& ctx, cli::Args& args)
 
 const bool registered = cli::registerCommands({
     {QStringLiteral("spell check"), QStringLiteral("[--file PATH] [--user NAME]"),
-     QStringLiteral(
-         "words the spell check would stop at, with suggestions (text from the file or stdin)"),
+     QStringLiteral(QT_TRANSLATE_NOOP(
+         "Cli",
+         "words the spell check would stop at, with suggestions (text from the file or stdin)")),
      spellCheck},
     {QStringLiteral("spell suggest"), QStringLiteral("WORD [--user NAME]"),
-     QStringLiteral("whether a word is known, and the suggestions for it"), spellSuggest},
-    {QStringLiteral("spell dictionaries"), QString(), QStringLiteral("main dictionaries found"),
-     spellDictionaries},
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "whether a word is known, and the suggestions for it")),
+     spellSuggest},
+    {QStringLiteral("spell dictionaries"), QString(),
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "main dictionaries found")), spellDictionaries},
     {QStringLiteral("thesaurus"), QStringLiteral("WORD"),
-     QStringLiteral("meanings and synonyms of a word"), thesaurus},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "meanings and synonyms of a word")), thesaurus},
 });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ContentStore.h"
 #include "DatabaseSchema.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -154,7 +155,8 @@ int libraryDelete(cli::Context& ctx, cli::Args& args)
     args.finish();
     auto s = openStore(ctx);
     if (!s->store->Item(ItemTable::Library, id))
-        throw cli::EFailure(QStringLiteral("There is no Library item %1.").arg(id));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "There is no Library item %1.").arg(id));
     s->store->DeleteLibraryItem(id);
     return 0;
 }
@@ -176,9 +178,10 @@ int workpadAdd(cli::Context& ctx, cli::Args& args)
     args.finish();
     // An embedded file is not kept on the WorkPad: its files are uploaded to the blog instead.
     if (values.ItemType == ItemKind::EmbeddedFile && values.FileNames.isEmpty())
-        throw cli::EFailure(QStringLiteral("a file item (type 2) is not added to the WorkPad: "
-                                           "its files are uploaded to the blog; give them with "
-                                           "--content FILE (one path a line)"));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "a file item (type 2) is not added to the WorkPad: "
+                                               "its files are uploaded to the blog; give them with "
+                                               "--content FILE (one path a line)"));
     auto s = openStore(ctx);
     return printAdded(*s, s->store->AddWorkPadItem(libraryID, position, values));
 }
@@ -186,7 +189,8 @@ int workpadAdd(cli::Context& ctx, cli::Args& args)
 void requireWorkPadItem(CliStore& s, int id)
 {
     if (!s.store->Item(ItemTable::WorkPad, id))
-        throw cli::EFailure(QStringLiteral("There is no WorkPad item %1.").arg(id));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "There is no WorkPad item %1.").arg(id));
 }
 
 int workpadMove(cli::Context& ctx, cli::Args& args)
@@ -229,10 +233,11 @@ int workpadCopyFromLibrary(cli::Context& ctx, cli::Args& args)
     args.finish();
     auto s = openStore(ctx);
     if (!s->store->Item(ItemTable::Library, id))
-        throw cli::EFailure(QStringLiteral("There is no Library item %1.").arg(id));
+        throw cli::EFailure(
+            QCoreApplication::translate("Cli", "There is no Library item %1.").arg(id));
     const int newID = s->store->CopyToWorkPad(ItemTable::Library, id, position);
     if (newID == 0)
-        throw cli::EFailure(QStringLiteral("Nothing was copied."));
+        throw cli::EFailure(QCoreApplication::translate("Cli", "Nothing was copied."));
     return printAdded(*s, newID);
 }
 
@@ -291,7 +296,8 @@ int stylesCurrent(cli::Context& ctx, cli::Args& args)
     auto s = openStore(ctx);
     if (id) {
         if (!s->store->Style(wanted))
-            throw cli::EFailure(QStringLiteral("There is no content style %1.").arg(wanted));
+            throw cli::EFailure(
+                QCoreApplication::translate("Cli", "There is no content style %1.").arg(wanted));
         s->store->SetCurrentStyleID(wanted);
         s->store->SaveCurrentStyle();
     }
@@ -311,7 +317,7 @@ int search(cli::Context& ctx, cli::Args& args)
     else if (tableText.compare(QLatin1String("WorkPad"), Qt::CaseInsensitive) == 0)
         table = ItemTable::WorkPad;
     else
-        throw cli::EUsage(QStringLiteral("--table must be Library or WorkPad"));
+        throw cli::EUsage(QCoreApplication::translate("Cli", "--table must be Library or WorkPad"));
     QStringList fields = DatabaseSchema::DefaultSearchFields();
     if (fieldsText) {
         fields.clear();
@@ -334,37 +340,45 @@ const QString kValueUsage = QStringLiteral(
 
 const bool registered = cli::registerCommands({
     {QStringLiteral("library init"), QString(),
-     QStringLiteral("create or open the database and print the table versions"), libraryInit},
+     QStringLiteral(
+         QT_TRANSLATE_NOOP("Cli", "create or open the database and print the table versions")),
+     libraryInit},
     {QStringLiteral("library list"), QStringLiteral("[--full]"),
-     QStringLiteral("all Library rows as JSON"), libraryList},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "all Library rows as JSON")), libraryList},
     {QStringLiteral("library add-folder"), QStringLiteral("--parent ID --title T"),
-     QStringLiteral("add a folder (-1: top level)"), libraryAddFolder},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "add a folder (-1: top level)")), libraryAddFolder},
     {QStringLiteral("library add-item"), QStringLiteral("--folder ID ") + kValueUsage,
-     QStringLiteral("add an item to a folder"), libraryAddItem},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "add an item to a folder")), libraryAddItem},
     {QStringLiteral("library delete"), QStringLiteral("ID"),
-     QStringLiteral("delete a Library row and everything below it"), libraryDelete},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "delete a Library row and everything below it")),
+     libraryDelete},
     {QStringLiteral("workpad list"), QStringLiteral("[--full]"),
-     QStringLiteral("the WorkPad rows in their order"), workpadList},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "the WorkPad rows in their order")), workpadList},
     {QStringLiteral("workpad add"),
      QStringLiteral("[--position P] [--library-id ID] ") + kValueUsage,
-     QStringLiteral("add a WorkPad item (at the end unless --position)"), workpadAdd},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "add a WorkPad item (at the end unless --position)")),
+     workpadAdd},
     {QStringLiteral("workpad move"), QStringLiteral("ID POSITION"),
-     QStringLiteral("move a WorkPad item to a position"), workpadMove},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "move a WorkPad item to a position")), workpadMove},
     {QStringLiteral("workpad delete"), QStringLiteral("ID"),
-     QStringLiteral("delete a WorkPad item and close the gap"), workpadDelete},
-    {QStringLiteral("workpad clear"), QString(), QStringLiteral("delete every WorkPad item"),
-     workpadClear},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "delete a WorkPad item and close the gap")),
+     workpadDelete},
+    {QStringLiteral("workpad clear"), QString(),
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "delete every WorkPad item")), workpadClear},
     {QStringLiteral("workpad copy-from-library"), QStringLiteral("ID [--position P]"),
-     QStringLiteral("copy a Library item into the WorkPad"), workpadCopyFromLibrary},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "copy a Library item into the WorkPad")),
+     workpadCopyFromLibrary},
     {QStringLiteral("workpad render"), QString(),
-     QStringLiteral("render the WorkPad with the current content style"), workpadRender},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "render the WorkPad with the current content style")),
+     workpadRender},
     {QStringLiteral("styles list"), QStringLiteral("[--full]"),
-     QStringLiteral("the content styles"), stylesList},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "the content styles")), stylesList},
     {QStringLiteral("styles current"), QStringLiteral("[ID]"),
-     QStringLiteral("show or set the current content style"), stylesCurrent},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "show or set the current content style")),
+     stylesCurrent},
     {QStringLiteral("search"),
      QStringLiteral("--table Library|WorkPad --text WORDS [--fields Title,HTMLContent,...]"),
-     QStringLiteral("full-text search of items"), search},
+     QStringLiteral(QT_TRANSLATE_NOOP("Cli", "full-text search of items")), search},
 });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CliSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,7 +45,8 @@ std::optional<QString> Args::option(const QString& name)
             continue;
         if (m_args[i] == key) {
             if (i + 1 >= m_args.size())
-                throw EUsage(QStringLiteral("option %1 needs a value").arg(key));
+                throw EUsage(
+                    QCoreApplication::translate("Cli", "option %1 needs a value").arg(key));
             m_used[i] = m_used[i + 1] = true;
             result = m_args[i + 1];
             ++i;
@@ -65,7 +67,7 @@ QString Args::requiredOption(const QString& name)
 {
     auto value = option(name);
     if (!value)
-        throw EUsage(QStringLiteral("missing option --%1").arg(name));
+        throw EUsage(QCoreApplication::translate("Cli", "missing option --%1").arg(name));
     return *value;
 }
 
@@ -79,7 +81,8 @@ QStringList Args::options(const QString& name)
             continue;
         if (m_args[i] == key) {
             if (i + 1 >= m_args.size())
-                throw EUsage(QStringLiteral("option %1 needs a value").arg(key));
+                throw EUsage(
+                    QCoreApplication::translate("Cli", "option %1 needs a value").arg(key));
             m_used[i] = m_used[i + 1] = true;
             values << m_args[i + 1];
             ++i;
@@ -130,7 +133,7 @@ QString Args::positional(const QString& what)
 {
     auto value = optionalPositional();
     if (!value)
-        throw EUsage(QStringLiteral("missing argument %1").arg(what));
+        throw EUsage(QCoreApplication::translate("Cli", "missing argument %1").arg(what));
     return *value;
 }
 
@@ -147,7 +150,8 @@ void Args::finish() const
 {
     const QStringList rest = remaining();
     if (!rest.isEmpty())
-        throw EUsage(QStringLiteral("unexpected argument %1").arg(rest.first()));
+        throw EUsage(
+            QCoreApplication::translate("Cli", "unexpected argument %1").arg(rest.first()));
 }
 
 static QList<Command>& registry()
@@ -171,7 +175,7 @@ QByteArray readStdin()
 {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
-        throw EFailure(QStringLiteral("cannot read standard input"));
+        throw EFailure(QCoreApplication::translate("Cli", "cannot read standard input"));
     return in.readAll();
 }
 
@@ -179,7 +183,8 @@ QByteArray readFileBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw EFailure(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+        throw EFailure(
+            QCoreApplication::translate("Cli", "cannot read %1: %2").arg(path, f.errorString()));
     return f.readAll();
 }
 
@@ -212,7 +217,8 @@ int toInt(const QString& text, const QString& what)
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
     if (!ok)
-        throw EUsage(QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, text));
+        throw EUsage(QCoreApplication::translate("Cli", "%1 must be a whole number, not \"%2\"")
+                         .arg(what, text));
     return v;
 }
 
@@ -220,7 +226,7 @@ ItemKind toItemType(const QString& text, const QString& what)
 {
     const std::optional<ItemKind> type = ItemTypeOfNumber(toInt(text, what));
     if (!type || *type == ItemKind::None || *type == ItemKind::Folder)
-        throw EUsage(QStringLiteral("%1 must be 1 to 4").arg(what));
+        throw EUsage(QCoreApplication::translate("Cli", "%1 must be 1 to 4").arg(what));
     return *type;
 }
 

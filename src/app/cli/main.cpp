@@ -3,6 +3,7 @@
 #include "CliSupport.h"
 #include "MarletError.h"
 #include "ProcessMemory.h"
+#include "Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +24,8 @@ void printLine(FILE* f, const QString& text)
 // Prints the commands whose name starts with `prefix` (all of them for an empty prefix).
 void printHelp(FILE* f, const QString& prefix)
 {
-    printLine(f, QStringLiteral("usage: marlet-cli [--app-folder DIR] COMMAND [ARGS]"));
+    printLine(f, QCoreApplication::translate(
+                     "Cli", "usage: marlet-cli [--app-folder DIR] COMMAND [ARGS]"));
     printLine(f, QString());
     QList<cli::Command> list = cli::commands();
     std::sort(list.begin(), list.end(),
@@ -34,7 +36,8 @@ void printHelp(FILE* f, const QString& prefix)
         printLine(
             f,
             QStringLiteral("  %1 %2").arg(c.name, c.usage).trimmed().prepend(QStringLiteral("  ")));
-        printLine(f, QStringLiteral("        ") + c.summary);
+        printLine(f, QStringLiteral("        ") +
+                         QCoreApplication::translate("Cli", c.summary.toUtf8().constData()));
     }
 }
 
@@ -45,6 +48,7 @@ int main(int argc, char** argv)
     ProcessMemory::KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("marlet-cli"));
+    Translations::install(app);
 
     QStringList args = app.arguments().mid(1);
     cli::Context context;
@@ -60,12 +64,13 @@ int main(int argc, char** argv)
             }
             if (a == QStringLiteral("--app-folder")) {
                 if (args.isEmpty())
-                    throw cli::EUsage(QStringLiteral("option --app-folder needs a value"));
+                    throw cli::EUsage(
+                        QCoreApplication::translate("Cli", "option --app-folder needs a value"));
                 appFolderOption = args.takeFirst();
             } else if (a.startsWith(QStringLiteral("--app-folder="))) {
                 appFolderOption = a.mid(13);
             } else {
-                throw cli::EUsage(QStringLiteral("unknown option %1").arg(a));
+                throw cli::EUsage(QCoreApplication::translate("Cli", "unknown option %1").arg(a));
             }
         }
         // The same folders as Marlet beside this tool, or those of the folder named.
@@ -101,8 +106,8 @@ int main(int argc, char** argv)
                 printHelp(args.size() == 1 ? stderr : stdout, prefix);
                 return args.size() == 1 ? 2 : 0;
             }
-            throw cli::EUsage(
-                QStringLiteral("unknown command: %1").arg(args.join(QLatin1Char(' '))));
+            throw cli::EUsage(QCoreApplication::translate("Cli", "unknown command: %1")
+                                  .arg(args.join(QLatin1Char(' '))));
         }
         cli::Args commandArgs(args.mid(bestWords));
         if (commandArgs.helpRequested()) {
@@ -112,7 +117,7 @@ int main(int argc, char** argv)
         return best->handler(context, commandArgs);
     } catch (const cli::EUsage& e) {
         printLine(stderr, QStringLiteral("marlet-cli: ") + e.message());
-        printLine(stderr, QStringLiteral("Try 'marlet-cli --help'."));
+        printLine(stderr, QCoreApplication::translate("Cli", "Try 'marlet-cli --help'."));
         return 2;
     } catch (const cli::EFailure& e) {
         printLine(stderr, e.message());

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "OpenArguments.h"
 #include "SecondStart.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MarletDropPad"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
+    Translations::install(app);
 
     // Window managers and Wayland match the windows to the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.marlet.MarletDropPad"));
@@ -30,7 +32,7 @@ int main(int argc, char* argv[])
         return 0;
     if (!secondStart.Listen()) {
         Messages::MessageError(nullptr, secondStart.errorString(),
-                               QStringLiteral("Marlet Drop Pad"));
+                               QCoreApplication::translate("DropPadWindow", "Marlet Drop Pad"));
         return 1;
     }
 
@@ -48,7 +50,7 @@ int main(int argc, char* argv[])
         const QStringList errors = OpenArguments::CopyPackages(dropFolder, files);
         if (!errors.isEmpty())
             Messages::MessageError(pad, errors.join(QLatin1Char('\n')),
-                                   QStringLiteral("Marlet Drop Pad"));
+                                   QCoreApplication::translate("DropPadWindow", "Marlet Drop Pad"));
     };
     QObject::connect(&secondStart, &SecondStart::argumentsReceived, window.get(), open);
     if (const QStringList own = SecondStart::NormalizeArguments(arguments, QDir::currentPath());

@@ -18,6 +18,7 @@
 #include "PublisherServices.h"
 #include "PublisherWizard.h"
 #include "SecondStart.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,16 +93,19 @@ bool databaseOpens(QApplication& app, const AppFolders::DataPaths& paths)
                      "Marlet: the database %s cannot be opened: %s\n"
                      "Marlet: the file has been left as it is.\n",
                      qUtf8Printable(file), qUtf8Printable(error));
-        QMessageBox box(
-            QMessageBox::Critical, QStringLiteral("Marlet"),
-            QStringLiteral("Marlet cannot open its database.\n\n%1\n\nThe database file is:\n%2"
-                           "\n\nIt has been left as it is. Marlet can move it aside (it stays "
-                           "beside the new one, renamed) and start with a fresh, empty "
-                           "database; or quit, so that you can restore a copy first.")
-                .arg(error, file));
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Marlet"),
+                        QCoreApplication::translate(
+                            "Main",
+                            "Marlet cannot open its database.\n\n%1\n\nThe database file is:\n%2"
+                            "\n\nIt has been left as it is. Marlet can move it aside (it stays "
+                            "beside the new one, renamed) and start with a fresh, empty "
+                            "database; or quit, so that you can restore a copy first.")
+                            .arg(error, file));
         QPushButton* fresh =
-            box.addButton(QStringLiteral("Start with a Fresh Database"), QMessageBox::AcceptRole);
-        QPushButton* quit = box.addButton(QStringLiteral("Quit"), QMessageBox::RejectRole);
+            box.addButton(QCoreApplication::translate("Main", "Start with a Fresh Database"),
+                          QMessageBox::AcceptRole);
+        QPushButton* quit =
+            box.addButton(QCoreApplication::translate("Main", "Quit"), QMessageBox::RejectRole);
         box.setDefaultButton(quit);
         box.setEscapeButton(quit);
         QObject::connect(&box, &QMessageBox::finished, &app, &QCoreApplication::quit);
@@ -134,6 +138,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marlet"));
     QApplication::setApplicationVersion(QStringLiteral(MARLET_VERSION_STRING));
+    Translations::install(app);
 
     // Window managers and Wayland match the windows to the installed desktop entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.marlet.Marlet"));

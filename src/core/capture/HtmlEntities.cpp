@@ -3,33 +3,57 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // The longest reference name read between "&" and ";" ("#x0010FFFF" and the named ones fit).
 constexpr qsizetype kMaxReferenceName = 11;
 
-const QHash<QString, char16_t>& namedEntities()
+// The named character references of HTML 4 outside the Latin-1 block (those come from
+// Latin1ReferenceName), by code point.
+constexpr std::pair<const char*, char32_t> kNamedReferences[] = {
+    {"quot", 34},     {"amp", 38},       {"apos", 39},      {"lt", 60},       {"gt", 62},
+    {"OElig", 338},   {"oelig", 339},    {"Scaron", 352},   {"scaron", 353},  {"Yuml", 376},
+    {"fnof", 402},    {"circ", 710},     {"tilde", 732},    {"Alpha", 913},   {"Beta", 914},
+    {"Gamma", 915},   {"Delta", 916},    {"Epsilon", 917},  {"Zeta", 918},    {"Eta", 919},
+    {"Theta", 920},   {"Iota", 921},     {"Kappa", 922},    {"Lambda", 923},  {"Mu", 924},
+    {"Nu", 925},      {"Xi", 926},       {"Omicron", 927},  {"Pi", 928},      {"Rho", 929},
+    {"Sigma", 931},   {"Tau", 932},      {"Upsilon", 933},  {"Phi", 934},     {"Chi", 935},
+    {"Psi", 936},     {"Omega", 937},    {"alpha", 945},    {"beta", 946},    {"gamma", 947},
+    {"delta", 948},   {"epsilon", 949},  {"zeta", 950},     {"eta", 951},     {"theta", 952},
+    {"iota", 953},    {"kappa", 954},    {"lambda", 955},   {"mu", 956},      {"nu", 957},
+    {"xi", 958},      {"omicron", 959},  {"pi", 960},       {"rho", 961},     {"sigmaf", 962},
+    {"sigma", 963},   {"tau", 964},      {"upsilon", 965},  {"phi", 966},     {"chi", 967},
+    {"psi", 968},     {"omega", 969},    {"thetasym", 977}, {"upsih", 978},   {"piv", 982},
+    {"ensp", 8194},   {"emsp", 8195},    {"thinsp", 8201},  {"zwnj", 8204},   {"zwj", 8205},
+    {"lrm", 8206},    {"rlm", 8207},     {"ndash", 8211},   {"mdash", 8212},  {"lsquo", 8216},
+    {"rsquo", 8217},  {"sbquo", 8218},   {"ldquo", 8220},   {"rdquo", 8221},  {"bdquo", 8222},
+    {"dagger", 8224}, {"Dagger", 8225},  {"bull", 8226},    {"hellip", 8230}, {"permil", 8240},
+    {"prime", 8242},  {"Prime", 8243},   {"lsaquo", 8249},  {"rsaquo", 8250}, {"oline", 8254},
+    {"frasl", 8260},  {"euro", 8364},    {"image", 8465},   {"weierp", 8472}, {"real", 8476},
+    {"trade", 8482},  {"alefsym", 8501}, {"larr", 8592},    {"uarr", 8593},   {"rarr", 8594},
+    {"darr", 8595},   {"harr", 8596},    {"crarr", 8629},   {"lArr", 8656},   {"uArr", 8657},
+    {"rArr", 8658},   {"dArr", 8659},    {"hArr", 8660},    {"forall", 8704}, {"part", 8706},
+    {"exist", 8707},  {"empty", 8709},   {"nabla", 8711},   {"isin", 8712},   {"notin", 8713},
+    {"ni", 8715},     {"prod", 8719},    {"sum", 8721},     {"minus", 8722},  {"lowast", 8727},
+    {"radic", 8730},  {"prop", 8733},    {"infin", 8734},   {"ang", 8736},    {"and", 8743},
+    {"or", 8744},     {"cap", 8745},     {"cup", 8746},     {"int", 8747},    {"there4", 8756},
+    {"sim", 8764},    {"cong", 8773},    {"asymp", 8776},   {"ne", 8800},     {"equiv", 8801},
+    {"le", 8804},     {"ge", 8805},      {"sub", 8834},     {"sup", 8835},    {"nsub", 8836},
+    {"sube", 8838},   {"supe", 8839},    {"oplus", 8853},   {"otimes", 8855}, {"perp", 8869},
+    {"sdot", 8901},   {"lceil", 8968},   {"rceil", 8969},   {"lfloor", 8970}, {"rfloor", 8971},
+    {"lang", 9001},   {"rang", 9002},    {"loz", 9674},     {"spades", 9824}, {"clubs", 9827},
+    {"hearts", 9829}, {"diams", 9830}};
+
+const QHash<QString, char32_t>& namedReferences()
 {
-    static const QHash<QString, char16_t> table = [] {
-        QHash<QString, char16_t> t;
-        t.insert(QStringLiteral("amp"), '&');
-        t.insert(QStringLiteral("lt"), '<');
-        t.insert(QStringLiteral("gt"), '>');
-        t.insert(QStringLiteral("quot"), '"');
-        t.insert(QStringLiteral("apos"), '\'');
-        for (int i = 0; i < 96; ++i)
-            t.insert(QString::fromLatin1(HtmlEntities::Latin1ReferenceName(i)), char16_t(0xA0 + i));
-        const std::pair<const char*, char16_t> more[] = {
-            {"euro", 0x20AC},   {"hellip", 0x2026}, {"mdash", 0x2014},  {"ndash", 0x2013},
-            {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"ldquo", 0x201C},  {"rdquo", 0x201D},
-            {"sbquo", 0x201A},  {"bdquo", 0x201E},  {"bull", 0x2022},   {"trade", 0x2122},
-            {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030}, {"lsaquo", 0x2039},
-            {"rsaquo", 0x203A}, {"OElig", 0x0152},  {"oelig", 0x0153},  {"Scaron", 0x0160},
-            {"scaron", 0x0161}, {"Yuml", 0x0178},   {"fnof", 0x0192},   {"circ", 0x02C6},
-            {"tilde", 0x02DC},  {"ensp", 0x2002},   {"emsp", 0x2003},   {"thinsp", 0x2009}};
-        for (const auto& [name, code] : more)
+    static const QHash<QString, char32_t> table = [] {
+        QHash<QString, char32_t> t;
+        for (const auto& [name, code] : kNamedReferences)
             t.insert(QString::fromLatin1(name), code);
+        for (int i = 0; i < 96; ++i)
+            t.insert(QString::fromLatin1(HtmlEntities::Latin1ReferenceName(i)), char32_t(0xA0 + i));
         return t;
     }();
     return table;
@@ -83,14 +107,18 @@ QString DecodeCharacterReferences(QStringView text, EntityLookup named)
     return out;
 }
 
+char32_t NamedCharacter(QStringView name)
+{
+    const auto& table = namedReferences();
+    const auto it = table.constFind(name.toString());
+    return it == table.constEnd() ? 0 : *it;
+}
+
 QString DecodeCharacterReferences(const QString& text)
 {
     if (!text.contains(QLatin1Char('&')))
         return text;
-    return DecodeCharacterReferences(QStringView(text), [](QStringView name) -> char32_t {
-        const auto it = namedEntities().constFind(name.toString());
-        return it != namedEntities().constEnd() ? char32_t(*it) : 0;
-    });
+    return DecodeCharacterReferences(QStringView(text), &NamedCharacter);
 }
 
 } // namespace HtmlEntities

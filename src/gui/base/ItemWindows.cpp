@@ -4,6 +4,7 @@
 #include "MarletError.h"
 #include "Messages.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -66,10 +67,12 @@ bool openHtml(QWidget* parent, ContentStore& store, ItemTable table, int uniqueI
                 try {
                     changed = store.SaveEditedContent(table, uniqueID, editedTitle, editedHtml);
                     if (!changed)
-                        Messages::MessageError(
-                            window, QStringLiteral("\u201C%1\u201D was deleted while it was open "
+                        Messages::MessageError(window,
+                                               QCoreApplication::translate(
+                                                   "ItemCommands",
+                                                   "“%1” was deleted while it was open "
                                                    "in the editor; the edited text was not saved.")
-                                        .arg(editedTitle));
+                                                   .arg(editedTitle));
                 } catch (const MarletError& e) {
                     Messages::MessageError(window, e.message());
                 }

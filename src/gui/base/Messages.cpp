@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "MessageAnswers.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -9,28 +11,20 @@
 namespace Messages {
 
 namespace {
-QQueue<QMessageBox::StandardButton> g_messageAnswers;
-QQueue<QStringList> g_fileAnswers;
-QList<ShownMessage> g_shown;
-bool g_auto = false;
-
 QString titleOr(const QString& title)
 {
     return title.isEmpty() ? QApplication::applicationName() : title;
 }
 
-// Returns true and sets answer when the box must not be shown.
-bool takeAnswer(QMessageBox::StandardButton fallback, QMessageBox::StandardButton& answer)
+// Logs the box where answers are attached; true, with the answer, when it must not be shown.
+bool answered(QWidget* parent, const ShownMessage& shown, QMessageBox::StandardButton fallback,
+              QMessageBox::StandardButton& answer)
 {
-    if (!g_messageAnswers.isEmpty()) {
-        answer = g_messageAnswers.dequeue();
-        return true;
-    }
-    if (g_auto) {
-        answer = fallback;
-        return true;
-    }
-    return false;
+    MessageAnswers* answers = MessageAnswers::nearest(parent);
+    if (answers == nullptr)
+        return false;
+    answers->record(shown);
+    return answers->takeMessageAnswer(fallback, answer);
 }
 
 QMessageBox* makeBox(QWidget* parent, MessageKind kind, const QString& text, const QString& title,
@@ -63,24 +57,16 @@ QMessageBox* makeBox(QWidget* parent, MessageKind kind, const QString& text, con
 // Shows a notice without waiting for it.
 void notify(QWidget* parent, MessageKind kind, const QString& text, const QString& title)
 {
-    g_shown.append({kind, text, titleOr(title)});
     QMessageBox::StandardButton answer = QMessageBox::Ok;
-    if (takeAnswer(QMessageBox::Ok, answer))
+    if (answered(parent, {kind, text, titleOr(title)}, QMessageBox::Ok, answer))
         return;
     makeBox(parent, kind, text, title, QMessageBox::Ok, QMessageBox::Ok)->show();
 }
 
-bool takeFiles(QStringList& files)
+bool takeFiles(QWidget* parent, QStringList& files)
 {
-    if (!g_fileAnswers.isEmpty()) {
-        files = g_fileAnswers.dequeue();
-        return true;
-    }
-    if (g_auto) {
-        files.clear();
-        return true;
-    }
-    return false;
+    MessageAnswers* answers = MessageAnswers::nearest(parent);
+    return answers != nullptr && answers->takeFiles(files);
 }
 } // namespace
 
@@ -102,9 +88,9 @@ void MessagePlain(QWidget* parent, const QString& text, const QString& title)
 void AskConfirm(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
                 const QString& title, ButtonAnswer done)
 {
-    g_shown.append({MessageKind::Confirmation, text, titleOr(title)});
     QMessageBox::StandardButton answer = QMessageBox::No;
-    if (takeAnswer(QMessageBox::No, answer)) {
+    if (answered(parent, {MessageKind::Confirmation, text, titleOr(title)}, QMessageBox::No,
+                 answer)) {
         if (done)
             done(answer);
         return;
@@ -190,7 +176,7 @@ void AskOpenFileName(QWidget* parent, const QString& caption, const QString& dir
                      const QString& filter, FileAnswer done)
 {
     QStringList files;
-    if (takeFiles(files)) {
+    if (takeFiles(parent, files)) {
         if (done)
             done(files.value(0));
         return;
@@ -205,7 +191,7 @@ void AskOpenFileNames(QWidget* parent, const QString& caption, const QString& di
                       const QString& filter, FilesAnswer done)
 {
     QStringList files;
-    if (takeFiles(files)) {
+    if (takeFiles(parent, files)) {
         if (done)
             done(files);
         return;
@@ -221,7 +207,7 @@ void AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir
                      FileAnswer done)
 {
     QStringList files;
-    if (takeFiles(files)) {
+    if (takeFiles(parent, files)) {
         QString file = files.value(0);
         if (!file.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(file).suffix().isEmpty())
             file += QLatin1Char('.') + defaultSuffix;
@@ -242,7 +228,7 @@ void AskExistingDirectory(QWidget* parent, const QString& caption, const QString
                           FileAnswer done)
 {
     QStringList files;
-    if (takeFiles(files)) {
+    if (takeFiles(parent, files)) {
         if (done)
             done(files.value(0));
         return;
@@ -255,34 +241,32 @@ void AskExistingDirectory(QWidget* parent, const QString& caption, const QString
 
 void QueueMessageAnswer(QMessageBox::StandardButton answer)
 {
-    g_messageAnswers.enqueue(answer);
+    MessageAnswers::forApplication()->queueMessageAnswer(answer);
 }
 
 void QueueFileAnswer(const QStringList& files)
 {
-    g_fileAnswers.enqueue(files);
+    MessageAnswers::forApplication()->queueFileAnswer(files);
 }
 
 void SetAutoAnswer(bool on)
 {
-    g_auto = on;
+    MessageAnswers::forApplication()->setAutoAnswer(on);
 }
 
 bool AutoAnswer()
 {
-    return g_auto;
+    return MessageAnswers::forApplication()->autoAnswer();
 }
 
 QList<ShownMessage> ShownMessages()
 {
-    return g_shown;
+    return MessageAnswers::forApplication()->shownMessages();
 }
 
 void ClearShownMessages()
 {
-    g_shown.clear();
-    g_messageAnswers.clear();
-    g_fileAnswers.clear();
+    MessageAnswers::forApplication()->clear();
 }
 
 } // namespace Messages

@@ -63,9 +63,8 @@ void AskSaveFileName(QWidget* parent, const QString& caption, const QString& dir
 void AskExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
                           FileAnswer done);
 
-// Test hooks. While answers are queued, the wrappers show nothing and take the next answer
-// instead (a message box without a queued answer gets its default: OK, or No for a confirmation).
-// The automatic mode answers every box without showing it, for tests that do not care.
+// Test hooks on the answers attached to the application object (see MessageAnswers, which a
+// test may also attach to one window of its own).
 void QueueMessageAnswer(QMessageBox::StandardButton answer);
 void QueueFileAnswer(const QStringList& files);
 void SetAutoAnswer(bool on);

@@ -54,7 +54,7 @@ bool chooseAction(QDropEvent* e)
 
 QString DropPadWindow::ApplicationTitle()
 {
-    return QStringLiteral("Marlet Drop Pad");
+    return tr("Marlet Drop Pad");
 }
 
 QString DropPadWindow::DesktopId()
@@ -167,15 +167,13 @@ void DropPadWindow::createActions()
             action->setChecked(true);
         return action;
     };
-    act_LaunchMarlet = makeAction("act_LaunchMarlet", QStringLiteral("Launch Marlet..."), false);
-    act_DropPadVisible = makeAction("act_DropPadVisible", QStringLiteral("Show Drop Pad"), true);
-    act_BeepOnDrop = makeAction("act_BeepOnDrop", QStringLiteral("Beep On Drop"), true);
-    act_FadeWhenNotUsed =
-        makeAction("act_FadeWhenNotUsed", QStringLiteral("Fade when not used"), true);
-    act_StartWithDesktop =
-        makeAction("act_StartWithDesktop", QStringLiteral("Start with the desktop"), true);
+    act_LaunchMarlet = makeAction("act_LaunchMarlet", tr("Launch Marlet..."), false);
+    act_DropPadVisible = makeAction("act_DropPadVisible", tr("Show Drop Pad"), true);
+    act_BeepOnDrop = makeAction("act_BeepOnDrop", tr("Beep On Drop"), true);
+    act_FadeWhenNotUsed = makeAction("act_FadeWhenNotUsed", tr("Fade when not used"), true);
+    act_StartWithDesktop = makeAction("act_StartWithDesktop", tr("Start with the desktop"), true);
     act_StartWithDesktop->setChecked(Autostart::IsEnabled(DesktopId()));
-    act_Exit = makeAction("act_Exit", QStringLiteral("Exit Drop Pad"), false);
+    act_Exit = makeAction("act_Exit", tr("Exit Drop Pad"), false);
     act_Paste = makeAction("act_Paste", tr("Paste"), false);
     act_Paste->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});

@@ -7,8 +7,7 @@
 #include <QStylePainter>
 
 CheckComboBox::CheckComboBox(QWidget* parent)
-    : QComboBox(parent), m_model(new QStandardItemModel(this)),
-      m_emptyText(QStringLiteral("None Selected"))
+    : QComboBox(parent), m_model(new QStandardItemModel(this)), m_emptyText(tr("None Selected"))
 {
     setModel(m_model);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

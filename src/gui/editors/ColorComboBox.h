@@ -16,8 +16,8 @@ class ColorComboBox : public QComboBox
 public:
     explicit ColorComboBox(QWidget* parent = nullptr);
 
-    static QString noColorText() { return QStringLiteral("Color not selected"); }
-    static QString customColorText() { return QStringLiteral("Custom Color..."); }
+    static QString noColorText() { return tr("Color not selected"); }
+    static QString customColorText() { return tr("Custom Color..."); }
     // What this box asks for a colour when "Custom Color..." is chosen instead of the colour
     // chooser (tests answer with it); invalid: cancelled.
     using ColorPicker = std::function<QColor(QWidget* parent, const QColor& initial)>;

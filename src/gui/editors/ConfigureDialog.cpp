@@ -18,7 +18,7 @@
 ConfigureDialog::ConfigureDialog(QWidget* parent) : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("frm_MRTConfigure"));
-    setWindowTitle(QStringLiteral("Configure"));
+    setWindowTitle(tr("Configure"));
 
     auto* clientLayout = new QVBoxLayout(clientArea());
     clientLayout->setContentsMargins(8, 8, 8, 8);
@@ -31,40 +31,39 @@ ConfigureDialog::ConfigureDialog(QWidget* parent) : BaseDialog(parent)
 
     auto* general = new QWidget(m_pages);
     general->setObjectName(QStringLiteral("cxTabGeneral"));
-    m_pages->addTab(general, QStringLiteral("General"));
+    m_pages->addTab(general, tr("General"));
     m_pages->tabBar()->hide();
 
     auto* pageLayout = new QVBoxLayout(general);
 
-    auto* workPad = new QGroupBox(QStringLiteral("WorkPad"), general);
+    auto* workPad = new QGroupBox(tr("WorkPad"), general);
     workPad->setObjectName(QStringLiteral("cxgb_WorkPad"));
     auto* workPadLayout = new QVBoxLayout(workPad);
-    m_clearOnExit = new QCheckBox(QStringLiteral("Clear WorkPad when program closes."), workPad);
+    m_clearOnExit = new QCheckBox(tr("Clear WorkPad when program closes."), workPad);
     m_clearOnExit->setObjectName(QStringLiteral("cxcb_ClearWorkpadOnExit"));
-    m_archiveOnClear =
-        new QCheckBox(QStringLiteral("Archive WorkPad to Library on clear."), workPad);
+    m_archiveOnClear = new QCheckBox(tr("Archive WorkPad to Library on clear."), workPad);
     m_archiveOnClear->setObjectName(QStringLiteral("cxckb_AutoArchiveOnClear"));
     workPadLayout->addWidget(m_clearOnExit);
     workPadLayout->addWidget(m_archiveOnClear);
     pageLayout->addWidget(workPad);
 
-    auto* item = new QGroupBox(QStringLiteral("Item"), general);
+    auto* item = new QGroupBox(tr("Item"), general);
     item->setObjectName(QStringLiteral("cxgb_Item"));
     auto* itemLayout = new QVBoxLayout(item);
     m_recreatePreview =
-        new QCheckBox(QStringLiteral("Auto Refresh Preview Text when content is edited."), item);
+        new QCheckBox(tr("Auto Refresh Preview Text when content is edited."), item);
     m_recreatePreview->setObjectName(QStringLiteral("cxcb_RecreatePreviewTextOnEdit"));
     itemLayout->addWidget(m_recreatePreview);
     pageLayout->addWidget(item);
 
-    auto* dragDrop = new QGroupBox(QStringLiteral("Drag / Drop"), general);
+    auto* dragDrop = new QGroupBox(tr("Drag / Drop"), general);
     dragDrop->setObjectName(QStringLiteral("cxgb_DragDrop"));
     auto* ddLayout = new QVBoxLayout(dragDrop);
-    auto* ddLabel = new QLabel(QStringLiteral("When an Image is dropped on Marlet:"), dragDrop);
+    auto* ddLabel = new QLabel(tr("When an Image is dropped on Marlet:"), dragDrop);
     ddLabel->setObjectName(QStringLiteral("lbl_DropImg"));
-    m_dropImg = new QRadioButton(QStringLiteral("Display linked image (<IMG...)"), dragDrop);
+    m_dropImg = new QRadioButton(tr("Display linked image (<IMG...)"), dragDrop);
     m_dropImg->setObjectName(QStringLiteral("cxrb_DropImg_IMG"));
-    m_dropA = new QRadioButton(QStringLiteral("Link to the image (<A...)"), dragDrop);
+    m_dropA = new QRadioButton(tr("Link to the image (<A...)"), dragDrop);
     m_dropA->setObjectName(QStringLiteral("cxrb_DropImg_A"));
     auto* group = new QButtonGroup(this);
     group->addButton(m_dropImg);

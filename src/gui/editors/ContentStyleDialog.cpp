@@ -37,18 +37,28 @@ struct StyleField
 
 // Row order of the property list.
 const StyleField kFields[] = {
-    {"DisplayName", "DisplayName", &ContentStyle::DisplayName},
-    {"HTMLHeader", "Header", &ContentStyle::HTMLHeader},
-    {"HTMLFooter", "Footer", &ContentStyle::HTMLFooter},
-    {"HTMLItemSep", "Item Sep", &ContentStyle::HTMLItemSep},
-    {"HTMLItemTemplate", "Item Template", &ContentStyle::HTMLItemTemplate},
-    {"HTMLItemTplSrcURL", "Item Src URL", &ContentStyle::HTMLItemTplSrcURL},
-    {"HTMLItemTplItemURL", "Item Item URL", &ContentStyle::HTMLItemTplItemURL},
-    {"HTMLPrvFoot", "Preview Footer", &ContentStyle::HTMLPrvFoot},
-    {"HTMLPrvHead", "Preview Header", &ContentStyle::HTMLPrvHead},
-    {"HTMLPrvRow", "Preview Row", &ContentStyle::HTMLPrvRow},
-    {"HTMLPrvSourceURL", "Preview Source URL", &ContentStyle::HTMLPrvSourceURL},
-    {"HTMLPrvItemURL", "Preview Item URL", &ContentStyle::HTMLPrvItemURL},
+    {"DisplayName", QT_TRANSLATE_NOOP("ContentStyleDialog", "DisplayName"),
+     &ContentStyle::DisplayName},
+    {"HTMLHeader", QT_TRANSLATE_NOOP("ContentStyleDialog", "Header"), &ContentStyle::HTMLHeader},
+    {"HTMLFooter", QT_TRANSLATE_NOOP("ContentStyleDialog", "Footer"), &ContentStyle::HTMLFooter},
+    {"HTMLItemSep", QT_TRANSLATE_NOOP("ContentStyleDialog", "Item Sep"),
+     &ContentStyle::HTMLItemSep},
+    {"HTMLItemTemplate", QT_TRANSLATE_NOOP("ContentStyleDialog", "Item Template"),
+     &ContentStyle::HTMLItemTemplate},
+    {"HTMLItemTplSrcURL", QT_TRANSLATE_NOOP("ContentStyleDialog", "Item Src URL"),
+     &ContentStyle::HTMLItemTplSrcURL},
+    {"HTMLItemTplItemURL", QT_TRANSLATE_NOOP("ContentStyleDialog", "Item Item URL"),
+     &ContentStyle::HTMLItemTplItemURL},
+    {"HTMLPrvFoot", QT_TRANSLATE_NOOP("ContentStyleDialog", "Preview Footer"),
+     &ContentStyle::HTMLPrvFoot},
+    {"HTMLPrvHead", QT_TRANSLATE_NOOP("ContentStyleDialog", "Preview Header"),
+     &ContentStyle::HTMLPrvHead},
+    {"HTMLPrvRow", QT_TRANSLATE_NOOP("ContentStyleDialog", "Preview Row"),
+     &ContentStyle::HTMLPrvRow},
+    {"HTMLPrvSourceURL", QT_TRANSLATE_NOOP("ContentStyleDialog", "Preview Source URL"),
+     &ContentStyle::HTMLPrvSourceURL},
+    {"HTMLPrvItemURL", QT_TRANSLATE_NOOP("ContentStyleDialog", "Preview Item URL"),
+     &ContentStyle::HTMLPrvItemURL},
 };
 
 const StyleField* fieldByName(const QString& name)
@@ -72,43 +82,30 @@ QStringList ContentStyleDialog::PropertyFieldNames()
 QString ContentStyleDialog::PropertyCaption(const QString& fieldName)
 {
     const StyleField* f = fieldByName(fieldName);
-    return f ? QLatin1String(f->caption) : QString();
+    return f ? tr(f->caption) : QString();
 }
 
 QStringList ContentStyleDialog::HelpLines()
 {
     return {
-        QStringLiteral("Header goes before the List - "),
-        QStringLiteral("simple "),
-        QStringLiteral("HTML "),
-        QStringLiteral("Footer is After the List - simple "),
-        QStringLiteral("HTML "),
-        QStringLiteral("ItemSep is what is used between "),
-        QStringLiteral("each item. - simple HTML"),
-        QStringLiteral("ItemTempalte is repeated once for "),
-        QStringLiteral("each item - HTML Tempalte"),
-        QStringLiteral("ItemTplSrcURL Is only called IF "),
-        QStringLiteral("the "),
-        QStringLiteral("item has a SourceURL. - HTML "),
-        QStringLiteral("Template"),
+        tr("Header goes before the list: simple HTML."),
+        tr("Footer goes after the list: simple HTML."),
+        tr("ItemSep goes between two items: simple HTML."),
+        tr("ItemTemplate is repeated once for each item: an HTML template."),
+        tr("ItemTplSrcURL is used only if the item has a SourceURL: an HTML template."),
         QString(),
-        QStringLiteral("The last 2 items are expacting a "),
-        QStringLiteral("HTML Template.  This is standard "),
-        QStringLiteral("HTML that handles certain tags..."),
+        tr("The last two expect an HTML template: standard HTML in which certain tags are "
+           "filled in."),
         QString(),
-        QStringLiteral("To insert a database field, use this "),
-        QStringLiteral("notation <#FieldName>"),
+        tr("To insert a database field, write <#FieldName>, for example:"),
+        QStringLiteral("<A HREF=\"<#SourceUrl>\"><#Title></A>"),
         QString(),
-        QStringLiteral("ie: <A HREF=\"<#SourceUrl>\""),
-        QStringLiteral("><#Title></A>"),
-        QString(),
-        QStringLiteral("Available fieldnames are..."),
+        tr("The field names are:"),
         QString(),
         QStringLiteral("UniqueID"),
-        QStringLiteral("LibraryID - Library item this came "),
-        QStringLiteral("from."),
-        QStringLiteral("RecordOrder - Order in the list"),
-        QStringLiteral("FileType "),
+        tr("LibraryID - the Library item this one came from"),
+        tr("RecordOrder - its place in the list"),
+        QStringLiteral("FileType"),
         QStringLiteral("Title"),
         QStringLiteral("SourceURL"),
         QStringLiteral("ItemURL"),
@@ -119,7 +116,7 @@ QStringList ContentStyleDialog::HelpLines()
         QStringLiteral("Categories"),
         QStringLiteral("Keywords"),
         QStringLiteral("Comments"),
-        QStringLiteral("Thumbnail - Not currently used"),
+        tr("Thumbnail - not used at present"),
     };
 }
 
@@ -127,7 +124,7 @@ ContentStyleDialog::ContentStyleDialog(ContentStore& store, QWidget* parent)
     : NewDeleteDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frm_ContentStyle"));
-    setWindowTitle(QStringLiteral("Content Style"));
+    setWindowTitle(tr("Content Style"));
     resize(860, 460);
     // The editor writes as it goes; there is nothing to cancel.
     cxbtn_Cancel()->hide();
@@ -140,7 +137,7 @@ ContentStyleDialog::ContentStyleDialog(ContentStore& store, QWidget* parent)
     m_splitter->setChildrenCollapsible(false);
 
     m_model = new QStandardItemModel(0, 1, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Styles")});
+    m_model->setHorizontalHeaderLabels({tr("Styles")});
     m_list = new QTableView(m_splitter);
     m_list->setObjectName(QStringLiteral("cxGrid1"));
     m_list->setModel(m_model);
@@ -169,7 +166,7 @@ ContentStyleDialog::ContentStyleDialog(ContentStore& store, QWidget* parent)
     m_help->setPlainText(HelpLines().join(QLatin1Char('\n')));
     m_help->setReadOnly(true);
     m_help->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_help->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_help->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     rightLayout->addWidget(m_help, 2);
     m_splitter->addWidget(right);
     m_splitter->setStretchFactor(0, 1);
@@ -197,7 +194,7 @@ void ContentStyleDialog::buildPropertyList()
     int row = 0;
     for (const StyleField& f : kFields) {
         const QString name = QLatin1String(f.name);
-        auto* header = new QLabel(QLatin1String(f.caption), m_properties);
+        auto* header = new QLabel(tr(f.caption), m_properties);
         header->setObjectName(QStringLiteral("lbl_") + name);
         header->setFixedWidth(kRowHeaderWidth);
         grid->addWidget(header, row, 0);

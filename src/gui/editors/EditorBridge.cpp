@@ -83,8 +83,8 @@ void EditorBridge::call(BridgeCall function, const QJsonObject& args, BridgeDone
         m_queue.removeOne(pending);
         pending->finish({false,
                          {},
-                         QStringLiteral("The editor did not answer in time (%1). Nothing was "
-                                        "changed; please try again.")
+                         tr("The editor did not answer in time (%1). Nothing was "
+                            "changed; please try again.")
                              .arg(name)});
     });
     if (m_busy) {
@@ -152,7 +152,7 @@ void EditorBridge::runCall(const std::shared_ptr<PendingCall>& pending)
             // The bridge answers {v: value}; anything else means it failed.
             const QVariantMap m = v.toMap();
             if (v.typeId() != QMetaType::QVariantMap || !m.contains(QStringLiteral("v"))) {
-                pending->finish({false, {}, QStringLiteral("The editor's page failed.")});
+                pending->finish({false, {}, tr("The editor's page failed.")});
                 return;
             }
             pending->finish({true, m.value(QStringLiteral("v")), {}});

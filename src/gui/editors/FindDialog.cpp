@@ -17,21 +17,21 @@
 FindDialog::FindDialog(HtmlEditView* edit, QWidget* parent) : QDialog(parent), m_edit(edit)
 {
     setObjectName(QStringLiteral("dlg_EditFind"));
-    setWindowTitle(QStringLiteral("Find"));
+    setWindowTitle(tr("Find"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("cxte_FindText"));
-    form->addRow(QStringLiteral("Find what:"), m_text);
+    form->addRow(tr("Find what:"), m_text);
     layout->addLayout(form);
 
     auto* options = new QHBoxLayout;
-    m_matchCase = new QCheckBox(QStringLiteral("Match case"), this);
-    m_wholeWord = new QCheckBox(QStringLiteral("Whole word"), this);
-    auto* dir = new QGroupBox(QStringLiteral("Direction"), this);
+    m_matchCase = new QCheckBox(tr("Match case"), this);
+    m_wholeWord = new QCheckBox(tr("Whole word"), this);
+    auto* dir = new QGroupBox(tr("Direction"), this);
     auto* dirLayout = new QHBoxLayout(dir);
-    m_up = new QRadioButton(QStringLiteral("Up"), dir);
-    auto* down = new QRadioButton(QStringLiteral("Down"), dir);
+    m_up = new QRadioButton(tr("Up"), dir);
+    auto* down = new QRadioButton(tr("Down"), dir);
     down->setChecked(true);
     dirLayout->addWidget(m_up);
     dirLayout->addWidget(down);
@@ -44,7 +44,7 @@ FindDialog::FindDialog(HtmlEditView* edit, QWidget* parent) : QDialog(parent), m
     layout->addWidget(m_status);
 
     auto* buttons = new QDialogButtonBox(this);
-    auto* next = buttons->addButton(QStringLiteral("Find Next"), QDialogButtonBox::ActionRole);
+    auto* next = buttons->addButton(tr("Find Next"), QDialogButtonBox::ActionRole);
     next->setDefault(true);
     buttons->addButton(QDialogButtonBox::Close);
     layout->addWidget(buttons);
@@ -62,8 +62,8 @@ void FindDialog::findNext()
                      if (!self)
                          return;
                      const bool found = r.ok && r.value.toBool();
-                     self->m_status->setText(
-                         found ? QString() : QStringLiteral("The search text was not found."));
+                     self->m_status->setText(found ? QString()
+                                                   : tr("The search text was not found."));
                      Q_EMIT self->searched(found);
                  });
 }

@@ -13,7 +13,7 @@
 
 FontDialog::FontDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(tr("Font"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_name = new QFontComboBox(this);
@@ -22,16 +22,16 @@ FontDialog::FontDialog(QWidget* parent) : QDialog(parent)
     m_size->setObjectName(QStringLiteral("cxcb_FontSize"));
     for (const char* s : {"8", "10", "12", "14", "18", "24", "36"})
         m_size->addItem(QString::fromLatin1(s));
-    m_bold = new QCheckBox(QStringLiteral("Bold"), this);
-    m_italic = new QCheckBox(QStringLiteral("Italic"), this);
-    m_underline = new QCheckBox(QStringLiteral("Underline"), this);
+    m_bold = new QCheckBox(tr("Bold"), this);
+    m_italic = new QCheckBox(tr("Italic"), this);
+    m_underline = new QCheckBox(tr("Underline"), this);
     m_colorButton = new QPushButton(this);
-    form->addRow(QStringLiteral("Font:"), m_name);
-    form->addRow(QStringLiteral("Size:"), m_size);
+    form->addRow(tr("Font:"), m_name);
+    form->addRow(tr("Size:"), m_size);
     form->addRow(QString(), m_bold);
     form->addRow(QString(), m_italic);
     form->addRow(QString(), m_underline);
-    form->addRow(QStringLiteral("Color:"), m_colorButton);
+    form->addRow(tr("Color:"), m_colorButton);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
@@ -65,7 +65,7 @@ void FontDialog::setValues(const QString& name, int points, bool bold, bool ital
 
 void FontDialog::showColor()
 {
-    m_colorButton->setText(m_color.isValid() ? m_color.name() : QStringLiteral("(unchanged)"));
+    m_colorButton->setText(m_color.isValid() ? m_color.name() : tr("(unchanged)"));
 }
 
 QString FontDialog::fontName() const

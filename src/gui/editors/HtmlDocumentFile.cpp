@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 #include "RtfToHtml.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -33,7 +34,7 @@ QString writeBytes(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
-        return QStringLiteral("Cannot write %1: %2")
+        return QCoreApplication::translate("HtmlDocumentFile", "Cannot write %1: %2")
             .arg(QDir::toNativeSeparators(path), f.errorString());
     return {};
 }
@@ -50,10 +51,11 @@ QString HtmlDocumentFile::loadRefusal(const QString& path)
 {
     const QFileInfo fi(path);
     if (!fi.exists())
-        return QStringLiteral("File Not found.");
+        return QCoreApplication::translate("HtmlDocumentFile", "File Not found.");
     const QString ext = fi.suffix().toLower();
     if (ext != QLatin1String("htm") && ext != QLatin1String("html"))
-        return QStringLiteral("Only supporting HTML documents currently.");
+        return QCoreApplication::translate("HtmlDocumentFile",
+                                           "Only supporting HTML documents currently.");
     return {};
 }
 

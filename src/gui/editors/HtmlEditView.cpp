@@ -465,7 +465,7 @@ void HtmlEditView::readDocumentHTML(BridgeDone done)
 {
     call(BridgeCall::Html, {}, [done](const BridgeReply& r) {
         if (r.ok && r.value.typeId() != QMetaType::QString)
-            return done({false, {}, QStringLiteral("The editor's page gave no document.")});
+            return done({false, {}, tr("The editor's page gave no document.")});
         done(r);
     });
 }
@@ -480,7 +480,7 @@ void HtmlEditView::loadFromFile(const QString& path, int timeoutMs, BridgeDone d
 {
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
-        return done({false, false, QStringLiteral("File Not found.")});
+        return done({false, false, tr("File Not found.")});
     loadUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
     struct ParseState
     {
@@ -497,8 +497,7 @@ void HtmlEditView::loadFromFile(const QString& path, int timeoutMs, BridgeDone d
             disconnect(st->ready);
             if (!m_loadOk || m_loadingUrl != url)
                 return done(
-                    {false, false,
-                     QStringLiteral("Cannot load %1.").arg(QDir::toNativeSeparators(path))});
+                    {false, false, tr("Cannot load %1.").arg(QDir::toNativeSeparators(path))});
             done({true, {}, {}});
         });
     QTimer::singleShot(timeoutMs, this, [this, st, done, timeoutMs] {
@@ -507,7 +506,7 @@ void HtmlEditView::loadFromFile(const QString& path, int timeoutMs, BridgeDone d
         st->finished = true;
         disconnect(st->ready);
         done({false, true,
-              QStringLiteral("The document did not finish loading within %1 seconds.")
+              tr("The document did not finish loading within %1 seconds.")
                   .arg(QString::number(timeoutMs / 1000.0, 'g', 3))});
     });
 }
@@ -944,7 +943,7 @@ void HtmlEditView::printTo(QPrinter* printer, BridgeDone done)
     *conn = connect(this, &QWebEngineView::printFinished, this, [conn, done](bool ok) {
         disconnect(*conn);
         if (done)
-            done({ok, ok, ok ? QString() : QStringLiteral("The document could not be printed.")});
+            done({ok, ok, ok ? QString() : tr("The document could not be printed.")});
     });
     print(printer);
 }
@@ -1060,7 +1059,7 @@ void HtmlEditView::contextMenuEvent(QContextMenuEvent* event)
                      menu->insertAction(before, a);
                  }
                  if (suggestions.isEmpty()) {
-                     auto* none = new QAction(QStringLiteral("(no suggestions)"), menu);
+                     auto* none = new QAction(tr("(no suggestions)"), menu);
                      none->setEnabled(false);
                      menu->insertAction(before, none);
                  }
@@ -1068,13 +1067,13 @@ void HtmlEditView::contextMenuEvent(QContextMenuEvent* event)
                      m_spellCache.insert(word, true);
                      call(BridgeCall::SetSpelling, {{QStringLiteral("correct"), QJsonArray{word}}});
                  };
-                 auto* ignore = new QAction(QStringLiteral("Ignore All"), menu);
+                 auto* ignore = new QAction(tr("Ignore All"), menu);
                  connect(ignore, &QAction::triggered, this, [this, word, forget] {
                      if (m_spelling.ignoreAll)
                          m_spelling.ignoreAll(word);
                      forget();
                  });
-                 auto* add = new QAction(QStringLiteral("Add to Dictionary"), menu);
+                 auto* add = new QAction(tr("Add to Dictionary"), menu);
                  connect(add, &QAction::triggered, this, [this, word, forget] {
                      if (m_spelling.addWord)
                          m_spelling.addWord(word);

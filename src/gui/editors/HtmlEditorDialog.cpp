@@ -23,6 +23,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -55,7 +56,7 @@
 namespace {
 
 // The caption of a window holding a post opened from the blog, before its title.
-constexpr char kBlogPostCaption[] = "Blog Post - ";
+constexpr char kBlogPostCaption[] = QT_TRANSLATE_NOOP("HtmlEditorDialog", "Blog Post - ");
 
 // The title question the window asks unless told otherwise: an input box, without waiting.
 void askTitle(QWidget* parent, const QString& caption, const QString& text, const QString& value,
@@ -102,7 +103,7 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
     : QDialog(parent), m_blog(blog), m_appFolder(appFolder), m_titlePrompt(askTitle)
 {
     setObjectName(QStringLiteral("dlg_MRTHTMLEditor"));
-    setWindowTitle(QStringLiteral("HTML Editor"));
+    setWindowTitle(tr("HTML Editor"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(785, 585);
     if (const QScreen* s = QGuiApplication::primaryScreen())
@@ -123,7 +124,7 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(6, 2, 6, 2);
-    titleRow->addWidget(new QLabel(QStringLiteral("Title"), this));
+    titleRow->addWidget(new QLabel(tr("Title"), this));
     m_title = new QLineEdit(this);
     m_title->setObjectName(QStringLiteral("cxte_ItemTitle"));
     titleRow->addWidget(m_title);
@@ -154,18 +155,18 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
     m_pagePublish = new QWidget;
     m_pagePublish->setObjectName(QStringLiteral("cxts_PublishProperties"));
     auto* l3 = new QHBoxLayout(m_pagePublish);
-    l3->addWidget(new QLabel(QStringLiteral("Categories"), m_pagePublish), 0, Qt::AlignTop);
+    l3->addWidget(new QLabel(tr("Categories"), m_pagePublish), 0, Qt::AlignTop);
     auto* categories = new CategoryComboBox(m_pagePublish);
     categories->setObjectName(QStringLiteral("cxccb_Categories"));
-    categories->setEmptyText(QStringLiteral("None selected"));
+    categories->setEmptyText(tr("None selected"));
     categories->setMinimumWidth(300);
     m_categories = categories;
     l3->addWidget(m_categories, 1, Qt::AlignTop);
     m_publishPanel = new PublishPanel(m_blog, m_pagePublish);
     l3->addWidget(m_publishPanel, 2);
-    m_pages->addTab(m_pageWysiwyg, QStringLiteral("WYSIWYG"));
-    m_pages->addTab(m_pageSource, QStringLiteral("HTML Source"));
-    m_pages->addTab(m_pagePublish, QStringLiteral("Publish Properties"));
+    m_pages->addTab(m_pageWysiwyg, tr("WYSIWYG"));
+    m_pages->addTab(m_pageSource, tr("HTML Source"));
+    m_pages->addTab(m_pagePublish, tr("Publish Properties"));
     layout->addWidget(m_pages, 1);
 
     auto* status = new QStatusBar(this);
@@ -214,8 +215,7 @@ HtmlEditorDialog::HtmlEditorDialog(BlogClient* blog, const QString& appFolder, Q
             [this] { m_publishPanel->NewCategory(PublishingGui::SelectedPublisherID(m_server)); });
     connect(m_publishPanel, &PublishPanel::postSent, this, &HtmlEditorDialog::blogHoldsDocument);
     connect(m_publishPanel, &PublishPanel::updateModeChanged, this, [this](bool update) {
-        action(EditorAction::BlogPost)
-            ->setText(update ? QStringLiteral("Update") : QStringLiteral("Publish"));
+        action(EditorAction::BlogPost)->setText(update ? tr("Update") : tr("Publish"));
     });
     connect(m_publishPanel, &PublishPanel::publishDraftRequested, this,
             &HtmlEditorDialog::act_BlogPostExecute);
@@ -301,7 +301,7 @@ void HtmlEditorDialog::createActions()
 {
     for (const EditorActionSpec& entry : EditorActions::actions()) {
         const QString name = QString::fromLatin1(entry.name);
-        auto* a = new QAction(QString::fromLatin1(entry.caption), this);
+        auto* a = new QAction(QCoreApplication::translate("EditorActions", entry.caption), this);
         a->setObjectName(name);
         a->setData(static_cast<int>(entry.id));
         a->setCheckable(entry.checkable);
@@ -310,7 +310,7 @@ void HtmlEditorDialog::createActions()
         if (QFile::exists(glyph))
             a->setIcon(QIcon(glyph));
         if (*entry.hint)
-            Gui::SetActionHint(a, QString::fromLatin1(entry.hint));
+            Gui::SetActionHint(a, QCoreApplication::translate("EditorActions", entry.hint));
         QList<QKeySequence> keys;
         for (const char* key : {entry.key, entry.altKey})
             if (*key)
@@ -440,8 +440,9 @@ void HtmlEditorDialog::createMenus()
         switch (entry.kind) {
         case EditorMenuEntry::Kind::Submenu: {
             const QString title = QString::fromLatin1(entry.title);
+            const QString shown = QCoreApplication::translate("EditorActions", entry.title);
             // The menu bar's menus open with Alt and their first letter.
-            QMenu* menu = parent ? parent->addMenu(title) : bar->addMenu(QLatin1Char('&') + title);
+            QMenu* menu = parent ? parent->addMenu(shown) : bar->addMenu(QLatin1Char('&') + shown);
             menus.insert(path.isEmpty() ? title : path + QLatin1Char('/') + title, menu);
             break;
         }
@@ -464,7 +465,7 @@ void HtmlEditorDialog::createToolbars(QVBoxLayout* layout)
     QHash<QString, QToolBar*> bars;
     QList<QToolBar*> rows[2];
     for (const EditorToolbarSpec& entry : EditorActions::toolbars()) {
-        auto* t = new QToolBar(QString::fromLatin1(entry.caption), this);
+        auto* t = new QToolBar(QCoreApplication::translate("EditorActions", entry.caption), this);
         t->setObjectName(QString::fromLatin1(entry.name));
         t->setMovable(false);
         t->setFloatable(false);
@@ -512,7 +513,7 @@ void HtmlEditorDialog::createServerBox(QToolBar* bar)
 {
     m_server = new QComboBox(bar);
     m_server->setObjectName(QStringLiteral("dxBarCombo_Server"));
-    m_server->setToolTip(QStringLiteral("Server"));
+    m_server->setToolTip(tr("Server"));
     m_server->setEditable(false);
     m_server->setFixedWidth(100);
     bar->addWidget(m_server);
@@ -525,7 +526,7 @@ void HtmlEditorDialog::createFontBoxes(QToolBar* fontBar)
 {
     m_fontName = new QFontComboBox(fontBar);
     m_fontName->setObjectName(QStringLiteral("dxBarFontNameCombo"));
-    m_fontName->setToolTip(QStringLiteral("Font Name"));
+    m_fontName->setToolTip(tr("Font Name"));
     m_fontName->setMaxVisibleItems(12);
     m_fontName->setFixedWidth(122);
     // The font's own entry first: on a system without Arial the box would otherwise show the
@@ -534,7 +535,7 @@ void HtmlEditorDialog::createFontBoxes(QToolBar* fontBar)
     m_fontName->setEditText(QStringLiteral("Arial"));
     m_fontSize = new QComboBox(fontBar);
     m_fontSize->setObjectName(QStringLiteral("dxBarFontSizeCombo"));
-    m_fontSize->setToolTip(QStringLiteral("Font Size"));
+    m_fontSize->setToolTip(tr("Font Size"));
     m_fontSize->setEditable(true);
     m_fontSize->setInsertPolicy(QComboBox::NoInsert);
     m_fontSize->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12"),
@@ -544,13 +545,12 @@ void HtmlEditorDialog::createFontBoxes(QToolBar* fontBar)
     m_fontSize->setFixedWidth(48);
     m_fontColor = new QComboBox(fontBar);
     m_fontColor->setObjectName(QStringLiteral("dxBarColorCombo"));
-    m_fontColor->setToolTip(QStringLiteral("Font Color"));
+    m_fontColor->setToolTip(tr("Font Color"));
     m_fontColor->setFixedWidth(57);
     for (const auto& [name, color] : kColors)
         m_fontColor->addItem(swatch(color), QString(), color);
     m_fontColor->addItem(QStringLiteral("..."));
-    m_fontColor->setItemData(m_fontColor->count() - 1, QStringLiteral("Custom colour"),
-                             Qt::ToolTipRole);
+    m_fontColor->setItemData(m_fontColor->count() - 1, tr("Custom colour"), Qt::ToolTipRole);
     m_fontColor->setCurrentIndex(0);
     fontBar->addWidget(m_fontName);
     fontBar->addWidget(m_fontSize);
@@ -722,16 +722,14 @@ void HtmlEditorDialog::askToClose()
         }
         QString name = self->m_title->text().trimmed();
         if (name.isEmpty())
-            name = QStringLiteral("this document");
+            name = tr("this document");
         else
-            name = QStringLiteral("\u201C%1\u201D").arg(name);
-        auto* box =
-            new QMessageBox(QMessageBox::Question, self->windowTitle(),
-                            QStringLiteral("Save changes to %1?").arg(name),
-                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, self);
+            name = tr("“%1”").arg(name);
+        auto* box = new QMessageBox(
+            QMessageBox::Question, self->windowTitle(), tr("Save changes to %1?").arg(name),
+            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, self);
         box->setObjectName(QStringLiteral("dlg_SaveChanges"));
-        box->setInformativeText(
-            QStringLiteral("Your changes will be lost if you don't save them."));
+        box->setInformativeText(tr("Your changes will be lost if you don't save them."));
         box->setDefaultButton(QMessageBox::Save);
         box->setEscapeButton(QMessageBox::Cancel);
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -941,14 +939,13 @@ void HtmlEditorDialog::endSession()
 
 bool HtmlEditorDialog::EditItemContent(const QString& title, const QString& html, EditDone done)
 {
-    return runEntry(QStringLiteral("HTML Editor - "), QStringLiteral("Save and Close"), title, html,
-                    std::move(done));
+    return runEntry(tr("HTML Editor - "), tr("Save and Close"), title, html, std::move(done));
 }
 
 bool HtmlEditorDialog::EditPublishContent(const QString& title, const QString& html, EditDone done)
 {
-    const bool opened = runEntry(QStringLiteral("Publish Content - "),
-                                 QStringLiteral("Save as Draft"), title, html, std::move(done));
+    const bool opened =
+        runEntry(tr("Publish Content - "), tr("Save as Draft"), title, html, std::move(done));
     // Once published, the review is kept on the blog: closing it asks nothing.
     m_blogPostSession = opened;
     return opened;
@@ -968,8 +965,7 @@ bool HtmlEditorDialog::EditBlogPost(const PostDraft& post, int publisherID, Edit
         m_categories->setTicked(i, true);
     m_publishPanel->LoadPost(post);
     const bool opened = runEntry(
-        QLatin1String(kBlogPostCaption), QStringLiteral("Save to Library"), post.title,
-        post.content,
+        tr(kBlogPostCaption), tr("Save to Library"), post.title, post.content,
         [this, done = std::move(done)](bool saved, const QString& title, const QString& html) {
             m_blogPostSession = false;
             m_publishPanel->Clear();
@@ -1054,9 +1050,8 @@ void HtmlEditorDialog::applySourceIfEdited()
 
 void HtmlEditorDialog::updateCounts()
 {
-    m_counts->setText(QStringLiteral("Words: %1   Characters: %2")
-                          .arg(m_edit->wordCount())
-                          .arg(m_edit->charCount()));
+    m_counts->setText(
+        tr("Words: %1   Characters: %2").arg(m_edit->wordCount()).arg(m_edit->charCount()));
 }
 
 void HtmlEditorDialog::InsertPictureFiles(const QStringList& files)

@@ -18,6 +18,7 @@
 #include "ThesaurusDialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <QComboBox>
 #include <QDir>
@@ -31,28 +32,37 @@ using namespace Messages;
 
 namespace {
 
-const QString kHtmlFilter = QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html");
-const QString kRtfFilter = QStringLiteral("RTF Files (*.rtf)|*.rtf");
+QString htmlFilter()
+{
+    return QCoreApplication::translate("HtmlEditorDialog", "HTML Files (*.htm;*.html)") +
+           QStringLiteral("|*.htm;*.html");
+}
+
+QString rtfFilter()
+{
+    return QCoreApplication::translate("HtmlEditorDialog", "RTF Files (*.rtf)") +
+           QStringLiteral("|*.rtf");
+}
 
 } // namespace
 
 void HtmlEditorDialog::chooseOpenHtml(std::function<void(const QString&)> done)
 {
-    AskOpenFileName(this, QStringLiteral("Load From File"), m_file.dialogStart(), kHtmlFilter,
+    AskOpenFileName(this, tr("Load From File"), m_file.dialogStart(), htmlFilter(),
                     std::move(done));
 }
 
 void HtmlEditorDialog::chooseSaveHtml(std::function<void(const QString&)> done)
 {
-    AskSaveFileName(this, QStringLiteral("Save To File"), m_file.dialogStart(), kHtmlFilter,
+    AskSaveFileName(this, tr("Save To File"), m_file.dialogStart(), htmlFilter(),
                     QStringLiteral("htm"), true, std::move(done));
 }
 
 void HtmlEditorDialog::chooseSaveRtf(std::function<void(const QString&)> done)
 {
     // Save as RTF replaces an existing file without asking.
-    AskSaveFileName(this, QStringLiteral("Save as RTF"), QString(), kRtfFilter,
-                    QStringLiteral("rtf"), false, std::move(done));
+    AskSaveFileName(this, tr("Save as RTF"), QString(), rtfFilter(), QStringLiteral("rtf"), false,
+                    std::move(done));
 }
 
 void HtmlEditorDialog::LoadDocument(const QString& fileName)
@@ -116,7 +126,7 @@ void HtmlEditorDialog::act_Table_Insert_TableExecute()
 {
     auto* dlg = new TableDialog(this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->act_OK()->setText(QStringLiteral("Insert Table"));
+    dlg->act_OK()->setText(tr("Insert Table"));
     dlg->EnableCellGroup(true);
     m_edit->saveSelection();
     connect(dlg, &QDialog::accepted, this, [this, dlg] {
@@ -278,14 +288,15 @@ void HtmlEditorDialog::sendPost(bool publish)
 void HtmlEditorDialog::publishBody(const QString& body, bool publish)
 {
     if (Html::HTMLToText(body).trimmed().isEmpty()) {
-        MessageInfo(this, QStringLiteral("Content is Empty.  Nothing to Publish."));
+        MessageInfo(this, tr("Content is Empty.  Nothing to Publish."));
         return;
     }
     const QString title = m_title->text();
     if (title.isEmpty() ||
-        title.compare(QLatin1String("New HTML Item"), Qt::CaseInsensitive) == 0) {
-        m_titlePrompt(this, QStringLiteral("Blog Title"),
-                      QStringLiteral("Please provide title for this post :"), title,
+        title.compare(QLatin1String("New HTML Item"), Qt::CaseInsensitive) == 0 ||
+        title.compare(QCoreApplication::translate("NewItem", "New HTML Item"),
+                      Qt::CaseInsensitive) == 0) {
+        m_titlePrompt(this, tr("Blog Title"), tr("Please provide title for this post :"), title,
                       [self = QPointer<HtmlEditorDialog>(this), body,
                        publish](bool ok, const QString& answer) {
                           if (!self || !ok)

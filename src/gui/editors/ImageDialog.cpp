@@ -20,14 +20,14 @@
 ImageDialog::ImageDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlg_EditImage"));
-    setWindowTitle(QStringLiteral("Picture"));
+    setWindowTitle(tr("Picture"));
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* form = new QFormLayout;
     m_source = new QLineEdit(this);
     m_source->setObjectName(QStringLiteral("cxte_ImageSource"));
-    m_source->setPlaceholderText(QStringLiteral("http://... or a picture file"));
-    auto* browse = new QPushButton(QStringLiteral("From File..."), this);
+    m_source->setPlaceholderText(tr("http://... or a picture file"));
+    auto* browse = new QPushButton(tr("From File..."), this);
     browse->setObjectName(QStringLiteral("cxbtn_ImageBrowse"));
     browse->setAutoDefault(false);
     auto* sourceRow = new QHBoxLayout;
@@ -35,15 +35,14 @@ ImageDialog::ImageDialog(QWidget* parent) : QDialog(parent)
     sourceRow->addWidget(browse);
     m_alt = new QLineEdit(this);
     m_alt->setObjectName(QStringLiteral("cxte_ImageAlt"));
-    m_alt->setPlaceholderText(
-        QStringLiteral("What the picture shows, for readers who cannot see it"));
+    m_alt->setPlaceholderText(tr("What the picture shows, for readers who cannot see it"));
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("cxcb_ImageAlign"));
     m_align->addItems({QStringLiteral("(default)"), QStringLiteral("left"), QStringLiteral("right"),
                        QStringLiteral("top"), QStringLiteral("middle"), QStringLiteral("bottom")});
     m_border = new QSpinBox(this);
     m_border->setRange(-1, 99);
-    m_border->setSpecialValueText(QStringLiteral("(none)"));
+    m_border->setSpecialValueText(tr("(none)"));
     m_border->setValue(-1);
     m_width = new QSpinBox(this);
     m_width->setObjectName(QStringLiteral("cxse_ImageWidth"));
@@ -51,10 +50,10 @@ ImageDialog::ImageDialog(QWidget* parent) : QDialog(parent)
     m_height->setObjectName(QStringLiteral("cxse_ImageHeight"));
     for (QSpinBox* box : {m_width, m_height}) {
         box->setRange(0, 10000);
-        box->setSpecialValueText(QStringLiteral("(own)"));
+        box->setSpecialValueText(tr("(own)"));
         box->setSuffix(QStringLiteral(" px"));
     }
-    m_keepRatio = new QCheckBox(QStringLiteral("Keep proportions"), this);
+    m_keepRatio = new QCheckBox(tr("Keep proportions"), this);
     m_keepRatio->setObjectName(QStringLiteral("cxcb_ImageKeepRatio"));
     m_keepRatio->setChecked(true);
     auto* sizeRow = new QHBoxLayout;
@@ -63,11 +62,11 @@ ImageDialog::ImageDialog(QWidget* parent) : QDialog(parent)
     sizeRow->addWidget(m_height);
     sizeRow->addWidget(m_keepRatio);
     sizeRow->addStretch(1);
-    form->addRow(QStringLiteral("Picture source:"), sourceRow);
-    form->addRow(QStringLiteral("Alternate text:"), m_alt);
-    form->addRow(QStringLiteral("Size:"), sizeRow);
-    form->addRow(QStringLiteral("Alignment:"), m_align);
-    form->addRow(QStringLiteral("Border:"), m_border);
+    form->addRow(tr("Picture source:"), sourceRow);
+    form->addRow(tr("Alternate text:"), m_alt);
+    form->addRow(tr("Size:"), sizeRow);
+    form->addRow(tr("Alignment:"), m_align);
+    form->addRow(tr("Border:"), m_border);
     left->addLayout(form);
     left->addStretch(1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -104,7 +103,7 @@ ImageDialog::ImageDialog(QWidget* parent) : QDialog(parent)
 void ImageDialog::browse()
 {
     Messages::AskOpenFileName(
-        this, QStringLiteral("Picture"), QString(),
+        this, tr("Picture"), QString(),
         QStringLiteral("Pictures (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.svg);;All files (*)"),
         [self = QPointer<ImageDialog>(this)](const QString& file) {
             if (self && !file.isEmpty())

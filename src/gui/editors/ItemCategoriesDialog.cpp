@@ -17,7 +17,7 @@ ItemCategoriesDialog::ItemCategoriesDialog(ContentStore& store, QWidget* parent)
     : BaseDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("dlg_ItemCategories"));
-    setWindowTitle(QStringLiteral("Item Categories"));
+    setWindowTitle(tr("Item Categories"));
     resize(300, 360);
 
     auto* layout = new QVBoxLayout(clientArea());
@@ -30,10 +30,10 @@ ItemCategoriesDialog::ItemCategoriesDialog(ContentStore& store, QWidget* parent)
     auto* row = new QHBoxLayout();
     m_newName = new QLineEdit(clientArea());
     m_newName->setObjectName(QStringLiteral("cxte_NewCategory"));
-    m_newName->setPlaceholderText(QStringLiteral("New Category"));
-    m_add = new QPushButton(QStringLiteral("Add"), clientArea());
+    m_newName->setPlaceholderText(tr("New Category"));
+    m_add = new QPushButton(tr("Add"), clientArea());
     m_add->setObjectName(QStringLiteral("cxbtn_Add"));
-    m_delete = new QPushButton(QStringLiteral("Delete"), clientArea());
+    m_delete = new QPushButton(tr("Delete"), clientArea());
     m_delete->setObjectName(QStringLiteral("cxbtn_DeleteCategory"));
     row->addWidget(m_newName, 1);
     row->addWidget(m_add);
@@ -109,7 +109,7 @@ void ItemCategoriesDialog::addCategory()
 {
     const QString cleaned = CleanCategoryName(m_newName->text());
     if (cleaned.isEmpty()) {
-        Messages::MessageError(this, QStringLiteral("Please enter a Name for the new Category."));
+        Messages::MessageError(this, tr("Please enter a Name for the new Category."));
         return;
     }
     // Compared as it will be stored, so a long name cannot slip in as a duplicate of a
@@ -118,7 +118,7 @@ void ItemCategoriesDialog::addCategory()
     const QStringList existing = m_store.ItemCategories();
     for (const QString& title : existing) {
         if (title.compare(name, Qt::CaseInsensitive) == 0) {
-            Messages::MessageError(this, QStringLiteral("Please select a unique Category Name."));
+            Messages::MessageError(this, tr("Please select a unique Category Name."));
             return;
         }
     }

@@ -63,12 +63,12 @@ ItemPropertiesDialog::ItemPropertiesDialog(ContentStore& store, ItemTable table,
     auto* general = new QWidget(m_pages);
     general->setObjectName(QStringLiteral("cxTabGeneral"));
     buildGeneralPage(general);
-    m_pages->addTab(general, QStringLiteral("General"));
+    m_pages->addTab(general, tr("General"));
 
     auto* preview = new QWidget(m_pages);
     preview->setObjectName(QStringLiteral("cxTabPreview"));
     buildPreviewPage(preview);
-    m_pages->addTab(preview, QStringLiteral("Preview"));
+    m_pages->addTab(preview, tr("Preview"));
     m_pages->setCurrentIndex(0);
 
     loadControls();
@@ -93,7 +93,7 @@ void ItemPropertiesDialog::buildGeneralPage(QWidget* page)
     categoriesLayout->setSpacing(2);
     m_categories = new CheckComboBox(categoriesRow);
     m_categories->setObjectName(QStringLiteral("cxccb_Categories"));
-    m_categories->setEmptyText(QStringLiteral("None Selected"));
+    m_categories->setEmptyText(tr("None Selected"));
     m_editCategories = new QToolButton(categoriesRow);
     m_editCategories->setObjectName(QStringLiteral("cxbtn_EditCategories"));
     m_editCategories->setText(QStringLiteral("..."));
@@ -106,15 +106,15 @@ void ItemPropertiesDialog::buildGeneralPage(QWidget* page)
     m_modified = new QLabel(page);
     m_modified->setObjectName(QStringLiteral("lbl_ModifiedDate"));
 
-    m_generalForm->addRow(QStringLiteral("Title"), m_title);
-    m_generalForm->addRow(QStringLiteral("Item URL"), m_itemURL);
-    m_generalForm->addRow(QStringLiteral("Link to the image (<A...)"), m_showAsAnchor);
-    m_generalForm->addRow(QStringLiteral("Source URL"), m_sourceURL);
-    m_generalForm->addRow(QStringLiteral("Comments"), m_comments);
-    m_generalForm->addRow(QStringLiteral("Categories"), categoriesRow);
-    m_generalForm->addRow(QStringLiteral("Keywords"), m_keyWords);
-    m_generalForm->addRow(QStringLiteral("Created"), m_created);
-    m_generalForm->addRow(QStringLiteral("Last Modified"), m_modified);
+    m_generalForm->addRow(tr("Title"), m_title);
+    m_generalForm->addRow(tr("Item URL"), m_itemURL);
+    m_generalForm->addRow(tr("Link to the image (<A...)"), m_showAsAnchor);
+    m_generalForm->addRow(tr("Source URL"), m_sourceURL);
+    m_generalForm->addRow(tr("Comments"), m_comments);
+    m_generalForm->addRow(tr("Categories"), categoriesRow);
+    m_generalForm->addRow(tr("Keywords"), m_keyWords);
+    m_generalForm->addRow(tr("Created"), m_created);
+    m_generalForm->addRow(tr("Last Modified"), m_modified);
 
     const auto textField = [this](QLineEdit* edit, QString StoredItem::*field) {
         connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
@@ -152,8 +152,8 @@ void ItemPropertiesDialog::buildPreviewPage(QWidget* page)
     m_autoPreview = new QCheckBox(page);
     m_autoPreview->setObjectName(QStringLiteral("cxcb_AutoGeneratePreview"));
     m_previewText = makeMemo(page, QStringLiteral("cxm_PreviewText"));
-    form->addRow(QStringLiteral("Auto Refresh Preview"), m_autoPreview);
-    form->addRow(QStringLiteral("Preview"), m_previewText);
+    form->addRow(tr("Auto Refresh Preview"), m_autoPreview);
+    form->addRow(tr("Preview"), m_previewText);
 
     connect(m_autoPreview, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
@@ -185,8 +185,7 @@ void ItemPropertiesDialog::loadControls()
     m_loading = false;
 
     fillCategories();
-    setWindowTitle(QStringLiteral("Item Properties") + QStringLiteral(" - ") +
-                   ItemTypeName(m_item.ItemType));
+    setWindowTitle(tr("Item Properties") + QStringLiteral(" - ") + ItemTypeName(m_item.ItemType));
 
     // The address row belongs to links and images; the image row only to images.
     const bool showURL =

@@ -8,7 +8,7 @@
 
 LinkDialog::LinkDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Hyperlink"));
+    setWindowTitle(tr("Hyperlink"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_url = new QLineEdit(QStringLiteral("http://"), this);
@@ -19,9 +19,9 @@ LinkDialog::LinkDialog(QWidget* parent) : QDialog(parent)
     m_target->setEditable(true);
     m_target->addItems({QString(), QStringLiteral("_blank"), QStringLiteral("_self"),
                         QStringLiteral("_parent"), QStringLiteral("_top")});
-    form->addRow(QStringLiteral("URL:"), m_url);
-    form->addRow(QStringLiteral("Text:"), m_text);
-    form->addRow(QStringLiteral("Target:"), m_target);
+    form->addRow(tr("URL:"), m_url);
+    form->addRow(tr("Text:"), m_text);
+    form->addRow(tr("Target:"), m_target);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);

@@ -114,9 +114,9 @@ void MemoPopupEdit::showPopup()
     layout->addWidget(m_memo, 1);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), frame);
+    auto* ok = new QPushButton(tr("OK"), frame);
     ok->setObjectName(QStringLiteral("cxbtn_PopupOK"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), frame);
+    auto* cancel = new QPushButton(tr("Cancel"), frame);
     cancel->setObjectName(QStringLiteral("cxbtn_PopupCancel"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

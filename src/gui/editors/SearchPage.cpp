@@ -66,24 +66,24 @@ void SearchPage::build()
     layout->setSpacing(4);
 
     auto* strip = new QHBoxLayout();
-    m_rbLibrary = new QRadioButton(QStringLiteral("Library"), this);
+    m_rbLibrary = new QRadioButton(tr("Library"), this);
     m_rbLibrary->setObjectName(QStringLiteral("cxrb_Library"));
-    m_rbWorkPad = new QRadioButton(QStringLiteral("WorkPad"), this);
+    m_rbWorkPad = new QRadioButton(tr("WorkPad"), this);
     m_rbWorkPad->setObjectName(QStringLiteral("cxrb_WorkPad"));
     auto* tables = new QButtonGroup(this);
     tables->addButton(m_rbLibrary);
     tables->addButton(m_rbWorkPad);
     m_rbLibrary->setChecked(true);
 
-    auto* searchLabel = new QLabel(QStringLiteral("Search"), this);
+    auto* searchLabel = new QLabel(tr("Search"), this);
     m_searchText = new QLineEdit(this);
     m_searchText->setObjectName(QStringLiteral("cxte_SearchText"));
     searchLabel->setBuddy(m_searchText);
 
-    auto* fieldsLabel = new QLabel(QStringLiteral("Fields"), this);
+    auto* fieldsLabel = new QLabel(tr("Fields"), this);
     m_fields = new CheckComboBox(this);
     m_fields->setObjectName(QStringLiteral("cxccb_Fields"));
-    m_fields->setEmptyText(QStringLiteral("None selected"));
+    m_fields->setEmptyText(tr("None selected"));
     const QStringList names = SearchFieldNames();
     m_fields->setCaptions(names);
     const QStringList initial = InitialSearchFields();
@@ -95,9 +95,9 @@ void SearchPage::build()
     m_fields->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fieldsLabel->setBuddy(m_fields);
 
-    m_btnSearch = new QPushButton(QStringLiteral("Search"), this);
+    m_btnSearch = new QPushButton(tr("Search"), this);
     m_btnSearch->setObjectName(QStringLiteral("cxBtn_Search"));
-    m_btnClear = new QPushButton(QStringLiteral("Show All"), this);
+    m_btnClear = new QPushButton(tr("Show All"), this);
     m_btnClear->setObjectName(QStringLiteral("cxbtn_Clear"));
 
     // Two rows, so that every control keeps its full size in the page area of the window's
@@ -224,8 +224,8 @@ void SearchPage::cxBtn_SearchClick()
     m_filterFields = fields;
     m_filtered = !m_filterText.isEmpty();
     const qsizetype dropped = DatabaseSchema::DroppedSearchWords(words);
-    m_wordsNote->setText(dropped > 0 ? QStringLiteral("Only the first %1 words were searched; %2 "
-                                                      "more were left out.")
+    m_wordsNote->setText(dropped > 0 ? tr("Only the first %1 words were searched; %2 "
+                                          "more were left out.")
                                            .arg(DatabaseSchema::MaxSearchWords)
                                            .arg(dropped)
                                      : QString());

@@ -17,9 +17,9 @@ SpellCheckDialog::SpellCheckDialog(HtmlEditView* edit, SpellChecker* checker, QW
     : QDialog(parent), m_edit(edit), m_checker(checker)
 {
     setObjectName(QStringLiteral("dlg_SpellCheck"));
-    setWindowTitle(QStringLiteral("Spell Check"));
+    setWindowTitle(tr("Spell Check"));
     auto* grid = new QGridLayout(this);
-    m_kindLabel = new QLabel(QStringLiteral("Not in dictionary:"), this);
+    m_kindLabel = new QLabel(tr("Not in dictionary:"), this);
     m_context = new QTextBrowser(this);
     m_context->setObjectName(QStringLiteral("cxMemo_SpellContext"));
     m_context->setMaximumHeight(80);
@@ -29,30 +29,31 @@ SpellCheckDialog::SpellCheckDialog(HtmlEditView* edit, SpellChecker* checker, QW
     m_suggestions->setObjectName(QStringLiteral("cxlb_Suggestions"));
     grid->addWidget(m_kindLabel, 0, 0);
     grid->addWidget(m_context, 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Change to:"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("Change to:"), this), 2, 0);
     grid->addWidget(m_changeTo, 3, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Suggestions:"), this), 4, 0);
+    grid->addWidget(new QLabel(tr("Suggestions:"), this), 4, 0);
     grid->addWidget(m_suggestions, 5, 0);
 
     auto* buttons = new QVBoxLayout;
-    auto button = [this, buttons](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+    auto button = [this, buttons](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
     };
-    connect(button("cxbtn_Ignore", "&Ignore"), &QPushButton::clicked, this,
+    connect(button("cxbtn_Ignore", tr("&Ignore")), &QPushButton::clicked, this,
             &SpellCheckDialog::ignore);
-    connect(button("cxbtn_IgnoreAll", "I&gnore All"), &QPushButton::clicked, this,
+    connect(button("cxbtn_IgnoreAll", tr("I&gnore All")), &QPushButton::clicked, this,
             &SpellCheckDialog::ignoreAll);
-    m_btnChange = button("cxbtn_Change", "&Change");
+    m_btnChange = button("cxbtn_Change", tr("&Change"));
     connect(m_btnChange, &QPushButton::clicked, this, &SpellCheckDialog::change);
-    connect(button("cxbtn_ChangeAll", "Change A&ll"), &QPushButton::clicked, this,
+    connect(button("cxbtn_ChangeAll", tr("Change A&ll")), &QPushButton::clicked, this,
             &SpellCheckDialog::changeAll);
-    connect(button("cxbtn_Add", "&Add"), &QPushButton::clicked, this, &SpellCheckDialog::addWord);
+    connect(button("cxbtn_Add", tr("&Add")), &QPushButton::clicked, this,
+            &SpellCheckDialog::addWord);
     buttons->addStretch(1);
-    connect(button("cxbtn_Cancel", "Cancel"), &QPushButton::clicked, this, &QDialog::reject);
+    connect(button("cxbtn_Cancel", tr("Cancel")), &QPushButton::clicked, this, &QDialog::reject);
     grid->addLayout(buttons, 0, 1, 6, 1);
 
     connect(m_suggestions, &QListWidget::currentTextChanged, m_changeTo, &QLineEdit::setText);
@@ -164,27 +165,27 @@ void SpellCheckDialog::showIssue()
     m_suggestions->clear();
     switch (m_issue.kind) {
     case SpellIssue::Kind::Repeated:
-        m_kindLabel->setText(QStringLiteral("Repeated word:"));
+        m_kindLabel->setText(tr("Repeated word:"));
         m_changeTo->clear();
-        m_btnChange->setText(QStringLiteral("&Delete"));
+        m_btnChange->setText(tr("&Delete"));
         break;
     case SpellIssue::Kind::DualCaps: {
-        m_kindLabel->setText(QStringLiteral("Two leading capitals:"));
+        m_kindLabel->setText(tr("Two leading capitals:"));
         QString fixed = m_issue.word;
         fixed[1] = fixed[1].toLower();
         m_suggestions->addItem(fixed);
         m_changeTo->setText(fixed);
-        m_btnChange->setText(QStringLiteral("&Change"));
+        m_btnChange->setText(tr("&Change"));
         break;
     }
     case SpellIssue::Kind::Misspelt: {
-        m_kindLabel->setText(QStringLiteral("Not in dictionary:"));
+        m_kindLabel->setText(tr("Not in dictionary:"));
         const QStringList s = m_checker->suggestions(m_issue.word);
         m_suggestions->addItems(s);
         m_changeTo->setText(s.isEmpty() ? m_issue.word : s.first());
         if (!s.isEmpty())
             m_suggestions->setCurrentRow(0);
-        m_btnChange->setText(QStringLiteral("&Change"));
+        m_btnChange->setText(tr("&Change"));
         break;
     }
     }
@@ -225,7 +226,7 @@ void SpellCheckDialog::replaceCurrent(const QString& replacement, std::function<
 void SpellCheckDialog::finish()
 {
     m_finished = true;
-    Messages::MessageInfo(parentWidget(), QStringLiteral("The spelling check is complete."));
+    Messages::MessageInfo(parentWidget(), tr("The spelling check is complete."));
     if (isVisible())
         accept();
     else if (testAttribute(Qt::WA_DeleteOnClose))

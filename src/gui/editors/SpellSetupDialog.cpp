@@ -13,15 +13,15 @@ SpellSetupDialog::SpellSetupDialog(const SpellOptions& o, const QStringList& dic
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlg_SpellSetup"));
-    setWindowTitle(QStringLiteral("Spell Setup"));
+    setWindowTitle(tr("Spell Setup"));
     auto* layout = new QVBoxLayout(this);
-    auto* options = new QGroupBox(QStringLiteral("Options"), this);
+    auto* options = new QGroupBox(tr("Options"), this);
     auto* ol = new QVBoxLayout(options);
-    m_internet = new QCheckBox(QStringLiteral("Ignore internet and e-mail addresses"), options);
-    m_capitals = new QCheckBox(QStringLiteral("Ignore words in capitals"), options);
-    m_quoted = new QCheckBox(QStringLiteral("Ignore quoted lines"), options);
-    m_repeated = new QCheckBox(QStringLiteral("Report repeated words"), options);
-    m_dualCaps = new QCheckBox(QStringLiteral("Report words with two leading capitals"), options);
+    m_internet = new QCheckBox(tr("Ignore internet and e-mail addresses"), options);
+    m_capitals = new QCheckBox(tr("Ignore words in capitals"), options);
+    m_quoted = new QCheckBox(tr("Ignore quoted lines"), options);
+    m_repeated = new QCheckBox(tr("Report repeated words"), options);
+    m_dualCaps = new QCheckBox(tr("Report words with two leading capitals"), options);
     m_internet->setObjectName(QStringLiteral("cxcb_SkipInternet"));
     m_capitals->setObjectName(QStringLiteral("cxcb_SkipCapitals"));
     m_quoted->setObjectName(QStringLiteral("cxcb_SkipQuoted"));
@@ -39,8 +39,8 @@ SpellSetupDialog::SpellSetupDialog(const SpellOptions& o, const QStringList& dic
     if (m_dictionary->findText(o.mainDictionary) < 0)
         m_dictionary->addItem(o.mainDictionary);
     m_dictionary->setCurrentText(o.mainDictionary);
-    form->addRow(QStringLiteral("Quoted lines start with:"), m_quoteChar);
-    form->addRow(QStringLiteral("Main dictionary:"), m_dictionary);
+    form->addRow(tr("Quoted lines start with:"), m_quoteChar);
+    form->addRow(tr("Main dictionary:"), m_dictionary);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);

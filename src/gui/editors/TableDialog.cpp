@@ -57,12 +57,12 @@ int number(const QLineEdit* e)
 TableDialog::TableDialog(QWidget* parent) : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("dlg_HTMLTable"));
-    setWindowTitle(QStringLiteral("Table Properties"));
+    setWindowTitle(tr("Table Properties"));
     QWidget* client = clientArea();
     auto* main = new QHBoxLayout(client);
 
     // ---- Table ----
-    auto* table = new QGroupBox(QStringLiteral("Table"), client);
+    auto* table = new QGroupBox(tr("Table"), client);
     table->setObjectName(QStringLiteral("cxgb_Table"));
     auto* tl = new QGridLayout(table);
     EditCols = digits(table, "EditCols", 3, "2");
@@ -75,34 +75,32 @@ TableDialog::TableDialog(QWidget* parent) : BaseDialog(parent)
     EditCaption->setObjectName(QStringLiteral("EditCaption"));
     EditCellSpacing = digits(table, "EditCellSpacing", 3, "1");
     EditCellPadding = digits(table, "EditCellPadding", 3, "1");
-    tl->addWidget(new QLabel(QStringLiteral("Columns"), table), 0, 0);
+    tl->addWidget(new QLabel(tr("Columns"), table), 0, 0);
     tl->addWidget(EditCols, 0, 1);
-    tl->addWidget(new QLabel(QStringLiteral("Rows"), table), 0, 2);
+    tl->addWidget(new QLabel(tr("Rows"), table), 0, 2);
     tl->addWidget(EditRows, 0, 3);
-    tl->addWidget(new QLabel(QStringLiteral("Width:"), table), 1, 0);
+    tl->addWidget(new QLabel(tr("Width:"), table), 1, 0);
     tl->addWidget(EditWidth, 1, 1);
     tl->addWidget(CheckBoxPercent, 1, 2);
-    tl->addWidget(new QLabel(QStringLiteral("Caption:"), table), 2, 0);
+    tl->addWidget(new QLabel(tr("Caption:"), table), 2, 0);
     tl->addWidget(EditCaption, 2, 1, 1, 3);
-    tl->addWidget(new QLabel(QStringLiteral("Cell spacing:"), table), 3, 0);
+    tl->addWidget(new QLabel(tr("Cell spacing:"), table), 3, 0);
     tl->addWidget(EditCellSpacing, 3, 1);
-    tl->addWidget(new QLabel(QStringLiteral("Cell padding:"), table), 3, 2);
+    tl->addWidget(new QLabel(tr("Cell padding:"), table), 3, 2);
     tl->addWidget(EditCellPadding, 3, 3);
-    auto* alignBox = new QGroupBox(QStringLiteral("Alignment"), table);
+    auto* alignBox = new QGroupBox(tr("Alignment"), table);
     cxrg_TableAlignment = radioGroup(alignBox, "cxrg_TableAlignment",
-                                     {QStringLiteral("Default"), QStringLiteral("Left"),
-                                      QStringLiteral("Right"), QStringLiteral("Center")},
-                                     false);
+                                     {tr("Default"), tr("Left"), tr("Right"), tr("Center")}, false);
     tl->addWidget(alignBox, 4, 0, 1, 4);
-    auto* border = new QGroupBox(QStringLiteral("Border"), table);
+    auto* border = new QGroupBox(tr("Border"), table);
     auto* bl = new QFormLayout(border);
     cxme_BorderWidth = digits(border, "cxme_BorderWidth", 3, "1");
     cxColor_TableBorder = new ColorComboBox(border);
     cxColor_TableBorder->setObjectName(QStringLiteral("cxColor_TableBorder"));
-    bl->addRow(QStringLiteral("Width"), cxme_BorderWidth);
-    bl->addRow(QStringLiteral("Color"), cxColor_TableBorder);
+    bl->addRow(tr("Width"), cxme_BorderWidth);
+    bl->addRow(tr("Color"), cxColor_TableBorder);
     tl->addWidget(border, 5, 0, 1, 4);
-    auto* background = new QGroupBox(QStringLiteral("Background"), table);
+    auto* background = new QGroupBox(tr("Background"), table);
     auto* bgl = new QFormLayout(background);
     cxColor_TableBackground = new ColorComboBox(background);
     cxColor_TableBackground->setObjectName(QStringLiteral("cxColor_TableBackground"));
@@ -114,29 +112,25 @@ TableDialog::TableDialog(QWidget* parent) : BaseDialog(parent)
     auto* tpRow = new QHBoxLayout;
     tpRow->addWidget(cxbe_TableBackground);
     tpRow->addWidget(tablePicture);
-    bgl->addRow(QStringLiteral("Color"), cxColor_TableBackground);
-    bgl->addRow(QStringLiteral("Picture"), tpRow);
+    bgl->addRow(tr("Color"), cxColor_TableBackground);
+    bgl->addRow(tr("Picture"), tpRow);
     tl->addWidget(background, 6, 0, 1, 4);
     main->addWidget(table, 1);
 
     // ---- Cell ----
-    cxgb_Cell = new QGroupBox(QStringLiteral("Cell"), client);
+    cxgb_Cell = new QGroupBox(tr("Cell"), client);
     cxgb_Cell->setObjectName(QStringLiteral("cxgb_Cell"));
     auto* cl = new QVBoxLayout(cxgb_Cell);
-    auto* cellAlign = new QGroupBox(QStringLiteral("Alignment"), cxgb_Cell);
+    auto* cellAlign = new QGroupBox(tr("Alignment"), cxgb_Cell);
     cxrg_CellAlignment = radioGroup(cellAlign, "cxrg_CellAlignment",
-                                    {QStringLiteral("Default"), QStringLiteral("left"),
-                                     QStringLiteral("Right"), QStringLiteral("Center")},
-                                    false);
-    auto* vAlign = new QGroupBox(QStringLiteral("Vertical Alignment"), cxgb_Cell);
+                                    {tr("Default"), tr("Left"), tr("Right"), tr("Center")}, false);
+    auto* vAlign = new QGroupBox(tr("Vertical Alignment"), cxgb_Cell);
     cxrg_CellVertAlign =
         radioGroup(vAlign, "cxrg_CellVertAlign",
-                   {QStringLiteral("Default"), QStringLiteral("Top"), QStringLiteral("Middle"),
-                    QStringLiteral("Bottom"), QStringLiteral("Baseline")},
-                   false);
-    cxcb_CellNoWrap = new QCheckBox(QStringLiteral("No Wrap"), cxgb_Cell);
+                   {tr("Default"), tr("Top"), tr("Middle"), tr("Bottom"), tr("Baseline")}, false);
+    cxcb_CellNoWrap = new QCheckBox(tr("No Wrap"), cxgb_Cell);
     cxcb_CellNoWrap->setObjectName(QStringLiteral("cxcb_CellNoWrap"));
-    auto* effects = new QGroupBox(QStringLiteral("Effects"), cxgb_Cell);
+    auto* effects = new QGroupBox(tr("Effects"), cxgb_Cell);
     effects->setObjectName(QStringLiteral("cxgb_Effects"));
     auto* el = new QFormLayout(effects);
     cxColor_CellBorder = new ColorComboBox(effects);
@@ -151,9 +145,9 @@ TableDialog::TableDialog(QWidget* parent) : BaseDialog(parent)
     auto* cpRow = new QHBoxLayout;
     cpRow->addWidget(cxbe_CellBackground);
     cpRow->addWidget(cellPicture);
-    el->addRow(QStringLiteral("Border Color"), cxColor_CellBorder);
-    el->addRow(QStringLiteral("BG Color"), cxColor_CellBG);
-    el->addRow(QStringLiteral("Background Picture"), cpRow);
+    el->addRow(tr("Border Color"), cxColor_CellBorder);
+    el->addRow(tr("BG Color"), cxColor_CellBG);
+    el->addRow(tr("Background Picture"), cpRow);
     cl->addWidget(cellAlign);
     cl->addWidget(vAlign);
     cl->addWidget(cxcb_CellNoWrap);
@@ -162,7 +156,7 @@ TableDialog::TableDialog(QWidget* parent) : BaseDialog(parent)
     main->addWidget(cxgb_Cell, 1);
 
     auto pick = [this](QLineEdit* target) {
-        Messages::AskOpenFileName(this, QStringLiteral("Picture"), QString(),
+        Messages::AskOpenFileName(this, tr("Picture"), QString(),
                                   QStringLiteral("*.jpg;*.png;*.gif|*.jpg;*.png;*.gif"),
                                   [target = QPointer<QLineEdit>(target)](const QString& file) {
                                       if (target && !file.isEmpty())

@@ -13,11 +13,11 @@ ThesaurusDialog::ThesaurusDialog(Thesaurus* thesaurus, const QString& word, QWid
     : QDialog(parent), m_thesaurus(thesaurus)
 {
     setObjectName(QStringLiteral("dlg_Thesaurus"));
-    setWindowTitle(QStringLiteral("Thesaurus"));
+    setWindowTitle(tr("Thesaurus"));
     auto* grid = new QGridLayout(this);
     m_word = new QLineEdit(word, this);
     m_word->setObjectName(QStringLiteral("cxte_LookedUp"));
-    auto* lookUpButton = new QPushButton(QStringLiteral("&Look Up"), this);
+    auto* lookUpButton = new QPushButton(tr("&Look Up"), this);
     lookUpButton->setAutoDefault(false);
     m_meanings = new QListWidget(this);
     m_meanings->setObjectName(QStringLiteral("cxlb_Meanings"));
@@ -25,17 +25,17 @@ ThesaurusDialog::ThesaurusDialog(Thesaurus* thesaurus, const QString& word, QWid
     m_synonyms->setObjectName(QStringLiteral("cxlb_Synonyms"));
     m_replace = new QLineEdit(this);
     m_replace->setObjectName(QStringLiteral("cxte_ReplaceWith"));
-    grid->addWidget(new QLabel(QStringLiteral("Looked up:"), this), 0, 0);
+    grid->addWidget(new QLabel(tr("Looked up:"), this), 0, 0);
     grid->addWidget(m_word, 0, 1);
     grid->addWidget(lookUpButton, 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Meanings:"), this), 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Synonyms:"), this), 1, 1);
+    grid->addWidget(new QLabel(tr("Meanings:"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("Synonyms:"), this), 1, 1);
     grid->addWidget(m_meanings, 2, 0);
     grid->addWidget(m_synonyms, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Replace with:"), this), 3, 0);
+    grid->addWidget(new QLabel(tr("Replace with:"), this), 3, 0);
     grid->addWidget(m_replace, 3, 1, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    buttons->addButton(QStringLiteral("&Replace"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("&Replace"), QDialogButtonBox::AcceptRole);
     grid->addWidget(buttons, 4, 0, 1, 3);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -66,7 +66,7 @@ void ThesaurusDialog::lookUp(const QString& word)
     if (m_meanings->count() > 0)
         m_meanings->setCurrentRow(0);
     else
-        m_meanings->addItem(QStringLiteral("(no meanings found)"));
+        m_meanings->addItem(tr("(no meanings found)"));
 }
 
 QString ThesaurusDialog::replacement() const

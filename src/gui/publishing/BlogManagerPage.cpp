@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,7 +42,9 @@ int postNumber(const QString& text)
     bool ok = false;
     const int number = text.trimmed().toInt(&ok, 10);
     if (!ok)
-        throw MarletError(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        throw MarletError(
+            QCoreApplication::translate("BlogManagerPage", "'%1' is not a valid integer value.")
+                .arg(text));
     return number;
 }
 

@@ -271,9 +271,10 @@ UploadDialog::~UploadDialog() = default;
 
 QString UploadDialog::FileFilter()
 {
-    return QStringLiteral("Images (*.gif, *.jpg, *.png)|*.gif;*.jpg;*.png|"
-                          "Documents (*.pdf, *.doc, *.htm, *.html)|*.pdf;*.doc;*.htm;*.html|"
-                          "All Files (*.*)|*.*");
+    return tr("Images (*.gif, *.jpg, *.png)") + QStringLiteral("|*.gif;*.jpg;*.png|") +
+           tr("Documents (*.pdf, *.doc, *.htm, *.html)") +
+           QStringLiteral("|*.pdf;*.doc;*.htm;*.html|") + tr("All Files (*.*)") +
+           QStringLiteral("|*.*");
 }
 
 void UploadDialog::setLocalFile(const QString& path)

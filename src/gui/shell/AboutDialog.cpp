@@ -59,7 +59,7 @@ AboutDialog::AboutDialog(const AppFolders::DataPaths& paths, QWidget* parent)
     location->setWordWrap(true);
     location->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("cxbtn_OK"));
     ok->setGeometry(254, 8, 75, 25);
     ok->setStyleSheet(QStringLiteral("color: navy;"));

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -242,7 +243,7 @@ void LibraryPane::newHTML()
         return;
     NewItemValues values;
     values.ItemType = ItemKind::HTML;
-    values.Title = QStringLiteral("New HTML Item");
+    values.Title = QCoreApplication::translate("NewItem", "New HTML Item");
     values.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
     const int id = m_store.AddLibraryItem(folder, values);
     if (id <= 0)
@@ -253,13 +254,12 @@ void LibraryPane::newHTML()
 
 void LibraryPane::addRootFolder()
 {
-    selectId(m_store.AddFolder(-1, QStringLiteral("New Folder")));
+    selectId(m_store.AddFolder(-1, tr("New Folder")));
 }
 
 void LibraryPane::addFolder()
 {
-    selectId(
-        m_store.AddFolder(TargetFolderOf(m_tree->currentIndex()), QStringLiteral("New Folder")));
+    selectId(m_store.AddFolder(TargetFolderOf(m_tree->currentIndex()), tr("New Folder")));
 }
 
 void LibraryPane::edit()

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -43,7 +44,7 @@ NewItemValues newHTMLItem()
 {
     NewItemValues values;
     values.ItemType = ItemKind::HTML;
-    values.Title = QStringLiteral("New HTML Item");
+    values.Title = QCoreApplication::translate("NewItem", "New HTML Item");
     values.HTMLContent = QStringLiteral("<HTML><HEAD></HEAD><BODY></BODY></HTML>");
     return values;
 }
@@ -253,8 +254,8 @@ void WorkPadPane::ImportPackages()
         for (const auto& r : result.Rejected)
             lines.append(QStringLiteral("%1: %2").arg(QFileInfo(r.File).fileName(), r.Reason));
         Messages::MessageError(
-            window(), QStringLiteral("These dropped files could not be read and were moved "
-                                     "to %1:\n%2")
+            window(), tr("These dropped files could not be read and were moved "
+                         "to %1:\n%2")
                           .arg(QDir::toNativeSeparators(PackageIntake::RejectedFolderOf(
                                    QFileInfo(result.Rejected.first().File).absolutePath())),
                                lines.join(QLatin1Char('\n'))));

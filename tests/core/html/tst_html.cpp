@@ -474,6 +474,10 @@ void TestHtml::decodeCharacterReferences_data()
     QTest::newRow("surrogate number stays")
         << QStringLiteral("&#55296;") << QStringLiteral("&#55296;");
     QTest::newRow("unknown name stays") << QStringLiteral("&bogus;") << QStringLiteral("&bogus;");
+    // The same table as the drop decoder: every HTML 4 name, not only Latin-1 and punctuation.
+    QTest::newRow("HTML 4 names beyond Latin-1")
+        << QStringLiteral("&alpha;&rArr;&hearts;&zwj;&apos;")
+        << QStringLiteral("\u03B1\u21D2\u2665\u200D'");
 }
 
 void TestHtml::decodeCharacterReferences()
