@@ -21,6 +21,33 @@
     </message>
 </context>
 <context>
+    <name>AppWindows</name>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
+    <message>
+        <source>“%1” was being edited when Marlet ended without saving it. Restore the text kept on %2?</source>
+        <translation>„%1“ war in Bearbeitung, als Marlet ohne Speichern beendet wurde. Den am %2 gesicherten Text wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>Discard removes the kept text; Later asks again at the next start.</source>
+        <translation>„Verwerfen“ entfernt den gesicherten Text; „Später“ fragt beim nächsten Start erneut.</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>Später</translation>
+    </message>
+    <message>
+        <source>Recovered text</source>
+        <translation>Wiederhergestellter Text</translation>
+    </message>
+</context>
+<context>
     <name>BaseDialog</name>
     <message>
         <source>&amp;OK</source>
@@ -138,14 +165,6 @@
         <translation>Dieser Blog lässt keine Löschungen durch Marlet zu.</translation>
     </message>
     <message>
-        <source>Move this post to the blog&apos;s trash?</source>
-        <translation>Diesen Beitrag in den Papierkorb des Blogs verschieben?</translation>
-    </message>
-    <message>
-        <source>Delete this post on the blog server? Depending on the server, it is moved to a trash or removed for good.</source>
-        <translation>Diesen Beitrag auf dem Blog-Server löschen? Je nach Server wird er in einen Papierkorb verschoben oder endgültig entfernt.</translation>
-    </message>
-    <message>
         <source>Deleting the post...</source>
         <translation>Beitrag wird gelöscht...</translation>
     </message>
@@ -156,6 +175,54 @@
     <message>
         <source>&apos;%1&apos; is not a valid integer value.</source>
         <translation>„%1“ ist keine gültige ganze Zahl.</translation>
+    </message>
+    <message>
+        <source>draft</source>
+        <translation>Entwurf</translation>
+    </message>
+    <message>
+        <source>published</source>
+        <translation>veröffentlicht</translation>
+    </message>
+    <message>
+        <source>scheduled</source>
+        <translation>geplant</translation>
+    </message>
+    <message>
+        <source>pending</source>
+        <translation>ausstehend</translation>
+    </message>
+    <message>
+        <source>private</source>
+        <translation>privat</translation>
+    </message>
+    <message>
+        <source>Delete the post</source>
+        <translation>Den Beitrag löschen</translation>
+    </message>
+    <message>
+        <source>Upload a file to the blog</source>
+        <translation>Eine Datei in den Blog hochladen</translation>
+    </message>
+    <message>
+        <source>This blog takes no file uploads from Marlet.</source>
+        <translation>Dieser Blog lässt kein Hochladen von Dateien durch Marlet zu.</translation>
+    </message>
+    <message>
+        <source>post %1</source>
+        <translation>Beitrag %1</translation>
+    </message>
+    <message>
+        <source>Delete &quot;%1&quot; from the site? Its file is removed from the site folder, together with its folder of pictures where it has one.</source>
+        <translation>„%1“ von der Website löschen? Die Datei des Beitrags wird aus dem Website-Ordner entfernt, samt seinem Bilderordner, sofern er einen hat.</translation>
+    </message>
+    <message>
+        <source>Move &quot;%1&quot; to the blog&apos;s trash?</source>
+        <translation>„%1“ in den Papierkorb des Blogs verschieben?</translation>
+    </message>
+    <message>
+        <source>Delete &quot;%1&quot; on the blog server? Depending on the server, it is moved to a trash or removed for good.</source>
+        <translation>„%1“ auf dem Blog-Server löschen? Je nach Server wird der Beitrag in einen Papierkorb verschoben oder endgültig entfernt.</translation>
     </message>
 </context>
 <context>
@@ -649,6 +716,10 @@
         <source>Link to the image (&lt;A...)</source>
         <translation>Auf das Bild verlinken (&lt;A...)</translation>
     </message>
+    <message>
+        <source>Keep the source page&apos;s formatting (fonts, colours, backgrounds) in drops</source>
+        <translation>Beim Ablegen die Formatierung der Quellseite (Schriften, Farben, Hintergründe) beibehalten</translation>
+    </message>
 </context>
 <context>
     <name>ContentStyleDialog</name>
@@ -782,6 +853,14 @@
     <message>
         <source>Exit Drop Pad</source>
         <translation>Ablagefeld beenden</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>The clipboard holds nothing that can become an item.</source>
+        <translation>Die Zwischenablage enthält nichts, woraus ein Element werden kann.</translation>
     </message>
 </context>
 <context>
@@ -1066,6 +1145,10 @@
         <source>HTML Bar</source>
         <translation>Leiste HTML</translation>
     </message>
+    <message>
+        <source>Save|Saves the document and goes on editing</source>
+        <translation>Speichern|Speichert das Dokument, ohne das Bearbeiten zu beenden</translation>
+    </message>
 </context>
 <context>
     <name>EditorBridge</name>
@@ -1340,6 +1423,10 @@
         <source>Please provide title for this post :</source>
         <translation>Bitte geben Sie einen Titel für diesen Beitrag an:</translation>
     </message>
+    <message>
+        <source>Saved</source>
+        <translation>Gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>ImageDialog</name>
@@ -1575,12 +1662,32 @@
         <translation>Neuer Ordner</translation>
     </message>
     <message>
-        <source>Confirm deletion of the selected folder and all of its contents.</source>
-        <translation>Den ausgewählten Ordner mit seinem gesamten Inhalt wirklich löschen?</translation>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
     </message>
     <message>
-        <source>Confirm deletion of the selected item.</source>
-        <translation>Das ausgewählte Element wirklich löschen?</translation>
+        <source>New Link...</source>
+        <translation>Neuer Link...</translation>
+    </message>
+    <message>
+        <source>Delete the folder “%1” and everything in it?</source>
+        <translation>Den Ordner „%1“ und alles darin löschen?</translation>
+    </message>
+    <message>
+        <source>Delete “%1”?</source>
+        <translation>„%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>Delete “%1”</source>
+        <translation>„%1“ löschen</translation>
+    </message>
+    <message>
+        <source>Move “%1”</source>
+        <translation>„%1“ verschieben</translation>
+    </message>
+    <message>
+        <source>The clipboard holds nothing that can become an item.</source>
+        <translation>Die Zwischenablage enthält nichts, woraus ein Element werden kann.</translation>
     </message>
 </context>
 <context>
@@ -1693,6 +1800,26 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
         <source>&amp;Help</source>
         <translation>&amp;Hilfe</translation>
     </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>New &amp;Link...</source>
+        <translation>Neuer &amp;Link...</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>B&amp;earbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
 </context>
 <context>
     <name>MemoPopupEdit</name>
@@ -1724,10 +1851,64 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
     </message>
 </context>
 <context>
+    <name>NewLinkDialog</name>
+    <message>
+        <source>New Link</source>
+        <translation>Neuer Link</translation>
+    </message>
+    <message>
+        <source>Taken from the address when left empty</source>
+        <translation>Wird aus der Adresse übernommen, wenn leer</translation>
+    </message>
+    <message>
+        <source>&amp;Address:</source>
+        <translation>A&amp;dresse:</translation>
+    </message>
+    <message>
+        <source>&amp;Title:</source>
+        <translation>&amp;Titel:</translation>
+    </message>
+    <message>
+        <source>This is not an address.</source>
+        <translation>Das ist keine Adresse.</translation>
+    </message>
+</context>
+<context>
     <name>PaneBox</name>
     <message>
         <source>Preview Lines</source>
         <translation>Vorschauzeilen</translation>
+    </message>
+</context>
+<context>
+    <name>PictureTextsBox</name>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>This blog takes no uploaded pictures. Give the address of each picture on the web, or leave it out of the post.</source>
+        <translation>Dieser Blog nimmt keine hochgeladenen Bilder an. Geben Sie für jedes Bild seine Adresse im Web an, oder lassen Sie es im Beitrag weg.</translation>
+    </message>
+    <message>
+        <source>what the picture shows</source>
+        <translation>was das Bild zeigt</translation>
+    </message>
+    <message>
+        <source>No text</source>
+        <translation>Kein Text</translation>
+    </message>
+    <message>
+        <source>For a picture that only decorates: readers of the text miss nothing without it.</source>
+        <translation>Für ein rein schmückendes Bild: Wer den Text liest, verpasst ohne es nichts.</translation>
+    </message>
+    <message>
+        <source>https://... where the picture is on the web</source>
+        <translation>https://... wo das Bild im Web liegt</translation>
+    </message>
+    <message>
+        <source>Leave out</source>
+        <translation>Weglassen</translation>
     </message>
 </context>
 <context>
@@ -1800,10 +1981,6 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
         <translation>Veröffentlichter Beitrag %1 wird bearbeitet</translation>
     </message>
     <message>
-        <source>Editing draft %1</source>
-        <translation>Entwurf %1 wird bearbeitet</translation>
-    </message>
-    <message>
         <source>Publishing...</source>
         <translation>Wird veröffentlicht...</translation>
     </message>
@@ -1840,8 +2017,88 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
         <translation>Kategorien werden geladen...</translation>
     </message>
     <message>
-        <source>Content Published to PostID %1</source>
-        <translation>Inhalt als Beitrags-ID %1 veröffentlicht</translation>
+        <source>Publish Draft</source>
+        <translation>Entwurf veröffentlichen</translation>
+    </message>
+    <message>
+        <source>Sends the text and makes the draft public on the blog.</source>
+        <translation>Sendet den Text und macht den Entwurf im Blog öffentlich.</translation>
+    </message>
+    <message>
+        <source>Editing draft %1 (Update keeps it a draft)</source>
+        <translation>Entwurf %1 wird bearbeitet („Aktualisieren“ belässt ihn als Entwurf)</translation>
+    </message>
+    <message>
+        <source>Editing post %1, scheduled</source>
+        <translation>Geplanter Beitrag %1 wird bearbeitet</translation>
+    </message>
+    <message>
+        <source>Editing post %1, pending review</source>
+        <translation>Beitrag %1 wird bearbeitet, wartet auf Prüfung</translation>
+    </message>
+    <message>
+        <source>Editing private post %1</source>
+        <translation>Privater Beitrag %1 wird bearbeitet</translation>
+    </message>
+    <message>
+        <source>Before the post goes out, Publish Properties needs a word about these pictures: %1.
+
+Describe each for readers who cannot see it (or tick &quot;No text&quot; for one that only decorates)%2, then send again.</source>
+        <translation>Bevor der Beitrag hinausgeht, fehlen in den Veröffentlichungsangaben noch Angaben zu diesen Bildern: %1.
+
+Beschreiben Sie jedes für Leser, die es nicht sehen können (oder kreuzen Sie bei einem rein schmückenden Bild „Kein Text“ an)%2, und senden Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>; this blog takes no uploads: give each local picture&apos;s address on the web or leave it out</source>
+        <translation>; dieser Blog nimmt keine hochgeladenen Dateien an: Geben Sie für jedes lokale Bild seine Adresse im Web an oder lassen Sie es weg</translation>
+    </message>
+    <message>
+        <source>Publishing the draft...</source>
+        <translation>Entwurf wird veröffentlicht...</translation>
+    </message>
+    <message>
+        <source>Draft %1 published.</source>
+        <translation>Entwurf %1 veröffentlicht.</translation>
+    </message>
+    <message>
+        <source>The update was cancelled, but the blog may already hold the changes. Update again so that it surely holds what this window shows.</source>
+        <translation>Die Aktualisierung wurde abgebrochen, doch der Blog enthält die Änderungen womöglich schon. Aktualisieren Sie erneut, damit er sicher enthält, was dieses Fenster zeigt.</translation>
+    </message>
+    <message>
+        <source>Publishing was cancelled, but the blog may already hold the post. Looking for it among the blog&apos;s recent posts...</source>
+        <translation>Das Veröffentlichen wurde abgebrochen, doch der Blog enthält den Beitrag womöglich schon. Er wird unter den neuesten Beiträgen des Blogs gesucht...</translation>
+    </message>
+    <message>
+        <source>Publishing was cancelled, but the blog may already hold the post: look at the blog before publishing again.</source>
+        <translation>Das Veröffentlichen wurde abgebrochen, doch der Blog enthält den Beitrag womöglich schon: Sehen Sie im Blog nach, bevor Sie erneut veröffentlichen.</translation>
+    </message>
+    <message>
+        <source>Looking for the cancelled post...</source>
+        <translation>Der abgebrochene Beitrag wird gesucht...</translation>
+    </message>
+    <message>
+        <source>Publishing was cancelled. The blog&apos;s recent posts hold no post titled &quot;%1&quot;: publishing again makes one post.</source>
+        <translation>Das Veröffentlichen wurde abgebrochen. Unter den neuesten Beiträgen des Blogs ist keiner mit dem Titel „%1“: Erneutes Veröffentlichen ergibt genau einen Beitrag.</translation>
+    </message>
+    <message>
+        <source>no date given</source>
+        <translation>ohne Datum</translation>
+    </message>
+    <message>
+        <source>Publishing was cancelled, but the blog holds post %1 titled &quot;%2&quot; (%3).</source>
+        <translation>Das Veröffentlichen wurde abgebrochen, doch der Blog enthält den Beitrag %1 mit dem Titel „%2“ (%3).</translation>
+    </message>
+    <message>
+        <source>Publishing was cancelled, but the blog holds a post titled &quot;%1&quot; (post %2, %3), probably the one just sent.
+
+Update that post from now on instead of making a second one?</source>
+        <translation>Das Veröffentlichen wurde abgebrochen, doch der Blog enthält einen Beitrag mit dem Titel „%1“ (Beitrag %2, %3), vermutlich den eben gesendeten.
+
+Künftig diesen Beitrag aktualisieren, statt einen zweiten anzulegen?</translation>
+    </message>
+    <message>
+        <source>Cancelled Publish</source>
+        <translation>Abgebrochene Veröffentlichung</translation>
     </message>
 </context>
 <context>
@@ -1896,10 +2153,6 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
     <message>
         <source>Enter the URL that you use to view your Blog in a web browser, then click &quot;Next&quot;.</source>
         <translation>Geben Sie die Adresse ein, unter der Sie Ihren Blog im Webbrowser ansehen, und klicken Sie dann auf „Weiter“.</translation>
-    </message>
-    <message>
-        <source>Example: http://www.example.org/myblog/</source>
-        <translation>Beispiel: http://www.example.org/myblog/</translation>
     </message>
     <message>
         <source>Test...</source>
@@ -2025,6 +2278,218 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
         <source>Unable to Login.</source>
         <translation>Anmeldung nicht möglich.</translation>
     </message>
+    <message>
+        <source>Example: http://www.example.org/myblog/ or, for a static site, its folder</source>
+        <translation>Beispiel: http://www.example.org/myblog/ oder, bei einer statischen Website, ihr Ordner</translation>
+    </message>
+    <message>
+        <source>Site Folder...</source>
+        <translation>Website-Ordner...</translation>
+    </message>
+    <message>
+        <source>The static site&apos;s folder</source>
+        <translation>Der Ordner der statischen Website</translation>
+    </message>
+    <message>
+        <source>Sign In</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Client ID</source>
+        <translation>Client-ID</translation>
+    </message>
+    <message>
+        <source>Client secret</source>
+        <translation>Clientschlüssel</translation>
+    </message>
+    <message>
+        <source>Blogger lets only registered programs sign in. Create an OAuth client of the type &quot;Desktop app&quot; in the Google Cloud console (APIs &amp; Services, Credentials), enable the Blogger API for its project, and enter its client ID and secret here.</source>
+        <translation>Blogger lässt nur registrierte Programme zur Anmeldung zu. Legen Sie in der Google Cloud Console einen OAuth-Client vom Typ „Desktop-App“ an (APIs &amp; Dienste, Anmeldedaten), aktivieren Sie die Blogger API für dessen Projekt und geben Sie hier seine Client-ID und seinen Clientschlüssel ein.</translation>
+    </message>
+    <message>
+        <source>Sign in with the browser</source>
+        <translation>Im Browser anmelden</translation>
+    </message>
+    <message>
+        <source>Cancel Sign-in</source>
+        <translation>Anmeldung abbrechen</translation>
+    </message>
+    <message>
+        <source>The sign-in was cancelled.</source>
+        <translation>Die Anmeldung wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Static Site</source>
+        <translation>Statische Website</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Another generator</source>
+        <translation>Anderer Generator</translation>
+    </message>
+    <message>
+        <source>Generator</source>
+        <translation>Generator</translation>
+    </message>
+    <message>
+        <source>Posts folder</source>
+        <translation>Beitragsordner</translation>
+    </message>
+    <message>
+        <source>none: drafts are marked in the front matter</source>
+        <translation>keiner: Entwürfe sind im Front Matter gekennzeichnet</translation>
+    </message>
+    <message>
+        <source>Drafts folder</source>
+        <translation>Entwurfsordner</translation>
+    </message>
+    <message>
+        <source>YAML (---)</source>
+        <translation>YAML (---)</translation>
+    </message>
+    <message>
+        <source>TOML (+++)</source>
+        <translation>TOML (+++)</translation>
+    </message>
+    <message>
+        <source>Front matter</source>
+        <translation>Front Matter</translation>
+    </message>
+    <message>
+        <source>optional, for example: hugo</source>
+        <translation>optional, zum Beispiel: hugo</translation>
+    </message>
+    <message>
+        <source>Build command</source>
+        <translation>Build-Befehl</translation>
+    </message>
+    <message>
+        <source>Looking for WordPress&apos;s REST interface</source>
+        <translation>Die REST-Schnittstelle von WordPress wird gesucht</translation>
+    </message>
+    <message>
+        <source>Looking for Blogger, Ghost and Micropub</source>
+        <translation>Blogger, Ghost und Micropub werden gesucht</translation>
+    </message>
+    <message>
+        <source>WordPress REST API (application password), at %1</source>
+        <translation>WordPress-REST-API (Anwendungspasswort), unter %1</translation>
+    </message>
+    <message>
+        <source>XML-RPC (%1), at %2</source>
+        <translation>XML-RPC (%1), unter %2</translation>
+    </message>
+    <message>
+        <source>blocked: %1</source>
+        <translation>gesperrt: %1</translation>
+    </message>
+    <message>
+        <source>Blogger API (sign-in in the browser)</source>
+        <translation>Blogger-API (Anmeldung im Browser)</translation>
+    </message>
+    <message>
+        <source>Ghost Admin API (Admin API key), &quot;%1&quot;</source>
+        <translation>Ghost-Admin-API (Admin-API-Schlüssel), „%1“</translation>
+    </message>
+    <message>
+        <source>Micropub (IndieAuth sign-in in the browser), at %1</source>
+        <translation>Micropub (IndieAuth-Anmeldung im Browser), unter %1</translation>
+    </message>
+    <message>
+        <source>Marlet can reach this blog in the ways listed below, the one it suggests chosen. Choose one and click &quot;Next&quot;.</source>
+        <translation>Marlet kann diesen Blog auf den unten aufgeführten Wegen erreichen; der empfohlene ist ausgewählt. Wählen Sie einen aus und klicken Sie auf „Weiter“.</translation>
+    </message>
+    <message>
+        <source>Sign in with the browser: WordPress asks you to approve Marlet and hands it an application password. Or create an application password in your profile on the blog and paste it here with your user name.</source>
+        <translation>Melden Sie sich im Browser an: WordPress bittet Sie, Marlet zu genehmigen, und übergibt ihm ein Anwendungspasswort. Oder legen Sie in Ihrem Profil im Blog ein Anwendungspasswort an und fügen Sie es hier zusammen mit Ihrem Benutzernamen ein.</translation>
+    </message>
+    <message>
+        <source>Paste the Admin API key of a custom integration (Ghost Admin, Settings, Integrations). It looks like id:secret and is kept in the keyring.</source>
+        <translation>Fügen Sie den Admin-API-Schlüssel einer eigenen Integration ein (in Ghost Admin unter Settings, Integrations). Er hat die Form id:secret und wird im Schlüsselbund aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Sign in with your Google account in the browser; Marlet keeps the sign-in in the keyring.</source>
+        <translation>Melden Sie sich im Browser mit Ihrem Google-Konto an; Marlet bewahrt die Anmeldung im Schlüsselbund auf.</translation>
+    </message>
+    <message>
+        <source>Sign in with your site&apos;s address in the browser (IndieAuth); Marlet keeps the sign-in in the keyring.</source>
+        <translation>Melden Sie sich im Browser mit der Adresse Ihrer Website an (IndieAuth); Marlet bewahrt die Anmeldung im Schlüsselbund auf.</translation>
+    </message>
+    <message>
+        <source>Admin API key</source>
+        <translation>Admin-API-Schlüssel</translation>
+    </message>
+    <message>
+        <source>Application password</source>
+        <translation>Anwendungspasswort</translation>
+    </message>
+    <message>
+        <source>Signed in.</source>
+        <translation>Angemeldet.</translation>
+    </message>
+    <message>
+        <source>Approve Marlet in the browser window; the password comes back by itself. If no browser opened, open this address:
+%1</source>
+        <translation>Genehmigen Sie Marlet im Browserfenster; das Passwort kommt dann von selbst zurück. Falls sich kein Browser geöffnet hat, öffnen Sie diese Adresse:
+%1</translation>
+    </message>
+    <message>
+        <source>Preparing the sign-in...</source>
+        <translation>Anmeldung wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Sign in in the browser window. If no browser opened, open this address:
+%1</source>
+        <translation>Melden Sie sich im Browserfenster an. Falls sich kein Browser geöffnet hat, öffnen Sie diese Adresse:
+%1</translation>
+    </message>
+    <message>
+        <source>Signed in. Click &quot;Next&quot; to check the blog.</source>
+        <translation>Angemeldet. Klicken Sie auf „Weiter“, um den Blog zu prüfen.</translation>
+    </message>
+    <message>
+        <source>WordPress gave no application password (the approval was refused). Sign in again, or paste a password.</source>
+        <translation>WordPress hat kein Anwendungspasswort geliefert (die Genehmigung wurde verweigert). Melden Sie sich erneut an oder fügen Sie ein Passwort ein.</translation>
+    </message>
+    <message>
+        <source>WordPress approved Marlet for %1. Click &quot;Next&quot; to check the sign-in.</source>
+        <translation>WordPress hat Marlet für %1 genehmigt. Klicken Sie auf „Weiter“, um die Anmeldung zu prüfen.</translation>
+    </message>
+    <message>
+        <source>A Hugo site: posts go to %1.</source>
+        <translation>Eine Hugo-Website: Beiträge kommen nach %1.</translation>
+    </message>
+    <message>
+        <source>A Jekyll site: posts go to %1.</source>
+        <translation>Eine Jekyll-Website: Beiträge kommen nach %1.</translation>
+    </message>
+    <message>
+        <source>No generator was recognised: choose the posts folder and the front matter format.</source>
+        <translation>Es wurde kein Generator erkannt: Wählen Sie den Beitragsordner und das Format des Front Matter.</translation>
+    </message>
+    <message>
+        <source>Paste the Admin API key first.</source>
+        <translation>Fügen Sie zuerst den Admin-API-Schlüssel ein.</translation>
+    </message>
+    <message>
+        <source>Sign in with the browser or paste an application password first.</source>
+        <translation>Melden Sie sich zuerst im Browser an oder fügen Sie ein Anwendungspasswort ein.</translation>
+    </message>
+    <message>
+        <source>Enter your user name on the blog.</source>
+        <translation>Geben Sie Ihren Benutzernamen im Blog ein.</translation>
+    </message>
+    <message>
+        <source>Checking the sign-in...</source>
+        <translation>Anmeldung wird geprüft...</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -2062,6 +2527,41 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
     <message>
         <source>Only the first %1 words were searched; %2 more were left out.</source>
         <translation>Nur nach den ersten %1 Wörtern wurde gesucht; %2 weitere wurden ausgelassen.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteStepsBox</name>
+    <message>
+        <source>Site</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>Build the Site</source>
+        <translation>Website erstellen</translation>
+    </message>
+    <message>
+        <source>Commit and Push</source>
+        <translation>Commit und Push</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Building the site...</source>
+        <translation>Website wird erstellt...</translation>
+    </message>
+    <message>
+        <source>Committing and pushing...</source>
+        <translation>Commit und Push laufen...</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>Fertig.</translation>
+    </message>
+    <message>
+        <source>Cancelled. The site&apos;s files are as the post left them.</source>
+        <translation>Abgebrochen. Die Dateien der Website sind so, wie der Beitrag sie hinterlassen hat.</translation>
     </message>
 </context>
 <context>
@@ -2359,16 +2859,8 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
         <translation>&amp;Schließen</translation>
     </message>
     <message>
-        <source>MetaWebLog API or higher currently required to upload files.</source>
-        <translation>Zum Hochladen von Dateien wird derzeit die MetaWeblog-Schnittstelle oder eine höhere benötigt.</translation>
-    </message>
-    <message>
         <source>Has been Copied to the clipboard.</source>
         <translation>wurde in die Zwischenablage kopiert.</translation>
-    </message>
-    <message>
-        <source>MetaWebLog API is required to upload files.</source>
-        <translation>Zum Hochladen von Dateien wird die MetaWeblog-Schnittstelle benötigt.</translation>
     </message>
     <message>
         <source>Unable to locate local file.</source>
@@ -2397,6 +2889,42 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
     <message>
         <source>All Files (*.*)</source>
         <translation>Alle Dateien (*.*)</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>There is no room for the prepared picture in the temporary folder.</source>
+        <translation>Im temporären Ordner ist kein Platz für das vorbereitete Bild.</translation>
+    </message>
+    <message>
+        <source>Cannot write the prepared picture: %1</source>
+        <translation>Das vorbereitete Bild kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>This blog takes no file uploads through its interface. Put the file on the web elsewhere and give its address, or leave it out.</source>
+        <translation>Dieser Blog nimmt über seine Schnittstelle keine hochgeladenen Dateien an. Stellen Sie die Datei an anderer Stelle ins Web und geben Sie ihre Adresse an, oder lassen Sie sie weg.</translation>
+    </message>
+    <message>
+        <source>Use an Address...</source>
+        <translation>Adresse angeben...</translation>
+    </message>
+    <message>
+        <source>Leave It Out</source>
+        <translation>Weglassen</translation>
+    </message>
+    <message>
+        <source>Use an Address</source>
+        <translation>Adresse angeben</translation>
+    </message>
+    <message>
+        <source>The address where the file is on the web:</source>
+        <translation>Die Adresse, unter der die Datei im Web liegt:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a web address (http:// or https://).</source>
+        <translation>„%1“ ist keine Webadresse (http:// oder https://).</translation>
     </message>
 </context>
 <context>
@@ -2466,6 +2994,26 @@ Sie wurde unverändert gelassen. Marlet kann sie beiseiteschieben (sie bleibt um
 %2</source>
         <translation>Diese abgelegten Dateien konnten nicht gelesen werden und wurden nach %1 verschoben:
 %2</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Einfügen</translation>
+    </message>
+    <message>
+        <source>New Link...</source>
+        <translation>Neuer Link...</translation>
+    </message>
+    <message>
+        <source>Delete “%1”</source>
+        <translation>„%1“ löschen</translation>
+    </message>
+    <message>
+        <source>The clipboard holds nothing that can become an item.</source>
+        <translation>Die Zwischenablage enthält nichts, woraus ein Element werden kann.</translation>
+    </message>
+    <message>
+        <source>Move “%1”</source>
+        <translation>„%1“ verschieben</translation>
     </message>
 </context>
 </TS>
