@@ -1,5 +1,7 @@
 #include "Html.h"
 
+#include "HtmlEntities.h"
+
 #include <QHash>
 #include <QStringBuilder>
 
@@ -378,7 +380,9 @@ QString ExtractBody(const QString& html)
 
 PreviewAndTitle MakePreview(const QString& html)
 {
-    return PreviewOfText(HTMLToText(html));
+    // A row's title and preview are read as text: every character reference is decoded, not
+    // only the four the text conversion knows ("Café &amp; Crème" is shown as "Café & Crème").
+    return PreviewOfText(HtmlEntities::DecodeCharacterReferences(HTMLToText(html)));
 }
 
 PreviewAndTitle PreviewOfText(const QString& text)

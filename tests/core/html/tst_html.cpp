@@ -163,6 +163,10 @@ void TestHtml::makePreview_data()
     QTest::newRow("252 with a pair is no cut")
         << (repeated(QLatin1Char('a'), 251) + emoji) << (repeated(QLatin1Char('a'), 251) + emoji)
         << (a252.left(46) + QStringLiteral("..."));
+    // Shown as text: references decoded once, never twice.
+    QTest::newRow("references decoded")
+        << QStringLiteral("<p>Caf&eacute; &amp; Cr&#232;me &amp;lt;b&gt;</p>")
+        << QStringLiteral("Café & Crème &lt;b>") << QStringLiteral("Café & Crème &lt;b>");
 }
 
 void TestHtml::makePreview()
