@@ -19,9 +19,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
