@@ -772,56 +772,100 @@
         <translation>Vorschau-Element-URL</translation>
     </message>
     <message>
-        <source>Header goes before the list: simple HTML.</source>
-        <translation>Der Kopf steht vor der Liste: einfaches HTML.</translation>
-    </message>
-    <message>
-        <source>Footer goes after the list: simple HTML.</source>
-        <translation>Der Fuß steht nach der Liste: einfaches HTML.</translation>
-    </message>
-    <message>
-        <source>ItemSep goes between two items: simple HTML.</source>
-        <translation>ItemSep steht zwischen zwei Elementen: einfaches HTML.</translation>
-    </message>
-    <message>
-        <source>ItemTemplate is repeated once for each item: an HTML template.</source>
-        <translation>ItemTemplate wird für jedes Element einmal wiederholt: eine HTML-Vorlage.</translation>
-    </message>
-    <message>
-        <source>ItemTplSrcURL is used only if the item has a SourceURL: an HTML template.</source>
-        <translation>ItemTplSrcURL wird nur verwendet, wenn das Element eine SourceURL hat: eine HTML-Vorlage.</translation>
-    </message>
-    <message>
-        <source>The last two expect an HTML template: standard HTML in which certain tags are filled in.</source>
-        <translation>Die letzten beiden erwarten eine HTML-Vorlage: gewöhnliches HTML, in dem bestimmte Tags ausgefüllt werden.</translation>
-    </message>
-    <message>
-        <source>To insert a database field, write &lt;#FieldName&gt;, for example:</source>
-        <translation>Ein Datenbankfeld fügen Sie mit &lt;#Feldname&gt; ein, zum Beispiel:</translation>
-    </message>
-    <message>
-        <source>The field names are:</source>
-        <translation>Die Feldnamen sind:</translation>
-    </message>
-    <message>
-        <source>LibraryID - the Library item this one came from</source>
-        <translation>LibraryID - das Bibliothekselement, aus dem dieses stammt</translation>
-    </message>
-    <message>
-        <source>RecordOrder - its place in the list</source>
-        <translation>RecordOrder - seine Stelle in der Liste</translation>
-    </message>
-    <message>
-        <source>Thumbnail - not used at present</source>
-        <translation>Thumbnail - derzeit nicht verwendet</translation>
-    </message>
-    <message>
         <source>Content Style</source>
         <translation>Inhaltsstil</translation>
     </message>
     <message>
         <source>Styles</source>
         <translation>Stile</translation>
+    </message>
+    <message>
+        <source>Header goes before the List - </source>
+        <translation>Header steht vor der Liste - </translation>
+    </message>
+    <message>
+        <source>simple </source>
+        <translation>einfaches </translation>
+    </message>
+    <message>
+        <source>HTML </source>
+        <translation>HTML </translation>
+    </message>
+    <message>
+        <source>Footer is After the List - simple </source>
+        <translation>Footer steht nach der Liste - einfaches </translation>
+    </message>
+    <message>
+        <source>ItemSep is what is used between </source>
+        <translation>ItemSep steht zwischen </translation>
+    </message>
+    <message>
+        <source>each item. - simple HTML</source>
+        <translation>zwei Elementen. - einfaches HTML</translation>
+    </message>
+    <message>
+        <source>ItemTempalte is repeated once for </source>
+        <translation>ItemTemplate wird einmal für </translation>
+    </message>
+    <message>
+        <source>each item - HTML Tempalte</source>
+        <translation>jedes Element wiederholt - HTML-Vorlage</translation>
+    </message>
+    <message>
+        <source>ItemTplSrcURL Is only called IF </source>
+        <translation>ItemTplSrcURL wird nur verwendet, WENN </translation>
+    </message>
+    <message>
+        <source>the </source>
+        <translation>das </translation>
+    </message>
+    <message>
+        <source>item has a SourceURL. - HTML </source>
+        <translation>Element eine SourceURL hat. - HTML-</translation>
+    </message>
+    <message>
+        <source>Template</source>
+        <translation>Vorlage</translation>
+    </message>
+    <message>
+        <source>The last 2 items are expacting a </source>
+        <translation>Die letzten beiden erwarten eine </translation>
+    </message>
+    <message>
+        <source>HTML Template.  This is standard </source>
+        <translation>HTML-Vorlage. Das ist normales </translation>
+    </message>
+    <message>
+        <source>HTML that handles certain tags...</source>
+        <translation>HTML, in dem bestimmte Tags ersetzt werden...</translation>
+    </message>
+    <message>
+        <source>To insert a database field, use this </source>
+        <translation>Ein Datenbankfeld fügen Sie mit dieser </translation>
+    </message>
+    <message>
+        <source>notation &lt;#FieldName&gt;</source>
+        <translation>Schreibweise ein: &lt;#FieldName&gt;</translation>
+    </message>
+    <message>
+        <source>Available fieldnames are...</source>
+        <translation>Verfügbare Feldnamen sind...</translation>
+    </message>
+    <message>
+        <source>LibraryID - Library item this came </source>
+        <translation>LibraryID - Bibliothekselement, aus dem </translation>
+    </message>
+    <message>
+        <source>from.</source>
+        <translation>dieses stammt.</translation>
+    </message>
+    <message>
+        <source>RecordOrder - Order in the list</source>
+        <translation>RecordOrder - Position in der Liste</translation>
+    </message>
+    <message>
+        <source>Thumbnail - Not currently used</source>
+        <translation>Thumbnail - derzeit nicht verwendet</translation>
     </message>
 </context>
 <context>

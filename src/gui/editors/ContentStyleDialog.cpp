@@ -87,25 +87,39 @@ QString ContentStyleDialog::PropertyCaption(const QString& fieldName)
 
 QStringList ContentStyleDialog::HelpLines()
 {
+    // The help memo's lines as the style editor has always shown them, one entry per line.
     return {
-        tr("Header goes before the list: simple HTML."),
-        tr("Footer goes after the list: simple HTML."),
-        tr("ItemSep goes between two items: simple HTML."),
-        tr("ItemTemplate is repeated once for each item: an HTML template."),
-        tr("ItemTplSrcURL is used only if the item has a SourceURL: an HTML template."),
+        tr("Header goes before the List - "),
+        tr("simple "),
+        tr("HTML "),
+        tr("Footer is After the List - simple "),
+        tr("HTML "),
+        tr("ItemSep is what is used between "),
+        tr("each item. - simple HTML"),
+        tr("ItemTempalte is repeated once for "),
+        tr("each item - HTML Tempalte"),
+        tr("ItemTplSrcURL Is only called IF "),
+        tr("the "),
+        tr("item has a SourceURL. - HTML "),
+        tr("Template"),
         QString(),
-        tr("The last two expect an HTML template: standard HTML in which certain tags are "
-           "filled in."),
+        tr("The last 2 items are expacting a "),
+        tr("HTML Template.  This is standard "),
+        tr("HTML that handles certain tags..."),
         QString(),
-        tr("To insert a database field, write <#FieldName>, for example:"),
-        QStringLiteral("<A HREF=\"<#SourceUrl>\"><#Title></A>"),
+        tr("To insert a database field, use this "),
+        tr("notation <#FieldName>"),
         QString(),
-        tr("The field names are:"),
+        QStringLiteral("ie: <A HREF=\"<#SourceUrl>\""),
+        QStringLiteral("><#Title></A>"),
+        QString(),
+        tr("Available fieldnames are..."),
         QString(),
         QStringLiteral("UniqueID"),
-        tr("LibraryID - the Library item this one came from"),
-        tr("RecordOrder - its place in the list"),
-        QStringLiteral("FileType"),
+        tr("LibraryID - Library item this came "),
+        tr("from."),
+        tr("RecordOrder - Order in the list"),
+        QStringLiteral("FileType "),
         QStringLiteral("Title"),
         QStringLiteral("SourceURL"),
         QStringLiteral("ItemURL"),
@@ -116,7 +130,7 @@ QStringList ContentStyleDialog::HelpLines()
         QStringLiteral("Categories"),
         QStringLiteral("Keywords"),
         QStringLiteral("Comments"),
-        tr("Thumbnail - not used at present"),
+        tr("Thumbnail - Not currently used"),
     };
 }
 
@@ -166,7 +180,7 @@ ContentStyleDialog::ContentStyleDialog(ContentStore& store, QWidget* parent)
     m_help->setPlainText(HelpLines().join(QLatin1Char('\n')));
     m_help->setReadOnly(true);
     m_help->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_help->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_help->setLineWrapMode(QPlainTextEdit::NoWrap);
     rightLayout->addWidget(m_help, 2);
     m_splitter->addWidget(right);
     m_splitter->setStretchFactor(0, 1);
