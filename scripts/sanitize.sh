@@ -14,7 +14,10 @@ marlet_configure_asan "$build_dir"
 cmake -S "$root" -B "$build_dir" >/dev/null
 
 # Only what the core tests need: the core libraries, the command-line program and the tests.
-mapfile -t tests < <(cd "$build_dir" && ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: *//p')
+# A test runs a program of its own name, or a script (the translation check) that needs no build.
+mapfile -t targets < <(cmake --build "$build_dir" --target help | sed -n 's/^\([^ :]*\): .*/\1/p')
+mapfile -t tests < <(cd "$build_dir" && ctest -N -L core | sed -n 's/^ *Test *#[0-9]*: *//p' |
+  grep -Fxf <(printf '%s\n' "${targets[@]}"))
 mapfile -t fuzzers < <(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
 cmake --build "$build_dir" --target marlet-cli "${tests[@]}" "${fuzzers[@]}"
 
