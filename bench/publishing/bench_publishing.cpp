@@ -7,6 +7,7 @@
 #include "BlogClient.h"
 #include "CurlBaseline.h"
 #include "ProcessMemory.h"
+#include "PythonBaseline.h"
 #include "TestBlogServer.h"
 #include "TestHttpServer.h"
 #include "XmlRpcClient.h"
@@ -101,30 +102,8 @@ BENCHMARK(BM_ReadRecentPosts)->Unit(benchmark::kMillisecond);
 // is not counted.
 void BM_PythonXmlRpcLoads(benchmark::State& state)
 {
-    QTemporaryFile file;
-    if (!file.open()) {
-        state.SkipWithError("no temporary file");
-        return;
-    }
-    file.write(answer());
-    file.flush();
-    const QString script = QStringLiteral("import sys, time, xmlrpc.client\n"
-                                          "data = open(sys.argv[1], 'rb').read()\n"
-                                          "xmlrpc.client.loads(data)\n"
-                                          "n = 5\n"
-                                          "t = time.perf_counter()\n"
-                                          "for _ in range(n): xmlrpc.client.loads(data)\n"
-                                          "print((time.perf_counter() - t) / n)\n");
-    for (auto _ : state) {
-        QProcess python;
-        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, file.fileName()});
-        if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-            state.SkipWithError("python3 failed");
-            return;
-        }
-        state.SetIterationTime(python.readAllStandardOutput().trimmed().toDouble());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * answer().size());
+    PythonBaseline::timeCall(state, answer(), QStringLiteral("xmlrpc.client"),
+                             QStringLiteral("xmlrpc.client.loads(data)"), 5);
 }
 BENCHMARK(BM_PythonXmlRpcLoads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

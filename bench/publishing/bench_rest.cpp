@@ -2,6 +2,7 @@
 // server, in the same run) and the answer of 100 posts read (against Python's json.loads of the
 // same bytes, timed by Python itself).
 #include "CurlBaseline.h"
+#include "PythonBaseline.h"
 #include "WordPressRestService.h"
 
 #include <QCoreApplication>
@@ -87,30 +88,8 @@ BENCHMARK(BM_RestReadHundredPosts)->Unit(benchmark::kMillisecond);
 
 void BM_PythonJsonLoads(benchmark::State& state)
 {
-    QTemporaryFile file;
-    if (!file.open()) {
-        state.SkipWithError("no temporary file");
-        return;
-    }
-    file.write(hundredPosts());
-    file.flush();
-    const QString script = QStringLiteral("import sys, time, json\n"
-                                          "data = open(sys.argv[1], 'rb').read()\n"
-                                          "json.loads(data)\n"
-                                          "n = 50\n"
-                                          "t = time.perf_counter()\n"
-                                          "for _ in range(n): json.loads(data)\n"
-                                          "print((time.perf_counter() - t) / n)\n");
-    for (auto _ : state) {
-        QProcess python;
-        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, file.fileName()});
-        if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-            state.SkipWithError("python3 failed");
-            return;
-        }
-        state.SetIterationTime(python.readAllStandardOutput().trimmed().toDouble());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * hundredPosts().size());
+    PythonBaseline::timeCall(state, hundredPosts(), QStringLiteral("json"),
+                             QStringLiteral("json.loads(data)"), 50);
 }
 BENCHMARK(BM_PythonJsonLoads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
